@@ -1,0 +1,30 @@
+// The texts the keyboard puts on its keys and markers: note names, interval names and order
+// numbers, as pure functions of the values the view holds.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace hv {
+
+// Numeric value of a degree-list entry: leading number, blanks allowed, 0 when none.
+double Val(const QString& text);
+
+// Name of a key counted from 1 at a C ("C", "C♯"/"D♭" ... "B"); empty for n < 0.
+QString KeyNoteName(int n, bool flats);
+
+// Interval name of a semitone count above the root ("T", "m2" ... "7"); empty when negative.
+QString IntervalTitle(int interval);
+
+// 1-based place, in the degree list, of the first degree on pitch class pitchClass, as text;
+// "0" when none.
+QString OrderTitle(int pitchClass, int tonalite, const QString& strToShow);
+
+// Marker title in mode 1 (note names), 2 (interval names) or 3 (order numbers); empty for any
+// other mode. spelledName gives element i (0 to 11) of the window's names for its key.
+QString NoteTitle(int mode, int value, int tonalite, const QString& strToShow,
+                  const std::function<QString(int)>& spelledName);
+
+} // namespace hv
