@@ -1,0 +1,75 @@
+// The arpeggio as a GUI-thread state machine: each note is marked, sounded 5 ms later, held
+// 40 ticks (1/60 s each) and released, then the next note is marked. Deadlines are counted
+// from the start of the run, so timer latency never accumulates into drift.
+#pragma once
+
+#include "mainwindow/NoteVoice.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+// What one note of the arpeggio needs from the window at the moment it is played.
+struct ArpeggioNoteParams {
+    int tonalite = 0;
+    int firstMidiNote = 0;
+    int octaveSelected = 1;
+    int malletOffset = 0;
+};
+
+// The window side of a run: where notes are marked and where the voice comes from.
+class ArpeggioHost {
+public:
+    virtual ~ArpeggioHost() = default;
+    virtual std::unique_ptr<NoteVoice> MakeArpeggioVoice() = 0;
+    virtual ArpeggioNoteParams ArpeggioParams() const = 0;
+    virtual int ArpeggioVelocity() const = 0;
+    virtual void ArpeggioStarted() = 0;
+    virtual void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote) = 0;
+    virtual void ArpeggioNoteReleased() = 0;
+    virtual void ArpeggioFinished() = 0;
+};
+
+class ArpeggioPlayer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 kSoundDelayNs = 5'000'000;
+    static constexpr qint64 kHoldNs = 40LL * 1'000'000'000 / 60; // 40 ticks
+    static constexpr qint64 kStepNs = kSoundDelayNs + kHoldNs;
+
+    explicit ArpeggioPlayer(ArpeggioHost& host, QObject* parent = nullptr);
+    ~ArpeggioPlayer() override;
+
+    // Plays the positions once, in the order given. An empty list ends at once.
+    void Start(const QList<int>& positions);
+
+    // Cancels the run: no further note, the sounding one switched off, no end-of-run steps.
+    void Stop();
+
+    bool IsRunning() const { return m_state != State::Idle; }
+
+    // Nanoseconds since the run started, on the clock the deadlines use.
+    qint64 ElapsedNs() const { return m_clock.nsecsElapsed(); }
+
+private:
+    enum class State { Idle, Marked, Sounding };
+
+    void MarkCurrent();
+    void OnTimeout();
+    void ArmFor(qint64 deadlineNs);
+    void Finish();
+
+    ArpeggioHost& m_host;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    State m_state = State::Idle;
+    QList<int> m_positions;
+    int m_index = 0;
+    int m_note = 0;
+    qint64 m_markNs = 0;
+    qint64 m_offNs = 0;
+    std::unique_ptr<NoteVoice> m_voice;
+};

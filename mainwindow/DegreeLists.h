@@ -1,0 +1,62 @@
+// Pure rules on degree lists ("1,5,8"): inversions and the enabling of the inversion buttons,
+// the custom list from ticked notes, and what the arpeggio plays for a list. The window calls
+// these; keeping them free of widgets lets the tests check every rule as a table.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace hv {
+
+// Extra positions the keyboard adds in the mallet layout drawn from F.
+int MalletOffset(int affichage, bool displayVibAsAPiano);
+
+// The integer value of one list entry; blanks around it are ignored, anything else reads as 0.
+int DegreeValue(const QString& entry);
+
+// The entries of a degree list; an empty list has none.
+QStringList SplitDegrees(const QString& list);
+
+// The top note moves an octave down and becomes the bottom note ("1,5,8" -> "-4,1,5").
+// A list without entries is returned unchanged.
+QString InvertDown(const QString& list);
+
+// The bottom note moves an octave up and becomes the top note ("1,5,8" -> "5,8,13").
+QString InvertUp(const QString& list);
+
+struct InversionButtons {
+    bool down = false;
+    bool up = false;
+};
+
+// Whether each inversion keeps the moved note on the drawn keyboard. Reads the first and last
+// entries as shown (not the lowest and highest values).
+InversionButtons InversionButtonsEnabled(const QStringList& shown, int tonalite, int octaveSelected,
+                                         int nbOctaves, int malletOffset);
+
+// True when some entry lies above the octave, the only lists that close voicing can fold.
+bool HasEntryAboveOctave(const QString& list);
+
+// "1,5,8" from ticks on notes 0, 4 and 7 of the octave; empty when nothing is ticked.
+QString CustomDegreeList(const std::array<bool, 12>& ticked);
+
+// The relative-scale offsets of a chord ("10,8,3"); an empty entry names no scale.
+QList<int> RelativeScaleOffsets(const QString& entry);
+
+// The positions the arpeggio plays, in playing order: folded into the octave when close
+// voicing is on (13 -> 1, 24 -> 0), sorted ascending, reversed when descending.
+QList<int> ArpeggioPositions(const QString& list, bool closeVoicing, bool descending);
+
+// Degree cell of a position: 1 -> 0, 15 -> 14, 0 -> 11, -4 -> 7. Never negative.
+int CellIndex(int position);
+
+// Keyboard marker index that blinks for a position.
+int MarkerIndex(int position, int malletOffset);
+
+// MIDI note of the key the keyboard marks for a position in the selected octave.
+int PositionMidiNote(int position, int tonalite, int firstMidiNote, int malletOffset, int octaveSelected);
+
+} // namespace hv

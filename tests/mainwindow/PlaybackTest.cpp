@@ -1,0 +1,146 @@
+#include "mainwindow/ArpeggioPlayer.h"
+#include "mainwindow/HeldNote.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct NoteEvent {
+    int note;
+    int velocity;
+    qint64 atNs;
+};
+
+// Records every note it is given, and a note-off of a sounding note when it is destroyed.
+struct Log {
+    QElapsedTimer clock;
+    QList<NoteEvent> events;
+    QStringList host;
+    Log() { clock.start(); }
+};
+
+class RecordingVoice : public NoteVoice {
+public:
+    explicit RecordingVoice(Log& log) : m_log(log) {}
+    ~RecordingVoice() override
+    {
+        if (m_sounding)
+            PlayNote(m_current, 0);
+    }
+    void PlayNote(int note, int velocity) override
+    {
+        m_current = note;
+        m_sounding = velocity != 0;
+        m_log.events.append({note, velocity, m_log.clock.nsecsElapsed()});
+    }
+
+private:
+    Log& m_log;
+    int m_current = 0;
+    bool m_sounding = false;
+};
+
+class FakeHost : public ArpeggioHost {
+public:
+    Log log;
+    ArpeggioNoteParams params{0, 47, 1, 0};
+    QList<qint64> marks;
+
+    std::unique_ptr<NoteVoice> MakeArpeggioVoice() override { return std::make_unique<RecordingVoice>(log); }
+    ArpeggioNoteParams ArpeggioParams() const override { return params; }
+    int ArpeggioVelocity() const override { return 100; }
+    void ArpeggioStarted() override { log.host << "started"; }
+    void ArpeggioNoteMarked(int marker, int cell, int note) override
+    {
+        marks << log.clock.nsecsElapsed();
+        log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
+    }
+    void ArpeggioNoteReleased() override { log.host << "released"; }
+    void ArpeggioFinished() override { log.host << "finished"; }
+};
+
+constexpr qint64 kTickNs = 1'000'000'000 / 60;
+
+} // namespace
+
+TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
+{
+    FakeHost host;
+    host.params.octaveSelected = 2;
+    ArpeggioPlayer player(host);
+    player.Start({-4, 1, 15});
+    ASSERT_TRUE(player.IsRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!player.IsRunning(), 5000);
+
+    EXPECT_EQ(host.log.host, (QStringList{"started", "mark -5 7 55", "released", "mark 0 0 60", "released",
+                                          "mark 14 14 74", "released", "finished"}));
+    const QList<NoteEvent>& e = host.log.events;
+    ASSERT_EQ(e.size(), 6);
+    for (int i = 0; i < 3; ++i) {
+        const NoteEvent& on = e[2 * i];
+        const NoteEvent& off = e[2 * i + 1];
+        EXPECT_EQ(on.velocity, 100);
+        EXPECT_EQ(off.velocity, 0);
+        EXPECT_EQ(off.note, on.note);
+        EXPECT_GE(on.atNs - host.marks[i], ArpeggioPlayer::kSoundDelayNs);
+        EXPECT_GE(off.atNs - on.atNs, 40 * kTickNs - 1'000'000) << "note " << i;
+    }
+    // Each note follows on the absolute schedule of its start.
+    EXPECT_NEAR(double(e[4].atNs - e[0].atNs), 2.0 * ArpeggioPlayer::kStepNs, 30e6);
+}
+
+TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
+{
+    FakeHost host;
+    ArpeggioPlayer player(host);
+    player.Start({1, 5, 8});
+    QTRY_COMPARE(host.log.events.size(), 1); // first note on
+    player.Stop();
+    EXPECT_FALSE(player.IsRunning());
+    ASSERT_EQ(host.log.events.size(), 2);
+    EXPECT_EQ(host.log.events[1].note, 48);
+    EXPECT_EQ(host.log.events[1].velocity, 0);
+    QTest::qWait(50);
+    EXPECT_EQ(host.log.events.size(), 2);
+    EXPECT_FALSE(host.log.host.contains("finished"));
+}
+
+TEST(ArpeggioPlayer, EmptyListEndsAtOnce)
+{
+    FakeHost host;
+    ArpeggioPlayer player(host);
+    player.Start({});
+    EXPECT_FALSE(player.IsRunning());
+    EXPECT_EQ(host.log.host, (QStringList{"started", "finished"}));
+    EXPECT_TRUE(host.log.events.isEmpty());
+}
+
+TEST(HeldNote, SoundsUntilTheButtonIsReleased)
+{
+    Log log;
+    bool down = true;
+    HeldNote held([&] { return std::make_unique<RecordingVoice>(log); }, [&] { return down; });
+    QSignalSpy ended(&held, &HeldNote::ended);
+
+    held.Start(60, 90);
+    QTest::qWait(30);
+    ASSERT_EQ(log.events.size(), 1);
+    EXPECT_EQ(log.events[0].velocity, 90);
+
+    // A drag to another key: the first note stops, the new one sounds, no end yet.
+    held.Start(62, 90);
+    ASSERT_EQ(log.events.size(), 3);
+    EXPECT_EQ(log.events[1].note, 60);
+    EXPECT_EQ(log.events[1].velocity, 0);
+    EXPECT_EQ(ended.count(), 0);
+
+    down = false;
+    ASSERT_TRUE(ended.wait(200));
+    ASSERT_EQ(log.events.size(), 4);
+    EXPECT_EQ(log.events[3].note, 62);
+    EXPECT_EQ(log.events[3].velocity, 0);
+    EXPECT_FALSE(held.IsRunning());
+}
