@@ -1,0 +1,101 @@
+// The application object: owns the settings, the settings file connection and the window
+// registry, runs the launch and the quit in their fixed order, and turns any exception that
+// escapes an event handler into the error report while the application runs on.
+#pragma once
+
+#include "app/WindowRegistry.h"
+#include "settings/Prefs.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class App : public QApplication {
+    Q_OBJECT
+public:
+    // Builds the first main window (hidden); App places, sizes and shows it.
+    using MainWindowFactory = std::function<QWidget*(App&)>;
+
+    App(int& argc, char** argv);
+    ~App() override;
+
+    static App* Instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
+
+    // The File menu's Quit caption.
+    static QString kFileQuit();
+
+    // "major.minor", or "major.minor.fix" when the fix number is not 0.
+    static QString GetAppVersion();
+    static QString VersionText(int major, int minor, int fix);
+
+    void SetMainWindowFactory(MainWindowFactory factory);
+
+    // Launches (Open) and runs the event loop; returns the process's exit status.
+    int Run();
+
+    // The launch: AppInit then AppInit2. Returns false when a fatal settings-file error ended
+    // it; the exit status is then in ExitStatus() and nothing after the failing step ran.
+    bool Open();
+
+    // The quit: closes the windows (each stores what it owns), stops MIDI, saves the settings,
+    // closes the settings file. Runs once; later calls do nothing.
+    void Close();
+
+    int ExitStatus() const { return exitStatus_; }
+
+    // Settings between launch and quit.
+    Prefs& prefs() { return prefs_; }
+    const Prefs& prefs() const { return prefs_; }
+
+    // Open main windows; the application adds one per window it opens, a closing main window
+    // subtracts one.
+    int MyWindowCount = 0;
+    // True exactly while the practice / circle-of-fifths window is open.
+    bool ToolsOn = false;
+    bool CircleOn = false;
+    // The settings are written at quit only while this is true.
+    bool WritePrefWhenQuitting = true;
+    // Page setup of this run; never stored.
+    QString PrinterSettings;
+    // Absolute path of the favourites folder (it may be missing if it could not be made).
+    QString FavoritesFolder;
+
+    // Windows in activation order, and the questions asked of them.
+    WindowRegistry& Windows() { return registry_; }
+    QWidget* GetFrontWindow() const;
+    QWidget* GetToolsWindow() const;
+    QWidget* GetCircleWindow() const;
+    void UT_CloseAllWindows();
+
+    // Window places of the main, practice and circle-of-fifths windows, told apart by their
+    // class names "wMain", "WTools" and "WCircle"; any other window is left alone.
+    void SetWindowPosition(QWidget* w);
+    void WriteWindowPosition(QWidget* w);
+    void SetWindowSize(QWidget* w);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void AppInit();
+    void AppInit2();
+    void OverRidePref();
+    void CheckFavoritesFolder();
+    void Activate();
+    void UnhandledException(const QString& type, const QStringList& frames);
+    void ShowMessage(const QString& text);
+    void Fail(int status);
+
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+    Prefs prefs_;
+    WindowRegistry registry_;
+    MainWindowFactory mainWindowFactory_;
+    int exitStatus_ = 0;
+    bool closed_ = false;
+    bool launchFailed_ = false;
+};

@@ -1,0 +1,157 @@
+#include "platform/GeneralUtilities.h"
+
+#include "theory/Numbers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRect>
+
+#include <algorithm>
+#include <limits>
+
+namespace hv {
+namespace {
+
+constexpr const char* kOwnBackground = "hvOwnBackground";
+constexpr const char* kOwnBackgroundColour = "hvOwnBackgroundColour";
+
+// The leading number of a text, as the sort's callers write them ("12", " 5", "-3", "05").
+qint32 NumericValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == u'-' || t[end] == u'+'))
+        ++end;
+    while (end < t.size() && (t[end].isDigit() || t[end] == u'.'))
+        ++end;
+    bool ok = false;
+    const double value = t.left(end).toDouble(&ok);
+    if (!ok)
+        return 0;
+    const double lo = std::numeric_limits<qint32>::min();
+    const double hi = std::numeric_limits<qint32>::max();
+    return Int(std::clamp(value, lo, hi));
+}
+
+} // namespace
+
+QPoint WinCenterPosition(const QRect& parent, const QSize& child)
+{
+    int left = Int(parent.left() + parent.width() / 2.0 - child.width() / 2.0);
+    int top = Int(parent.top() + parent.height() / 2.0 - child.height() / 2.0 + 25);
+    if (top < 110)
+        top = 110;
+    if (left < 20)
+        left = 40;
+    return {left, top};
+}
+
+void WinCenter(const QWidget* parent, QWidget* child)
+{
+    if (!parent || !child)
+        return;
+    const QRect p(parent->pos(), parent->size());
+    child->move(WinCenterPosition(p, child->size()));
+}
+
+void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colour)
+{
+    if (!w)
+        return;
+    w->setProperty(kOwnBackground, withBackground);
+    QPalette palette = w->palette();
+    if (withBackground) {
+        w->setProperty(kOwnBackgroundColour, colour);
+        palette.setColor(QPalette::Window, colour);
+    } else {
+        // The stored colour value stays; the window shows the application's own colour.
+        palette.setColor(QPalette::Window, QApplication::palette(w).color(QPalette::Window));
+    }
+    w->setPalette(palette);
+    w->setAutoFillBackground(withBackground);
+}
+
+bool HasOwnBackground(const QWidget* w)
+{
+    return w && w->property(kOwnBackground).toBool();
+}
+
+QColor OwnBackgroundColor(const QWidget* w)
+{
+    return w ? w->property(kOwnBackgroundColour).value<QColor>() : QColor();
+}
+
+QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour)
+{
+    if (withAlternate && Mod(row, 2) == 0)
+        return alternateColour;
+    return QColor(0xFF, 0xFF, 0xFF);
+}
+
+void ListBoxAlternateRow(QPainter& g, const QRect& cell, int row, int /*column*/, bool withAlternate,
+                         const QColor& alternateColour)
+{
+    g.fillRect(cell, AlternateRowColor(row, withAlternate, alternateColour));
+}
+
+int FindValueInPopMenu(const QComboBox* menu, const QString& value)
+{
+    if (!menu)
+        return -1;
+    for (int i = 0; i < menu->count(); ++i) {
+        if (menu->itemText(i).compare(value, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QStringList& TextArrayNumSort(QStringList& values)
+{
+    std::vector<qint32> numbers;
+    numbers.reserve(static_cast<std::size_t>(values.size()));
+    for (const QString& v : values)
+        numbers.push_back(NumericValue(v));
+    std::sort(numbers.begin(), numbers.end());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        values[i] = QString::number(numbers[static_cast<std::size_t>(i)]);
+    return values;
+}
+
+QStringList StrArrayReverse(const QStringList& values)
+{
+    QStringList reversed(values.crbegin(), values.crend());
+    return reversed;
+}
+
+QList<ContainerControl*> ContainerControls(const QWidget* w)
+{
+    if (!w)
+        return {};
+    return w->findChildren<ContainerControl*>();
+}
+
+QString UseLucindaFont()
+{
+    return QStringLiteral("System");
+}
+
+bool CommandClose(const QKeyEvent* key, QWidget* w)
+{
+    if (!key || !w)
+        return false;
+    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_W)
+        return false;
+    w->close();
+    return true;
+}
+
+QString WithLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+} // namespace hv

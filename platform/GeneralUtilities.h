@@ -1,0 +1,74 @@
+// Small routines that windows and panels of every subsystem share: centring a window on
+// another, the interface colours of windows and list rows, popup search, the sorts of
+// degree lists, the close shortcut. They hold no state; settings come in as arguments.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QKeyEvent;
+class QPainter;
+class QRect;
+
+// A panel embedded in a window that other code may need to reach, for example to hand it
+// incoming MIDI. Panels derive from it so that ContainerControls finds them.
+class ContainerControl : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
+namespace hv {
+
+// Places child over parent, 25 pixels below the exact centre, never above Top 110 nor left
+// of Left 20 (a child that would land left of 20 goes to 40). Does nothing when either is null.
+void WinCenter(const QWidget* parent, QWidget* child);
+
+// The child's place that WinCenter computes, from the two window rectangles (frame geometry).
+QPoint WinCenterPosition(const QRect& parent, const QSize& child);
+
+// Applies the window background setting: with it on, the widget fills its background with
+// colour; with it off, the widget goes back to the palette's own window colour.
+void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colour);
+
+// True when Win_GetBackGroundColor last switched the widget's own background on.
+bool HasOwnBackground(const QWidget* w);
+
+// The own background colour last set on the widget (kept while it is switched off);
+// invalid when none was ever set.
+QColor OwnBackgroundColor(const QWidget* w);
+
+// The colour of a list row: the alternate colour for even rows when alternation is on,
+// white otherwise. The column does not matter.
+QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour);
+
+// Fills one list cell's background with the row's colour.
+void ListBoxAlternateRow(QPainter& g, const QRect& cell, int row, int column, bool withAlternate,
+                         const QColor& alternateColour);
+
+// Index of the first row whose text equals value, letter case ignored; -1 when none.
+int FindValueInPopMenu(const QComboBox* menu, const QString& value);
+
+// Sorts numeric texts by value, in place, and writes them back in plain decimal ("05" -> "5").
+// A text that is not a number counts as 0. Returns the same list.
+QStringList& TextArrayNumSort(QStringList& values);
+
+// A new list with the elements in reverse order; values is left as it was.
+QStringList StrArrayReverse(const QStringList& values);
+
+// Every container control whose window is w, in creation order.
+QList<ContainerControl*> ContainerControls(const QWidget* w);
+
+// The font name that labels and drawn texts ask for: the system font.
+QString UseLucindaFont();
+
+// Closes w when the key event is Ctrl+W (either case). Returns whether it closed.
+bool CommandClose(const QKeyEvent* key, QWidget* w);
+
+// Carriage returns of the texts as line breaks that Qt's text layout understands.
+QString WithLineBreaks(QString text);
+
+} // namespace hv
