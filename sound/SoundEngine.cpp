@@ -1,0 +1,239 @@
+// FluidSynth set-up in stages (settings, synth, soundfont, audio driver) with graded failures:
+// no synth is fatal, no soundfont or no device only makes the application silent.
+#include "sound/SoundEngine.h"
+
+#include "sound/SoundStrings.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
+constexpr int kPeriodSize = 128;
+constexpr int kPeriods = 2;
+
+void LogToQt(int level, const char* message, void*)
+{
+    // Failed driver probes are expected; keep them out of the user's terminal.
+    if (level <= FLUID_WARN)
+        qDebug("fluidsynth: %s", message);
+}
+
+bool DriverCompiledIn(fluid_settings_t* settings, const char* name)
+{
+    struct Probe {
+        const char* wanted;
+        bool found;
+    } probe{name, false};
+    fluid_settings_foreach_option(settings, "audio.driver", &probe, [](void* data, const char*, const char* option) {
+        auto* p = static_cast<Probe*>(data);
+        if (qstrcmp(p->wanted, option) == 0)
+            p->found = true;
+    });
+    return probe.found;
+}
+
+bool IsMelodic(int instrument)
+{
+    return instrument >= 1 && instrument <= 128;
+}
+
+} // namespace
+
+void SoundEngine::FluidDeleter::operator()(_fluid_hashtable_t* settings) const
+{
+    delete_fluid_settings(settings);
+}
+
+void SoundEngine::FluidDeleter::operator()(_fluid_synth_t* synth) const
+{
+    delete_fluid_synth(synth);
+}
+
+void SoundEngine::FluidDeleter::operator()(_fluid_audio_driver_t* driver) const
+{
+    delete_fluid_audio_driver(driver);
+}
+
+QString SoundEngine::FindSoundFont()
+{
+    static const char* const kCandidates[] = {
+        "/usr/share/sounds/sf2/default-GM.sf2",
+        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/soundfonts/default.sf2",
+        "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf3/MuseScore_General.sf3",
+    };
+    for (const char* path : kCandidates) {
+        const QFileInfo info(QString::fromUtf8(path));
+        if (info.isFile() && info.isReadable())
+            return info.absoluteFilePath();
+    }
+    return {};
+}
+
+SoundEngine::SoundEngine(Output output, QObject* parent)
+    : QObject(parent)
+    , output_(output)
+{
+    // A library must never start a JACK server behind the user's back.
+    qputenv("JACK_NO_START_SERVER", "1");
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, LogToQt, nullptr);
+
+    settings_.reset(new_fluid_settings());
+    if (!settings_)
+        throw std::runtime_error("FluidSynth settings could not be created");
+    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
+    fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
+    fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
+    fluid_settings_getnum(settings_.get(), "synth.sample-rate", &sampleRate_);
+
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_)
+        throw std::runtime_error("FluidSynth synthesiser could not be created");
+
+    soundFontPath_ = FindSoundFont();
+    if (!soundFontPath_.isEmpty())
+        soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
+    if (soundFontId_ == FLUID_FAILED || soundFontPath_.isEmpty()) {
+        soundFontId_ = -1;
+        silentReason_ = SoundStrings::kNoSoundFont();
+    }
+
+    if (output_ == Output::Audio && soundFontId_ >= 0)
+        OpenAudio();
+
+    if (!silentReason_.isEmpty())
+        QTimer::singleShot(0, this, [this] { emit silentNotice(silentReason_); });
+}
+
+SoundEngine::~SoundEngine()
+{
+    // Reverse order of the start: stop the audio callbacks before the synth goes away.
+    driver_.reset();
+    synth_.reset();
+    settings_.reset();
+}
+
+void SoundEngine::OpenAudio()
+{
+    // FluidSynth's own default ("alsa") fails where there is no sound card: try the
+    // desktop's sound servers first. JACK is only reached when a server already runs,
+    // since JACK_NO_START_SERVER forbids starting one.
+    static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
+    for (const char* name : kDrivers) {
+        if (!DriverCompiledIn(settings_.get(), name))
+            continue;
+        if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
+            continue;
+        driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+        if (driver_) {
+            driverName_ = QString::fromLatin1(name);
+            fluid_settings_getint(settings_.get(), "audio.period-size", &periodSize_);
+            fluid_settings_getint(settings_.get(), "audio.periods", &periods_);
+            return;
+        }
+    }
+    silentReason_ = SoundStrings::kNoAudioDevice();
+}
+
+bool SoundEngine::IsAudible() const
+{
+    return silentReason_.isEmpty();
+}
+
+QString SoundEngine::SilentReason() const
+{
+    return silentReason_;
+}
+
+double SoundEngine::PeriodMs() const
+{
+    if (!driver_ || sampleRate_ <= 0)
+        return 0.0;
+    return 1000.0 * periodSize_ * periods_ / sampleRate_;
+}
+
+int SoundEngine::LeaseChannel(int instrument)
+{
+    int channel = kPercussionChannel;
+    if (instrument != kDrumKit) {
+        // A free melodic channel first, then one already on the same instrument, then the
+        // least used: more than fifteen players at once share channels.
+        int best = -1;
+        for (int ch = 0; ch < kChannelCount; ++ch) {
+            if (ch == kPercussionChannel)
+                continue;
+            if (leases_[ch] == 0) {
+                best = ch;
+                break;
+            }
+            if (best < 0 || (programs_[ch] == instrument && programs_[best] != instrument)
+                || (programs_[ch] == programs_[best] && leases_[ch] < leases_[best]))
+                best = ch;
+        }
+        channel = best;
+    }
+    ++leases_[channel];
+    return channel;
+}
+
+void SoundEngine::ReleaseChannel(int channel)
+{
+    if (channel < 0 || channel >= kChannelCount || leases_[channel] == 0)
+        return;
+    --leases_[channel];
+}
+
+void SoundEngine::SetInstrument(int channel, int instrument)
+{
+    if (channel < 0 || channel >= kChannelCount || soundFontId_ < 0)
+        return;
+    if (instrument == kDrumKit) {
+        fluid_synth_set_channel_type(synth_.get(), channel, CHANNEL_TYPE_DRUM);
+        fluid_synth_program_select(synth_.get(), channel, soundFontId_, 128, 0);
+    } else if (IsMelodic(instrument)) {
+        if (channel != kPercussionChannel)
+            fluid_synth_set_channel_type(synth_.get(), channel, CHANNEL_TYPE_MELODIC);
+        fluid_synth_program_select(synth_.get(), channel, soundFontId_, 0, instrument - 1);
+    } else {
+        return;
+    }
+    programs_[channel] = instrument;
+}
+
+void SoundEngine::NoteOn(int channel, int note, int velocity)
+{
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
+        return;
+    velocity = std::clamp(velocity, 0, 127);
+    if (velocity == 0)
+        fluid_synth_noteoff(synth_.get(), channel, note);
+    else
+        fluid_synth_noteon(synth_.get(), channel, note, velocity);
+}
+
+void SoundEngine::NoteOff(int channel, int note)
+{
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
+        return;
+    fluid_synth_noteoff(synth_.get(), channel, note);
+}
+
+void SoundEngine::Render(float* interleavedStereo, int frames)
+{
+    if (frames <= 0)
+        return;
+    fluid_synth_write_float(synth_.get(), frames, interleavedStereo, 0, 2, interleavedStereo, 1, 2);
+}

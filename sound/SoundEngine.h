@@ -1,0 +1,89 @@
+// The one FluidSynth synthesiser of the process and the audio output it plays through.
+// The application creates one engine and hands it to whoever sounds notes; note players
+// lease MIDI channels from it so that players on different instruments never disturb
+// each other.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+struct _fluid_hashtable_t;
+struct _fluid_synth_t;
+struct _fluid_audio_driver_t;
+
+class SoundEngine : public QObject {
+    Q_OBJECT
+public:
+    // Audio: open a sound device (or run silent when none opens).
+    // Offline: no device at all; the owner pulls samples with Render (tests, benchmarks).
+    enum class Output { Audio, Offline };
+
+    // General MIDI drum kit as an instrument number (program numbers count from 1).
+    static constexpr int kDrumKit = 16385;
+    static constexpr int kPercussionChannel = 9;
+    static constexpr int kChannelCount = 16;
+
+    explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr);
+    ~SoundEngine() override;
+
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
+
+    // True when notes are heard: a soundfont loaded and an audio device open (Audio mode),
+    // or a soundfont loaded (Offline mode).
+    bool IsAudible() const;
+    // Empty while all is well; otherwise the one text that says why the application is silent.
+    QString SilentReason() const;
+    // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.
+    QString AudioDriver() const { return driverName_; }
+    // Latency of the audio buffers in milliseconds (period size x periods / sample rate).
+    double PeriodMs() const;
+    int PeriodSize() const { return periodSize_; }
+    double SampleRate() const { return sampleRate_; }
+    QString SoundFontPath() const { return soundFontPath_; }
+
+    // A channel for a player of the given instrument: the percussion channel for the drum
+    // kit, otherwise a free melodic channel (shared with the least used one when all are taken).
+    int LeaseChannel(int instrument);
+    void ReleaseChannel(int channel);
+    // Selects the instrument (program counted from 1, or kDrumKit) on a leased channel.
+    void SetInstrument(int channel, int instrument);
+    void NoteOn(int channel, int note, int velocity);
+    void NoteOff(int channel, int note);
+
+    // Offline mode: writes frames of interleaved stereo samples.
+    void Render(float* interleavedStereo, int frames);
+
+    // Finds the General MIDI soundfont: Debian's default alternative, then known file names.
+    static QString FindSoundFont();
+
+signals:
+    // Emitted once, from the event loop after construction, when the application runs silent.
+    void silentNotice(const QString& reason);
+
+private:
+    void OpenAudio();
+
+    struct FluidDeleter {
+        void operator()(_fluid_hashtable_t* settings) const;
+        void operator()(_fluid_synth_t* synth) const;
+        void operator()(_fluid_audio_driver_t* driver) const;
+    };
+
+    std::unique_ptr<_fluid_hashtable_t, FluidDeleter> settings_;
+    std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
+    std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
+    int soundFontId_ = -1;
+    QString soundFontPath_;
+    QString driverName_;
+    QString silentReason_;
+    Output output_;
+    int periodSize_ = 0;
+    int periods_ = 0;
+    double sampleRate_ = 44100.0;
+    std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
+    std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);
+};
