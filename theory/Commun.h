@@ -1,0 +1,122 @@
+// The scale and chord tables: 23 scales and 23 chords as degree lists, with their types and,
+// for chords, the major keys they belong to. Read-only constants, indexed in parallel by row.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace Commun {
+
+inline constexpr int kTableRows = 23;
+
+// Type of a scale or chord: which relative key the degree panel shows.
+inline constexpr int kTypeMajor = 0;   // relative minor: the note 9 semitones up, then "m"
+inline constexpr int kTypeMinor = 1;   // relative major: the note 3 semitones up
+inline constexpr int kTypeNeither = -1; // no relative key
+
+inline constexpr std::array<std::string_view, kTableRows> TabScaleName {
+    "Major",
+    "Harmonic Minor",
+    "Melodic Minor (Ascending)",
+    "Melodic Minor (Descending)",
+    "Chromatic",
+    "Whole Tone",
+    "Pentatonic Major",
+    "Pentatonic Minor",
+    "Pentatonic Blues",
+    "Pentatonic Neutral",
+    "Octatonic (H-W)",
+    "Octatonic (W-H)",
+    "Ionian",
+    "Dorian",
+    "Phrygian",
+    "Lydian",
+    "Mixolydian",
+    "Aeolian (Natural Minor)",
+    "Locrian",
+    "Harmonic Major",
+    "Augmented",
+    "Dominant 9 Pentatonic",
+    "Diminished (W-T) Altered",
+};
+
+// Stored exactly as shipped: "Harmonic Major" keeps its blanks, which readers ignore.
+inline constexpr std::array<std::string_view, kTableRows> TabScaleComposition {
+    "1,3,5,6,8,10,12",
+    "1,3,4,6,8,9,12",
+    "1,3,4,6,8,10,12",
+    "1,3,4,6,8,9,11",
+    "1,2,3,4,5,6,7,8,9,10,11,12",
+    "1,3,5,7,9,11",
+    "1,3,5,8,10",
+    "1,4,6,8,11",
+    "1,4,6,7,8,11",
+    "1,3,6,8,11",
+    "1,2,4,5,7,8,10,11",
+    "1,3,4,6,7,9,10,12",
+    "1,3,5,6,8,10,12",
+    "1,3,4,6,8,10,11",
+    "1,2,4,6,8,9,11",
+    "1,3,5,7,8,10,12",
+    "1,3,5,6,8,10,11",
+    "1,3,4,6,8,9,11",
+    "1,2,4,6,7,9,11",
+    "1, 3 , 5 , 6, 8, 9, 12",
+    "1,4,5,8,9,12",
+    "1,3,5,8,11",
+    "1,2,4,5,7,9,11",
+};
+
+inline constexpr std::array<int, kTableRows> TabScaleRelativeType {
+    0, 1, 1, 1, 0, 0, 0, 1, 1, -1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, -1, 0, -1,
+};
+
+// Chord names spell sharp and flat with the plain characters "#" and "b".
+inline constexpr std::array<std::string_view, kTableRows> TabChordName {
+    "Major", "7", "7M", "6", "9", "b9", "#9", "b5", "#5", "11#", "13", "4",
+    "Minor", "m7", "m7b5", "m7M", "m6", "m9", "m4", "m11", "dim", "dim7", "aug",
+};
+
+inline constexpr std::array<std::string_view, kTableRows> TabChordComposition {
+    "1,5,8",
+    "1,5,8,11",
+    "1,5,8,12",
+    "1,5,8,10",
+    "1,5,8,11,15",
+    "1,5,8,11,14",
+    "1,5,8,11,16",
+    "1,5,7,11",
+    "1,5,9,11",
+    "1,5,8,19",
+    "1,5,8,11,22",
+    "1,6,8",
+    "1,4,8",
+    "1,4,8,11",
+    "1,4,7,11",
+    "1,4,8,12",
+    "1,4,8,10",
+    "1,4,8,11,15",
+    "1,6,8",
+    "1,4,8,11,18",
+    "1,4,7",
+    "1,4,7,10",
+    "1,5,9",
+};
+
+inline constexpr std::array<int, kTableRows> TabChordType {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1,
+};
+
+// Semitone offsets from the chord's root to the major keys it occurs in; empty when unknown.
+inline constexpr std::array<std::string_view, kTableRows> TabChordRelativeScale {
+    "", "5", "0,7", "", "", "", "", "", "", "", "", "",
+    "", "10,8,3", "1", "", "", "", "", "", "", "", "",
+};
+
+// True for a row index the tables hold; callers pass list selections, which may be -1.
+constexpr bool IsTableRow(int row)
+{
+    return row >= 0 && row < kTableRows;
+}
+
+} // namespace Commun
