@@ -76,8 +76,10 @@ void TonalityHelper::Fill()
     setHorizontalHeaderLabels(headings);
 
     QFont textFont = font();
-    textFont.setPointSize(kPointSize);
+    textFont.setPixelSize(kTextSize);
     setFont(textFont);
+    // Rows as tall as their text, like a list, rather than the style's roomier table rows.
+    verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     const auto rows = hv::KeySignatureRows();
     setRowCount(static_cast<int>(rows.size()));

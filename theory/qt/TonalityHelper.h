@@ -12,7 +12,8 @@ class TonalityHelper : public QTableWidget {
 public:
     static constexpr int kHeight = 254;
     static constexpr int kKeyColumnWidth = 65;
-    static constexpr int kPointSize = 11;
+    // The layout is in pixels, so is the text: 11 at one pixel a point keeps "F♯ Minor" within 65.
+    static constexpr int kTextSize = 11;
 
     explicit TonalityHelper(QWidget* parent = nullptr);
 
