@@ -1,0 +1,59 @@
+// What the degree panel shows, worked out from the keyboard view's state without any widget:
+// the twelve cell texts, the note-name row above them and the relative-key line.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace hv {
+
+// Mode pages of the main window.
+enum ModePage { kPageScales = 0, kPageChords = 1, kPageCustom = 2 };
+
+// The keyboard view's marker text for a value in the given marker text mode
+// (1 note names, 2 interval names, 3 order numbers).
+using NoteTitleFn = std::function<QString(int value, int mode)>;
+
+// Column 0-11 of a degree-list entry (1 = the tonic). A true modulo, so that a list lowered
+// many times by inversions still lands in the twelve cells.
+int DegreeColumn(int degree);
+
+// The integer value of one degree-list piece; blanks carry no meaning, a non-number is 0.
+int DegreeValue(const QString& piece);
+
+// The pieces of a degree list; an empty list has none.
+QStringList DegreePieces(const QString& degreeList);
+
+// The list as the panel orders it in mode 3: values folded under close voicing (the
+// remainder keeps the value's sign), sorted ascending.
+std::vector<int> OrderedDegrees(const QString& degreeList, bool closeVoicing);
+
+struct DegreeCellsInput {
+    int tonic = 0;
+    QString degreeList;
+    int mode = 1;
+    bool closeVoicing = false;
+    int page = kPageScales;
+};
+
+struct DegreeCells {
+    std::array<QString, 12> cell;   // text of each note cell; empty = blank cell
+    std::array<QString, 12> row;    // the note-name row above the cells
+};
+
+DegreeCells ComputeDegreeCells(const DegreeCellsInput& in, const NoteTitleFn& title);
+
+struct RelativeLine {
+    bool captionVisible = true;
+    bool textVisible = true;
+    QString text;
+};
+
+// relativeType: 0 major-type, 1 minor-type, anything else neither.
+RelativeLine ComputeRelativeLine(int relativeType, int tonic, int page, const NoteTitleFn& title);
+
+} // namespace hv

@@ -1,0 +1,117 @@
+#include "degrees/PrintPage.h"
+
+#include "degrees/DegreeTexts.h"
+#include "theory/Numbers.h"
+
+#include <QFontDatabase>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+namespace hv {
+
+namespace {
+
+constexpr int kHeaderX = 20;
+constexpr int kHeaderY = 25;
+constexpr int kHeaderSize = 11;
+constexpr int kProductX = 300;
+constexpr int kSmallSize = 10;
+constexpr int kPictureX = 20;
+constexpr int kPictureY = 100;
+
+// Sized in the page's unit (1/72 inch), so that the point sizes of the layout hold.
+QFont PageFont(QFontDatabase::SystemFont which, int size)
+{
+    QFont f = QFontDatabase::systemFont(which);
+    f.setPixelSize(size);
+    return f;
+}
+
+void PrintHeader(QPainter& g, const QString& product, const QString& header, int x, int y, int size,
+                 const QString& suggested)
+{
+    g.drawText(x, y, header);
+    const QFont remembered = g.font();
+    QFont small = PageFont(QFontDatabase::SmallestReadableFont, kSmallSize);
+    small.setItalic(true);
+    g.setFont(small);
+    g.drawText(kProductX, y - 2, product);
+    small.setItalic(false);
+    g.setFont(small);
+    if (!suggested.isEmpty())
+        g.drawText(x, y + 20, Strings::SuggestedChord() + QStringLiteral(" : ") + suggested);
+    QFont restored = remembered;
+    restored.setPixelSize(size);
+    g.setFont(restored);
+}
+
+} // namespace
+
+QString PrintNoteNames(const QString& degreeList, int tonic, const NoteTitleFn& title)
+{
+    QString names;
+    for (const QString& piece : DegreePieces(degreeList)) {
+        const int p = DegreeValue(piece) - 1;
+        names += QLatin1Char(' ') + title(Mod12(p + tonic), 1);
+    }
+    return names;
+}
+
+QString ProductLine(const QString& version, const QString& site)
+{
+    return HVStrings::sAppName() + QLatin1Char(' ') + version + QStringLiteral(" - ") + site
+        + QStringLiteral(" -");
+}
+
+std::optional<QString> PrintHeaderLine(const PrintPageContent& c)
+{
+    switch (c.page) {
+    case kPageScales:
+        return c.keyText + QLatin1Char(' ') + c.scaleText + QLatin1Char(' ') + GuitarModule::kScalesHeader()
+            + c.noteNames;
+    case kPageChords:
+        return c.keyText + QLatin1Char(' ') + c.chordText + QLatin1Char(' ') + GuitarModule::kChordHeader()
+            + c.noteNames;
+    case kPageCustom:
+        return Strings::PCustom() + QStringLiteral(" : ") + c.noteNames;
+    default:
+        return std::nullopt;
+    }
+}
+
+QSize PrintPictureSize(QSize picture, double pageWidth)
+{
+    if (picture.isEmpty() || pageWidth <= 0)
+        return {};
+    const double ratio = (picture.width() + 50) / pageWidth;
+    return {Int(picture.width() / ratio), Int(picture.height() / ratio)};
+}
+
+void DrawPrintPage(QPainter& g, const PrintPageContent& c, double pageWidth)
+{
+    g.setFont(PageFont(QFontDatabase::GeneralFont, kHeaderSize));
+    const std::optional<QString> header = PrintHeaderLine(c);
+    if (!header)
+        return;
+    PrintHeader(g, c.productLine, *header, kHeaderX, kHeaderY, kHeaderSize,
+                c.page == kPageCustom ? c.suggested : QString());
+    if (c.picture.isNull())
+        return;
+    const QSize logical = c.picture.deviceIndependentSize().toSize();
+    const QSize size = PrintPictureSize(logical, pageWidth);
+    if (!size.isEmpty())
+        g.drawImage(QRect(QPoint(kPictureX, kPictureY), size), c.picture);
+}
+
+bool PrintPageOn(QPagedPaintDevice& device, const PrintPageContent& content)
+{
+    QPainter g;
+    if (!g.begin(&device))
+        return false;
+    g.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+    const double pageWidth = device.pageLayout().paintRect(QPageLayout::Point).width();
+    DrawPrintPage(g, content, pageWidth);
+    return g.end();
+}
+
+} // namespace hv
