@@ -1,0 +1,56 @@
+// What MIDI input needs of the system's MIDI service: one client with one input port, the
+// list of sources, connecting the port to one source at a time, and the received bytes.
+// RtMidiBackend is the real one; tests may put their own in its place.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class MidiBackend : public QObject {
+    Q_OBJECT
+public:
+    // Result codes of Open, one per step that can fail.
+    static constexpr int kClientObjectFailed = -3;
+    static constexpr int kClientInitFailed = -20;
+    static constexpr int kPortObjectFailed = -21;
+    static constexpr int kPortOpenFailed = -22;
+
+    using PacketHandler = std::function<void(const std::vector<unsigned char>&)>;
+
+    using QObject::QObject;
+    ~MidiBackend() override = default;
+
+    // Creates the client and its input port (not yet connected): 0 or one of the codes above.
+    virtual int Open(const QString& clientName, const QString& portName) = 0;
+    // Names of the sources, in the system's order. Sets LastError.
+    virtual QStringList SourceNames() = 0;
+    // Connects the port to the source at index, which must still carry name. 0 on success,
+    // else the port's error code (also kept in LastError).
+    virtual int ConnectSource(int index, const QString& name) = 0;
+    // Disconnects the source the port is connected to, when it is that one; disconnecting a
+    // source that is not connected succeeds and does nothing.
+    virtual int DisconnectSource(int index, const QString& name) = 0;
+    // Status of the port's last operation, 0 for success.
+    virtual int LastError() const = 0;
+    // Name of the source connected now, empty when none.
+    virtual QString ConnectedSource() const = 0;
+    // Disposes port and client.
+    virtual void Close() = 0;
+
+    // Called on the thread that owns this object, once per received packet.
+    void SetPacketHandler(PacketHandler handler) { handler_ = std::move(handler); }
+
+protected:
+    void Deliver(const std::vector<unsigned char>& bytes)
+    {
+        if (handler_)
+            handler_(bytes);
+    }
+
+private:
+    PacketHandler handler_;
+};

@@ -1,0 +1,241 @@
+#include "sound/MidiCCWithDevice.h"
+
+#include "sound/Midi_Framework.h"
+
+#include "platform/UT.h"
+#include "sound/MidiStrings.h"
+#include "sound/wMidiDevice.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolButton>
+
+DevicePopup::DevicePopup(QWidget* parent)
+    : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, &DevicePopup::Report);
+}
+
+void DevicePopup::Reload(const QStringList& rows, int row)
+{
+    {
+        const QSignalBlocker quiet(this);
+        clear();
+        addItems(rows);
+        setCurrentIndex(-1);
+    }
+    // The rows are gone: that is a change to no row, so selecting any row now is reported,
+    // and a port made anew by a reset gets its source connected.
+    LastIndex = -1;
+    SetListIndex(row);
+}
+
+void DevicePopup::SetListIndex(int row)
+{
+    if (row < -1 || row >= count())
+        return;
+    setCurrentIndex(row);
+}
+
+void DevicePopup::Report(int row)
+{
+    if (row == LastIndex)
+        return;
+    emit Change(row);
+    LastIndex = row;
+}
+
+MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
+                                   std::function<int()> instrument, QWidget* parent)
+    : ContainerControl(parent)
+    , midi_(midi)
+    , keyboard_(keyboard)
+    , instrument_(std::move(instrument))
+{
+    setFixedSize(kWidth, kHeight);
+    CreateControls();
+    midi_.RegisterBar(this);
+    if (QWidget* w = window(); w && w != this)
+        w->installEventFilter(this);
+    Event_Open();
+}
+
+MidiCCWithDevice::~MidiCCWithDevice()
+{
+    midi_.UnregisterBar(this);
+}
+
+void MidiCCWithDevice::CreateControls()
+{
+    QFont small = font();
+    small.setPointSize(10);
+
+    rectangle_ = new QFrame(this);
+    rectangle_->setGeometry(0, 0, kWidth, kHeight);
+    rectangle_->setStyleSheet(QStringLiteral("QFrame { background: #FFFFFF; border: 1px solid #AFAFAF; }"));
+
+    idLabel_ = new QLabel(QStringLiteral("Id"), rectangle_);
+    idLabel_->setGeometry(324, 5, 30, 20);
+    idLabel_->setFont(small);
+    idLabel_->setTextFormat(Qt::PlainText);
+    idLabel_->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; color: #000000; }"));
+
+    popup_ = new DevicePopup(rectangle_);
+    popup_->setGeometry(162, 5, 150, 20);
+    popup_->setFont(small);
+    connect(popup_, &DevicePopup::Change, this, &MidiCCWithDevice::PMDevice_Change);
+
+    soundButton_ = new QToolButton(rectangle_);
+    soundButton_->setGeometry(134, 5, 20, 20);
+    soundButton_->setAutoRaise(true);
+    connect(soundButton_, &QToolButton::clicked, this, &MidiCCWithDevice::MidiSound_Action);
+
+    menuButton_ = new QToolButton(rectangle_);
+    menuButton_->setGeometry(6, 5, 120, 20);
+    menuButton_->setText(MidiStrings::MD_Midi_Device_Name());
+    menuButton_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(menuButton_);
+    // Items are the lines of the menu text; a translation may add the source list item.
+    const QStringList items = MidiStrings::MD_Reset().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (int i = 0; i < items.size(); ++i) {
+        QAction* action = menu->addAction(items[i]);
+        connect(action, &QAction::triggered, this, [this, i] { GradiantCanvas111_MenuChange(i); });
+    }
+    menuButton_->setMenu(menu);
+
+    statusLabel_ = new QLabel(rectangle_);
+    statusLabel_->setGeometry(364, 5, 130, 20);
+    statusLabel_->setFont(small);
+    // Device names and received bytes are outside text: never interpreted as markup.
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setStyleSheet(QStringLiteral("QLabel { border: none; background: #FFFFFF; color: #000000; }"));
+}
+
+void MidiCCWithDevice::Event_Open()
+{
+    midi_.MD_SetUpEnvironment(this, keyboard_, instrument_);
+    statusLabel_->setText(QString());
+    idLabel_->setText(QString());
+    if (midi_.MD_LastError != 0) {
+        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+    } else {
+        midi_.MD_LoadDeviceInPopmenu();
+        UpdateMidiLabelStatus();
+    }
+    ShowEchoState();
+    statusLabel_->move(364, 4);
+}
+
+void MidiCCWithDevice::Event_Activate()
+{
+    midi_.MD_SetUpEnvironment(this, keyboard_, instrument_);
+    if (midi_.MD_LastError != 0)
+        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+}
+
+bool MidiCCWithDevice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window()) {
+        if (event->type() == QEvent::WindowActivate)
+            Event_Activate();
+        else if (event->type() == QEvent::Resize && locked_)
+            move(window()->width() - width() - rightGap_, window()->height() - height() - bottomGap_);
+    }
+    return ContainerControl::eventFilter(watched, event);
+}
+
+void MidiCCWithDevice::LockToBottomRight()
+{
+    if (!parentWidget())
+        return;
+    rightGap_ = parentWidget()->width() - x() - width();
+    bottomGap_ = parentWidget()->height() - y() - height();
+    locked_ = true;
+}
+
+QString MidiCCWithDevice::PortErrorText(int code)
+{
+    return QStringLiteral("MacMidiPort ") + UT::kTheErrorCode() + QStringLiteral(" ") + QString::number(code);
+}
+
+void MidiCCWithDevice::PMDevice_Change(int row)
+{
+    // Only a row of the source list can be connected; "no row" changes nothing.
+    if (row < 0 || row >= midi_.MidiInputDeviceName.size())
+        return;
+    int err = 0;
+    const int current = midi_.CurrentInputDevice;
+    if (current != -1 && current < midi_.MidiInputDeviceName.size())
+        err = midi_.DisconnectSource(current);
+    if (err == 0)
+        err = midi_.ConnectSource(row);
+    connectError_ = err;
+    if (err == 0) {
+        idLabel_->setText(QString::number(row));
+        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(0));
+    } else {
+        idLabel_->setText(QString());
+        statusLabel_->setText(PortErrorText(err));
+    }
+    if (row != midi_.CurrentInputDevice) {
+        midi_.CurrentInputDevice = row;
+        midi_.MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), row);
+    }
+}
+
+void MidiCCWithDevice::MidiSound_Action()
+{
+    midi_.SetNoteOn(!midi_.NoteOn());
+    ShowEchoState();
+}
+
+void MidiCCWithDevice::ShowEchoState()
+{
+    // Picture and help text name what the next click does.
+    if (midi_.NoteOn()) {
+        soundButton_->setIcon(style()->standardIcon(QStyle::SP_MediaVolumeMuted));
+        soundButton_->setToolTip(MidiStrings::MD_SoundOff());
+    } else {
+        soundButton_->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+        soundButton_->setToolTip(MidiStrings::MD_SoundOn());
+    }
+    soundButton_->update();
+}
+
+void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
+{
+    if (item == 0) {
+        midi_.MD_Reset();
+        if (midi_.MD_LastError != 0)
+            statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+    } else if (item == 1) {
+        auto* list = new wMidiDevice(midi_, window());
+        list->show();
+    }
+}
+
+void MidiCCWithDevice::HandleMDmsg(const QString& message, int index)
+{
+    if (message == QLatin1String("LoadPM")) {
+        midi_.BindPopup(this);
+        midi_.MD_LoadDeviceInPopmenu();
+        UpdateMidiLabelStatus();
+    }
+    if (message == QLatin1String("UpdatePM"))
+        popup_->SetListIndex(index);
+}
+
+void MidiCCWithDevice::UpdateMidiLabelStatus()
+{
+    if (popup_->currentText().isEmpty())
+        statusLabel_->setText(MidiStrings::MD_NoDevice());
+    else if (connectError_ != 0)
+        statusLabel_->setText(PortErrorText(connectError_));
+    else
+        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+}

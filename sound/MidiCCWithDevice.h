@@ -1,0 +1,93 @@
+// The MIDI device bar of a main window: a 500 x 30 strip with the menu button (reset, source
+// list), the echo sound button, the source popup, the id of the connected source and the
+// status text. It keeps no state of its own beyond what it shows; MIDI input is the module's.
+#pragma once
+
+#include "platform/GeneralUtilities.h"
+#include <QComboBox>
+
+#include <functional>
+
+class Midi_Framework;
+class MidiNoteSink;
+class QFrame;
+class QLabel;
+class QToolButton;
+
+// A popup that reports a change only when the selected row differs from the one it reported
+// last; deleting its rows in code counts as a change to no row.
+class DevicePopup : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DevicePopup(QWidget* parent = nullptr);
+
+    int LastIndex = -1;
+
+    // Replaces the rows, then selects row (none when -1), reporting that selection.
+    void Reload(const QStringList& rows, int row);
+    void SetListIndex(int row);
+
+signals:
+    void Change(int row);
+
+private:
+    void Report(int row);
+};
+
+class MidiCCWithDevice : public ContainerControl {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 500;
+    static constexpr int kHeight = 30;
+
+    // Opens at once: binds MIDI input to this bar and to keyboard, fills the popup.
+    MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard, std::function<int()> instrument,
+                     QWidget* parent = nullptr);
+    ~MidiCCWithDevice() override;
+
+    // Broadcast receiver: "LoadPM" reloads the popup and status, "UpdatePM" selects row index.
+    void HandleMDmsg(const QString& message, int index);
+
+    QFrame* Rectangle1() const { return rectangle_; }
+    QLabel* MidiLabelId() const { return idLabel_; }
+    DevicePopup* PMDevice() const { return popup_; }
+    QToolButton* MidiSound() const { return soundButton_; }
+    QToolButton* GradiantCanvas111() const { return menuButton_; }
+    QLabel* MidiLabelStatus() const { return statusLabel_; }
+
+    MidiNoteSink* Keyboard() const { return keyboard_; }
+
+    // Keeps the bar's present distances to its window's right and bottom edges on resize.
+    void LockToBottomRight();
+
+    void PMDevice_Change(int row);
+    void MidiSound_Action();
+    void GradiantCanvas111_MenuChange(int item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void Event_Open();
+    void Event_Activate();
+    void UpdateMidiLabelStatus();
+    void ShowEchoState();
+    static QString PortErrorText(int code);
+
+    Midi_Framework& midi_;
+    MidiNoteSink* keyboard_;
+    std::function<int()> instrument_;
+    QFrame* rectangle_ = nullptr;
+    QLabel* idLabel_ = nullptr;
+    DevicePopup* popup_ = nullptr;
+    QToolButton* soundButton_ = nullptr;
+    QToolButton* menuButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    // Result of this bar's last connection attempt, so that a refresh never covers a failure
+    // with "Device Ready".
+    int connectError_ = 0;
+    bool locked_ = false;
+    int rightGap_ = 0;
+    int bottomGap_ = 0;
+};

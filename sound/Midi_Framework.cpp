@@ -1,0 +1,308 @@
+#include "sound/Midi_Framework.h"
+
+#include "settings/Prefs.h"
+#include "sound/MidiCCWithDevice.h"
+#include "sound/MidiMessages.h"
+#include "sound/MidiNoteSink.h"
+#include "sound/MidiStrings.h"
+#include "sound/NotePlayer.h"
+#include "sound/RtMidiBackend.h"
+
+#include <QLabel>
+
+namespace {
+
+const char kClientName[] = "Harmovia";
+const char kPortName[] = "HV In";
+
+} // namespace
+
+Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory factory, QObject* parent)
+    : QObject(parent)
+    , prefs_(prefs)
+    , engine_(engine)
+    , factory_(std::move(factory))
+{
+    if (!factory_)
+        factory_ = [] { return std::make_unique<RtMidiBackend>(); };
+    poll_.setInterval(kPollMs);
+    connect(&poll_, &QTimer::timeout, this, &Midi_Framework::PollSources);
+}
+
+Midi_Framework::~Midi_Framework()
+{
+    poll_.stop();
+    backend_.reset();
+}
+
+void Midi_Framework::MD_Init()
+{
+    CurrentInputDevice = prefs_.Pref_MD_LastMidiDeviceUsed;
+    MD_LastError = MD_MacMidiInit();
+    CopyOn = true;
+    SetNoteOn(true);
+}
+
+int Midi_Framework::MD_MacMidiInit()
+{
+    opened_ = true;
+    poll_.stop();
+    backend_ = factory_();
+    if (!backend_)
+        return MidiBackend::kClientObjectFailed;
+    backend_->SetPacketHandler([this](const std::vector<unsigned char>& bytes) {
+        MD_DispatchPacket(QList<int>(bytes.begin(), bytes.end()));
+    });
+    const int opened = backend_->Open(QString::fromLatin1(kClientName), QString::fromLatin1(kPortName));
+    if (opened != 0)
+        return opened;
+    UpdateinputSources();
+    if (backend_->LastError() != 0)
+        return kConnectSourceFailed;
+    poll_.start();
+    return 0;
+}
+
+QString Midi_Framework::MD_GetErrCodeString(int code)
+{
+    switch (code) {
+    case 0:
+        return MidiStrings::MD_DeviceReady();
+    case -1:
+        return MidiStrings::MD_NotInitialized();
+    case -2:
+        return MidiStrings::MD_InfoDevice_Not_Found();
+    case -3:
+        return MidiStrings::MD_NoDevice();
+    case -10:
+        return MidiStrings::MD_UnableToReitinialise();
+    case -20:
+        return MidiStrings::MD_MacMidiClientNotInitialised();
+    case -21:
+        return MidiStrings::MD_MacMidiPortNotInitialised();
+    case -22:
+        return MidiStrings::MD_MacMidiPortOpenFailed();
+    case -24:
+        return MidiStrings::MD_MacMidiPortConnectSourceFailed();
+    default:
+        return code <= -1000 ? MidiStrings::MD_WinMidiInputError() : QString();
+    }
+}
+
+void Midi_Framework::MD_Close()
+{
+    // A run that never opened MIDI input has no source of its own to remember: keep the
+    // one stored by an earlier run.
+    if (opened_)
+        prefs_.Pref_MD_LastMidiDeviceUsed = CurrentInputDevice;
+}
+
+int Midi_Framework::UpdateinputSources()
+{
+    if (!backend_)
+        return -1;
+    const QStringList names = backend_->SourceNames();
+    MidiInputDeviceID.clear();
+    MidiInputDeviceName = names;
+    for (int i = 0; i < names.size(); ++i)
+        MidiInputDeviceID.append(i);
+    return backend_->LastError();
+}
+
+void Midi_Framework::PollSources()
+{
+    if (!backend_)
+        return;
+    const QStringList names = backend_->SourceNames();
+    if (names != MidiInputDeviceName)
+        Event_SetupChanged();
+}
+
+void Midi_Framework::Event_SetupChanged()
+{
+    MD_LastError = UpdateinputSources();
+    // Follow the connected source by name when the list moved it to another index.
+    if (backend_ && !backend_->ConnectedSource().isEmpty()) {
+        const int moved = int(MidiInputDeviceName.indexOf(backend_->ConnectedSource()));
+        if (moved >= 0)
+            CurrentInputDevice = moved;
+    }
+    if (MD_LastError == 0)
+        MD_LoadDeviceInPopmenu();
+    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+}
+
+void Midi_Framework::MD_DispatchPacket(const QList<int>& bytes)
+{
+    for (const QList<int>& message : hv::SplitMidiPacket(bytes))
+        MD_DispatchSimpleMessage(message);
+}
+
+void Midi_Framework::MD_DispatchSimpleMessage(const QList<int>& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > 3)
+        return;
+    for (int b : bytes) {
+        if (b < 0 || b > 0xFF)
+            return;
+    }
+    // Data bytes of 128 or more are not MIDI: the message is dropped whole.
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        if (bytes[i] >= 0x80)
+            return;
+    }
+    Dispatch(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0);
+}
+
+void Midi_Framework::Dispatch(int status, int data1, int data2)
+{
+    QString text;
+    const bool isNoteOn = status >= 0x90 && status <= 0x9F;
+    const bool isNoteOff = status >= 0x80 && status <= 0x8F;
+    if (isNoteOn || isNoteOff) {
+        if (noteOn_ && player_)
+            player_->PlayNote(data1, isNoteOn ? data2 : 0);
+        text = QStringLiteral("%1 , %2 , %3").arg(status).arg(data1).arg(data2);
+        if (receiver_)
+            receiver_->HandleMidiEvent(status, data1, data2);
+    }
+    if (CopyOn) {
+        if (QLabel* label = TheStatusLabel())
+            label->setText(text);
+    }
+}
+
+void Midi_Framework::SetNoteOn(bool on)
+{
+    noteOn_ = on;
+    if (on && !player_)
+        player_ = std::make_unique<NotePlayer>(engine_);
+    else if (!on && player_)
+        player_->Close(); // kept: the same player sounds again when the echo returns
+}
+
+void Midi_Framework::MD_SetUpEnvironment(MidiCCWithDevice* bar, MidiNoteSink* keyboard, InstrumentSource instrument)
+{
+    boundBar_ = bar;
+    popupBar_ = bar;
+    receiver_ = keyboard;
+    receiverInstrument_ = std::move(instrument);
+}
+
+void Midi_Framework::BindPopup(MidiCCWithDevice* bar)
+{
+    popupBar_ = bar;
+}
+
+MidiNoteSink* Midi_Framework::MidiReceiver() const
+{
+    return receiver_;
+}
+
+QLabel* Midi_Framework::TheStatusLabel() const
+{
+    return boundBar_ ? boundBar_->MidiLabelStatus() : nullptr;
+}
+
+MidiCCWithDevice* Midi_Framework::MD_ShowMidiContainer(QWidget* window, MidiNoteSink* keyboard,
+                                                       InstrumentSource instrument)
+{
+    if (!window)
+        return nullptr;
+    auto* bar = new MidiCCWithDevice(*this, keyboard, std::move(instrument), window);
+    bar->move(window->width() - bar->width() - 20, window->height() - bar->height() - 1);
+    bar->LockToBottomRight();
+    bar->show();
+    if (receiver_ && player_ && receiverInstrument_)
+        player_->SetInstrument(receiverInstrument_());
+    return bar;
+}
+
+void Midi_Framework::SyncEchoInstrument()
+{
+    if (receiver_ && player_ && receiverInstrument_)
+        player_->SetInstrument(receiverInstrument_());
+}
+
+void Midi_Framework::MD_LoadDeviceInPopmenu()
+{
+    if (!popupBar_)
+        return;
+    DevicePopup* popup = popupBar_->PMDevice();
+    const int rows = int(MidiInputDeviceName.size());
+    int row = -1;
+    if (CurrentInputDevice >= 0 && CurrentInputDevice < rows)
+        row = CurrentInputDevice;
+    else if (rows > 0)
+        row = 0;
+    popup->Reload(MidiInputDeviceName, row);
+}
+
+void Midi_Framework::MD_BroadcastMDmsg(const QString& verb, int index)
+{
+    // A copy: a receiver may make or close bars while the broadcast runs.
+    const auto bars = bars_;
+    for (const QPointer<MidiCCWithDevice>& bar : bars) {
+        if (bar)
+            bar->HandleMDmsg(verb, index);
+    }
+}
+
+void Midi_Framework::MD_Reset()
+{
+    MidiInputDeviceID.clear();
+    MidiInputDeviceName.clear();
+    CurrentInputDevice = -1;
+    if (backend_)
+        backend_->Close();
+    MD_LastError = MD_MacMidiInit();
+    if (MD_LastError == 0)
+        MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+}
+
+int Midi_Framework::ConnectSource(int index)
+{
+    if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
+        return -1;
+    return backend_->ConnectSource(index, MidiInputDeviceName[index]);
+}
+
+int Midi_Framework::DisconnectSource(int index)
+{
+    if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
+        return 0;
+    return backend_->DisconnectSource(index, MidiInputDeviceName[index]);
+}
+
+int Midi_Framework::PortLastError() const
+{
+    return backend_ ? backend_->LastError() : -1;
+}
+
+QList<MidiCCWithDevice*> Midi_Framework::DeviceBars() const
+{
+    QList<MidiCCWithDevice*> bars;
+    for (const auto& bar : bars_) {
+        if (bar)
+            bars.append(bar);
+    }
+    return bars;
+}
+
+void Midi_Framework::RegisterBar(MidiCCWithDevice* bar)
+{
+    bars_.append(bar);
+}
+
+void Midi_Framework::UnregisterBar(MidiCCWithDevice* bar)
+{
+    bars_.removeAll(bar);
+    // The bar's window is closing: its keyboard view must not receive notes any more.
+    if (boundBar_ == bar) {
+        receiver_ = nullptr;
+        receiverInstrument_ = nullptr;
+        boundBar_ = nullptr;
+    }
+    if (popupBar_ == bar)
+        popupBar_ = nullptr;
+}

@@ -1,0 +1,142 @@
+#include "sound/RtMidiBackend.h"
+
+#include <QMetaObject>
+
+#include <rtmidi/RtMidi.h>
+
+namespace {
+
+void ErrorCallback(RtMidiError::Type type, const std::string&, void* user)
+{
+    static_cast<RtMidiBackend*>(user)->OnError(static_cast<int>(type));
+}
+
+void MessageCallback(double, std::vector<unsigned char>* message, void* user)
+{
+    if (message)
+        static_cast<RtMidiBackend*>(user)->OnMessage(*message);
+}
+
+} // namespace
+
+RtMidiBackend::RtMidiBackend(Api api, QObject* parent)
+    : MidiBackend(parent)
+    , api_(api)
+{
+    // The application uses the servers that run and never starts one.
+    qputenv("JACK_NO_START_SERVER", "1");
+}
+
+RtMidiBackend::~RtMidiBackend()
+{
+    // Stops RtMidi's input thread before this object, its callback target, goes away.
+    Close();
+}
+
+void RtMidiBackend::OnError(int type)
+{
+    // Warnings (for instance "no ports available") are not failures of an operation.
+    if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING)
+        return;
+    lastError_.store(kRtMidiErrorBase - type);
+}
+
+void RtMidiBackend::OnMessage(const std::vector<unsigned char>& bytes)
+{
+    // RtMidi's thread: copy the bytes, deliver them on the owner's thread.
+    QMetaObject::invokeMethod(this, [this, copy = bytes] { Deliver(copy); }, Qt::QueuedConnection);
+}
+
+int RtMidiBackend::Open(const QString& clientName, const QString& portName)
+{
+    Close();
+    portName_ = portName;
+    std::vector<std::pair<RtMidi::Api, const char*>> apis;
+    if (api_ != Api::Jack)
+        apis.emplace_back(RtMidi::LINUX_ALSA, "ALSA");
+    if (api_ != Api::Alsa)
+        apis.emplace_back(RtMidi::UNIX_JACK, "JACK");
+    for (const auto& [api, name] : apis) {
+        try {
+            in_ = std::make_unique<RtMidiIn>(api, clientName.toStdString());
+        } catch (const RtMidiError&) {
+            continue; // ALSA throws when there is no sequencer device
+        }
+        apiName_ = QString::fromLatin1(name);
+        break;
+    }
+    if (!in_)
+        return kClientInitFailed;
+
+    ClearError();
+    in_->setErrorCallback(ErrorCallback, this);
+    in_->setCallback(MessageCallback, this);
+    // The port exists, unconnected, as soon as MIDI input opens. JACK without a server fails here.
+    in_->openVirtualPort(portName_.toStdString());
+    if (LastError() != 0)
+        return kPortOpenFailed;
+    return 0;
+}
+
+QStringList RtMidiBackend::SourceNames()
+{
+    QStringList names;
+    if (!in_)
+        return names;
+    ClearError();
+    const unsigned int count = in_->getPortCount();
+    for (unsigned int i = 0; i < count && LastError() == 0; ++i) {
+        const std::string name = in_->getPortName(i);
+        if (LastError() != 0)
+            break;
+        names << QString::fromStdString(name);
+    }
+    return names;
+}
+
+int RtMidiBackend::ConnectSource(int index, const QString& name)
+{
+    if (!in_)
+        return lastError_ = kRtMidiErrorBase - RtMidiError::INVALID_USE;
+    // Sources are told apart by name as well as index: a list that changed under us must
+    // never connect another device than the one chosen.
+    const QStringList names = SourceNames();
+    if (LastError() != 0)
+        return LastError();
+    int found = (index >= 0 && index < names.size() && names[index] == name) ? index : int(names.indexOf(name));
+    if (found < 0)
+        return lastError_ = kRtMidiErrorBase - RtMidiError::INVALID_DEVICE;
+
+    ClearError();
+    in_->closePort();
+    connected_.clear();
+    in_->openPort(static_cast<unsigned int>(found), portName_.toStdString());
+    if (LastError() != 0) {
+        const int err = LastError();
+        in_->openVirtualPort(portName_.toStdString());
+        return lastError_ = err;
+    }
+    connected_ = name;
+    return 0;
+}
+
+int RtMidiBackend::DisconnectSource(int, const QString& name)
+{
+    ClearError();
+    if (!in_ || connected_.isEmpty() || connected_ != name)
+        return 0;
+    in_->closePort();
+    connected_.clear();
+    in_->openVirtualPort(portName_.toStdString());
+    return LastError();
+}
+
+void RtMidiBackend::Close()
+{
+    if (!in_)
+        return;
+    in_->cancelCallback();
+    in_->closePort();
+    in_.reset();
+    connected_.clear();
+}
