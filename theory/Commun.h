@@ -10,10 +10,11 @@ namespace Commun {
 inline constexpr int kTableRows = 23;
 
 // Type of a scale or chord: which relative key the degree panel shows.
-inline constexpr int kTypeMajor = 0;   // relative minor: the note 9 semitones up, then "m"
-inline constexpr int kTypeMinor = 1;   // relative major: the note 3 semitones up
+inline constexpr int kTypeMajor = 0; // relative minor: the note 9 semitones up, then "m"
+inline constexpr int kTypeMinor = 1; // relative major: the note 3 semitones up
 inline constexpr int kTypeNeither = -1; // no relative key
 
+// clang-format off
 inline constexpr std::array<std::string_view, kTableRows> TabScaleName {
     "Major",
     "Harmonic Minor",
@@ -112,6 +113,8 @@ inline constexpr std::array<std::string_view, kTableRows> TabChordRelativeScale 
     "", "5", "0,7", "", "", "", "", "", "", "", "", "",
     "", "10,8,3", "1", "", "", "", "", "", "", "", "",
 };
+
+// clang-format on
 
 // True for a row index the tables hold; callers pass list selections, which may be -1.
 constexpr bool IsTableRow(int row)

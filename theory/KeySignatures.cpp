@@ -15,23 +15,36 @@ struct KeyPair {
 
 // Keys in the order their signature grows by one accidental.
 constexpr std::array<KeyPair, 7> kSharpKeys { {
-    { "G", "E" }, { "D", "B" }, { "A", "F♯" }, { "E", "C♯" }, { "B", "G♯" }, { "F♯", "D♯" }, { "C♯", "A♯" },
+    { "G", "E" },
+    { "D", "B" },
+    { "A", "F♯" },
+    { "E", "C♯" },
+    { "B", "G♯" },
+    { "F♯", "D♯" },
+    { "C♯", "A♯" },
 } };
 constexpr std::array<KeyPair, 7> kFlatKeys { {
-    { "F", "D" }, { "B♭", "G" }, { "E♭", "C" }, { "A♭", "F" }, { "D♭", "B♭" }, { "G♭", "E♭" }, { "C♭", "A♭" },
+    { "F", "D" },
+    { "B♭", "G" },
+    { "E♭", "C" },
+    { "A♭", "F" },
+    { "D♭", "B♭" },
+    { "G♭", "E♭" },
+    { "C♭", "A♭" },
 } };
 constexpr std::array<std::string_view, 7> kSharpOrder { "F", "C", "G", "D", "A", "E", "B" };
 constexpr std::array<std::string_view, 7> kFlatOrder { "B", "E", "A", "D", "G", "C", "F" };
 
-KeySignatureRow KeyRow(KeyPair key, int count, std::string_view sign,
-                       const std::array<std::string_view, 7>& order)
+KeySignatureRow KeyRow(
+    KeyPair key, int count, std::string_view sign, const std::array<std::string_view, 7>& order)
 {
     KeySignatureRow row;
     row.cells[0] = std::string(key.major) + " Major";
     row.cells[1] = std::string(key.minor) + " Minor";
     row.cells[2] = std::to_string(count) + std::string(count > 0 ? sign : "");
     for (int i = 0; i < count; ++i)
-        row.cells[static_cast<std::size_t>(3 + i)] = std::string(order[static_cast<std::size_t>(i)]) + std::string(sign);
+        row.cells[static_cast<std::size_t>(3 + i)]
+            = std::string(order[static_cast<std::size_t>(i)]) + std::string(sign);
     return row;
 }
 
@@ -43,8 +56,8 @@ KeySignatureRow Separator()
     return row;
 }
 
-void AppendGroup(std::vector<KeySignatureRow>& rows, const std::array<KeyPair, 7>& keys, std::string_view sign,
-                 const std::array<std::string_view, 7>& order)
+void AppendGroup(std::vector<KeySignatureRow>& rows, const std::array<KeyPair, 7>& keys,
+    std::string_view sign, const std::array<std::string_view, 7>& order)
 {
     for (int k = 1; k <= 7; ++k)
         rows.push_back(KeyRow(keys[static_cast<std::size_t>(k - 1)], k, sign, order));

@@ -6,8 +6,7 @@ namespace Commun {
 
 namespace {
 
-template <typename Names>
-std::vector<std::string> RowsOf(const Names& names)
+template <typename Names> std::vector<std::string> RowsOf(const Names& names)
 {
     return { names.begin(), names.end() };
 }

@@ -8,7 +8,7 @@
 namespace hv {
 
 inline constexpr std::string_view kSharpSign = "\u266F"; // ♯
-inline constexpr std::string_view kFlatSign = "\u266D";  // ♭
+inline constexpr std::string_view kFlatSign = "\u266D"; // ♭
 
 // The key list shows the twelve keys from C in one of these spellings; row i is root i.
 inline constexpr std::string_view kKeyNamesSharps = "C,C♯,D,D♯,E,F,F♯,G,G♯,A,A♯,B";

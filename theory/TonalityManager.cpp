@@ -48,7 +48,8 @@ bool TonalityManager::ManageTonality(int key)
 {
     if (key < 0 || key > 11)
         return false;
-    const std::size_t row = static_cast<std::size_t>(alteration_ == kFlats && hv::IsBlackKey(key) ? key + 12 : key);
+    const std::size_t row
+        = static_cast<std::size_t>(alteration_ == kFlats && hv::IsBlackKey(key) ? key + 12 : key);
     if (row >= table_.size())
         return false; // spelling table not filled yet
     const auto names = Pieces(table_[row]);

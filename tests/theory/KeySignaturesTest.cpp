@@ -1,9 +1,9 @@
 // The key-signature rows: groups, separators, and accidentals that really are each key's.
-#include "NoteNameHelpers.h"
 #include "theory/KeySignatures.h"
 
-#include <gtest/gtest.h>
+#include "NoteNameHelpers.h"
 
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -27,7 +27,8 @@ std::set<std::string> MajorScaleAccidentals(std::string_view root)
     std::set<std::string> accidentals;
     const auto rootLetter = hvtest::kLetters.find(parsed->letter);
     for (int degree = 0; degree < 7; ++degree) {
-        const auto name = Spell(hvtest::kLetters[(rootLetter + degree) % 7], parsed->pitchClass + kMajorSteps[degree]);
+        const auto name
+            = Spell(hvtest::kLetters[(rootLetter + degree) % 7], parsed->pitchClass + kMajorSteps[degree]);
         if (name.size() > 1)
             accidentals.insert(name);
     }

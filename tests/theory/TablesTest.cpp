@@ -3,9 +3,8 @@
 #include "theory/DegreeList.h"
 #include "theory/ListFillers.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 #include <string>
 
@@ -13,8 +12,7 @@ using namespace Commun;
 
 namespace {
 
-template <typename Column>
-void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
+template <typename Column> void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
 {
     for (int row = 0; row < kTableRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
@@ -32,8 +30,7 @@ void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
     }
 }
 
-template <typename Column>
-void ExpectUniqueNames(const Column& names)
+template <typename Column> void ExpectUniqueNames(const Column& names)
 {
     const std::set<std::string_view> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());

@@ -65,8 +65,8 @@ TEST(TonalityHelper, HeadingClickDoesNotSort)
     const QStringList before = ColumnZero(table);
     auto* header = table.horizontalHeader();
     for (const int column : { 0, 1, 2 }) {
-        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                            header->height() / 2);
+        const QPoint centre(
+            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     }

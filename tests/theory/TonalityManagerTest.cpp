@@ -1,11 +1,11 @@
 // Spelling of the twelve notes of every key, and one manager per window.
+#include "theory/TonalityManager.h"
+
 #include "NoteNameHelpers.h"
 #include "theory/DegreeList.h"
 #include "theory/NoteSpelling.h"
-#include "theory/TonalityManager.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -56,9 +56,11 @@ void ExpectSpelledFrom(const Names& names, int root)
 TEST(NoteSpelling, SignsAreTheMusicalCharacters)
 {
     EXPECT_EQ(hv::kSharpSign, "\xE2\x99\xAF"); // U+266F
-    EXPECT_EQ(hv::kFlatSign, "\xE2\x99\xAD");  // U+266D
-    EXPECT_EQ(Split(hv::kKeyNamesSharps), (Names { "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B" }));
-    EXPECT_EQ(Split(hv::kKeyNamesFlats), (Names { "C", "D♭", "D", "E♭", "E", "F", "G♭", "G", "A♭", "A", "B♭", "B" }));
+    EXPECT_EQ(hv::kFlatSign, "\xE2\x99\xAD"); // U+266D
+    EXPECT_EQ(Split(hv::kKeyNamesSharps),
+        (Names { "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B" }));
+    EXPECT_EQ(Split(hv::kKeyNamesFlats),
+        (Names { "C", "D♭", "D", "E♭", "E", "F", "G♭", "G", "A♭", "A", "B♭", "B" }));
 }
 
 TEST(NoteSpelling, EveryTableRowFollowsTheLetterRuleFromItsRoot)
@@ -108,7 +110,8 @@ TEST(TonalityManager, SpellsTheListedExamples)
 
     m.Tonalite_Bemol();
     m.ManageTonality(1);
-    EXPECT_EQ(Published(m), (Names { "D♭", "E♭♭", "E♭", "F♭", "F", "G♭", "G", "A♭", "B♭♭", "B♭", "C♭", "C" }));
+    EXPECT_EQ(
+        Published(m), (Names { "D♭", "E♭♭", "E♭", "F♭", "F", "G♭", "G", "A♭", "B♭♭", "B♭", "C♭", "C" }));
     m.ManageTonality(5); // F is a white key: no flat row
     EXPECT_EQ(Published(m), Split(hv::kTonalityTable[5]));
     m.ManageTonality(3);
