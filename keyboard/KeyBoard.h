@@ -17,7 +17,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 struct Prefs;
@@ -35,9 +34,6 @@ public:
     // sharps in C and leaves the window's controls alone.
     void SetHost(KeyboardHost* host);
     KeyboardHost* Host() const { return mHost; }
-
-    // The wood textures of the mallet bars, by index (an empty image when there is none).
-    void SetWoodTextures(std::function<QImage(int)> woodByIndex);
 
     // Initial state: KeyClicked and KeySelected -1, OctaveSelected 1, Z_FullRefresh true.
     void Init();
@@ -61,7 +57,8 @@ public:
     // A note-on marks the key, a note-off (or a note-on with velocity 0) releases it.
     void HandleMidiEvent(int status, int note, int velocity) override;
 
-    // Draws the whole keyboard into OffPic and then onto g (the paint entry).
+    // Draws the whole keyboard into OffPic, at the pixel ratio of g's device, and then onto g
+    // (the paint entry).
     void MyRefresh(QPainter& g);
 
     // The picture drawn by the last paint, at the device pixel ratio (printout, clipboard).
@@ -134,16 +131,25 @@ private:
                              int& octaveCounter);
     void Sub_DrawBlackKeyVib(int gridPosition, int octaveBase);
     void DrawKey(int n);
-    int GetBestFontSize(QPainter& g, QString sample) const;
-    void PlaceMarkers(int shift, bool truncateFirst);
-    void BeginOffPic(QPainter& og);
+    int GetBestFontSize(QString sample);
+    void BuildPianoPictures();
+    void BuildMalletPictures();
+    void BuildMalletTexture();
+
+    // Steps shared by both layouts.
+    void StartOffPic(QPainter& g, QPainter& og);
+    void ShowMarkers(int shift, bool truncateFirst);
+    void FinishPaint(QPainter& g);
     bool IsPressed(int n) const;
     QColor MarkerColour(int colourIndex) const;
-    void BuildMalletTexture();
+    void SetTextFont(const QString& family, int size);
+    void LowerTextSize();
+    int TextWidth(const QString& text) const;
+    void DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline);
+    void DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline, const QColor& nameColour);
 
     Prefs& mPrefs;
     KeyboardHost* mHost = nullptr;
-    std::function<QImage(int)> mWoodByIndex;
     int mNbOctaves = 2;
     int mKeyClicked = -1;
     bool mIsRefreshing = false;
@@ -151,8 +157,9 @@ private:
     hv::KeyboardGeometry mGeometry;
     std::vector<Key> mKeys;
     QImage mOffPic;
-    QPainter* mOg = nullptr;   // the painter on mOffPic during a paint
+    QPainter* mOg = nullptr;   // the painter on mOffPic while a paint runs
     QImage mBlackKeyPic;
     QImage mBlackKeyPicPressed;
     QImage mWhiteKeyPicPressed;
+    int mTextSize = 0;         // the label text size as the paint has lowered it
 };

@@ -39,7 +39,7 @@ struct KeyboardGeometry {
 };
 
 KeyboardGeometry PianoGeometry(int width, int height, int nbOctaves);
-KeyboardGeometry MalletGeometry(int width, int height, int nbOctaves);
+KeyboardGeometry MalletGeometry(int width, int height, int nbOctaves, KeyOrder order);
 
 // Left x of an accidental centred on seam gridPosition (counted over all octaves).
 int AccidentalLeft(const KeyboardGeometry& geometry, int gridPosition);

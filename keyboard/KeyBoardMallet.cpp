@@ -1,0 +1,202 @@
+// The mallet-percussion layout: natural bars in the lower row, accidentals centred on their
+// seams in the upper row, in F order or piano order, in wood or in a plain colour.
+#include "keyboard/KeyBoard.h"
+
+#include "keyboard/KeyColours.h"
+#include "keyboard/MarkerPlan.h"
+#include "keyboard/PaintOps.h"
+#include "settings/Prefs.h"
+#include "theory/Numbers.h"
+#include "widgets/PicUtility.h"
+#include "widgets/WoodLoader.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kFOrderPitchShift = 5;   // pitch number of F order key 1 is 6 (F)
+constexpr int kFOrderDegreeShift = 7;  // degree 1 in C lands on key 8, the first C
+
+} // namespace
+
+void KeyBoard::BuildMalletPictures()
+{
+    const qreal ratio = mOffPic.devicePixelRatio();
+    const hv::KeyboardGeometry& g = mGeometry;
+    const unsigned light = hv::kLightTinge.rgb() & 0xFFFFFFu;
+    mBlackKeyPicPressed = hv::KeyPicture(g.KeyWidthBlack, g.KeyHeightBlack - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
+                                         g.KeyWidthBlack, g.KeyHeightBlack - 1, ratio);
+    mWhiteKeyPicPressed = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
+                                         g.KeyWidth - 1, g.KeyHeight - 1, ratio);
+}
+
+void KeyBoard::BuildMalletTexture()
+{
+    const qreal ratio = mOffPic.devicePixelRatio();
+    const int w = mGeometry.KeyWidth - 1;
+    const int h = mGeometry.KeyHeight - 1;
+    TheVibKeyMask = hv::NewPicture(w, h, ratio);
+    if (TheVibKeyMask.isNull()) {
+        TheVibKey = QImage();
+        return;
+    }
+    {
+        QPainter mask(&TheVibKeyMask);
+        hv::FillRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
+        hv::FrameRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
+    }
+
+    // No archive, or an index beyond it: no texture, and the bars take the bar colour.
+    const QList<Picture>& woods = WoodLoader::PBlobPict();
+    const int index = mPrefs.Pref_VibHVKeyWood;
+    if (index < 0 || index >= woods.size() || woods[index].isNull()) {
+        TheVibKey = QImage();
+        return;
+    }
+    const Picture scaled = PicUtility::ResizeImage(woods[index], w, h, false);
+    if (scaled.isNull()) {
+        TheVibKey = QImage();
+        return;
+    }
+    TheVibKey = hv::NewPicture(w, h, ratio);
+    QPainter p(&TheVibKey);
+    QImage texture = scaled.Composed();
+    texture.setDevicePixelRatio(texture.width() / static_cast<qreal>(w));
+    p.drawImage(QRect(0, 0, w, h), texture);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawImage(QPoint(0, 0), TheVibKeyMask);
+}
+
+void KeyBoard::DisplayAsAVib(QPainter& g)
+{
+    FirstMidiNote = mPrefs.Pref_VibFirstMidiNote;
+    InvalStatut = !InvalStatut;
+    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
+    if (!Z_FullRefresh) {
+        g.drawImage(QPoint(0, 0), mOffPic);
+        return;
+    }
+    const bool pianoOrder = DisplayVibAsAPiano;
+    const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+
+    QPainter og;
+    StartOffPic(g, og);
+    struct OgSlot {
+        QPainter*& slot;
+        ~OgSlot() { slot = nullptr; }
+    } ogSlot{mOg};
+    mOg = &og;
+
+    mGeometry = hv::MalletGeometry(width(), height(), mNbOctaves, order);
+    OctaveWidth = mGeometry.OctaveWidth;
+    BuildMalletPictures();
+    if (mPrefs.Pref_VibKeyUseWoodOrColor == 0)
+        BuildMalletTexture();
+    SetTextFont(mPrefs.Pref_HVFont, mPrefs.Pref_HVFontSize);
+    GetBestFontSize(QString());
+    hv::FillRect(og, 0, 0, width(), height(), mPrefs.Pref_HVBackGroundColor);
+    hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
+
+    KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
+    int octaveCounter = 1;
+    const int pitchShift = pianoOrder ? 0 : kFOrderPitchShift;
+    for (int octave = 1; octave <= mNbOctaves; ++octave) {
+        const int base = (octave - 1) * 12;
+        for (int slot = 0; slot < 7; ++slot) {
+            const int offset = hv::NaturalOffsets(order)[static_cast<std::size_t>(slot)];
+            Sub_DrawWhiteKeyVib(og, base + offset, slot, octave, offset + pitchShift, octaveCounter);
+        }
+        for (const int seam : hv::AccidentalSeams(order))
+            Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
+    }
+    Sub_DrawWhiteKeyVib(og, mNbOctaves * 12 + 1, 0, mNbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
+
+    ShowMarkers(pianoOrder ? 0 : kFOrderDegreeShift, true);
+    FinishPaint(g);
+}
+
+void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
+                                   int& octaveCounter)
+{
+    const hv::KeyboardGeometry& geo = mGeometry;
+    const int x = naturalSlot * geo.KeyWidth + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
+    const int ty = geo.RowTop + geo.OffSetV;
+    const bool wood = mPrefs.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
+    const bool pianoOrder = DisplayVibAsAPiano;
+
+    if (IsPressed(keyIndex)) {
+        hv::DrawPicture(g, TheVibKey, x, ty);
+        hv::DrawPicture(g, mWhiteKeyPicPressed, x + 1, ty);
+    } else {
+        hv::FillRoundRect(g, x + 1, ty, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
+        if (wood)
+            hv::DrawPicture(g, TheVibKey, x, ty);
+        else
+            hv::FillRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, mPrefs.Pref_VibHVKeyColor);
+    }
+    hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
+
+    if (mPrefs.Pref_ShowKeyNumber)
+        DrawNaturalLabel(g, QString::number(keyIndex), x, geo.RowTop + 20);
+
+    const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
+    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(pitch, Tonalite, Note_Degree_Order));
+    Key& key = mKeys[static_cast<std::size_t>(keyIndex)];
+    key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
+    key.IsWhite = true;
+
+    if (mPrefs.Pref_ShowNote) {
+        const QString name = GetNoteName(pitch);
+        if (name == QLatin1String("C"))
+            ++octaveCounter;
+        const int octaveNumber = mPrefs.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
+        DrawNaturalLabel(g, name + QString::number(octaveNumber), x, height() - 12);
+    }
+
+    if (keyIndex == KeySelected)
+        hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, SelectionColor);
+}
+
+void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
+{
+    QPainter& og = *mOg;
+    const hv::KeyboardGeometry& geo = mGeometry;
+    const bool pianoOrder = DisplayVibAsAPiano;
+    const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+    const int x = hv::AccidentalLeft(geo, gridPosition);
+    const int top = geo.OffSetV;
+    const bool wood = mPrefs.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
+
+    hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
+
+    // The offset of the accidental on seam p of this order.
+    const int seam = hv::Mod(gridPosition, 7);
+    int offset = 0;
+    for (std::size_t k = 0; k < 5; ++k) {
+        if (hv::AccidentalSeams(order)[k] == seam)
+            offset = hv::AccidentalOffsets(order)[k];
+    }
+    const int keyIndex = octaveBase + offset;
+
+    if (IsPressed(keyIndex)) {
+        const QSizeF size = mBlackKeyPicPressed.deviceIndependentSize();
+        hv::DrawPicture(og, mBlackKeyPicPressed, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
+    } else if (wood) {
+        hv::DrawPicture(og, TheVibKey, x, top);
+    } else {
+        hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, mPrefs.Pref_VibHVKeyColor);
+    }
+    hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
+
+    const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
+    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, Tonalite, Note_Degree_Order));
+    mKeys[static_cast<std::size_t>(keyIndex)] =
+        Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
+
+    DrawAccidentalLabels(x, keyIndex, GetNoteName(pitchNumber), geo.KeyHeightBlack - 10, Debug_DrawColor);
+
+    if (keyIndex == KeySelected)
+        hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, SelectionColor);
+}

@@ -1,0 +1,207 @@
+// The paint entry and what both layouts share: the off-screen picture, the key pictures, the
+// label font, the markers and their titles.
+#include "keyboard/KeyBoard.h"
+
+#include "keyboard/KeyColours.h"
+#include "keyboard/KeyboardHost.h"
+#include "keyboard/MarkerPlan.h"
+#include "keyboard/PaintOps.h"
+#include "settings/Prefs.h"
+#include "theory/Numbers.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+
+// Clears a flag however the scope ends, so that an exception during a paint never leaves the
+// view unable to paint again.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+void KeyBoard::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    MyRefresh(g);
+    if (!DrawingOn && !mOffPic.isNull())
+        g.drawImage(QPoint(0, 0), mOffPic);
+}
+
+void KeyBoard::MyRefresh(QPainter& g)
+{
+    if (!DrawingOn)
+        return;
+    DisplayVibAsAPiano = mPrefs.Pref_VibDisplayAsAPiano;
+    if (mIsRefreshing)
+        return;
+    FlagGuard refreshing(mIsRefreshing);
+    if (Affichage == 0)
+        DisplayAsAPiano(g);
+    else if (Affichage == 1)
+        DisplayAsAVib(g);
+}
+
+void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
+{
+    const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
+    mOffPic = hv::NewPicture(width(), height(), ratio);
+    og.begin(&mOffPic);
+    og.setRenderHint(QPainter::Antialiasing, false);
+    og.setRenderHint(QPainter::TextAntialiasing, true);
+    mKeys.assign(static_cast<std::size_t>(std::max(mNbOctaves, 0) * 12 + 2), Key());
+}
+
+void KeyBoard::SetTextFont(const QString& family, int size)
+{
+    mTextSize = size;
+    mOg->setFont(hv::LabelFont(family, size));
+}
+
+void KeyBoard::LowerTextSize()
+{
+    if (mTextSize - 2 < hv::kSmallestLabelSize)
+        return;
+    mTextSize -= 2;
+    QFont font = mOg->font();
+    font.setPixelSize(mTextSize);
+    mOg->setFont(font);
+}
+
+int KeyBoard::TextWidth(const QString& text) const
+{
+    return QFontMetrics(mOg->font()).horizontalAdvance(text);
+}
+
+// A label centred on a natural key, in the label colour.
+void KeyBoard::DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline)
+{
+    const int off = hv::Int((mGeometry.KeyWidth - 10 - TextWidth(text)) / 2.0);
+    hv::DrawString(g, text, x + off, baseline, Debug_DrawColor);
+}
+
+// Key number and note name of an accidental; a label too wide for the key lowers the label
+// size for the rest of the paint.
+void KeyBoard::DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline,
+                                    const QColor& nameColour)
+{
+    QPainter& og = *mOg;
+    const int kwb = mGeometry.KeyWidthBlack;
+    const QString number = QString::number(n);
+    double off = (kwb - TextWidth(number)) / 2.0;
+    if (off >= kwb - 6)
+        LowerTextSize();
+    if (mPrefs.Pref_ShowKeyNumber)
+        hv::DrawString(og, number, hv::Int(x + off), 20, Debug_DrawColor);
+    if (mPrefs.Pref_ShowNote) {
+        off = (kwb - TextWidth(name)) / 2.0;
+        if (off >= kwb - 6 || off < 0)
+            LowerTextSize();
+        hv::DrawString(og, name, hv::Int(x + off), nameBaseline, nameColour);
+    }
+}
+
+int KeyBoard::GetBestFontSize(QString sample)
+{
+    if (sample.isEmpty())
+        sample = QStringLiteral("C#3");
+    const int kwb = mGeometry.KeyWidthBlack;
+    auto margin = [&] { return hv::Int((kwb - TextWidth(sample)) / 2.0); };
+    int c = margin();
+    // Narrow keys never give a fitting margin: stop at the smallest readable size.
+    while ((c >= kwb - 6 || c < 0) && mTextSize - 2 >= hv::kSmallestLabelSize) {
+        LowerTextSize();
+        c = margin();
+    }
+    return mTextSize;
+}
+
+bool KeyBoard::IsPressed(int n) const
+{
+    return n == mKeyClicked || MidiKeyPressed.contains(n);
+}
+
+QColor KeyBoard::MarkerColour(int colourIndex) const
+{
+    if (colourIndex < 0 || colourIndex >= TabColor.size())
+        return QColor(0, 0, 0);
+    return TabColor[colourIndex];
+}
+
+void KeyBoard::ShowMarkers(int shift, bool truncateFirst)
+{
+    QStringList degrees = hv::SplitDegrees(StrToShow);
+    if (CloseVoicing)
+        degrees = hv::CloseVoiced(degrees);
+    TabNoteToShow = degrees;
+    if (mHost)
+        mHost->VoicingStateDrawn(CloseVoicing, hv::HasDegreeAboveOctave(StrToShowCopy));
+
+    TabNoteToShow = hv::MarkerKeyIndices(TabNoteToShow, Tonalite, OctaveSelected, shift, truncateFirst);
+    const int last = static_cast<int>(mKeys.size()) - 1;
+    for (const QString& entry : TabNoteToShow) {
+        const int idx = entry.toInt();
+        if (idx < 1 || idx > last)
+            continue;
+        mKeys[static_cast<std::size_t>(idx)].Visible = true;
+        if (NoteToInval != hv::kNoBlinkingNote && idx == KeySelected && InvalStatut)
+            mKeys[static_cast<std::size_t>(idx)].Visible = false;
+    }
+
+    FirstKeyVisible = -1;
+    int counter = 1;
+    for (int i = 1; i <= last; ++i) {
+        Key& key = mKeys[static_cast<std::size_t>(i)];
+        if (Note_Degree_Order == 3 && (key.Visible || KeySelected == i))
+            key.name = QString::number(counter++);
+        DrawKey(i);
+    }
+}
+
+void KeyBoard::FinishPaint(QPainter& g)
+{
+    mOg->end();
+    g.drawImage(QPoint(0, 0), mOffPic);
+    HVHeight = height();
+    emit Painted(OctaveSelected);
+}
+
+void KeyBoard::DrawKey(int n)
+{
+    if (n < 0 || n >= static_cast<int>(mKeys.size()))
+        return;
+    const Key& key = mKeys[static_cast<std::size_t>(n)];
+    if (!key.Visible)
+        return;
+    if (FirstKeyVisible == -1)
+        FirstKeyVisible = n;
+    QPainter& og = *mOg;
+    if (NoteShape == 0) {
+        if (key.IsWhite)
+            hv::FillRoundRect(og, key.x - 8, key.y + 3, key.width + 15, key.height - 2, key.mycolor);
+        else
+            hv::FillRoundRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
+    } else if (NoteShape == 1) {
+        if (key.IsWhite)
+            hv::FillRect(og, key.x - 8, key.y + 1, key.width + 15, key.height - 2, key.mycolor);
+        else
+            hv::FillRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
+    }
+    og.setFont(hv::LabelFont(mPrefs.Pref_NoteFont, mPrefs.Pref_NoteFontSize));
+    const QFontMetrics metrics(og.font());
+    const int x = hv::Int(key.x + key.width / 2.0 - metrics.horizontalAdvance(key.name) / 2.0);
+    const int y = hv::Int(key.y + key.height / 2.0 + metrics.height() / 2.0) - 2;
+    hv::DrawString(og, key.name, x, y, hv::kMarkerText);
+}

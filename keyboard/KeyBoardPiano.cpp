@@ -1,0 +1,136 @@
+// The piano layout: white keys as rounded rectangles, shaded black keys between them.
+#include "keyboard/KeyBoard.h"
+
+#include "keyboard/KeyColours.h"
+#include "keyboard/MarkerPlan.h"
+#include "keyboard/PaintOps.h"
+#include "settings/Prefs.h"
+#include "theory/Numbers.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr int kBlackKeyPictureCut = 10;   // rows cut from the top of the black-key gradient
+constexpr int kPressedBlackKeyShift = 5;
+
+} // namespace
+
+void KeyBoard::BuildPianoPictures()
+{
+    const qreal ratio = mOffPic.devicePixelRatio();
+    const hv::KeyboardGeometry& g = mGeometry;
+    mBlackKeyPic = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack, 0x333333, 0xB3B3B3, 0x000000,
+                                  kBlackKeyPictureCut, g.KeyWidthBlack - 8,
+                                  g.KeyHeightBlack - kBlackKeyPictureCut, ratio);
+    mBlackKeyPicPressed = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, 0x111111, 0xFFFFFF,
+                                         0x000000, kPressedBlackKeyShift, g.KeyWidthBlack - 8,
+                                         g.KeyHeightBlack - 2, ratio);
+    mWhiteKeyPicPressed = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD,
+                                         hv::kLightTinge.rgb() & 0xFFFFFFu, 0, g.KeyWidth - 1,
+                                         g.KeyHeight - 1, ratio);
+}
+
+void KeyBoard::DisplayAsAPiano(QPainter& g)
+{
+    FirstMidiNote = mPrefs.Pref_FirstMidiNote;
+    InvalStatut = !InvalStatut;
+    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
+    if (!Z_FullRefresh) {
+        g.drawImage(QPoint(0, 0), mOffPic);
+        return;
+    }
+
+    QPainter og;
+    StartOffPic(g, og);
+    struct OgSlot {
+        QPainter*& slot;
+        ~OgSlot() { slot = nullptr; }
+    } ogSlot{mOg};
+    mOg = &og;
+
+    hv::FillRect(og, 0, 0, width(), height(), mPrefs.Pref_HVBackGroundColor);
+    mGeometry = hv::PianoGeometry(width(), height(), mNbOctaves);
+    OctaveWidth = mGeometry.OctaveWidth;
+    BuildPianoPictures();
+    SetTextFont(mPrefs.Pref_HVFont, mPrefs.Pref_HVFontSize);
+    GetBestFontSize(QString());
+    hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
+
+    KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
+    for (int octave = 1; octave <= mNbOctaves; ++octave) {
+        const int base = (octave - 1) * 12;
+        for (int j = 0; j < 7; ++j)
+            Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j, octave);
+        for (const int seam : hv::kAccidentalSeamsFromC)
+            Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
+    }
+    Sub_DrawWhiteKeyPiano(og, mNbOctaves * 12 + 1, 0, mNbOctaves + 1);
+
+    ShowMarkers(0, false);
+    FinishPaint(g);
+}
+
+void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
+{
+    const hv::KeyboardGeometry& geo = mGeometry;
+    const int x = geo.KeyWidth * j + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
+    const int top = geo.OffSetV;
+
+    if (IsPressed(n))
+        hv::DrawPicture(g, mWhiteKeyPicPressed, x + 1, top);
+    else
+        hv::FillRoundRect(g, x + 1, top, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
+    hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
+
+    if (mPrefs.Pref_ShowKeyNumber)
+        DrawNaturalLabel(g, QString::number(n), x, 20);
+
+    const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
+    Key& key = mKeys[static_cast<std::size_t>(n)];
+    key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
+              geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
+    key.IsWhite = true;
+
+    if (mPrefs.Pref_ShowNote)
+        DrawNaturalLabel(g, GetNoteName(n) + QString::number(octave + mPrefs.HV_PianoStartingOctave - 1), x,
+                         height() - 12);
+
+    if (n == KeySelected)
+        hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, SelectionColor);
+}
+
+void KeyBoard::Sub_DrawBlackKey(int a, int base)
+{
+    QPainter& og = *mOg;
+    const hv::KeyboardGeometry& geo = mGeometry;
+    const int x = hv::AccidentalLeft(geo, a);
+    const int top = geo.OffSetV;
+
+    hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
+    hv::FillRect(og, x + 1, top, geo.KeyWidthBlack - 2, geo.KeyHeightBlack - 1, hv::kBlackKeyBody);
+    hv::FillRect(og, x + 4, top, geo.KeyWidthBlack - 8, geo.KeyHeightBlack - 5, hv::kBlackKeyFace);
+
+    static constexpr std::array<int, 7> kOffsetBySeam{0, 2, 4, 0, 7, 9, 11};
+    const int n = base + kOffsetBySeam[static_cast<std::size_t>(hv::Mod(a, 7))];
+
+    const int picWidth = mBlackKeyPic.isNull() ? 0 : hv::Int(mBlackKeyPic.deviceIndependentSize().width());
+    const int picHeight = mBlackKeyPic.isNull() ? 0 : hv::Int(mBlackKeyPic.deviceIndependentSize().height());
+    if (IsPressed(n)) {
+        const int pressedHeight = mBlackKeyPicPressed.isNull()
+            ? 0 : hv::Int(mBlackKeyPicPressed.deviceIndependentSize().height());
+        hv::DrawPicture(og, mBlackKeyPicPressed, x + 4, top, picWidth, pressedHeight);
+    } else {
+        hv::DrawPicture(og, mBlackKeyPic, x + 4, top);
+    }
+
+    DrawAccidentalLabels(x, n, GetNoteName(n), picHeight - 5, hv::kBlackKeyFace);
+
+    const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
+    mKeys[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
+
+    if (n == KeySelected)
+        hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, SelectionColor);
+}

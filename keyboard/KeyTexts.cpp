@@ -1,0 +1,72 @@
+#include "keyboard/KeyTexts.h"
+
+#include "theory/Numbers.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace hv {
+
+double Val(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+}
+
+QString KeyNoteName(int n, bool flats)
+{
+    // Indexed by n mod 12: a key index of the piano layout, 1 being a C.
+    static const std::array<const char*, 12> sharps = {
+        "B", "C", "C\u266F", "D", "D\u266F", "E", "F", "F\u266F", "G", "G\u266F", "A", "A\u266F"};
+    static const std::array<const char*, 12> flatNames = {
+        "B", "C", "D\u266D", "D", "E\u266D", "E", "F", "G\u266D", "G", "A\u266D", "A", "B\u266D"};
+    const int r = n % 12;
+    if (r < 0)
+        return {};
+    return QString::fromUtf8((flats ? flatNames : sharps)[static_cast<std::size_t>(r)]);
+}
+
+QString IntervalTitle(int interval)
+{
+    static const std::array<const char*, 12> names = {"T", "m2", "2", "m3", "3", "4",
+                                                      "A4", "5", "A5", "6", "m7", "7"};
+    if (interval < 0)
+        return {};
+    return QString::fromLatin1(names[static_cast<std::size_t>(interval % 12)]);
+}
+
+QString OrderTitle(int pitchClass, int tonalite, const QString& strToShow)
+{
+    const QString wanted = QString::number(pitchClass + 1);
+    const QStringList degrees = strToShow.split(QLatin1Char(','));
+    for (int i = 0; i < degrees.size(); ++i) {
+        // A true modulo, so that degrees below the root (after downward inversions) still
+        // land on their pitch class.
+        int r = Mod12(Int(Val(degrees[i])) + tonalite);
+        if (r == 0)
+            r = 12;
+        if (QString::number(r) == wanted)
+            return QString::number(i + 1);
+    }
+    return QStringLiteral("0");
+}
+
+QString NoteTitle(int mode, int value, int tonalite, const QString& strToShow,
+                  const std::function<QString(int)>& spelledName)
+{
+    switch (mode) {
+    case 1:
+        return spelledName ? spelledName(Mod12(value - tonalite)) : QString();
+    case 2:
+        return IntervalTitle(value);
+    case 3:
+        return OrderTitle(value, tonalite, strToShow);
+    default:
+        return {};
+    }
+}
+
+} // namespace hv

@@ -1,0 +1,126 @@
+#include "keyboard/PaintOps.h"
+
+#include "widgets/GradiantPic.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace hv {
+
+namespace {
+
+constexpr qreal kCornerRadius = 4.0; // arcs of 8 x 8
+
+QPainterPath RoundRect(qreal x, qreal y, qreal w, qreal h, qreal radius)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(x, y, w, h), radius, radius);
+    return path;
+}
+
+} // namespace
+
+QImage NewPicture(int width, int height, qreal ratio)
+{
+    if (width <= 0 || height <= 0)
+        return {};
+    QImage picture(qRound(width * ratio), qRound(height * ratio), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    return picture;
+}
+
+QFont LabelFont(const QString& family, int size)
+{
+    QFont font = QApplication::font();
+    if (!family.isEmpty() && family != QLatin1String("System") && family != QLatin1String("SmallSystem"))
+        font.setFamily(family);
+    font.setPixelSize(size > 0 ? size : 1);
+    return font;
+}
+
+void FillRect(QPainter& p, int x, int y, int w, int h, const QColor& colour)
+{
+    if (w > 0 && h > 0)
+        p.fillRect(QRect(x, y, w, h), colour);
+}
+
+void FrameRect(QPainter& p, int x, int y, int w, int h, const QColor& colour)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    FillRect(p, x, y, w, 1, colour);
+    FillRect(p, x, y + h - 1, w, 1, colour);
+    FillRect(p, x, y + 1, 1, h - 2, colour);
+    FillRect(p, x + w - 1, y + 1, 1, h - 2, colour);
+}
+
+void FillRoundRect(QPainter& p, int x, int y, int w, int h, const QColor& colour)
+{
+    if (w > 0 && h > 0)
+        p.fillPath(RoundRect(x, y, w, h, kCornerRadius), colour);
+}
+
+void FrameRoundRect(QPainter& p, int x, int y, int w, int h, const QColor& colour)
+{
+    if (w <= 0 || h <= 0)
+        return;
+    QPainterPath ring = RoundRect(x, y, w, h, kCornerRadius);
+    if (w > 2 && h > 2)
+        ring = ring.subtracted(RoundRect(x + 1, y + 1, w - 2, h - 2, kCornerRadius - 1));
+    p.fillPath(ring, colour);
+}
+
+void DrawString(QPainter& p, const QString& text, int x, int y, const QColor& colour)
+{
+    p.setPen(colour);
+    p.drawText(QPoint(x, y), text);
+}
+
+void DrawPicture(QPainter& p, const QImage& picture, int x, int y)
+{
+    if (!picture.isNull())
+        p.drawImage(QPoint(x, y), picture);
+}
+
+void DrawPicture(QPainter& p, const QImage& picture, int x, int y, int w, int h)
+{
+    if (!picture.isNull() && w > 0 && h > 0)
+        p.drawImage(QRect(x, y, w, h), picture);
+}
+
+QImage KeyPicture(int gradientW, int gradientH, unsigned startColour, unsigned endColour,
+                  unsigned borderColour, int shift, int finalW, int finalH, qreal ratio)
+{
+    if (gradientW <= 0 || gradientH <= 0 || finalW <= 0 || finalH <= 0)
+        return {};
+    GradiantPic gradient;
+    gradient.StartColor = startColour;
+    gradient.EndColor = endColour;
+    gradient.BorderColor = borderColour;
+    gradient.Corner = 4;
+    gradient.HasBorder = true;
+    gradient.SelectForeColor = 0x333333;
+    gradient.SelectMask = 0x333333;
+    gradient.Width = gradientW;
+    gradient.Height = gradientH;
+    gradient.DevicePixelRatio = ratio;
+    gradient.BuildPicButton();
+    Picture built = gradient.GetPic();
+    if (built.isNull())
+        return {};
+    built.SetTransparent(1);
+
+    QImage picture = NewPicture(finalW, finalH, ratio);
+    QPainter p(&picture);
+    QImage composed = built.Composed();
+    composed.setDevicePixelRatio(ratio);
+    p.drawImage(QPoint(0, -shift), composed);
+    // The two bottom corner pixels, in the default pen.
+    FillRect(p, 0, finalH - 1, 1, 1, Qt::black);
+    FillRect(p, finalW - 1, finalH - 1, 1, 1, Qt::black);
+    return picture;
+}
+
+} // namespace hv
