@@ -1,0 +1,79 @@
+// The settings file: where it lives, its key, opening it, its version record, creating it and
+// bringing an older file up to the current schema. The application object holds the open
+// connection (ZQDB) for the whole run and closes it at quit, after the settings are saved.
+//
+// Start-up, in this order: DB::OpenZQDataBase; on NoFile, DB_HV::DefineDatabase; then
+// DB_HV::RunMigrations. A Fatal result ends start-up with a non-zero exit status after its
+// message is shown (DB::ShowDatabaseMessage); a Failed one is shown and start-up goes on.
+#pragma once
+
+#include "settings/DbResult.h"
+#include "settings/SqlCipher.h"
+
+#include <QByteArray>
+#include <QString>
+
+struct Prefs;
+class QWidget;
+
+using SettingsDatabase = hv::sql::Connection;
+
+namespace DB_HV {
+
+inline constexpr int kCurrentVersion = 120;
+
+// GenericDataLocation + "com.Quorvane.Harmovia".
+QString DBFolder();
+// DBFolder() + "/HarmoviaDb.pref". Creates and checks nothing.
+QString DBPath();
+
+// Creates the folder (0700) when missing and a new file (0600) at path, encrypted from its
+// first page, with its four tables, their rows, the factory values and version 100, all in
+// one transaction. Sets the factory values in prefs, as a new file holds them. On any
+// failure the half-made file is removed and the result is Fatal. An existing file is never
+// touched (also Fatal: start-up found no file a moment before).
+DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path = DBPath());
+
+// The schema migrations, one transaction each. A migration runs only when the stored
+// version is not 0 and below its number, and raises the version only when all its steps
+// succeeded; the only error it tolerates is a column that exists already.
+DbResult Update101(SettingsDatabase& db);
+DbResult Update105(SettingsDatabase& db);
+DbResult Update120(SettingsDatabase& db);
+// All three in order; stops at the first failure so that no later version is stamped over it.
+DbResult RunMigrations(SettingsDatabase& db);
+
+} // namespace DB_HV
+
+namespace DB {
+
+enum class OpenState { Opened, NoFile, Failed };
+
+struct OpenResult {
+    OpenState state = OpenState::NoFile;
+    DbResult result = DbResult::Ok(); // Fatal when state is Failed
+};
+
+// The 16-byte key of the settings file. Never log or show it.
+QByteArray GetBDDOpen();
+
+// Opens the existing file at path into db and proves the key and the file with a read.
+// NoFile when there is no file (nothing shown). Failed leaves db closed and the file as it
+// was; its message is "Database Error: " + the engine's code + two line ends + its text.
+OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path = DB_HV::DBPath());
+
+// Deletes the settings file when it exists (the database must be closed). Silent.
+void DeleteDB(const QString& path = DB_HV::DBPath());
+
+// The stored schema version; on failure a Failed result and version 0.
+DbResult GetCurrentVersion(SettingsDatabase& db, int& version);
+// Stores a new schema version and commits it.
+DbResult UpdateVersionNumber(SettingsDatabase& db, int version);
+
+// "Database Error: " + code + two line ends + text.
+QString DatabaseErrorText(int code, const QString& engineMessage);
+
+// Shows a failed result in a modal message box; does nothing for an Ok result.
+void ShowDatabaseMessage(const DbResult& result, QWidget* parent = nullptr);
+
+} // namespace DB

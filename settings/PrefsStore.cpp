@@ -1,0 +1,154 @@
+// Load and save of the settings. The load reads "select *" rows by column position, which is
+// the file format; the save names the same columns, whose positions the schema fixes.
+#include "settings/CellValues.h"
+#include "settings/FirstMidiNoteManager.h"
+#include "settings/GuitarModule.h"
+#include "settings/Prefs.h"
+#include "settings/PrefsRows.h"
+
+#include <QStringList>
+#include <sqlcipher/sqlite3.h>
+
+namespace GuitarModule {
+
+namespace {
+
+// Factory values that replace a stored value outside its table.
+constexpr qint32 kInstrument = 1;
+constexpr qint32 kVelocity = 100;
+constexpr qint32 kOctaves = 2;
+constexpr qint32 kFirstMidiNote = 35;
+constexpr qint32 kVibFirstMidiNote = 40;
+constexpr qint32 kWood = 6;
+constexpr qint32 kWoodCount = 18;
+constexpr qint32 kFirstBeatSound = 15;
+constexpr qint32 kOtherBeatSound = 41;
+constexpr qint32 kBeatSoundCount = 48;
+
+// Cells of a row by 1-based position; a column the file lacks reads as absent.
+class Cells {
+public:
+    explicit Cells(hv::sql::Row row) : row_(std::move(row)) {}
+    const hv::sql::Cell& at(int position) const
+    {
+        static const hv::sql::Cell absent;
+        const auto index = static_cast<std::size_t>(position - 1);
+        return position >= 1 && index < row_.size() ? row_[index] : absent;
+    }
+    qint32 integer(int position) const { return hv::CellToInt(at(position)).value_or(0); }
+    qint32 inRange(int position, qint32 low, qint32 high, qint32 fallback) const
+    {
+        const std::optional<qint32> v = hv::CellToInt(at(position));
+        return v && *v >= low && *v <= high ? *v : fallback;
+    }
+    bool boolean(int position) const { return hv::CellToBool(at(position)); }
+    QString text(int position) const { return hv::CellToText(at(position)); }
+    QColor colour(int position, std::uint32_t fallback) const
+    {
+        return hv::ColourFromText(text(position)).value_or(hv::RgbColor(fallback));
+    }
+
+private:
+    hv::sql::Row row_;
+};
+
+// Exactly 13 degree colours: a missing or unreadable piece takes its factory colour.
+QList<QColor> DegreeColours(const QString& stored)
+{
+    Prefs factory;
+    Pref_DefaultValues(factory);
+    QList<QColor> colours = factory.Pref_TabColor;
+    const QStringList pieces = stored.split(QLatin1Char(','));
+    for (int i = 0; i < colours.size() && i < pieces.size(); ++i) {
+        if (const std::optional<QColor> colour = hv::ColourFromText(pieces[i]))
+            colours[i] = *colour;
+    }
+    return colours;
+}
+
+// The one row of a "select *" query, or the engine's failure.
+DbResult ReadRow(SettingsDatabase& db, const char* sql, hv::sql::Row& row)
+{
+    hv::sql::Statement select(db, sql);
+    const int rc = select.step();
+    if (rc == SQLITE_ROW)
+        row = select.row();
+    else if (rc != SQLITE_DONE)
+        return DbResult::Failed(db.errorMessage());
+    return DbResult::Ok();
+}
+
+void AssignPrefsRow(const Cells& c, Prefs& p)
+{
+    p.Pref_TabColor = DegreeColours(c.text(2));
+    p.Pref_Instrument = c.inRange(3, 1, 128, kInstrument);
+    p.Pref_NoteShape = c.integer(4);
+    p.Pref_NoteFont = c.text(5);
+    p.Pref_NoteFontSize = c.integer(6);
+    p.Pref_SelectionColor = c.colour(7, 0xFA0000);
+    p.Pref_Volume = c.inRange(8, 0, 127, kVelocity);
+    p.Pref_WinHeight = c.integer(9);
+    p.Pref_WinWidth = c.integer(10);
+    p.Pref_AutoUpdate = c.boolean(11);
+    p.Pref_LastDayCheck = hv::CellToDate(c.at(12));
+    p.Pref_UseQT = c.boolean(13);
+    p.Pref_UseDrumKit = c.boolean(14);
+    p.Pref_FirstBeatSound = c.inRange(15, 0, kBeatSoundCount - 1, kFirstBeatSound);
+    p.Pref_OtherBeatSound = c.inRange(16, 0, kBeatSoundCount - 1, kOtherBeatSound);
+    p.Pref_LastUsedBPM = c.integer(17);
+    p.Pref_NbOctave = c.inRange(18, 2, 5, kOctaves);
+    const qint32 firstNote = c.integer(19);
+    p.Pref_FirstMidiNote = FirstMidiNoteManager::IsPianoFirstNote(firstNote) ? firstNote : kFirstMidiNote;
+    p.Pref_ShowNote = c.boolean(20);
+    p.Pref_ShowKeyNumber = c.boolean(21);
+    p.Pref_HVFont = c.text(22);
+    p.Pref_HVFontSize = c.integer(23);
+    p.Pref_MD_LoadMidiDeviceOnLaunch = c.boolean(24);
+    p.Pref_MD_LastMidiDeviceUsed = hv::CellToInt(c.at(25)).value_or(-1);
+    p.Pref_HVBackGroundColor = c.colour(26, 0xE6E6E6);
+    p.Pref_VibHVKeyColor = c.colour(27, 0xFFFFFF);
+    p.Pref_VibHVKeyWood = c.inRange(28, 0, kWoodCount - 1, kWood);
+    p.Pref_HVDIsplay = c.inRange(29, 0, 1, 0);
+    const qint32 vibNote = c.integer(30);
+    p.Pref_VibFirstMidiNote = FirstMidiNoteManager::IsVibFirstNote(vibNote) ? vibNote : kVibFirstMidiNote;
+    p.Pref_VibKeyUseWoodOrColor = c.integer(31);
+}
+
+void AssignInterfaceRow(const Cells& c, Prefs& p)
+{
+    p.Pref_Interface_WithBackGround = c.boolean(2);
+    p.Pref_Interface_WithAlternate = c.boolean(3);
+    p.Pref_Interface_Window_Background_Color = c.colour(4, 0xD3EBFC);
+    p.Pref_Interface_List_Alternate_Color = c.colour(5, 0xF0F0F0);
+}
+
+} // namespace
+
+DbResult Pref_BDToApp(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& manager)
+{
+    hv::sql::Row prefsRow;
+    if (const DbResult read = ReadRow(db, "select * from Prefs where Id =1", prefsRow); !read.ok())
+        return read;
+    AssignPrefsRow(Cells(std::move(prefsRow)), prefs);
+    manager.ComputeSettings(prefs);
+
+    hv::sql::Row interfaceRow;
+    if (const DbResult read = ReadRow(db, "select * from Interface", interfaceRow); !read.ok())
+        return read;
+    AssignInterfaceRow(Cells(std::move(interfaceRow)), prefs);
+    return DbResult::Ok();
+}
+
+DbResult Pref_AppToBD(SettingsDatabase& db, const Prefs& prefs)
+{
+    hv::sql::Transaction transaction(db);
+    if (!transaction.begun())
+        return DbResult::Failed(db.errorMessage());
+    if (!hv::WritePrefsRow(db, prefs, hv::PrefsColumns::All) || !hv::WriteInterfaceRow(db, prefs))
+        return DbResult::Failed(db.errorMessage());
+    if (!transaction.commit())
+        return DbResult::Failed(db.errorMessage());
+    return DbResult::Ok();
+}
+
+} // namespace GuitarModule

@@ -1,0 +1,170 @@
+#include "SettingsFixture.h"
+
+#include "settings/CellValues.h"
+
+namespace {
+
+using PrefsStoreTest = SettingsFileFixture;
+
+// Every stored setting away from its factory value, colours with every channel in use.
+Prefs ChangedSettings()
+{
+    Prefs p;
+    for (std::uint32_t i = 0; i < 13; ++i)
+        p.Pref_TabColor.append(hv::RgbColor(0x0102FF * (i + 1) + 0x7F0000 * (i % 2)));
+    p.Pref_Instrument = 20;
+    p.Pref_NoteShape = 1;
+    p.Pref_NoteFont = "DejaVu Sans, \"condensed\"";
+    p.Pref_NoteFontSize = 9;
+    p.Pref_SelectionColor = hv::RgbColor(0x00FE01);
+    p.Pref_Volume = 127;
+    p.Pref_WinHeight = 701;
+    p.Pref_WinWidth = 1203;
+    p.Pref_AutoUpdate = false;
+    p.Pref_LastDayCheck = QDateTime(QDate(2026, 12, 14), QTime(15, 4, 5, 123), Qt::UTC);
+    p.Pref_UseQT = true;
+    p.Pref_UseDrumKit = true;
+    p.Pref_FirstBeatSound = 0;
+    p.Pref_OtherBeatSound = 47;
+    p.Pref_LastUsedBPM = 208;
+    p.Pref_NbOctave = 5;
+    p.Pref_FirstMidiNote = 71;
+    p.Pref_ShowNote = false;
+    p.Pref_ShowKeyNumber = false;
+    p.Pref_HVFont = "Noto Sans ß";
+    p.Pref_HVFontSize = 14;
+    p.Pref_MD_LoadMidiDeviceOnLaunch = false;
+    p.Pref_MD_LastMidiDeviceUsed = 2;
+    p.Pref_HVBackGroundColor = hv::RgbColor(0x123456);
+    p.Pref_VibHVKeyColor = hv::RgbColor(0xABCDEF);
+    p.Pref_VibHVKeyWood = 17;
+    p.Pref_HVDIsplay = 1;
+    p.Pref_VibFirstMidiNote = 83;
+    p.Pref_VibKeyUseWoodOrColor = 1;
+    p.Pref_Interface_WithBackGround = false;
+    p.Pref_Interface_WithAlternate = false;
+    p.Pref_Interface_Window_Background_Color = hv::RgbColor(0xFFFFFF);
+    p.Pref_Interface_List_Alternate_Color = hv::RgbColor(0x000001);
+    p.Pref_VibDisplayAsAPiano = true;
+    p.HV_VibStartingOctave = 5;
+    p.HV_PianoStartingOctave = 4;
+    return p;
+}
+
+TEST_F(PrefsStoreTest, SaveThenLoadGivesBackEverySetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const Prefs saved = ChangedSettings();
+    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, saved).ok());
+    db.close();
+
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(prefs, saved);
+    EXPECT_EQ(prefs.Pref_LastDayCheck, saved.Pref_LastDayCheck);
+}
+
+TEST_F(PrefsStoreTest, ASaveThatCannotWriteIsReportedAndLeavesBothRowsAsTheyWere)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    const Prefs before = prefs;
+    {
+        SettingsDatabase other;
+        ASSERT_TRUE(other.open(DB_HV::DBPath(), DB::GetBDDOpen()));
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        const DbResult saved = GuitarModule::Pref_AppToBD(db, ChangedSettings());
+        EXPECT_EQ(saved.status(), DbResult::Status::Failed);
+        EXPECT_FALSE(saved.message().isEmpty());
+    }
+    db.close();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(prefs, before);
+}
+
+TEST_F(PrefsStoreTest, AFailedReadOfPrefsChangesNoSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Exec("alter table Prefs rename to PrefsGone");
+    Prefs untouched = ChangedSettings();
+    const Prefs expected = untouched;
+    const DbResult loaded = GuitarModule::Pref_BDToApp(db, untouched, manager);
+    EXPECT_EQ(loaded.status(), DbResult::Status::Failed);
+    EXPECT_TRUE(loaded.message().contains("Prefs"));
+    EXPECT_EQ(untouched, expected);
+}
+
+struct LoadCase {
+    const char* update; // sets one cell of Prefs row 1 from ?1
+    QVariant stored;
+    std::function<bool(const Prefs&)> holds;
+};
+
+TEST_F(PrefsStoreTest, ValuesOutsideTheirTablesLoadAsFactoryValues)
+{
+    const auto colour = [](const Prefs& p, int i) { return hv::RgbValue(p.Pref_TabColor.value(i)); };
+    const LoadCase cases[] = {
+        {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "&h112233",
+         [&](const Prefs& p) { return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x112233 && colour(p, 12) == 0x804000; }},
+        {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "&h010101,red,,&h0000GG" + QString(",&h777777").repeated(12),
+         [&](const Prefs& p) {
+             return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x010101 && colour(p, 1) == 0xFF0000 &&
+                    colour(p, 2) == 0xFF0080 && colour(p, 3) == 0xFF6FCF && colour(p, 12) == 0x777777;
+         }},
+        {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "",
+         [&](const Prefs& p) { return p.Pref_TabColor.size() == 13 && colour(p, 7) == 0xFF8000; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 129, [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "twelve", [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "128", [](const Prefs& p) { return p.Pref_Instrument == 128; }},
+        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", 128, [](const Prefs& p) { return p.Pref_Volume == 100; }},
+        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", -1, [](const Prefs& p) { return p.Pref_Volume == 100; }},
+        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_Volume == 0; }},
+        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 1, [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
+        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 6, [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
+        {"UPDATE Prefs SET FirstMidiNote = ?1 WHERE Id = 1", 60,
+         [](const Prefs& p) { return p.Pref_FirstMidiNote == 35 && p.HV_PianoStartingOctave == 1; }},
+        {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 41,
+         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 40 && !p.Pref_VibDisplayAsAPiano; }},
+        {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 59,
+         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 59 && p.Pref_VibDisplayAsAPiano && p.HV_VibStartingOctave == 3; }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", 18, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", -1, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", "17", [](const Prefs& p) { return p.Pref_VibHVKeyWood == 17; }},
+        {"UPDATE Prefs SET FirstBeatSound = ?1 WHERE Id = 1", 48, [](const Prefs& p) { return p.Pref_FirstBeatSound == 15; }},
+        {"UPDATE Prefs SET OtherBeatSound = ?1 WHERE Id = 1", -5, [](const Prefs& p) { return p.Pref_OtherBeatSound == 41; }},
+        {"UPDATE Prefs SET HVDisplay = ?1 WHERE Id = 1", 2, [](const Prefs& p) { return p.Pref_HVDIsplay == 0; }},
+        {"UPDATE Prefs SET SelectionColor = ?1 WHERE Id = 1", "#FF0000",
+         [](const Prefs& p) { return hv::RgbValue(p.Pref_SelectionColor) == 0xFA0000; }},
+        {"UPDATE Prefs SET LastDayCheck = ?1 WHERE Id = 1", "0000-00-00 00:00:00",
+         [](const Prefs& p) { return !p.Pref_LastDayCheck.isValid(); }},
+        {"UPDATE Prefs SET UseQT = ?1 WHERE Id = 1", "true", [](const Prefs& p) { return p.Pref_UseQT; }},
+        {"UPDATE Prefs SET UseDrumKit = ?1 WHERE Id = 1", "0", [](const Prefs& p) { return !p.Pref_UseDrumKit; }},
+    };
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(std::string(c.update) + " <- " + c.stored.toString().toStdString());
+        ASSERT_EQ(db.exec("SAVEPOINT one_case"), SQLITE_OK);
+        if (c.stored.typeId() == QMetaType::Int)
+            SetCell(c.update, qint64{c.stored.toInt()});
+        else
+            SetCell(c.update, c.stored.toString());
+        Prefs loaded;
+        ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, loaded, manager).ok());
+        EXPECT_TRUE(c.holds(loaded));
+        ASSERT_EQ(db.exec("ROLLBACK TO one_case"), SQLITE_OK);
+        ASSERT_EQ(db.exec("RELEASE one_case"), SQLITE_OK);
+    }
+}
+
+TEST(ColourText, EveryColourRoundTripsAndOtherTextsAreRejected)
+{
+    for (std::uint32_t rgb = 0; rgb <= 0xFFFFFF; rgb += 0x010305) {
+        const QString text = hv::ColourToText(hv::RgbColor(rgb));
+        ASSERT_FALSE(text.contains(',')) << text.toStdString();
+        ASSERT_EQ(hv::RgbValue(hv::ColourFromText(text).value()), rgb) << text.toStdString();
+    }
+    EXPECT_EQ(hv::ColourToText(hv::RgbColor(0xD3EBFC)), "&hD3EBFC");
+    for (const char* bad : {"", "&h", "&h12345", "&h1234567", "D3EBFC", "&hD3EBFG", "&h+3EBFC"})
+        EXPECT_FALSE(hv::ColourFromText(bad).has_value()) << bad;
+}
+
+} // namespace

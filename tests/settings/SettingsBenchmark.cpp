@@ -1,0 +1,59 @@
+// Time to open (key derivation and the proving read), load and save the settings file.
+#include "settings/DB.h"
+#include "settings/FirstMidiNoteManager.h"
+#include "settings/GuitarModule.h"
+#include "settings/Prefs.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct BenchFile {
+    QTemporaryDir dir;
+    QString path = dir.path() + "/HarmoviaDb.pref";
+    Prefs prefs;
+    FirstMidiNoteManager manager;
+
+    BenchFile()
+    {
+        manager.Init();
+        SettingsDatabase db;
+        DB_HV::DefineDatabase(db, prefs, path);
+        DB_HV::RunMigrations(db);
+    }
+};
+
+void BM_Open(benchmark::State& state)
+{
+    BenchFile file;
+    for (auto _ : state) {
+        SettingsDatabase db;
+        benchmark::DoNotOptimize(DB::OpenZQDataBase(db, file.path).state);
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State& state)
+{
+    BenchFile file;
+    SettingsDatabase db;
+    DB::OpenZQDataBase(db, file.path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GuitarModule::Pref_BDToApp(db, file.prefs, file.manager).ok());
+}
+BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
+
+void BM_Save(benchmark::State& state)
+{
+    BenchFile file;
+    SettingsDatabase db;
+    DB::OpenZQDataBase(db, file.path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GuitarModule::Pref_AppToBD(db, file.prefs).ok());
+}
+BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

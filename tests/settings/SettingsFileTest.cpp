@@ -1,0 +1,217 @@
+#include "SettingsFixture.h"
+
+#include "settings/CellValues.h"
+#include "settings/WindowPositions.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using SettingsFileTest = SettingsFileFixture;
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 0777;
+}
+
+// What a first launch loads: factory values, the values fixed at creation and those the
+// migrations add, and the octaves derived from the first keys.
+Prefs NewFileSettings()
+{
+    Prefs p;
+    GuitarModule::Pref_DefaultValues(p);
+    p.Pref_AutoUpdate = true;
+    p.Pref_FirstBeatSound = 15;
+    p.Pref_OtherBeatSound = 41;
+    p.Pref_LastUsedBPM = 60;
+    p.Pref_MD_LoadMidiDeviceOnLaunch = true;
+    p.Pref_MD_LastMidiDeviceUsed = -1;
+    p.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
+    p.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
+    p.Pref_VibHVKeyWood = 6;
+    p.Pref_VibFirstMidiNote = 40;
+    p.Pref_Interface_WithBackGround = true;
+    p.Pref_Interface_WithAlternate = true;
+    p.Pref_Interface_Window_Background_Color = hv::RgbColor(0xD3EBFC);
+    p.Pref_Interface_List_Alternate_Color = hv::RgbColor(0xF0F0F0);
+    p.HV_PianoStartingOctave = 1;
+    p.HV_VibStartingOctave = 1;
+    return p;
+}
+
+QStringList Texts(const hv::sql::Row& row)
+{
+    QStringList texts;
+    for (const hv::sql::Cell& cell : row)
+        texts.append(hv::CellToText(cell));
+    return texts;
+}
+
+TEST_F(SettingsFileTest, FirstLaunchCreatesAnEncryptedPrivateFileAtVersion120WithFactoryRows)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateFile());
+    EXPECT_EQ(Version(), 100);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(Version(), 120);
+    EXPECT_EQ(prefs, NewFileSettings());
+    EXPECT_FALSE(prefs.Pref_LastDayCheck.isValid()) << "no update check has been made yet";
+
+    // Columns by position: this order is the file format.
+    EXPECT_EQ(Texts(RowOf("select * from Prefs where Id =1")),
+              QStringList({"1",
+                           "&h000000,&hFF0000,&hFF0080,&hFF6FCF,&hCC66FF,&h6666FF,&h0000FF,&hFF8000,&hFFFF00,"
+                           "&hFFCC66,&hCCCCCC,&h666666,&h804000",
+                           "1", "0", "System", "12", "&hFA0000", "100", "0", "0", "1", "", "0", "0", "15", "41", "60",
+                           "2", "35", "1", "1", "System", "11", "1", "-1", "&hE6E6E6", "&hFFFFFF", "6", "0", "40",
+                           "0"}));
+    EXPECT_EQ(Texts(RowOf("select * from Interface")), QStringList({"1", "1", "1", "&hD3EBFC", "&hF0F0F0"}));
+    EXPECT_EQ(Texts(RowOf("select * from WPos where Id =1")), QStringList({"1", "", "", "", "", "", ""}));
+    db.close();
+
+    const QByteArray head = FileBytes().left(16);
+    EXPECT_EQ(head.size(), 16);
+    EXPECT_NE(head, QByteArray("SQLite format 3\0", 16));
+    EXPECT_EQ(ModeOf(DB_HV::DBFolder()), 0700u);
+    EXPECT_EQ(ModeOf(DB_HV::DBPath()), 0600u);
+
+    // The next launch opens the same file.
+    const QByteArray before = FileBytes();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(prefs, NewFileSettings());
+    db.close();
+    EXPECT_EQ(FileBytes(), before) << "opening, migrating and loading a current file writes nothing";
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray (*bytes)(const QByteArray& validFile);
+};
+
+QByteArray WithOtherKey(const QByteArray&)
+{
+    const QString path = DB_HV::DBFolder() + "/other.pref";
+    QFile(path).open(QIODevice::WriteOnly);
+    {
+        hv::sql::Connection other;
+        EXPECT_TRUE(other.open(path, QByteArray("0123456789abcdef")));
+        EXPECT_EQ(other.exec("create table Version( Id integer, TheVersion integer )"), SQLITE_OK);
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+const BadFile kBadFiles[] = {
+    {"another key", &WithOtherKey},
+    {"truncated", [](const QByteArray& valid) { return valid.left(valid.size() / 2); }},
+    {"truncated to nothing", [](const QByteArray&) { return QByteArray(); }},
+    {"random bytes",
+     [](const QByteArray&) {
+         QByteArray bytes(8192, '\0');
+         QRandomGenerator generator(42);
+         for (char& b : bytes)
+             b = static_cast<char>(generator.bounded(256));
+         return bytes;
+     }},
+    {"not a database", [](const QByteArray&) { return QByteArray("Harmovia settings\n").repeated(300); }},
+};
+
+TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorAndStayUntouched)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    db.close();
+    const QByteArray valid = FileBytes();
+    const QRegularExpression message(QStringLiteral("^Database Error: \\d+\\n\\n\\S.*$"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        const QByteArray bytes = bad.bytes(valid);
+        WriteFile(bytes);
+        const DB::OpenResult opened = DB::OpenZQDataBase(db);
+        EXPECT_EQ(opened.state, DB::OpenState::Failed);
+        EXPECT_TRUE(opened.result.fatal());
+        EXPECT_TRUE(message.match(opened.result.message()).hasMatch()) << opened.result.message().toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(FileBytes(), bytes);
+        EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath() + "-journal"));
+    }
+}
+
+TEST_F(SettingsFileTest, CreationThatCannotMakeItsFolderFailsWithAClearMessageAndLeavesNoFile)
+{
+    // A file where the folder should be.
+    WriteFile("in the way", DB_HV::DBFolder());
+    const DbResult created = DB_HV::DefineDatabase(db, prefs);
+    EXPECT_TRUE(created.fatal());
+    EXPECT_TRUE(created.message().startsWith(
+        "Database Error: \n\nThere was an error when creating the database.\n\n" + DB_HV::DBFolder()))
+        << created.message().toStdString();
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(SettingsFileTest, CreationInAReadOnlyFolderFailsWithAClearMessage)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    QDir().mkpath(DB_HV::DBFolder());
+    QFile::setPermissions(DB_HV::DBFolder(), QFile::ReadOwner | QFile::ExeOwner);
+    const DbResult created = DB_HV::DefineDatabase(db, prefs);
+    QFile::setPermissions(DB_HV::DBFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(created.fatal());
+    EXPECT_TRUE(created.message().startsWith("Database Error: \n\nThere was an error when creating the database."));
+    EXPECT_TRUE(created.message().contains(DB_HV::DBPath()));
+    EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath()));
+}
+
+TEST_F(SettingsFileTest, CreationNeverTouchesAnExistingFile)
+{
+    WriteFile("someone else's");
+    EXPECT_TRUE(DB_HV::DefineDatabase(db, prefs).fatal());
+    EXPECT_EQ(FileBytes(), QByteArray("someone else's"));
+    EXPECT_FALSE(db.isOpen());
+}
+
+TEST_F(SettingsFileTest, DeleteRemovesTheFileSoTheNextLaunchStartsFromFactoryValues)
+{
+    DB::DeleteDB(); // no file: nothing happens
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    prefs.Pref_Volume = 7;
+    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, prefs).ok());
+    db.close();
+    DB::DeleteDB();
+    EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath()));
+    EXPECT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::NoFile);
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(prefs, NewFileSettings());
+}
+
+TEST_F(SettingsFileTest, WindowPositionsStartEmptyAndKeepWhatEachWindowWrites)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    WindowPositions positions;
+    ASSERT_TRUE(DB::ReadWindowPositions(db, positions).ok());
+    EXPECT_EQ(positions, WindowPositions());
+
+    ASSERT_TRUE(DB::WriteWindowPosition(db, SavedWindow::Main, 80, 100).ok());
+    ASSERT_TRUE(DB::WriteWindowPosition(db, SavedWindow::Practice, -20, 1700).ok());
+    ASSERT_TRUE(DB::WriteWindowPosition(db, SavedWindow::Circle, 150, 90).ok());
+    db.close();
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    ASSERT_TRUE(DB::ReadWindowPositions(db, positions).ok());
+    EXPECT_EQ(positions, (WindowPositions{80, 100, -20, 1700, 150, 90}));
+}
+
+TEST(SettingsKeyAndTexts, KeyIsSixteenBytesAndTheErrorTextHasItsExactForm)
+{
+    EXPECT_EQ(DB::GetBDDOpen().size(), 16);
+    EXPECT_EQ(DB::DatabaseErrorText(26, "file is not a database"),
+              QString("Database Error: 26\n\nfile is not a database"));
+}
+
+} // namespace
