@@ -1,0 +1,46 @@
+#include "widgets/ColorCanvas.h"
+
+#include "widgets/Graphics.h"
+
+#include <QColorDialog>
+
+ColorCanvas::ColorCanvas(QWidget* parent)
+    : DrawnControl(parent)
+{
+}
+
+void ColorCanvas::Event_Open()
+{
+    emit Open();
+}
+
+void ColorCanvas::Event_Paint(Graphics& g)
+{
+    const int w = g.Width();
+    const int h = g.Height();
+    g.SetForeColor(MyColor);
+    g.FillRect(1, 1, w, h);
+    g.SetForeColor(0x000000u);
+    g.DrawRect(1, 1, w, h);
+}
+
+bool ColorCanvas::SelectColor(QColor& colour, const QString& prompt)
+{
+    const QColor chosen = QColorDialog::getColor(colour, this, prompt);
+    if (!chosen.isValid())
+        return false;
+    colour = chosen;
+    return true;
+}
+
+bool ColorCanvas::Event_MouseDown(int x, int y)
+{
+    QColor c = hv::ColorFromRgb(MyColor);
+    if (SelectColor(c, ColorCanvasStrings::kSelectColor())) {
+        MyColor = hv::RgbFromColor(c);
+        Invalidate(true);
+    }
+    emit MouseDown(x, y);
+    // No holder in the application claims the rest of the click.
+    return false;
+}

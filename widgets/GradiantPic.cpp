@@ -1,0 +1,42 @@
+#include "widgets/GradiantPic.h"
+
+#include "widgets/GradientOps.h"
+#include "widgets/Graphics.h"
+#include "theory/Numbers.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+void GradiantPic::BuildPicButton()
+{
+    pic_ = Picture(Width, Height, DevicePixelRatio);
+    buttonHeight_ = Height;
+    {
+        Graphics g(pic_);
+        hv::CreateRadiant(g, {buttonHeight_, StartColor, EndColor, Corner});
+        BuildPic(g, BorderColor, hv::RgbFromColor(QGuiApplication::palette().color(QPalette::Text)), false);
+    }
+    pic_.SetTransparent(1);
+    Picture mask(Width, Height, DevicePixelRatio);
+    {
+        Graphics g(mask);
+        BuildPic(g, 0x000000, 0x000000, true);
+    }
+    pic_.SetMask(mask);
+}
+
+void GradiantPic::BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass)
+{
+    // Corners below 1 are square here.
+    const int corner = Corner >= 1 ? Corner : 0;
+    if (HasBorder) {
+        g.SetForeColor(lineColor);
+        hv::DrawShape(g, 0, 0, g.Width(), buttonHeight_, corner, maskPass);
+    } else if (maskPass) {
+        hv::DrawShape(g, 0, 0, g.Width(), buttonHeight_, corner, true);
+    }
+    if (!Caption.isEmpty()) {
+        const int y = hv::ApplyCaptionStyle(g, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, textColor}, buttonHeight_);
+        g.DrawString(Caption, textOffset_, y);
+    }
+}

@@ -1,0 +1,163 @@
+#include "widgets/NewGradiantTab.h"
+
+#include "widgets/GradientOps.h"
+#include "widgets/Graphics.h"
+#include "widgets/SegmentGeometry.h"
+#include "theory/Numbers.h"
+
+
+NewGradiantTab::NewGradiantTab(QWidget* parent)
+    : DrawnControl(parent)
+{
+}
+
+void NewGradiantTab::Event_Open()
+{
+    InitAll();
+}
+
+void NewGradiantTab::InitAll()
+{
+    InitDim();
+    InitPic();
+    emit Init();
+}
+
+void NewGradiantTab::InitDim()
+{
+    buttonHeight_ = height();
+    tabName_ = hv::SplitLines(Caption);
+    nbTab_ = int(tabName_.size());
+    if (nbTab_ == 0)
+        return;
+    // Measured in the control's own font, as it stands.
+    const hv::SegmentGeometry geo = hv::MeasureSegments(hv::TextWidths(tabName_, font()), width());
+    tabWidth_ = geo.TabWidth;
+    tabStartPoint_ = geo.TabStartPoint;
+    textOffset_ = geo.TextOffset;
+}
+
+void NewGradiantTab::InitPic()
+{
+    const qreal ratio = devicePixelRatioF();
+    const int w = width();
+    pic_ = Picture(w, height(), ratio);
+    {
+        Graphics g(pic_);
+        hv::CreateRadiant(g, {buttonHeight_, StartColor, EndColor, Corner});
+    }
+    _SelectPic = Picture(w, height(), ratio);
+    {
+        Graphics g(_SelectPic);
+        g.SetForeColor(SelectForeColor);
+        if (Corner > 0)
+            g.FillRoundRect(0, 0, w, buttonHeight_, Corner, Corner);
+        else
+            g.FillRect(1, 1, w - 2, buttonHeight_ - 2);
+        DrawContour(g);
+    }
+    auto shapeMask = [&](unsigned grey) {
+        Picture mask(w, height(), ratio);
+        Graphics g(mask);
+        g.SetForeColor(grey);
+        hv::DrawShape(g, 0, 0, w, buttonHeight_, std::max(Corner, 0), true);
+        return mask;
+    };
+    _SelectPic.SetMask(shapeMask(SelectMask));
+    {
+        Graphics g(pic_);
+        DrawContour(g);
+    }
+    pic_.SetTransparent(1);
+    pic_.SetMask(shapeMask(0x000000));
+    _DisabledPic = hv::MakeDisabledIcon(pic_, w, height());
+    _PressedPic = hv::MakePressedIcon(pic_, 0, 0, w, height());
+}
+
+void NewGradiantTab::DrawContour(Graphics& g)
+{
+    if (HasBorder) {
+        g.SetForeColor(BorderColor);
+        hv::DrawShape(g, 0, 0, g.Width(), buttonHeight_, std::max(Corner, 0), false);
+        for (int i = 1; i < nbTab_ - 1; ++i)
+            g.DrawRect(tabStartPoint_[i], 0, tabWidth_[i] + 1, buttonHeight_);
+    }
+    if (nbTab_ == 2) {
+        g.SetForeColor(BorderColor);
+        g.DrawLine(tabWidth_[0], 0, tabWidth_[0], height());
+    }
+    if (!Caption.isEmpty()) {
+        const int y = hv::ApplyCaptionStyle(g, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, TextColor}, buttonHeight_);
+        int x = 0;
+        for (int i = 0; i < nbTab_; ++i) {
+            g.DrawString(tabName_[i], x + textOffset_, y);
+            x += tabWidth_[i];
+        }
+    }
+}
+
+void NewGradiantTab::Event_Paint(Graphics& g)
+{
+    if (!isEnabled()) {
+        g.DrawPicture(_DisabledPic, 0, 0);
+        return;
+    }
+    g.DrawPicture(pic_, 0, 0);
+    auto slice = [&](const Picture& from, int tab) {
+        if (tab < 1 || tab > nbTab_)
+            return;
+        const int x0 = tabStartPoint_[tab - 1];
+        const int w0 = tabWidth_[tab - 1];
+        g.DrawPicture(from, x0, 0, w0, buttonHeight_, x0, 0, w0, buttonHeight_);
+    };
+    if (nbTab_ > 1 && pState_ == 0)
+        slice(_SelectPic, TabSelected);
+    if (pState_ == 1)
+        slice(_PressedPic, tabPressed_);
+}
+
+int NewGradiantTab::Hit(int x) const
+{
+    return hv::SegmentAt(tabStartPoint_, x);
+}
+
+bool NewGradiantTab::Event_MouseDown(int x, int y)
+{
+    if (!isEnabled() || !AcceptClick || x <= 0 || x >= width() || y <= 0 || y >= buttonHeight_)
+        return false;
+    tabPressed_ = Hit(x);
+    SetState(1);
+    return true;
+}
+
+void NewGradiantTab::Event_MouseUp(int x, int y)
+{
+    if (x > 0 && x < width() && y > 0 && y < buttonHeight_) {
+        const int old = TabSelected;
+        const int k = Hit(x);
+        if (k == tabPressed_) {
+            TabSelected = k;
+            tabPressed_ = -1;
+        }
+        SetState(0);
+        if (nbTab_ <= 1 || TabSelected != old)
+            emit Action();
+    } else {
+        SetState(0);
+    }
+}
+
+void NewGradiantTab::SetState(int value)
+{
+    if (value == pState_)
+        return;
+    pState_ = value;
+    Invalidate(true);
+}
+
+void NewGradiantTab::PanelPlacement()
+{
+    const QWidget* holder = parentWidget();
+    const int holderWidth = holder ? holder->width() : 0;
+    move(hv::Int((holderWidth - width()) / 2.0), y());
+}
