@@ -40,7 +40,9 @@ QList<QList<int>> SplitMidiPacket(const QList<int>& bytes)
             continue;
         }
         if (b >= 0x80) {
-            flush();
+            // A status byte where a data byte belongs: the interrupted message is not valid
+            // MIDI and is dropped whole.
+            current.clear();
             inSysex = b == 0xF0;
             if (inSysex || b == 0xF7)
                 continue;

@@ -7,8 +7,9 @@
 namespace hv {
 
 // One MIDI message as received: the status byte then its data bytes (0 to 2 of them;
-// fewer than the status asks for when the packet was cut short). System-exclusive data
-// is dropped; real-time bytes become messages of their own.
+// fewer than the status asks for only when the packet ended early). A message interrupted
+// by another status byte is dropped, as is system-exclusive data; real-time bytes become
+// messages of their own.
 QList<QList<int>> SplitMidiPacket(const QList<int>& bytes);
 
 // Number of bytes, status included, of a message with this status byte.

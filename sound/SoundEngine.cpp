@@ -237,3 +237,25 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
         return;
     fluid_synth_write_float(synth_.get(), frames, interleavedStereo, 0, 2, interleavedStereo, 1, 2);
 }
+
+int SoundEngine::InstrumentOn(int channel) const
+{
+    if (channel < 0 || channel >= kChannelCount)
+        return 0;
+    return programs_[channel];
+}
+
+std::vector<SoundEngine::Voice> SoundEngine::HeldVoices() const
+{
+    constexpr int kMaxVoices = 256;
+    fluid_voice_t* voices[kMaxVoices] = {};
+    fluid_synth_get_voicelist(synth_.get(), voices, kMaxVoices, -1);
+    std::vector<Voice> held;
+    for (fluid_voice_t* voice : voices) {
+        if (!voice)
+            break;
+        if (fluid_voice_is_on(voice))
+            held.push_back({fluid_voice_get_channel(voice), fluid_voice_get_key(voice), fluid_voice_get_velocity(voice)});
+    }
+    return held;
+}

@@ -54,6 +54,16 @@ public:
     void NoteOn(int channel, int note, int velocity);
     void NoteOff(int channel, int note);
 
+    // Instrument last selected on a channel, 0 when none.
+    int InstrumentOn(int channel) const;
+    struct Voice {
+        int channel;
+        int key;
+        int velocity;
+    };
+    // Notes started and not yet ended, one entry per synthesiser voice.
+    std::vector<Voice> HeldVoices() const;
+
     // Offline mode: writes frames of interleaved stereo samples.
     void Render(float* interleavedStereo, int frames);
 

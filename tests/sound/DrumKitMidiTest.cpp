@@ -1,0 +1,113 @@
+// The metronome voice: which instrument and which notes each click and preview uses.
+#include "SoundTestSupport.h"
+
+#include "settings/Prefs.h"
+#include "sound/DrumKitMidi.h"
+#include "sound/NotePlayer.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+using hv::test::Held;
+
+namespace {
+
+class DrumKitMidiTest : public ::testing::Test {
+protected:
+    // Notes started by the call, as (channel, key); clicks are never stopped, so the voices
+    // still held right after the call are exactly the ones it started.
+    std::set<std::pair<int, int>> Click(bool first, int velocity = 100, int preview = 0)
+    {
+        const auto before = Held(engine);
+        voice.PlayNote(first, velocity, preview);
+        std::set<std::pair<int, int>> started;
+        for (const auto& held : Held(engine)) {
+            if (!before.count(held))
+                started.insert(held);
+        }
+        engine.Render(buffer.data(), 4096); // let the click end before the next
+        for (const auto& [ch, key] : Held(engine))
+            engine.NoteOff(ch, key);
+        return started;
+    }
+
+    void SetUp() override
+    {
+        if (SoundEngine::FindSoundFont().isEmpty())
+            GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+
+    SoundEngine engine{SoundEngine::Output::Offline};
+    Prefs prefs;
+    DrumKitMidi voice{engine, prefs};
+    std::vector<float> buffer = std::vector<float>(8192);
+};
+
+TEST_F(DrumKitMidiTest, WoodblockPlaysSixtyOnTheFirstBeatAndSeventyTwoOnTheOthers)
+{
+    prefs.Pref_UseDrumKit = false;
+    voice.Init();
+    ASSERT_EQ(voice.DrumNotePlayer()->Instrument(), DrumKitMidi::kWoodblock);
+    std::vector<int> keys;
+    for (bool first : {true, false, false, false}) {
+        const auto started = Click(first);
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_NE(started.begin()->first, SoundEngine::kPercussionChannel);
+        keys.push_back(started.begin()->second);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{60, 72, 72, 72}));
+    EXPECT_EQ(engine.InstrumentOn(voice.DrumNotePlayer()->Channel()), DrumKitMidi::kWoodblock);
+}
+
+TEST_F(DrumKitMidiTest, DrumKitPlaysTheChosenSoundsOnThePercussionChannel)
+{
+    prefs.Pref_UseDrumKit = true;
+    prefs.Pref_FirstBeatSound = 15; // "High Tom"
+    prefs.Pref_OtherBeatSound = 41; // "Hi Wood Block"
+    voice.Init();
+    EXPECT_EQ(voice.TabDrumKitInstrument().at(15), "High Tom");
+    EXPECT_EQ(voice.TabDrumKitInstrument().at(41), "Hi Wood Block");
+    EXPECT_EQ(Click(true), (std::set<std::pair<int, int>>{{SoundEngine::kPercussionChannel, 50}}));
+    EXPECT_EQ(Click(false), (std::set<std::pair<int, int>>{{SoundEngine::kPercussionChannel, 76}}));
+}
+
+TEST_F(DrumKitMidiTest, PreviewUsesTheDrumKitAndLeavesTheWoodblockInPlace)
+{
+    prefs.Pref_UseDrumKit = false;
+    voice.Init();
+    EXPECT_EQ(Click(false, 60, 38), (std::set<std::pair<int, int>>{{SoundEngine::kPercussionChannel, 38}}));
+    EXPECT_EQ(voice.DrumNotePlayer()->Instrument(), DrumKitMidi::kWoodblock);
+    const auto next = Click(true);
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.begin()->second, 60);
+    EXPECT_EQ(engine.InstrumentOn(next.begin()->first), DrumKitMidi::kWoodblock);
+}
+
+TEST_F(DrumKitMidiTest, SettingsSwitchTheVoiceAndInitRunsOnce)
+{
+    QComboBox menu;
+    voice.ListDrumKitInstruments(&menu);
+    EXPECT_EQ(menu.count(), 0); // nothing loaded before Init
+
+    voice.Init();
+    NotePlayer* player = voice.DrumNotePlayer();
+    voice.Init();
+    EXPECT_EQ(voice.TabDrumKitInstrument().size(), 48);
+    EXPECT_EQ(voice.DrumNotePlayer(), player);
+
+    menu.addItem("kept");
+    voice.ListDrumKitInstruments(&menu);
+    ASSERT_EQ(menu.count(), 49);
+    EXPECT_EQ(menu.itemText(1), "Acoustic Bass Drum");
+    EXPECT_EQ(menu.itemText(48), "Shaker");
+
+    prefs.Pref_UseDrumKit = true;
+    voice.ApplyAppSettings();
+    EXPECT_EQ(player->Instrument(), SoundEngine::kDrumKit);
+    prefs.Pref_UseDrumKit = false;
+    voice.ApplyAppSettings();
+    EXPECT_EQ(player->Instrument(), DrumKitMidi::kWoodblock);
+}
+
+} // namespace

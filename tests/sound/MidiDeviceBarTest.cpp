@@ -1,0 +1,291 @@
+// MIDI input state, the device bar and the source list window against a stand-in MIDI service.
+#include "FakeMidiBackend.h"
+#include "RecordingSink.h"
+
+#include "platform/Texts.h"
+#include "settings/Prefs.h"
+#include "sound/MidiCCWithDevice.h"
+#include "sound/Midi_Framework.h"
+#include "sound/NotePlayer.h"
+#include "sound/SoundEngine.h"
+#include "sound/wMidiDevice.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MidiDeviceBarTest : public ::testing::Test {
+protected:
+    MidiDeviceBarTest()
+    {
+        world.sources = {"Piano A", "Pads B", "Drums C"};
+    }
+
+    MidiCCWithDevice* OpenWindow(QWidget& window, RecordingSink& keyboard)
+    {
+        window.resize(900, 600);
+        return midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 5; });
+    }
+
+    SoundEngine engine{SoundEngine::Output::Offline};
+    Prefs prefs;
+    FakeMidiWorld world;
+    Midi_Framework midi{prefs, engine, [this] { return std::make_unique<FakeMidiBackend>(world); }};
+    QWidget window1, window2;
+    RecordingSink keyboard1, keyboard2;
+};
+
+TEST(MidiErrorTexts, CodesMapToTheirTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "Device Ready"}, {-1, "Not initialized"}, {-2, ""}, {-3, "No Midi device found"},
+        {-10, "Unable to reitinialise"}, {-20, "MidiClient Not Initialised"}, {-21, "MidiPort Not Initialised"},
+        {-22, "MidiPort Open Failed"}, {-23, ""}, {-24, "MidiPort ConnectSource Failed"}, {-999, ""},
+        {-1000, "WinMidiInput Error"}, {-10837, "WinMidiInput Error"}, {5, ""},
+    };
+    for (auto [code, text] : cases)
+        EXPECT_EQ(Midi_Framework::MD_GetErrCodeString(code), QString::fromUtf8(text)) << code;
+}
+
+TEST_F(MidiDeviceBarTest, InitListsSourcesAndConnectsNothingUntilABarOpens)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    midi.MD_Init();
+    EXPECT_EQ(midi.MD_LastError, 0);
+    EXPECT_EQ(midi.MidiInputDeviceID, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(midi.MidiInputDeviceName, world.sources);
+    EXPECT_TRUE(midi.CopyOn);
+    EXPECT_TRUE(midi.NoteOn());
+    EXPECT_EQ(world.calls, (QStringList{"open Harmovia HV In"}));
+
+    // First launch: row 0 is connected with nothing disconnected before.
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    EXPECT_EQ(world.calls.mid(1), (QStringList{"connect 0 Piano A"}));
+    EXPECT_EQ(bar->PMDevice()->count(), 3);
+    EXPECT_EQ(bar->PMDevice()->currentIndex(), 0);
+    EXPECT_EQ(bar->MidiLabelId()->text(), "0");
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    EXPECT_EQ(bar->MidiLabelStatus()->y(), 4);
+    EXPECT_EQ(midi.CurrentInputDevice, 0);
+    EXPECT_EQ(bar->geometry(), QRect(380, 569, 500, 30));
+    window1.show();
+    window1.resize(1000, 700);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->pos() == QPoint(480, 669); }, 2000)) << bar->x() << "," << bar->y();
+}
+
+TEST_F(MidiDeviceBarTest, TheRememberedSourceIsConnectedWithoutAFalseDisconnect)
+{
+    struct Case {
+        int stored;
+        int row;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {1, 1, {"connect 1 Pads B"}},
+        {5, 0, {"connect 0 Piano A"}}, // past the list: row 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        FakeMidiWorld w;
+        w.sources = {"Piano A", "Pads B"};
+        Prefs p;
+        p.Pref_MD_LastMidiDeviceUsed = c.stored;
+        Midi_Framework m(p, engine, [&] { return std::make_unique<FakeMidiBackend>(w); });
+        m.MD_Init();
+        EXPECT_EQ(m.CurrentInputDevice, c.stored);
+        QWidget win;
+        RecordingSink kb;
+        MidiCCWithDevice* bar = m.MD_ShowMidiContainer(&win, &kb, [] { return 1; });
+        EXPECT_EQ(w.calls.mid(1), c.calls);
+        EXPECT_EQ(bar->PMDevice()->currentIndex(), c.row);
+        EXPECT_EQ(bar->MidiLabelId()->text(), QString::number(c.row));
+        EXPECT_EQ(m.CurrentInputDevice, c.row);
+    }
+}
+
+TEST_F(MidiDeviceBarTest, ChoosingASourceSwitchesTheConnectionAndEveryBarFollows)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = 0;
+    midi.MD_Init();
+    MidiCCWithDevice* bar1 = OpenWindow(window1, keyboard1);
+    MidiCCWithDevice* bar2 = OpenWindow(window2, keyboard2);
+    world.calls.clear();
+
+    bar1->PMDevice()->setCurrentIndex(2);
+    EXPECT_EQ(world.calls, (QStringList{"disconnect 0 Piano A", "connect 2 Drums C",
+                                        // the other bar reconnects the same source
+                                        "disconnect 2 Drums C", "connect 2 Drums C"}));
+    EXPECT_EQ(midi.CurrentInputDevice, 2);
+    for (MidiCCWithDevice* bar : {bar1, bar2}) {
+        EXPECT_EQ(bar->PMDevice()->currentIndex(), 2);
+        EXPECT_EQ(bar->MidiLabelId()->text(), "2");
+        EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    }
+
+    world.calls.clear();
+    bar1->PMDevice()->setCurrentIndex(2); // the row already chosen: nothing runs
+    EXPECT_TRUE(world.calls.isEmpty());
+}
+
+TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    midi.MD_Init();
+    world.connectResult = -1005;
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    const QString error = "MacMidiPort Error code:  -1005";
+    EXPECT_EQ(bar->MidiLabelId()->text(), "");
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), error);
+    EXPECT_EQ(midi.CurrentInputDevice, 0);
+
+    bar->HandleMDmsg("LoadPM", -1);
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), error);
+}
+
+TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = 1;
+    midi.MD_Init();
+    MidiCCWithDevice* bar1 = OpenWindow(window1, keyboard1);
+    MidiCCWithDevice* bar2 = OpenWindow(window2, keyboard2);
+    world.calls.clear();
+
+    bar1->GradiantCanvas111_MenuChange(0);
+    EXPECT_EQ(world.backendsMade, 2);
+    EXPECT_EQ(world.calls.first(), "close");
+    EXPECT_TRUE(world.calls.contains("connect 0 Piano A"));
+    EXPECT_EQ(midi.CurrentInputDevice, 0);
+    EXPECT_EQ(world.last->ConnectedSource(), "Piano A");
+    for (MidiCCWithDevice* bar : {bar1, bar2}) {
+        EXPECT_EQ(bar->PMDevice()->currentIndex(), 0);
+        EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    }
+
+    // A failed reset tells only the bar that asked.
+    world.openResult = MidiBackend::kPortOpenFailed;
+    bar2->GradiantCanvas111_MenuChange(0);
+    EXPECT_EQ(bar2->MidiLabelStatus()->text(), "MidiPort Open Failed");
+    EXPECT_EQ(bar1->MidiLabelStatus()->text(), "Device Ready");
+}
+
+TEST_F(MidiDeviceBarTest, FailedStartOrNoSourceShowsWhy)
+{
+    world.openResult = MidiBackend::kPortOpenFailed;
+    midi.MD_Init();
+    EXPECT_EQ(midi.MD_LastError, MidiBackend::kPortOpenFailed);
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    EXPECT_EQ(bar->PMDevice()->count(), 0);
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), "MidiPort Open Failed");
+
+    world.openResult = 0;
+    world.sources.clear();
+    bar->GradiantCanvas111_MenuChange(0);
+    EXPECT_EQ(bar->PMDevice()->count(), 0);
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), "No Midi device found");
+}
+
+TEST_F(MidiDeviceBarTest, SourceListChangesAreNoticedAndTheConnectedSourceFollowedByName)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = 1;
+    midi.MD_Init();
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    ASSERT_EQ(world.last->ConnectedSource(), "Pads B");
+
+    world.sources = {"New One", "Piano A", "Pads B", "Drums C"};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 4; }, 3000));
+    EXPECT_EQ(midi.CurrentInputDevice, 2);
+    EXPECT_EQ(bar->PMDevice()->currentText(), "Pads B");
+    EXPECT_EQ(world.last->ConnectedSource(), "Pads B");
+    EXPECT_EQ(bar->MidiLabelId()->text(), "2");
+}
+
+TEST_F(MidiDeviceBarTest, SoundButtonTogglesTheEchoAndKeepsItsPlayer)
+{
+    midi.MD_Init();
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    NotePlayer* echo = midi.ThePlayer();
+    ASSERT_NE(echo, nullptr);
+    EXPECT_EQ(echo->Instrument(), 5); // the receiving keyboard's instrument
+    EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound off");
+    bar->MidiSound()->click();
+    EXPECT_FALSE(midi.NoteOn());
+    EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound on");
+    bar->MidiSound()->click();
+    EXPECT_TRUE(midi.NoteOn());
+    EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound off");
+    EXPECT_EQ(midi.ThePlayer(), echo);
+}
+
+TEST_F(MidiDeviceBarTest, ActivationBindsTheActiveWindowsKeyboard)
+{
+    midi.MD_Init();
+    OpenWindow(window1, keyboard1);
+    OpenWindow(window2, keyboard2);
+    EXPECT_EQ(midi.MidiReceiver(), &keyboard2);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&window1, &activate);
+    EXPECT_EQ(midi.MidiReceiver(), &keyboard1);
+    midi.MD_DispatchPacket({144, 60, 100});
+    EXPECT_EQ(keyboard1.events.size(), 1u);
+    EXPECT_TRUE(keyboard2.events.empty());
+}
+
+TEST_F(MidiDeviceBarTest, CloseRemembersTheSourceOnlyWhenMidiWasOpened)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = 2;
+    midi.MD_Close();
+    EXPECT_EQ(prefs.Pref_MD_LastMidiDeviceUsed, 2);
+
+    midi.MD_Init();
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    bar->PMDevice()->setCurrentIndex(1);
+    midi.MD_Close();
+    EXPECT_EQ(prefs.Pref_MD_LastMidiDeviceUsed, 1);
+}
+
+TEST_F(MidiDeviceBarTest, SourceListWindowShowsNamesAndIndices)
+{
+    {
+        wMidiDevice empty(midi);
+        EXPECT_EQ(empty.LBDevice()->topLevelItemCount(), 0);
+        EXPECT_EQ(empty.windowTitle(), "Midi Devices");
+        EXPECT_EQ(empty.LBDevice()->headerItem()->text(3), "Output");
+    }
+    midi.MD_Init();
+    wMidiDevice list(midi);
+    ASSERT_EQ(list.LBDevice()->topLevelItemCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QTreeWidgetItem* row = list.LBDevice()->topLevelItem(i);
+        EXPECT_EQ(row->text(0), world.sources[i]);
+        EXPECT_EQ(row->text(1), QString::number(i));
+        for (int col = 2; col < 5; ++col)
+            EXPECT_EQ(row->text(col), "");
+    }
+}
+
+TEST_F(MidiDeviceBarTest, MenuOffersTheSourceListOnlyWhenItsTextHasASecondLine)
+{
+    midi.MD_Init();
+    MidiCCWithDevice* english = OpenWindow(window1, keyboard1);
+    EXPECT_EQ(english->GradiantCanvas111()->menu()->actions().size(), 1);
+
+    hv::Texts::setTranslations({{"MidiStrings.MD_Reset", "Reset\rSources"}});
+    MidiCCWithDevice* translated = OpenWindow(window2, keyboard2);
+    hv::Texts::setTranslations({});
+    const auto actions = translated->GradiantCanvas111()->menu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_EQ(actions[1]->text(), "Sources");
+    const auto before = window2.findChildren<wMidiDevice*>().size();
+    actions[1]->trigger();
+    actions[1]->trigger();
+    EXPECT_EQ(window2.findChildren<wMidiDevice*>().size(), before + 2);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+// Received bytes through the dispatcher: what the keyboard view, the echo player and the
+// status label get for each kind of packet.
+#include "FakeMidiBackend.h"
+#include "RecordingSink.h"
+#include "SoundTestSupport.h"
+
+#include "settings/Prefs.h"
+#include "sound/MidiMessages.h"
+#include "sound/Midi_Framework.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Packet = std::vector<unsigned char>;
+using Event = RecordingSink::Event;
+
+struct DispatchCase {
+    const char* name;
+    std::vector<Packet> packets;
+    bool echo;
+    std::vector<Event> keyboard;
+    QString label;
+    std::set<int> echoHeld;
+};
+
+class MidiDispatchTest : public ::testing::TestWithParam<DispatchCase> {};
+
+TEST_P(MidiDispatchTest, KeyboardEchoAndLabel)
+{
+    const DispatchCase& c = GetParam();
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    FakeMidiWorld world;
+    world.sources = {"Keys"};
+    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
+    midi.MD_Init();
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    ASSERT_NE(bar, nullptr);
+    midi.SetNoteOn(c.echo);
+    bar->MidiLabelStatus()->setText("before");
+
+    for (const Packet& p : c.packets)
+        world.last->Receive(p);
+
+    EXPECT_EQ(keyboard.events, c.keyboard);
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), c.label);
+    std::set<int> held;
+    for (const auto& v : engine.HeldVoices())
+        held.insert(v.key);
+    if (!SoundEngine::FindSoundFont().isEmpty()) {
+        EXPECT_EQ(held, c.echoHeld);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packets, MidiDispatchTest,
+    ::testing::Values(
+        DispatchCase{"note on", {{144, 60, 100}}, true, {{144, 60, 100}}, "144 , 60 , 100", {60}},
+        DispatchCase{"note off keeps its velocity", {{144, 60, 100}, {128, 60, 64}}, true,
+                     {{144, 60, 100}, {128, 60, 64}}, "128 , 60 , 64", {}},
+        DispatchCase{"channel 10 is a note like any other", {{153, 38, 90}}, true, {{153, 38, 90}},
+                     "153 , 38 , 90", {38}},
+        DispatchCase{"velocity 0 ends the echo", {{144, 60, 100}, {144, 60, 0}}, true,
+                     {{144, 60, 100}, {144, 60, 0}}, "144 , 60 , 0", {}},
+        DispatchCase{"two bytes: velocity 0", {{144, 60}}, true, {{144, 60, 0}}, "144 , 60 , 0", {}},
+        DispatchCase{"one packet, two notes", {{144, 60, 100, 144, 64, 100}}, true,
+                     {{144, 60, 100}, {144, 64, 100}}, "144 , 64 , 100", {60, 64}},
+        DispatchCase{"running status", {{144, 60, 100, 64, 100, 60, 0}}, true,
+                     {{144, 60, 100}, {144, 64, 100}, {144, 60, 0}}, "144 , 60 , 0", {64}},
+        DispatchCase{"clock inside a note", {{144, 0xF8, 60, 100}}, true, {{144, 60, 100}}, "144 , 60 , 100", {60}},
+        DispatchCase{"active sensing empties the label", {{254}}, true, {}, "", {}},
+        DispatchCase{"control change empties the label", {{176, 64, 127}}, true, {}, "", {}},
+        DispatchCase{"a note cut by a status byte is dropped", {{144, 60, 200, 5}}, true, {}, "", {}},
+        DispatchCase{"sysex is skipped", {{0xF0, 1, 2, 3, 0xF7, 144, 61, 90}}, true, {{144, 61, 90}},
+                     "144 , 61 , 90", {61}},
+        DispatchCase{"three packets in order", {{144, 60, 90}, {144, 62, 90}, {128, 60, 0}}, true,
+                     {{144, 60, 90}, {144, 62, 90}, {128, 60, 0}}, "128 , 60 , 0", {62}},
+        DispatchCase{"echo off: marked and shown, not heard", {{144, 60, 100}}, false, {{144, 60, 100}},
+                     "144 , 60 , 100", {}},
+        DispatchCase{"empty packet", {{}}, true, {}, "before", {}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST(MidiDispatch, DataBytesAbove127VoidADirectMessage)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    FakeMidiWorld world;
+    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
+    midi.MD_Init();
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    bar->MidiLabelStatus()->setText("before");
+    midi.MD_DispatchSimpleMessage({144, 200, 100});
+    midi.MD_DispatchSimpleMessage({144, 60, 128});
+    midi.MD_DispatchSimpleMessage({144, -1, 100});
+    EXPECT_TRUE(keyboard.events.empty());
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), "before");
+}
+
+TEST(MidiDispatch, WithNothingBoundOrNeverInitialisedNothingBreaks)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    FakeMidiWorld world;
+    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
+    // Opened by a reset only: notes are marked but neither echoed nor shown.
+    midi.MD_Reset();
+    EXPECT_FALSE(midi.CopyOn);
+    EXPECT_FALSE(midi.NoteOn());
+    midi.MD_DispatchPacket({144, 60, 100}); // no keyboard, no label yet
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    const QString shown = bar->MidiLabelStatus()->text();
+    midi.MD_DispatchPacket({144, 60, 100});
+    EXPECT_EQ(keyboard.events, (std::vector<Event>{{144, 60, 100}}));
+    EXPECT_EQ(bar->MidiLabelStatus()->text(), shown);
+    EXPECT_EQ(midi.ThePlayer(), nullptr);
+
+    // A closed window's keyboard never receives notes again.
+    delete bar;
+    midi.MD_DispatchPacket({144, 62, 100});
+    EXPECT_EQ(keyboard.events.size(), 1u);
+}
+
+TEST(MidiMessages, SplitKeepsMessagesWholeAndDropsJunk)
+{
+    using L = QList<QList<int>>;
+    EXPECT_EQ(hv::SplitMidiPacket({192, 5, 144, 60, 1}), (L{{192, 5}, {144, 60, 1}}));
+    EXPECT_EQ(hv::SplitMidiPacket({60, 100}), L{}); // data with no status
+    EXPECT_EQ(hv::SplitMidiPacket({224, 0, 64}), (L{{224, 0, 64}}));
+    EXPECT_EQ(hv::SplitMidiPacket({144, 60, 100, 999, 300}), (L{{144, 60, 100}}));
+}
+
+} // namespace

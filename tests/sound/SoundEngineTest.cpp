@@ -1,0 +1,152 @@
+// The synthesiser rendered offline: notes give signal and die away when they end, players
+// get channels of their own, the drum kit sounds on the percussion channel.
+#include "SoundTestSupport.h"
+
+#include "sound/MyNotePlayer.h"
+#include "sound/NotePlayer.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using hv::test::Held;
+using hv::test::RenderPeak;
+
+namespace {
+
+constexpr float kSilence = 1e-4f;
+constexpr float kAudible = 1e-2f;
+
+class SoundEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (SoundEngine::FindSoundFont().isEmpty())
+            GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    SoundEngine engine{SoundEngine::Output::Offline};
+};
+
+TEST_F(SoundEngineTest, NoteOnSoundsAndItsNoteOffDecaysToSilence)
+{
+    ASSERT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
+    EXPECT_LT(RenderPeak(engine, 50), kSilence);
+
+    MyNotePlayer player(engine);
+    player.SetInstrument(1);
+    player.PlayNote(60, 100);
+    EXPECT_GT(RenderPeak(engine, 200), kAudible);
+
+    player.PlayNote(60, 0);
+    RenderPeak(engine, 3000); // the piano's release
+    EXPECT_LT(RenderPeak(engine, 100), kSilence);
+}
+
+TEST_F(SoundEngineTest, ClosingOrDestroyingASoundingPlayerEndsItsNote)
+{
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        auto player = std::make_unique<MyNotePlayer>(engine);
+        player->SetInstrument(20); // church organ: sustains for as long as the key is held
+        player->PlayNote(60, 100);
+        RenderPeak(engine, 100);
+        ASSERT_EQ(Held(engine).size(), 1u);
+        if (destroy)
+            player.reset();
+        else
+            player->Close();
+        EXPECT_TRUE(Held(engine).empty());
+        RenderPeak(engine, 3000);
+        EXPECT_LT(RenderPeak(engine, 100), kSilence);
+    }
+}
+
+TEST_F(SoundEngineTest, MyNotePlayerRemembersOnlyTheLastNote)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> plays;
+        std::set<int> heldAfterClose;
+        int currentNote;
+    };
+    const Case cases[] = {
+        {"note then close", {{60, 100}}, {}, 60},
+        {"note, its off, close", {{60, 100}, {60, 0}}, {}, 60},
+        {"two notes: only the last is stopped", {{60, 100}, {64, 100}}, {60}, 64},
+        {"off of a note never played", {{64, 0}}, {}, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundEngine fresh(SoundEngine::Output::Offline);
+        MyNotePlayer player(fresh);
+        player.SetInstrument(20);
+        for (auto [note, velocity] : c.plays)
+            player.PlayNote(note, velocity);
+        player.Close();
+        EXPECT_FALSE(player.IsPlaying);
+        EXPECT_EQ(player.CurrentNote, c.currentNote);
+        std::set<int> held;
+        for (auto [channel, key] : Held(fresh))
+            held.insert(key);
+        EXPECT_EQ(held, c.heldAfterClose);
+    }
+}
+
+TEST_F(SoundEngineTest, PlayersOnDifferentProgramsGetDifferentChannels)
+{
+    NotePlayer piano(engine);
+    NotePlayer organ(engine);
+    piano.SetInstrument(1);
+    organ.SetInstrument(20);
+    piano.PlayNote(60, 90);
+    organ.PlayNote(64, 90);
+    ASSERT_NE(piano.Channel(), organ.Channel());
+    EXPECT_NE(piano.Channel(), SoundEngine::kPercussionChannel);
+    EXPECT_NE(organ.Channel(), SoundEngine::kPercussionChannel);
+    EXPECT_EQ(engine.InstrumentOn(piano.Channel()), 1);
+    EXPECT_EQ(engine.InstrumentOn(organ.Channel()), 20);
+    const auto held = Held(engine);
+    EXPECT_TRUE(held.count({piano.Channel(), 60}));
+    EXPECT_TRUE(held.count({organ.Channel(), 64}));
+}
+
+TEST_F(SoundEngineTest, DrumKitPlaysOnThePercussionChannelAndChannelsAreReturned)
+{
+    NotePlayer drums(engine);
+    drums.SetInstrument(SoundEngine::kDrumKit);
+    drums.PlayNote(38, 100);
+    EXPECT_EQ(drums.Channel(), SoundEngine::kPercussionChannel);
+    EXPECT_GT(RenderPeak(engine, 100), kAudible);
+
+    // Closing gives channels back: sixteen players in turn never run out of melodic channels.
+    for (int i = 0; i < 40; ++i) {
+        NotePlayer p(engine);
+        p.SetInstrument(1 + i);
+        p.PlayNote(60, 1);
+        EXPECT_EQ(engine.InstrumentOn(p.Channel()), 1 + i);
+        EXPECT_NE(p.Channel(), SoundEngine::kPercussionChannel);
+        p.PlayNote(60, 0);
+    }
+}
+
+TEST(SoundEngineAudio, RunsSilentWithoutADeviceAndSaysSoOnce)
+{
+    // This machine may or may not have an audio server; either way the engine must come up.
+    SoundEngine engine(SoundEngine::Output::Audio);
+    QSignalSpy notices(&engine, &SoundEngine::silentNotice);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices.count(), engine.IsAudible() ? 0 : 1);
+    if (engine.IsAudible()) {
+        EXPECT_FALSE(engine.AudioDriver().isEmpty());
+        EXPECT_GT(engine.PeriodMs(), 0.0);
+        return;
+    }
+    EXPECT_FALSE(engine.SilentReason().isEmpty());
+    NotePlayer player(engine);
+    player.PlayNote(60, 100); // playing while silent is harmless
+    player.PlayNote(60, 0);
+}
+
+} // namespace

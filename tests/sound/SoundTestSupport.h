@@ -1,0 +1,34 @@
+// Offline rendering helpers: the loudness of what the synthesiser plays next, and the notes it holds.
+#pragma once
+
+#include "sound/SoundEngine.h"
+
+#include <cmath>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace hv::test {
+
+// Peak absolute sample over the next milliseconds of output.
+inline float RenderPeak(SoundEngine& engine, int ms)
+{
+    const int frames = int(engine.SampleRate() * ms / 1000.0);
+    std::vector<float> buffer(size_t(frames) * 2, 0.0f);
+    engine.Render(buffer.data(), frames);
+    float peak = 0.0f;
+    for (float s : buffer)
+        peak = std::max(peak, std::fabs(s));
+    return peak;
+}
+
+// (channel, key) of every note held now.
+inline std::set<std::pair<int, int>> Held(const SoundEngine& engine)
+{
+    std::set<std::pair<int, int>> held;
+    for (const auto& v : engine.HeldVoices())
+        held.insert({v.channel, v.key});
+    return held;
+}
+
+} // namespace hv::test
