@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <sqlcipher/sqlite3.h>
+#include <utility>
 
 namespace GuitarModule {
 

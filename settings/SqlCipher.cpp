@@ -14,8 +14,6 @@ bool Connection::open(const QString& path, const QByteArray& key)
     close();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK && db)
-        sqlite3_extended_result_codes(db, 0);
     const int keyRc = rc == SQLITE_OK ? sqlite3_key(db, key.constData(), static_cast<int>(key.size())) : rc;
     if (keyRc != SQLITE_OK) {
         openErrorCode_ = db ? sqlite3_errcode(db) : keyRc;

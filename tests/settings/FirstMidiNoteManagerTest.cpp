@@ -112,7 +112,7 @@ TEST_F(FirstMidiNoteManagerTest, SettersStoreTheRowNoteAndIgnoreIndicesOutsideTh
     }
 }
 
-TEST(FirstMidiNoteManagerBeforeInit, ChangesNothing)
+TEST(FirstMidiNoteManagerBeforeInit, ComputeChangesNothingButChoicesAreKnown)
 {
     const FirstMidiNoteManager empty;
     Prefs prefs;
