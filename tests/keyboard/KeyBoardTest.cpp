@@ -1,0 +1,370 @@
+// The keyboard view drawn off screen: its geometry, markers and their colours, the blink, the
+// pressed keys, the hit test through the view, and MIDI marking.
+#include "TestHost.h"
+
+#include "keyboard/KeyBoard.h"
+#include "keyboard/MarkerPlan.h"
+#include "settings/Prefs.h"
+#include "theory/Numbers.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Prefs LaunchPrefs()
+{
+    Prefs prefs;
+    GuitarModule::Pref_DefaultValues(prefs);
+    prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
+    prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
+    prefs.Pref_VibFirstMidiNote = 40;
+    prefs.Pref_VibHVKeyWood = 6;
+    prefs.Pref_VibKeyUseWoodOrColor = 1;
+    prefs.Pref_VibDisplayAsAPiano = false;
+    return prefs;
+}
+
+// Degree colours that no other part of the drawing uses.
+QList<QColor> MarkerColours()
+{
+    QList<QColor> colours{QColor(0, 0, 0)};
+    for (int k = 1; k <= 12; ++k)
+        colours.append(QColor(10 * k, 200 - 10 * k, 100 + 5 * k));
+    return colours;
+}
+
+class KeyBoardFixture : public ::testing::Test {
+protected:
+    KeyBoardFixture() : board(prefs)
+    {
+        board.resize(810, 200);
+        board.SetHost(&host);
+        board.DrawingOn = true;
+        board.TabColor = MarkerColours();
+        board.NoteToInval = hv::kNoBlinkingNote;
+        board.StrToShow = QStringLiteral("1,5,8");
+    }
+
+    // One paint into a picture at the given pixel ratio.
+    void Paint(qreal ratio = 1.0)
+    {
+        QImage target(hv::Int(810 * ratio), hv::Int(200 * ratio), QImage::Format_ARGB32_Premultiplied);
+        target.setDevicePixelRatio(ratio);
+        QPainter painter(&target);
+        board.MyRefresh(painter);
+    }
+
+    QColor At(int x, int y) const
+    {
+        const QImage& pic = board.OffPic();
+        const qreal r = pic.devicePixelRatio();
+        return pic.pixelColor(hv::Int(x * r), hv::Int(y * r));
+    }
+
+    // A point inside a marker's coloured shape and clear of its centred title.
+    QPoint MarkerSample(int n) const
+    {
+        const Key& key = board.Keys().at(static_cast<std::size_t>(n));
+        const int x = key.IsWhite ? key.x - 4 : key.x - 1;
+        return {x, key.y + key.height / 2};
+    }
+
+    Prefs prefs = LaunchPrefs();
+    TestHost host;
+    KeyBoard board;
+};
+
+} // namespace
+
+TEST(KeyBoardDefaults, NewViewAndInit)
+{
+    Prefs prefs = LaunchPrefs();
+    KeyBoard board(prefs);
+    EXPECT_EQ(board.KeyClicked(), -1);
+    EXPECT_EQ(board.KeySelected, -1);
+    EXPECT_EQ(board.OctaveSelected, 1);
+    EXPECT_TRUE(board.Z_FullRefresh);
+    EXPECT_EQ(board.NbOctaves(), 2);
+    EXPECT_EQ(board.Velocity, 127);
+    EXPECT_EQ(board.SelectionColor, QColor(0xFF, 0, 0));
+    EXPECT_EQ(board.Note_Degree_Order, 1);
+    EXPECT_TRUE(board.DisplayVibAsAPiano);
+    EXPECT_TRUE(board.MidiKeyPressed.isEmpty());
+    EXPECT_EQ(board.TabColor.size(), 13);
+    // Before any paint every point is on no key.
+    EXPECT_EQ(board.ClickKey(100, 100), -1);
+}
+
+TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
+{
+    Paint();
+    EXPECT_EQ(board.NbWKeys, 15);
+    EXPECT_EQ(board.OctaveWidth, 371);
+    EXPECT_EQ(board.Geometry().OffSetH, 7);
+    EXPECT_EQ(board.Keys().size(), 26u);
+    EXPECT_EQ(board.FirstMidiNote, prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8"));
+    EXPECT_EQ(board.FirstKeyVisible, 1);
+    EXPECT_EQ(board.HVHeight, 200);
+    EXPECT_EQ(host.calls["VoicingStateDrawn"], 1);
+
+    // White key C: the marker sits under the black keys, 10 pixels in from each side.
+    const Key& c = board.Keys()[1];
+    EXPECT_TRUE(c.IsWhite);
+    EXPECT_EQ(c.x, 17);
+    EXPECT_EQ(c.y, 115);
+    EXPECT_EQ(c.width, 33);
+    EXPECT_EQ(c.height, 60);
+    EXPECT_EQ(c.name, QStringLiteral("C"));
+    // Black key C sharp.
+    const Key& cs = board.Keys()[2];
+    EXPECT_FALSE(cs.IsWhite);
+    EXPECT_EQ(cs.x, 50);
+    EXPECT_EQ(cs.y, 30);
+
+    for (int n = 1; n <= 25; ++n)
+        EXPECT_EQ(board.Keys()[static_cast<std::size_t>(n)].Visible, n == 1 || n == 5 || n == 8) << n;
+}
+
+TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
+{
+    board.Tonalite = 2; // D: keys 3, 7 and 10
+    board.StrToShow = QStringLiteral("1,2,5,8");
+    for (const qreal ratio : {1.0, 2.0}) {
+        Paint(ratio);
+        EXPECT_EQ(board.OffPic().devicePixelRatio(), ratio);
+        EXPECT_EQ(board.OffPic().width(), hv::Int(810 * ratio));
+        const struct { int key; int colour; } shown[] = {{3, 1}, {4, 2}, {7, 5}, {10, 8}};
+        for (const auto& s : shown) {
+            const QPoint p = MarkerSample(s.key);
+            EXPECT_EQ(At(p.x(), p.y()), board.TabColor[s.colour]) << "key " << s.key << " ratio " << ratio;
+        }
+        // An unmarked key shows no marker colour.
+        const QPoint plain = MarkerSample(5);
+        EXPECT_FALSE(board.TabColor.contains(At(plain.x(), plain.y())));
+    }
+}
+
+TEST_F(KeyBoardFixture, ChosenNoteBlinksAndKeepsItsOutline)
+{
+    board.NoteToInval = 4; // E in C, octave 1
+    std::vector<bool> shown;
+    for (int i = 0; i < 4; ++i) {
+        Paint();
+        const QPoint marker = MarkerSample(5);
+        EXPECT_EQ(board.KeySelected, 5);
+        shown.push_back(At(marker.x(), marker.y()) == board.TabColor[5]);
+        // The selection outline runs along the key's left edge on every paint.
+        const int left = board.Geometry().TabWhiteKeysPos[2];
+        EXPECT_EQ(At(left, 150), board.SelectionColor);
+    }
+    EXPECT_NE(shown[0], shown[1]);
+    EXPECT_EQ(shown[0], shown[2]);
+    EXPECT_EQ(shown[1], shown[3]);
+}
+
+TEST_F(KeyBoardFixture, OrderNumbersRunFromTheLowestKey)
+{
+    board.Note_Degree_Order = 3;
+    board.StrToShow = QStringLiteral("8,1,5");
+    Paint();
+    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("1"));
+    EXPECT_EQ(board.Keys()[5].name, QStringLiteral("2"));
+    EXPECT_EQ(board.Keys()[8].name, QStringLiteral("3"));
+}
+
+TEST_F(KeyBoardFixture, CloseVoicingAndDegreesOutOfRange)
+{
+    board.CloseVoicing = true;
+    board.StrToShow = QStringLiteral("13,17,20,24");
+    board.StrToShowCopy = QStringLiteral("1,5,8,15");
+    Paint();
+    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8,12"));
+    EXPECT_TRUE(host.lastCloseVoicing);
+    EXPECT_TRUE(host.lastCopyAboveOctave);
+
+    board.CloseVoicing = false;
+    board.OctaveSelected = 2;
+    board.StrToShow = QStringLiteral("1,22");
+    Paint();
+    EXPECT_TRUE(board.Keys()[13].Visible);
+    EXPECT_EQ(board.FirstKeyVisible, 13);
+    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("13,34"));
+}
+
+TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
+{
+    board.Affichage = 1;
+    Paint();
+    EXPECT_FALSE(board.DisplayVibAsAPiano);
+    EXPECT_EQ(board.FirstMidiNote, 40);
+    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("8,12,15"));
+    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("F"));
+    EXPECT_EQ(board.Keys()[25].name, QStringLiteral("F"));
+    for (const int key : {8, 12, 15}) {
+        const QPoint p = MarkerSample(key);
+        EXPECT_EQ(At(p.x(), p.y()), board.TabColor[hv::ColourIndex(key + 5, 0)]) << key;
+    }
+    // Upper-row marker (F sharp, key 2) is placed inside its bar.
+    EXPECT_EQ(board.Keys()[2].y, 25);
+    EXPECT_EQ(board.Keys()[2].width, 42);
+
+    prefs.Pref_VibDisplayAsAPiano = true;
+    Paint();
+    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8"));
+    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("C"));
+    EXPECT_EQ(board.Keys()[25].name, QStringLiteral("C"));
+}
+
+TEST_F(KeyBoardFixture, MissingWoodTextureFallsBackToTheBarColour)
+{
+    board.Affichage = 1;
+    prefs.Pref_VibKeyUseWoodOrColor = 0;
+    prefs.Pref_VibHVKeyWood = 999;
+    prefs.Pref_VibHVKeyColor = hv::RgbColor(0x336699);
+    Paint();
+    EXPECT_TRUE(board.TheVibKey.isNull());
+    // Middle of the first lower bar, away from its marker and labels.
+    const int x = board.Geometry().TabWhiteKeysPos[1] + 3;
+    EXPECT_EQ(At(x, 150), prefs.Pref_VibHVKeyColor);
+}
+
+TEST_F(KeyBoardFixture, PaintThatThrowsLeavesTheViewAbleToPaint)
+{
+    host.throwOnNames = true;
+    EXPECT_THROW(Paint(), std::runtime_error);
+    EXPECT_FALSE(board.IsRefreshing());
+    host.throwOnNames = false;
+    Paint();
+    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("C"));
+}
+
+TEST_F(KeyBoardFixture, NarrowKeysStillPaint)
+{
+    board.SetNbOctaves(5);
+    board.resize(120, 60);
+    Paint();
+    EXPECT_EQ(board.Keys().size(), 62u);
+    board.resize(810, 200);
+    Paint();
+    EXPECT_EQ(board.Geometry().KeyWidth, 22);
+}
+
+TEST_F(KeyBoardFixture, NothingIsDrawnWhileDrawingIsOff)
+{
+    Paint();
+    const QImage before = board.OffPic();
+    board.DrawingOn = false;
+    board.StrToShow = QStringLiteral("2");
+    Paint();
+    EXPECT_EQ(board.OffPic(), before);
+}
+
+TEST_F(KeyBoardFixture, ClickKeyGivesMidiNotes)
+{
+    prefs.Pref_FirstMidiNote = 59;
+    Paint();
+    EXPECT_EQ(board.ClickKey(801, 150), 84);
+    EXPECT_EQ(board.KeyClicked(), 25);
+    EXPECT_EQ(board.ClickKey(7, 150), -1);
+    EXPECT_EQ(board.KeyClicked(), 25); // a miss leaves it
+
+    board.Affichage = 1;
+    prefs.Pref_VibDisplayAsAPiano = false;
+    Paint();
+    EXPECT_EQ(board.ClickKey(40, 50), 42);   // F sharp
+    EXPECT_EQ(board.ClickKey(170, 150), 47); // B
+    prefs.Pref_VibDisplayAsAPiano = true;
+    prefs.Pref_VibFirstMidiNote = 35;
+    Paint();
+    EXPECT_EQ(board.ClickKey(200, 50), 42);  // F sharp, third accidental
+}
+
+TEST_F(KeyBoardFixture, MousePressOnAKeyOnly)
+{
+    Paint();
+    board.show();
+    QSignalSpy down(&board, &KeyBoard::MouseDown);
+    QSignalSpy up(&board, &KeyBoard::MouseUp);
+
+    QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(3, 150));
+    EXPECT_EQ(board.NoteToPlay, -1);
+    EXPECT_EQ(down.count(), 0);
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(3, 150));
+    EXPECT_EQ(up.count(), 0);
+
+    QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(20, 150));
+    EXPECT_EQ(board.NoteToPlay, 1 + prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(down.count(), 1);
+    EXPECT_EQ(board.KeyClicked(), 1);
+    QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(20, 150));
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(board.KeyClicked(), -1);
+}
+
+struct MidiStep {
+    int status;
+    int note;
+    int velocity;
+    const char* held; // MidiKeyPressed afterwards
+    int keyClicked;
+};
+
+TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
+{
+    // Piano first key 35: note 60 is key 25, 62 key 27.
+    const MidiStep steps[] = {
+        {0x90, 60, 100, "25", 25},
+        {0x91, 60, 90, "25,25", 25},   // any channel, repetitions kept
+        {0x80, 60, 0, "25", -1},
+        {0x90, 62, 100, "25,27", 27},
+        {0x9F, 62, 0, "25", -1},       // note-on with velocity 0 releases
+        {0x80, 61, 64, "25", -1},      // never pressed: nothing to remove
+        {0xB0, 60, 100, "25", -1},     // not a note message
+        {0x8F, 60, 0, "", -1},
+    };
+    for (const MidiStep& s : steps) {
+        board.HandleMidiEvent(s.status, s.note, s.velocity);
+        QStringList held;
+        for (const int n : board.MidiKeyPressed)
+            held.append(QString::number(n));
+        EXPECT_EQ(held.join(','), QString::fromLatin1(s.held)) << "status " << s.status;
+        EXPECT_EQ(board.KeyClicked(), s.keyClicked) << "status " << s.status;
+    }
+
+    board.Affichage = 1; // the mallet first key counts
+    board.HandleMidiEvent(0x90, 42, 100);
+    EXPECT_EQ(board.MidiKeyPressed.last(), 2);
+}
+
+TEST_F(KeyBoardFixture, HeldKeysAreDrawnPressed)
+{
+    Paint();
+    const int x = board.Geometry().TabWhiteKeysPos[1] + 5; // D, away from any black key's zone
+    const QColor up = At(x, 180);
+    board.HandleMidiEvent(0x90, 3 + prefs.Pref_FirstMidiNote, 100);
+    Paint();
+    const QColor down = At(x, 180);
+    EXPECT_NE(up, down);
+    board.HandleMidiEvent(0x80, 3 + prefs.Pref_FirstMidiNote, 0);
+    Paint();
+    EXPECT_EQ(At(x, 180), up);
+}
+
+TEST(KeyBoardInstruments, ListAndLookup)
+{
+    Prefs prefs = LaunchPrefs();
+    KeyBoard board(prefs);
+    board.HVInitInstrument();
+    ASSERT_EQ(board.InstrumentName.size(), 16);
+    EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Draw Organ")), 17);
+    EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Tubular bells")), 15);
+    EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Accordion")), 22);
+    EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Kazoo")), -1);
+    EXPECT_EQ(board.InstrumentValue.indexOf(12), 11);
+}
