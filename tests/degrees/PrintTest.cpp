@@ -1,13 +1,14 @@
 #include "FakeTitles.h"
+#include "PdfPages.h"
 
 #include "degrees/PrintPage.h"
 #include "degrees/PrintSession.h"
 
 #include <QFile>
+
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,17 +27,6 @@ PrintPageContent ScalesContent()
     c.noteNames = PrintNoteNames("1,3,5,6,8,10,12", 0, hvtest::SharpTitles(0, {}));
     c.productLine = ProductLine("1.0.0", "https://example.org");
     return c;
-}
-
-// The page count a PDF declares in its page tree.
-int PdfPageCount(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray data = f.readAll();
-    const QRegularExpressionMatch m = QRegularExpression("/Count (\\d+)").match(QString::fromLatin1(data));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 class FakeDialogs : public PrintDialogs {
@@ -149,7 +139,7 @@ TEST(Print, SessionPrintsOnePageAndKeepsThePageSetup)
 
     dialogs.outputFile = dir.filePath("page.pdf");
     EXPECT_EQ(session.print(nullptr, c), PrintSession::Outcome::Printed);
-    EXPECT_EQ(PdfPageCount(dialogs.outputFile), 1);
+    EXPECT_EQ(hvtest::PdfPageCount(dialogs.outputFile), 1);
     ASSERT_TRUE(session.rememberedSetup().has_value());
     EXPECT_EQ(dialogs.seenOrientation, QPageLayout::Portrait);
 

@@ -1,0 +1,34 @@
+// A degree's colour swatch: a 35 x 30 rectangle filled with the degree's colour, with a
+// one-pixel border and the degree's number inside.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QLabel;
+
+class DegreeSwatch : public QWidget {
+    Q_OBJECT
+
+public:
+    DegreeSwatch(int degree, QWidget* parent);
+
+    int Degree() const { return mDegree; }
+    QColor FillColor() const { return mFill; }
+    void SetFillColor(const QColor& colour);
+    void SetBorderColor(const QColor& colour);
+    QLabel* NumberLabel() const { return mNumber; }
+
+signals:
+    void Pressed(int degree);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int mDegree;
+    QColor mFill = QColor(0xFF, 0xFF, 0xFF);
+    QColor mBorder = QColor(0, 0, 0);
+    QLabel* mNumber;
+};

@@ -1,0 +1,107 @@
+// The degree panel under the mode tabs: twelve columns 34 pixels apart, each with its
+// custom-note check box, the note-name label, the degree cell and the degree's colour
+// swatch; the relative-key line above them and the print button at the right.
+//
+// It keeps no copy of the musical state: every redraw reads the keyboard view and the mode
+// page of the window that holds it, through DegreePanelHost.
+#pragma once
+
+#include "degrees/DegreeCells.h"
+#include "degrees/PrintPage.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QTimer>
+#include "platform/GeneralUtilities.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class DegreePanelHost;
+class DegreeSwatch;
+class KeyBoard;
+class NoteCell;
+class QCheckBox;
+class QLabel;
+class QToolButton;
+
+class MyContainer : public ContainerControl {
+    Q_OBJECT
+
+public:
+    // The colour picker: the starting colour and the prompt give the chosen colour, or
+    // nothing when the user cancels. QColorDialog unless replaced.
+    using ColorPicker = std::function<std::optional<QColor>(const QColor& start, const QString& prompt, QWidget* parent)>;
+
+    MyContainer(DegreePanelHost& host, QWidget* parent = nullptr);
+    ~MyContainer() override;
+
+    // Index of the cell to which the blinking last moved from another cell; -1 before.
+    int TheInvalRect = -1;
+    // Cell last drawn with the highlight frame; -1 none.
+    int TheBlackNote = -1;
+
+    // Controls; an index outside 0 to 11 (or a degree outside 1 to 12) gives null.
+    QToolButton* PrintButton() const { return mPrintButton; }
+    DegreeSwatch* RectDegre(int degree) const;
+    QLabel* TextDegre(int degree) const;
+    QTimer& TimerNote() { return mTimerNote; }
+    QLabel* TextDai(int index) const;
+    QLabel* RelativeText() const { return mRelativeText; }
+    QLabel* TextRelative() const { return mTextRelative; }
+    QLabel* TextNote(int index) const;
+    NoteCell* RectNote(int index) const;
+    QCheckBox* CBCustom(int index) const;
+
+    // Rebuilds the cell texts and the note-name row from the keyboard view and the page.
+    void Redraw();
+    // The relative-key line for the type of what is shown; hidden on the custom page.
+    void SetRelativeText();
+    // Repaints plain the blink cell and the framed cell, and forgets the framed cell.
+    void ResetRectWhite();
+    void RectNoteChangeHelpTag(const QString& text);
+    // Cell i plain (GetNoteValue and RectNoteWhite), or with the highlight frame.
+    void GetNoteValue(int index);
+    void RectNoteWhite(int index);
+    void RectNoteBlack(int index);
+
+    // Handlers of the controls, callable as the user's actions.
+    void RectNote_MouseDown(int index);
+    void TimerNote_Action();
+    void CBCustom_Action();
+    void RectDegre_MouseDown(int degree);
+    void PrintButton_Action();
+
+    // The paint of a note cell: the cell of the note being played carries the frame.
+    void RectNote_Paint(NoteCell& cell, QPainter& g);
+
+    // The chords found for the ticked custom notes by the last tick or untick.
+    const QStringList& CBChords() const { return mCBChords; }
+
+    // The page that printing this window gives.
+    hv::PrintPageContent PrintContent() const;
+
+    void SetColorPicker(ColorPicker picker) { mColorPicker = std::move(picker); }
+    const ColorPicker& ColorPickerFn() const { return mColorPicker; }
+    DegreePanelHost& Host() const { return mHost; }
+
+private:
+    void CreateControls();
+    void EventOpen();
+    QString CellText(int index) const;
+    hv::NoteTitleFn Titles() const;
+
+    DegreePanelHost& mHost;
+    QToolButton* mPrintButton = nullptr;
+    std::array<DegreeSwatch*, 12> mSwatches {};
+    QTimer mTimerNote;
+    std::array<QLabel*, 12> mTextDai {};
+    QLabel* mRelativeText = nullptr;
+    QLabel* mTextRelative = nullptr;
+    std::array<QLabel*, 12> mTextNote {};
+    std::array<NoteCell*, 12> mRectNote {};
+    std::array<QCheckBox*, 12> mCBCustom {};
+    QStringList mCBChords;
+    ColorPicker mColorPicker;
+};

@@ -1,0 +1,65 @@
+#include "degrees/NoteCell.h"
+
+#include "degrees/MyContainer.h"
+#include "theory/Numbers.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+NoteCell::NoteCell(int index, MyContainer* panel)
+    : QWidget(panel)
+    , mIndex(index)
+    , mPanel(panel)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void NoteCell::SetFramed(bool framed)
+{
+    if (mFramed == framed)
+        return;
+    mFramed = framed;
+    update();
+}
+
+int NoteCell::TextX(int textWidth)
+{
+    return hv::Int((33 - textWidth) / 2.0);
+}
+
+void NoteCell::DrawCell(QPainter& g, const QString& text) const
+{
+    const int w = width();
+    const int h = height();
+    g.fillRect(0, 0, w, h, Qt::white);
+    g.setPen(palette().color(QPalette::Dark));
+    g.drawRect(0, 0, w - 1, h - 1);
+    if (!text.isEmpty()) {
+        g.setPen(Qt::black);
+        const int textWidth = hv::Int(g.fontMetrics().horizontalAdvance(text));
+        g.drawText(TextX(textWidth), 20, text);
+    }
+    if (mFramed) {
+        // A 3-pixel frame drawn inside the rectangle (1, 1, 33, 28).
+        const QColor c = palette().color(QPalette::Highlight);
+        const QRect r(1, 1, 33, 28);
+        g.fillRect(r.left(), r.top(), r.width(), 3, c);
+        g.fillRect(r.left(), r.top() + r.height() - 3, r.width(), 3, c);
+        g.fillRect(r.left(), r.top(), 3, r.height(), c);
+        g.fillRect(r.left() + r.width() - 3, r.top(), 3, r.height(), c);
+    }
+}
+
+void NoteCell::paintEvent(QPaintEvent*)
+{
+    QPainter g(this);
+    mPanel->RectNote_Paint(*this, g);
+}
+
+void NoteCell::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit Pressed(mIndex);
+    event->accept();
+}

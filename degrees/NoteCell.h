@@ -1,0 +1,36 @@
+// One degree cell of the panel: a 35 x 30 white square with a dark frame and its text
+// centred on 33 pixels, and the 3-pixel highlight frame when it is marked.
+#pragma once
+
+#include <QWidget>
+
+class MyContainer;
+
+class NoteCell : public QWidget {
+    Q_OBJECT
+
+public:
+    NoteCell(int index, MyContainer* panel);
+
+    int Index() const { return mIndex; }
+    bool Framed() const { return mFramed; }
+    void SetFramed(bool framed);
+
+    // Draws the cell plain with text, then the highlight frame when framed.
+    void DrawCell(QPainter& g, const QString& text) const;
+
+    // x of a text of width w: (33 - w) / 2, truncated.
+    static int TextX(int textWidth);
+
+signals:
+    void Pressed(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int mIndex;
+    MyContainer* mPanel;
+    bool mFramed = false;
+};

@@ -1,0 +1,351 @@
+// The degree panel driven as the user drives it, over a real keyboard view.
+#include "PdfPages.h"
+
+#include "degrees/DegreePanelHost.h"
+#include "degrees/DegreeSwatch.h"
+#include "degrees/GuitarModule.h"
+#include "degrees/MyContainer.h"
+#include "degrees/NoteCell.h"
+#include "degrees/PrintSession.h"
+#include "keyboard/KeyBoard.h"
+#include "settings/Prefs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeDialogs : public hv::PrintDialogs {
+public:
+    bool pageSetup(QPrinter&, QWidget*) override
+    {
+        stoppedBeforeDialog = stopCount > 0;
+        return true;
+    }
+    bool printDialog(QPrinter& printer, QWidget*) override
+    {
+        printer.setOutputFileName(outputFile);
+        return true;
+    }
+    QString outputFile;
+    int stopCount = 0;
+    bool stoppedBeforeDialog = false;
+};
+
+class FakeWindow : public DegreePanelHost {
+public:
+    FakeWindow()
+        : keyboard(prefs)
+        , session(dialogs)
+    {
+        prefs.Pref_TabColor = QList<QColor>(13, QColor(0x80, 0x80, 0x80));
+        keyboard.TabColor = prefs.Pref_TabColor;
+        keyboard.StrToShow = "1,3,5,6,8,10,12";
+        keyboard.NoteToInval = -1000;
+    }
+
+    KeyBoard& TheKeyBoard() override { return keyboard; }
+    int ModePage() const override { return page; }
+    int RectToInval() const override { return rectToInval; }
+    int GetCanvasNeckRelativeType() const override { return relativeType; }
+    void StopPlaying() override { ++dialogs.stopCount; }
+    void CustumGetStrToShow() override
+    {
+        QStringList list;
+        for (int i = 0; i < 12; ++i) {
+            if (panel->CBCustom(i)->isChecked())
+                list.append(QString::number(i + 1));
+        }
+        keyboard.StrToShow = list.join(u',');
+    }
+    void ShowSuggestedChords(bool visible, const QString& text) override
+    {
+        suggestionVisible = visible;
+        suggestion = text;
+    }
+    void Pref_FromZQToApp() override { prefs.Pref_TabColor = keyboard.TabColor; }
+    PrintTexts PrintHeaderTexts() const override
+    {
+        return {"C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -"};
+    }
+    hv::PrintSession& ThePrintSession() override { return session; }
+
+    Prefs prefs;
+    KeyBoard keyboard;
+    FakeDialogs dialogs;
+    hv::PrintSession session;
+    MyContainer* panel = nullptr;
+    int page = 0;
+    int rectToInval = -1;
+    int relativeType = 0;
+    bool suggestionVisible = false;
+    QString suggestion;
+};
+
+class Panel : public ::testing::Test {
+protected:
+    Panel()
+        : panel(window)
+    {
+        window.panel = &panel;
+        panel.show();
+    }
+
+    QString Cells() const
+    {
+        QStringList l;
+        for (int i = 0; i < 12; ++i)
+            l.append(panel.TextNote(i)->text());
+        return l.join(u'|');
+    }
+    QString Row() const
+    {
+        QStringList l;
+        for (int i = 0; i < 12; ++i)
+            l.append(panel.TextDai(i)->text());
+        return l.join(u'|');
+    }
+    void ClickCell(int i) { QTest::mouseClick(panel.RectNote(i), Qt::LeftButton, {}, QPoint(10, 10)); }
+    QImage CellPicture(int i) { return panel.RectNote(i)->grab().toImage(); }
+    QColor Highlight() const { return panel.RectNote(0)->palette().color(QPalette::Highlight); }
+
+    FakeWindow window;
+    MyContainer panel;
+};
+
+} // namespace
+
+TEST_F(Panel, ControlsStandInTheirColumns)
+{
+    EXPECT_EQ(panel.size(), QSize(500, 103));
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel.RectNote(i)->geometry(), QRect(34 * i, 44, 35, 30));
+        EXPECT_EQ(panel.TextDai(i)->geometry(), QRect(34 * i, 20, 35, 20));
+        EXPECT_EQ(panel.RectDegre(i + 1)->geometry(), QRect(34 * i, 73, 35, 30));
+        EXPECT_EQ(panel.TextDegre(i + 1)->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
+        EXPECT_EQ(panel.TextDegre(i + 1)->text(), QString::number(i + 1));
+        EXPECT_EQ(panel.CBCustom(i)->geometry(), QRect(34 * i + 8, -26, 18, 20));
+        EXPECT_FALSE(panel.TextNote(i)->isVisible());
+        EXPECT_EQ(panel.RectNote(i)->toolTip(), "Click to show the note on the keyboard !");
+        EXPECT_EQ(panel.RectDegre(i + 1)->toolTip(), "Click to choose a color !");
+        EXPECT_EQ(panel.CBCustom(i)->toolTip(), "Choose note to show");
+    }
+    EXPECT_EQ(panel.RectDegre(12)->geometry().right(), 408);   // spans x 374 to 409 (exclusive)
+    EXPECT_EQ(panel.PrintButton()->geometry(), QRect(441, 69, 34, 34));
+    EXPECT_TRUE(panel.PrintButton()->text().isEmpty());
+    EXPECT_EQ(panel.PrintButton()->toolTip(), "Print...");
+    EXPECT_EQ(panel.RelativeText()->text(), "Relative chord / scale");
+    EXPECT_EQ(panel.TextRelative()->text(), "void");
+    EXPECT_FALSE(panel.TimerNote().isActive());
+    EXPECT_EQ(panel.TheInvalRect, -1);
+    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.RectNote(12), nullptr);
+    EXPECT_EQ(panel.RectDegre(0), nullptr);
+}
+
+TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
+{
+    window.keyboard.Note_Degree_Order = 2;
+    panel.Redraw();
+    EXPECT_EQ(Cells(), "T||2||3|4||5||6||7");
+    EXPECT_EQ(Row(), "C||D||E|F||G||A||B");
+    EXPECT_EQ(window.keyboard.Note_Degree_Order, 2);
+
+    window.keyboard.Tonalite = 9;
+    window.keyboard.StrToShow = "1,4,8";
+    window.keyboard.Note_Degree_Order = 1;
+    window.page = 1;
+    panel.Redraw();
+    EXPECT_EQ(Cells(), "A|||C||||E||||");
+    EXPECT_EQ(Row(), "|||||||||||");
+
+    window.relativeType = 1;
+    panel.SetRelativeText();
+    EXPECT_EQ(panel.TextRelative()->text(), "C");
+    EXPECT_TRUE(panel.RelativeText()->isVisible());
+    window.page = 2;
+    panel.SetRelativeText();
+    EXPECT_FALSE(panel.RelativeText()->isVisible());
+    EXPECT_FALSE(panel.TextRelative()->isVisible());
+    EXPECT_EQ(window.keyboard.Note_Degree_Order, 1);
+}
+
+TEST_F(Panel, CellsPaintTextAndFrames)
+{
+    panel.Redraw();
+    // Plain cell: white inside, text in black from x = (33 - w) / 2.
+    const QImage plain = CellPicture(0);
+    EXPECT_EQ(plain.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_EQ(NoteCell::TextX(13), 10);
+    bool inked = false;
+    for (int x = 3; x < 32; ++x)
+        for (int y = 5; y < 22; ++y)
+            inked = inked || plain.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(inked);
+
+    // The played note's cell carries the 3-pixel frame; its index above 11 is taken mod 12.
+    window.rectToInval = 14;
+    const QImage played = CellPicture(2);
+    EXPECT_EQ(played.pixelColor(1, 1), Highlight());
+    EXPECT_EQ(played.pixelColor(3, 15), Highlight());
+    EXPECT_EQ(played.pixelColor(4, 15), QColor(Qt::white));
+    EXPECT_EQ(panel.TheBlackNote, 2);
+    EXPECT_EQ(CellPicture(0).pixelColor(1, 1), QColor(Qt::white));
+
+    if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
+        panel.grab().save(QString::fromLocal8Bit(out) + "/degree-panel.png");
+
+    window.rectToInval = -1;
+    panel.ResetRectWhite();
+    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(CellPicture(2).pixelColor(1, 1), QColor(Qt::white));
+}
+
+TEST_F(Panel, ClickingCellsBlinksTheNote)
+{
+    KeyBoard& kb = window.keyboard;
+    panel.Redraw();
+
+    ClickCell(1);   // no title in C major
+    EXPECT_EQ(kb.NoteToInval, -1000);
+    EXPECT_FALSE(panel.TimerNote().isActive());
+
+    ClickCell(4);
+    EXPECT_EQ(kb.NoteToInval, 4);
+    EXPECT_TRUE(panel.RectNote(4)->Framed());
+    EXPECT_TRUE(panel.TimerNote().isActive());
+    EXPECT_EQ(panel.TimerNote().interval(), 1000);
+    EXPECT_TRUE(kb.TimerNoteIsRunning);
+
+    ClickCell(2);
+    EXPECT_EQ(kb.NoteToInval, 2);
+    EXPECT_FALSE(panel.RectNote(4)->Framed());
+    EXPECT_TRUE(panel.RectNote(2)->Framed());
+    EXPECT_EQ(panel.TheInvalRect, 2);
+
+    kb.KeySelected = 30;
+    ClickCell(2);
+    EXPECT_EQ(kb.NoteToInval, -1000);
+    EXPECT_FALSE(panel.RectNote(2)->Framed());
+    EXPECT_FALSE(panel.TimerNote().isActive());
+    EXPECT_EQ(kb.KeySelected, -1);
+
+    kb.Affichage = 1;
+    kb.DisplayVibAsAPiano = false;
+    ClickCell(4);
+    EXPECT_EQ(kb.NoteToInval, 11);
+
+    // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
+    panel.TheInvalRect = 3;
+    panel.RectNoteBlack(3);
+    panel.ResetRectWhite();
+    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.TheInvalRect, 3);
+    EXPECT_FALSE(panel.RectNote(3)->Framed());
+}
+
+TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
+{
+    window.page = 2;
+    window.keyboard.Note_Degree_Order = 3;
+    window.keyboard.StrToShow.clear();
+    panel.Redraw();
+    window.keyboard.NoteToInval = 4;
+    panel.RectNoteBlack(4);
+
+    for (int box : {0, 3, 7})
+        QTest::mouseClick(panel.CBCustom(box), Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(window.keyboard.StrToShow, "1,4,8");
+    EXPECT_EQ(window.keyboard.NoteToInval, -1000);
+    EXPECT_FALSE(panel.RectNote(4)->Framed());
+    EXPECT_EQ(Cells(), "1|||2||||3||||");
+    EXPECT_EQ(Row(), "C|C♯|D|D♯|E|F|F♯|G|G♯|A|A♯|B");
+    EXPECT_TRUE(window.suggestionVisible);
+    EXPECT_TRUE(window.suggestion.startsWith("Chords : Minor , m7 , m7M , m6 , m9 , m11\n\nScales : "));
+    EXPECT_EQ(panel.CBChords().size(), 6);
+
+    // Unticking and ticking again gives the same text: nothing accumulates.
+    const QString first = window.suggestion;
+    QTest::mouseClick(panel.CBCustom(7), Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseClick(panel.CBCustom(7), Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_EQ(window.suggestion, first);
+
+    QTest::mouseClick(panel.CBCustom(3), Qt::LeftButton, {}, QPoint(5, 10));
+    QTest::mouseClick(panel.CBCustom(7), Qt::LeftButton, {}, QPoint(5, 10));
+    EXPECT_FALSE(window.suggestionVisible);
+    EXPECT_TRUE(window.suggestion.isEmpty());
+}
+
+TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
+{
+    GuitarModule::InitColorDegre(panel);
+    EXPECT_EQ(panel.RectDegre(5)->FillColor(), QColor(0x80, 0x80, 0x80));
+
+    QString prompt;
+    QColor start;
+    std::optional<QColor> answer = QColor(0x12, 0x34, 0x56);
+    panel.SetColorPicker([&](const QColor& s, const QString& p, QWidget*) {
+        start = s;
+        prompt = p;
+        return answer;
+    });
+    window.keyboard.TabColor[5] = QColor(0x00, 0x00, 0xFF);
+    QTest::mouseClick(panel.RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(prompt, "Select a color ");
+    EXPECT_EQ(start, QColor(0x00, 0x00, 0xFF));
+    EXPECT_EQ(panel.RectDegre(5)->FillColor(), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(window.keyboard.TabColor[5], QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(window.prefs.Pref_TabColor[5], QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(panel.RectDegre(6)->FillColor(), QColor(0x80, 0x80, 0x80));
+
+    // A press on the number inside the swatch counts as a press on the swatch.
+    answer.reset();
+    window.prefs.Pref_TabColor[1] = QColor(1, 2, 3);
+    QTest::mouseClick(panel.RectDegre(1), Qt::LeftButton, {}, QPoint(15, 10));
+    EXPECT_EQ(start, QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(panel.RectDegre(1)->FillColor(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(window.keyboard.TabColor[1], QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(window.prefs.Pref_TabColor[1], QColor(1, 2, 3));   // cancel copies nothing
+}
+
+TEST_F(Panel, PrintButtonStopsPlayingAndPrintsOnePage)
+{
+    QTemporaryDir dir;
+    window.keyboard.resize(810, 200);
+    window.keyboard.DrawingOn = true;
+    window.keyboard.grab();
+    window.keyboard.Note_Degree_Order = 3;
+
+    const hv::PrintPageContent content = panel.PrintContent();
+    EXPECT_EQ(hv::PrintHeaderLine(content).value(), "C Major Scales : C D E F G A B");
+    EXPECT_EQ(content.picture.deviceIndependentSize().toSize(), QSize(810, 200));
+    EXPECT_EQ(window.keyboard.Note_Degree_Order, 3);
+
+    window.dialogs.outputFile = dir.filePath("panel.pdf");
+    QTest::mouseClick(panel.PrintButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.dialogs.stoppedBeforeDialog);
+    EXPECT_EQ(hvtest::PdfPageCount(window.dialogs.outputFile), 1);
+}
+
+TEST_F(Panel, KeyboardPictureGoesToTheClipboard)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText("before");
+    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.keyboard));   // never drawn
+    EXPECT_EQ(clipboard->text(), "before");
+
+    window.keyboard.resize(810, 200);
+    window.keyboard.DrawingOn = true;
+    window.keyboard.grab();
+    ASSERT_TRUE(GuitarModule::NeckToClipBoard(window.keyboard));
+    EXPECT_EQ(clipboard->image().size(), window.keyboard.OffPic().size());
+}
