@@ -53,6 +53,8 @@ QRect WoodSelector::SwatchRect(const QRect& cell)
 
 void WoodSelector::SetListIndex(int row)
 {
+    // The rows must exist before one can be chosen, even when the holder is not shown yet.
+    EnsureOpen();
     if (row < 0 || row >= rowCount())
         clearSelection();
     setCurrentCell(row, 1);

@@ -1,0 +1,141 @@
+// The embedded project pictures: every accessor, the sizes the controls rely on, caching, a
+// missing file, the archive read and the alias maker.
+#include "widgets/Graphics.h"
+#include "widgets/ProjectPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Restores the embedded resources after a test that points elsewhere.
+struct FolderGuard {
+    QString saved = ProjectPictures::ResourceFolder();
+    ~FolderGuard() { ProjectPictures::SetResourceFolder(saved); }
+};
+
+} // namespace
+
+TEST(ProjectPictures, EveryAccessorLoadsItsPictureAtItsSize)
+{
+    using Accessor = Picture (*)();
+    const std::tuple<const char*, Accessor, QSize> cases[] = {
+        {"AdvancedPreferences32", ProjectPictures::AdvancedPreferences32, {32, 32}},
+        {"bookmark_folder", ProjectPictures::bookmark_folder, {16, 16}},
+        {"Pindle", ProjectPictures::Pindle, {100, 100}},
+        {"hp", ProjectPictures::hp, {16, 16}},
+        {"Metronome_Pic", ProjectPictures::Metronome_Pic, {32, 32}},
+        {"printer", ProjectPictures::printer, {24, 24}},
+        {"Update32", ProjectPictures::Update32, {32, 32}},
+        {"DownArrow", ProjectPictures::DownArrow, {9, 9}},
+        {"RightArrow", ProjectPictures::RightArrow, {9, 9}},
+        {"DownArrowGrey", ProjectPictures::DownArrowGrey, {9, 9}},
+        {"RightArrowGrey", ProjectPictures::RightArrowGrey, {9, 9}},
+        {"SmallR", ProjectPictures::SmallR, {12, 12}},
+        {"SmallL", ProjectPictures::SmallL, {12, 12}},
+        {"Harmovia128", ProjectPictures::Harmovia128, {128, 128}},
+        {"piano", ProjectPictures::piano, {32, 32}},
+        {"arrow_L", ProjectPictures::arrow_L, {16, 16}},
+        {"arrow_R", ProjectPictures::arrow_R, {16, 16}},
+        {"WhiteBK", ProjectPictures::WhiteBK, {130, 20}},
+        {"SliderAKnobPressed", ProjectPictures::SliderAKnobPressed, {12, 24}},
+        {"SliderAKnobNormal", ProjectPictures::SliderAKnobNormal, {12, 24}},
+        {"SliderGKnobDisabled", ProjectPictures::SliderGKnobDisabled, {12, 24}},
+        {"SliderGRight", ProjectPictures::SliderGRight, {4, 5}},
+        {"SliderGMiddle", ProjectPictures::SliderGMiddle, {1, 5}},
+        {"SliderGLeft", ProjectPictures::SliderGLeft, {4, 5}},
+        {"SliderGKnobPressed", ProjectPictures::SliderGKnobPressed, {12, 24}},
+        {"SliderGKnobNormal", ProjectPictures::SliderGKnobNormal, {12, 24}},
+        {"volume_high", ProjectPictures::volume_high, {13, 13}},
+        {"volume_low", ProjectPictures::volume_low, {6, 11}},
+    };
+    EXPECT_EQ(std::size(cases), size_t(ProjectPictures::AllFileNames().size()));
+    for (const auto& [name, accessor, size] : cases) {
+        const Picture first = accessor();
+        ASSERT_FALSE(first.isNull()) << name;
+        EXPECT_EQ(QSize(first.Width(), first.Height()), size) << name;
+        EXPECT_TRUE(accessor().SameAs(first)) << name;
+    }
+}
+
+TEST(ProjectPictures, IconBodiesAvoidPureWhite)
+{
+    for (const QString& file : ProjectPictures::AllFileNames()) {
+        if (file == QLatin1String("WhiteBK.png"))
+            continue;
+        const QImage image = ProjectPictures::Named(file).Bits();
+        int white = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255 && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
+                    ++white;
+        EXPECT_EQ(white, 0) << file.toStdString();
+    }
+}
+
+TEST(ProjectPictures, AChangeBySomeHolderIsSeenByAll)
+{
+    Picture a = ProjectPictures::hp();
+    const int before = a.Transparent();
+    a.SetTransparent(1);
+    EXPECT_EQ(ProjectPictures::hp().Transparent(), 1);
+    a.SetTransparent(before);
+}
+
+TEST(ProjectPictures, MissingFileGivesNullUntilItAppears)
+{
+    FolderGuard guard;
+    QTemporaryDir dir;
+    ProjectPictures::SetResourceFolder(dir.path());
+    const QString name = QStringLiteral("LateArrival.png");
+    EXPECT_TRUE(ProjectPictures::Named(name).isNull());
+    EXPECT_TRUE(ProjectPictures::Named(name).isNull());
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(name)));
+    const Picture loaded = ProjectPictures::Named(name);
+    ASSERT_FALSE(loaded.isNull());
+    EXPECT_EQ(loaded.Width(), 3);
+    QFile::remove(QDir(dir.path()).filePath(name));
+    EXPECT_TRUE(ProjectPictures::Named(name).SameAs(loaded));
+}
+
+TEST(ProjectPictures, ArchiveIsReadWholeAndOnce)
+{
+    const QByteArray blob = ProjectPictures::PBlob();
+    EXPECT_GT(blob.size(), 18 * 1000);
+    EXPECT_TRUE(blob.startsWith("0000000019"));
+    FolderGuard guard;
+    ProjectPictures::SetResourceFolder(QStringLiteral("/nonexistent"));
+    EXPECT_EQ(ProjectPictures::PBlob(), blob);
+}
+
+TEST(ProjectPictures, AliasIsALinkNamedLikeTheFileAndNeverReplacesAnything)
+{
+    QTemporaryDir dir;
+    const QString source = QDir(dir.path()).filePath(QStringLiteral("song.mp3"));
+    const QString favourites = QDir(dir.path()).filePath(QStringLiteral("fav"));
+    ASSERT_TRUE(QDir().mkpath(favourites));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+
+    ProjectPictures::MakeAliasTo({source, favourites});
+    const QFileInfo link(QDir(favourites).filePath(QStringLiteral("song.mp3")));
+    EXPECT_TRUE(link.isSymLink());
+    EXPECT_EQ(link.symLinkTarget(), QFileInfo(source).absoluteFilePath());
+
+    // An existing entry of the same name stays as it was.
+    const QString other = QDir(dir.path()).filePath(QStringLiteral("other/song.mp3"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+    QFile otherFile(other);
+    ASSERT_TRUE(otherFile.open(QIODevice::WriteOnly));
+    otherFile.close();
+    ProjectPictures::MakeAliasTo({other, favourites});
+    EXPECT_EQ(QFileInfo(QDir(favourites).filePath(QStringLiteral("song.mp3"))).symLinkTarget(),
+              QFileInfo(source).absoluteFilePath());
+}
