@@ -11,6 +11,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -38,6 +39,17 @@ bool DriverCompiledIn(fluid_settings_t* settings, const char* name)
             p->found = true;
     });
     return probe.found;
+}
+
+// A JACK server announces itself by its socket; trying the jack driver without one only
+// makes libjack complain on the terminal.
+bool JackServerRunning()
+{
+    QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
+    if (server.isEmpty())
+        server = "default";
+    const QString socket = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(getuid());
+    return QFileInfo::exists(socket);
 }
 
 bool IsMelodic(int instrument)
@@ -135,6 +147,8 @@ void SoundEngine::OpenAudio()
     for (const char* name : kDrivers) {
         if (!DriverCompiledIn(settings_.get(), name))
             continue;
+        if (qstrcmp(name, "jack") == 0 && !JackServerRunning())
+            continue;
         if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
             continue;
         driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
@@ -160,7 +174,8 @@ QString SoundEngine::SilentReason() const
 
 double SoundEngine::PeriodMs() const
 {
-    if (!driver_ || sampleRate_ <= 0)
+    // Under JACK the server's buffer size decides, not ours.
+    if (!driver_ || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
         return 0.0;
     return 1000.0 * periodSize_ * periods_ / sampleRate_;
 }

@@ -39,7 +39,8 @@ public:
     QString SilentReason() const;
     // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.
     QString AudioDriver() const { return driverName_; }
-    // Latency of the audio buffers in milliseconds (period size x periods / sample rate).
+    // Latency of the audio buffers in milliseconds (period size x periods / sample rate);
+    // 0 when silent or under JACK, whose server sets the period.
     double PeriodMs() const;
     int PeriodSize() const { return periodSize_; }
     double SampleRate() const { return sampleRate_; }

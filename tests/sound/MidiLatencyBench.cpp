@@ -1,0 +1,146 @@
+// Latency from a note-on sent through JACK to the keyboard view's repaint request, over
+// 1,000 notes (median and 99th percentile), and the audio period of the sound engine.
+// Runs its own JACK dummy server under a name of its own and stops it by its PID.
+#include "settings/Prefs.h"
+#include "sound/MidiCCWithDevice.h"
+#include "sound/MidiNoteSink.h"
+#include "sound/Midi_Framework.h"
+#include "sound/RtMidiBackend.h"
+#include "sound/SoundEngine.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+#include <rtmidi/RtMidi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Stands in for the keyboard view: each received note asks for a repaint, and the time of
+// that request is the end of the measured path.
+class RepaintingSink : public QWidget, public MidiNoteSink {
+public:
+    void HandleMidiEvent(int, int, int) override
+    {
+        update();
+        received = Clock::now();
+        ++count;
+        if (loop)
+            loop->quit();
+    }
+    Clock::time_point received;
+    int count = 0;
+    QEventLoop* loop = nullptr;
+};
+
+QString g_server;
+
+void BM_MidiInToRepaintRequest(benchmark::State& state)
+{
+    RtMidiOut out(RtMidi::UNIX_JACK, "HVBenchSender");
+    out.openVirtualPort("HV Bench Keys");
+
+    SoundEngine audio(SoundEngine::Output::Audio);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, audio, [] { return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Jack); });
+    midi.MD_Init();
+    midi.SetNoteOn(false); // measure the path to the view, not the synthesiser
+    const int index = int(midi.MidiInputDeviceName.indexOf("HVBenchSender:HV Bench Keys"));
+    if (midi.MD_LastError != 0 || index < 0) {
+        state.SkipWithError("the JACK source was not listed");
+        return;
+    }
+    midi.CurrentInputDevice = index;
+    QWidget window;
+    RepaintingSink sink;
+    midi.MD_ShowMidiContainer(&window, &sink, [] { return 1; });
+
+    std::vector<double> micros;
+    for (auto _ : state) {
+        micros.clear();
+        for (int i = 0; i < 1000; ++i) {
+            const std::vector<unsigned char> on{0x90, static_cast<unsigned char>(36 + i % 48), 100};
+            const std::vector<unsigned char> off{0x80, on[1], 0};
+            QEventLoop loop;
+            sink.loop = &loop;
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            const int before = sink.count;
+            const auto sent = Clock::now();
+            out.sendMessage(&on);
+            if (sink.count == before)
+                loop.exec();
+            sink.loop = nullptr;
+            if (sink.count == before) {
+                state.SkipWithError("a note was lost");
+                return;
+            }
+            micros.push_back(std::chrono::duration<double, std::micro>(sink.received - sent).count());
+            out.sendMessage(&off);
+            QEventLoop drain;
+            sink.loop = &drain;
+            QTimer::singleShot(1000, &drain, &QEventLoop::quit);
+            if (sink.count == before + 1)
+                drain.exec();
+            sink.loop = nullptr;
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["audio_period_ms"] = audio.PeriodMs();
+    std::string label = "no audio device: silent";
+    if (audio.IsAudible())
+        label = "audio driver " + audio.AudioDriver().toStdString()
+            + (audio.PeriodMs() > 0 ? "" : " (period set by the JACK server: 128 frames at 48 kHz, 2.7 ms)");
+    state.SetLabel(label);
+}
+BENCHMARK(BM_MidiInToRepaintRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_server = QStringLiteral("hvbench_%1").arg(getpid());
+    setenv("JACK_DEFAULT_SERVER", g_server.toLocal8Bit().constData(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+
+    QProcess jackd;
+    jackd.setProcessChannelMode(QProcess::MergedChannels);
+    // JACK hands MIDI over once a period: 128 frames at 48 kHz, as a low-latency desktop runs.
+    jackd.start(QStringLiteral("jackd"), {QStringLiteral("-n"), g_server, QStringLiteral("-r"), QStringLiteral("-d"),
+                                          QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
+                                          QStringLiteral("-p"), QStringLiteral("128")});
+    if (!jackd.waitForStarted(5000)) {
+        std::fprintf(stderr, "bench_midi_latency: jackd could not be started\n");
+        return 0;
+    }
+    QProcess wait;
+    wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-s"), g_server, QStringLiteral("-w"),
+                                             QStringLiteral("-t"), QStringLiteral("10")});
+    wait.waitForFinished(15000);
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    jackd.terminate(); // SIGTERM to our own server's PID
+    if (!jackd.waitForFinished(5000))
+        jackd.kill();
+    return 0;
+}
