@@ -137,3 +137,33 @@ TEST(Gradient, DisabledLookMasksWhiteAndHalvesTheRest)
     EXPECT_EQ(qAlpha(shown.pixel(4, 1)), 0);
     EXPECT_NEAR(qAlpha(shown.pixel(1, 1)), 130, 2);
 }
+
+TEST(Graphics, ShapesCoverExactlyTheirPixelsAtAnyRatio)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        Picture pic(10, 8, ratio);
+        {
+            Graphics g(pic);
+            g.SetForeColor(0x000000u);
+            g.FillRect(1, 1, 3, 2);
+            g.SetForeColor(0xFF0000u);
+            g.DrawRect(5, 1, 4, 5);
+            g.DrawLine(0, 7, 9, 7);
+        }
+        const QImage& bits = pic.Bits();
+        auto count = [&](QRgb colour) {
+            int n = 0;
+            for (int y = 0; y < bits.height(); ++y)
+                for (int x = 0; x < bits.width(); ++x)
+                    n += (bits.pixel(x, y) & 0xFFFFFF) == colour;
+            return n;
+        };
+        const int area = int(ratio * ratio);
+        EXPECT_EQ(count(0x000000), 3 * 2 * area) << ratio;
+        // The outline's 14 border pixels and the 10-pixel line.
+        EXPECT_EQ(count(0xFF0000), (14 + 10) * area) << ratio;
+        EXPECT_EQ(pic.Pixel(4, 1) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(pic.Pixel(8, 5) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pic.Pixel(9, 5) & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
