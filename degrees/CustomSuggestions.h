@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 
 namespace hv {
@@ -12,7 +11,7 @@ namespace hv {
 QStringList CustomNoteList(const std::array<bool, 12>& ticked);
 
 struct Suggestion {
-    bool visible = false;   // caption and text label shown
+    bool visible = false; // caption and text label shown
     QString text;
 };
 
@@ -22,7 +21,7 @@ Suggestion SuggestionFor(int noteCount, const QStringList& chords, const QString
 // The ticked notes searched in the chord and scale tables, and the suggestion they give.
 struct CustomSearch {
     QStringList notes;
-    QStringList chords;   // every chord found, also when none is shown
+    QStringList chords; // every chord found, also when none is shown
     QStringList scales;
     Suggestion suggestion;
 };

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <functional>
 #include <vector>
@@ -41,8 +40,8 @@ struct DegreeCellsInput {
 };
 
 struct DegreeCells {
-    std::array<QString, 12> cell;   // text of each note cell; empty = blank cell
-    std::array<QString, 12> row;    // the note-name row above the cells
+    std::array<QString, 12> cell; // text of each note cell; empty = blank cell
+    std::array<QString, 12> row; // the note-name row above the cells
 };
 
 DegreeCells ComputeDegreeCells(const DegreeCellsInput& in, const NoteTitleFn& title);

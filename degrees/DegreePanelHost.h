@@ -34,11 +34,11 @@ public:
 
     // Texts of the printed header, taken from the window's lists and labels.
     struct PrintTexts {
-        QString keyText;       // the key list's selected text
-        QString scaleText;     // the scale list's selected text
-        QString chordText;     // the chord list's selected text
-        QString suggested;     // the custom page's suggestion text
-        QString productLine;   // hv::ProductLine(version, web address)
+        QString keyText; // the key list's selected text
+        QString scaleText; // the scale list's selected text
+        QString chordText; // the chord list's selected text
+        QString suggested; // the custom page's suggestion text
+        QString productLine; // hv::ProductLine(version, web address)
     };
     virtual PrintTexts PrintHeaderTexts() const = 0;
     // The session's print state (the page setup accepted last), owned by the application.

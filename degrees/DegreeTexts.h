@@ -9,5 +9,6 @@ namespace GuitarModule {
 HV_TEXT(GuitarModule, kSelectColor, "Select a color ")
 HV_TEXT(GuitarModule, kScalesHeader, "Scales :")
 HV_TEXT(GuitarModule, kChordHeader, "Chord :")
-HV_TEXT(GuitarModule, kPrintFailed, "The page could not be printed. Check the printer or the output file and try again.")
+HV_TEXT(GuitarModule, kPrintFailed,
+    "The page could not be printed. Check the printer or the output file and try again.")
 } // namespace GuitarModule

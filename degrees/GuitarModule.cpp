@@ -23,7 +23,8 @@ void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
     KeyBoard& kb = panel.Host().TheKeyBoard();
     if (degree < 1 || degree > 12 || degree >= kb.TabColor.size())
         return;
-    const std::optional<QColor> chosen = panel.ColorPickerFn()(kb.TabColor[degree], kSelectColor(), panel.window());
+    const std::optional<QColor> chosen
+        = panel.ColorPickerFn()(kb.TabColor[degree], kSelectColor(), panel.window());
     if (!chosen || !chosen->isValid())
         return;
     const QColor colour = chosen->toRgb();

@@ -28,21 +28,23 @@ bool ValidIndex(int i)
     return i >= 0 && i < 12;
 }
 
-QFont SystemFont(int pointSize = 0)
+// Text sizes of the layout are in 1/72 inch, the unit in which its geometry was drawn:
+// taken as pixels they keep every text inside its label.
+QFont SystemFont(int size = 0)
 {
     QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    if (pointSize > 0)
-        f.setPointSize(pointSize);
+    if (size > 0)
+        f.setPixelSize(size);
     return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment,
-                  int pointSize)
+QLabel* MakeLabel(
+    QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment, int size)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
     label->setAlignment(alignment | Qt::AlignVCenter);
-    label->setFont(SystemFont(pointSize));
+    label->setFont(SystemFont(size));
     label->setWordWrap(false);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     QPalette p = label->palette();
@@ -100,15 +102,17 @@ void MyContainer::CreateControls()
     connect(&mTimerNote, &QTimer::timeout, this, &MyContainer::TimerNote_Action);
 
     for (int i = 11; i >= 0; --i)
-        mTextDai[i] = MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10);
+        mTextDai[i]
+            = MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10);
 
-    mRelativeText = MakeLabel(this, Strings::RelativeTextContainer(), QRect(0, 0, 146, 20), Qt::AlignLeft, 11);
+    mRelativeText
+        = MakeLabel(this, Strings::RelativeTextContainer(), QRect(0, 0, 146, 20), Qt::AlignLeft, 11);
     mTextRelative = MakeLabel(this, QStringLiteral("void"), QRect(160, 0, 59, 20), Qt::AlignLeft, 11);
 
     // Hidden holders of the cell texts.
     for (int i = 0; i < 12; ++i) {
-        mTextNote[i] = MakeLabel(this, QStringLiteral("A"), QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20),
-                                 Qt::AlignHCenter, 0);
+        mTextNote[i] = MakeLabel(this, QStringLiteral("A"),
+            QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0);
         mTextNote[i]->hide();
     }
 
@@ -244,8 +248,8 @@ void MyContainer::Redraw()
 void MyContainer::SetRelativeText()
 {
     KeyBoard& kb = mHost.TheKeyBoard();
-    const hv::RelativeLine line =
-        hv::ComputeRelativeLine(mHost.GetCanvasNeckRelativeType(), kb.Tonalite, mHost.ModePage(), Titles());
+    const hv::RelativeLine line
+        = hv::ComputeRelativeLine(mHost.GetCanvasNeckRelativeType(), kb.Tonalite, mHost.ModePage(), Titles());
     mTextRelative->setText(line.text);
     mTextRelative->setVisible(line.textVisible);
     mRelativeText->setVisible(line.captionVisible);

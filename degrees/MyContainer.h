@@ -8,12 +8,11 @@
 
 #include "degrees/DegreeCells.h"
 #include "degrees/PrintPage.h"
+#include "platform/GeneralUtilities.h"
 
 #include <QColor>
 #include <QStringList>
 #include <QTimer>
-#include "platform/GeneralUtilities.h"
-
 #include <array>
 #include <functional>
 #include <optional>
@@ -32,7 +31,8 @@ class MyContainer : public ContainerControl {
 public:
     // The colour picker: the starting colour and the prompt give the chosen colour, or
     // nothing when the user cancels. QColorDialog unless replaced.
-    using ColorPicker = std::function<std::optional<QColor>(const QColor& start, const QString& prompt, QWidget* parent)>;
+    using ColorPicker
+        = std::function<std::optional<QColor>(const QColor& start, const QString& prompt, QWidget* parent)>;
 
     MyContainer(DegreePanelHost& host, QWidget* parent = nullptr);
     ~MyContainer() override;

@@ -4,7 +4,7 @@
 
 namespace hv {
 
-constexpr int kNoBlink = -1000;            // KeyBoard.NoteToInval when nothing blinks
+constexpr int kNoBlink = -1000; // KeyBoard.NoteToInval when nothing blinks
 constexpr int kBlinkPeriodMs = 1000;
 
 // 7 in the mallet layout drawn from F (its first key is an F), else 0.
@@ -13,12 +13,12 @@ int MalletOffset(int affichage, bool displayVibAsAPiano);
 struct BlinkClick {
     enum class Timer { Unchanged, Start, Stop };
 
-    int noteToInval = kNoBlink;     // the new value of KeyBoard.NoteToInval
-    int plainCell = -1;             // cell to repaint without frame, -1 none
-    int framedCell = -1;            // cell to draw with the highlight frame, -1 none
-    int invalRect = -1;             // new MyContainer.TheInvalRect, -1 unchanged
+    int noteToInval = kNoBlink; // the new value of KeyBoard.NoteToInval
+    int plainCell = -1; // cell to repaint without frame, -1 none
+    int framedCell = -1; // cell to draw with the highlight frame, -1 none
+    int invalRect = -1; // new MyContainer.TheInvalRect, -1 unchanged
     bool repaintKeyboard = false;
-    bool clearKeySelected = false;  // KeyBoard.KeySelected = -1
+    bool clearKeySelected = false; // KeyBoard.KeySelected = -1
     Timer timer = Timer::Unchanged;
 };
 

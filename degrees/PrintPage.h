@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
 #include <optional>
 
 class QPainter;
@@ -18,14 +17,14 @@ namespace hv {
 
 // What the page shows, gathered from the main window and its keyboard view.
 struct PrintPageContent {
-    int page = kPageScales;   // the window's mode page; any other value leaves the page blank
-    QString keyText;          // the key list's selected text
-    QString scaleText;        // the scale list's selected text
-    QString chordText;        // the chord list's selected text
-    QString suggested;        // the custom page's suggested chords
-    QString noteNames;        // from PrintNoteNames
-    QString productLine;      // from ProductLine
-    QImage picture;           // the keyboard as last drawn; may be null
+    int page = kPageScales; // the window's mode page; any other value leaves the page blank
+    QString keyText; // the key list's selected text
+    QString scaleText; // the scale list's selected text
+    QString chordText; // the chord list's selected text
+    QString suggested; // the custom page's suggested chords
+    QString noteNames; // from PrintNoteNames
+    QString productLine; // from ProductLine
+    QImage picture; // the keyboard as last drawn; may be null
 };
 
 // A blank and the note name for every degree of the list: " C D E F G A B".

@@ -5,7 +5,6 @@
 #include "degrees/PrintPage.h"
 
 #include <QPageLayout>
-
 #include <optional>
 
 class QPrinter;

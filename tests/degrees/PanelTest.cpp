@@ -1,6 +1,5 @@
 // The degree panel driven as the user drives it, over a real keyboard view.
 #include "PdfPages.h"
-
 #include "degrees/DegreePanelHost.h"
 #include "degrees/DegreeSwatch.h"
 #include "degrees/GuitarModule.h"
@@ -18,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,7 +72,7 @@ public:
     void Pref_FromZQToApp() override { prefs.Pref_TabColor = keyboard.TabColor; }
     PrintTexts PrintHeaderTexts() const override
     {
-        return {"C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -"};
+        return { "C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -" };
     }
     hv::PrintSession& ThePrintSession() override { return session; }
 
@@ -139,7 +137,7 @@ TEST_F(Panel, ControlsStandInTheirColumns)
         EXPECT_EQ(panel.RectDegre(i + 1)->toolTip(), "Click to choose a color !");
         EXPECT_EQ(panel.CBCustom(i)->toolTip(), "Choose note to show");
     }
-    EXPECT_EQ(panel.RectDegre(12)->geometry().right(), 408);   // spans x 374 to 409 (exclusive)
+    EXPECT_EQ(panel.RectDegre(12)->geometry().right(), 408); // spans x 374 to 409 (exclusive)
     EXPECT_EQ(panel.PrintButton()->geometry(), QRect(441, 69, 34, 34));
     EXPECT_TRUE(panel.PrintButton()->text().isEmpty());
     EXPECT_EQ(panel.PrintButton()->toolTip(), "Print...");
@@ -215,7 +213,7 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     KeyBoard& kb = window.keyboard;
     panel.Redraw();
 
-    ClickCell(1);   // no title in C major
+    ClickCell(1); // no title in C major
     EXPECT_EQ(kb.NoteToInval, -1000);
     EXPECT_FALSE(panel.TimerNote().isActive());
 
@@ -262,7 +260,7 @@ TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
     window.keyboard.NoteToInval = 4;
     panel.RectNoteBlack(4);
 
-    for (int box : {0, 3, 7})
+    for (int box : { 0, 3, 7 })
         QTest::mouseClick(panel.CBCustom(box), Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_EQ(window.keyboard.StrToShow, "1,4,8");
     EXPECT_EQ(window.keyboard.NoteToInval, -1000);
@@ -314,7 +312,7 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
     EXPECT_EQ(start, QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(panel.RectDegre(1)->FillColor(), QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(window.keyboard.TabColor[1], QColor(0x80, 0x80, 0x80));
-    EXPECT_EQ(window.prefs.Pref_TabColor[1], QColor(1, 2, 3));   // cancel copies nothing
+    EXPECT_EQ(window.prefs.Pref_TabColor[1], QColor(1, 2, 3)); // cancel copies nothing
 }
 
 TEST_F(Panel, PrintButtonStopsPlayingAndPrintsOnePage)
@@ -340,7 +338,7 @@ TEST_F(Panel, KeyboardPictureGoesToTheClipboard)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
-    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.keyboard));   // never drawn
+    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.keyboard)); // never drawn
     EXPECT_EQ(clipboard->text(), "before");
 
     window.keyboard.resize(810, 200);

@@ -12,8 +12,8 @@ inline int PdfPageCount(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("/Count (\\d+)")).match(QString::fromLatin1(f.readAll()));
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("/Count (\\d+)")).match(QString::fromLatin1(f.readAll()));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
