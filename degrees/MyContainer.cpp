@@ -217,13 +217,9 @@ void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
 {
     const int i = cell.Index();
     const int played = hv::PlayedCell(mHost.RectToInval());
-    if (played == i) {
-        cell.SetFramed(true);
+    cell.SetPlayed(played == i);
+    if (played == i)
         TheBlackNote = i;
-    } else if (played != -1) {
-        // A note is being played elsewhere: this cell loses any frame.
-        cell.SetFramed(false);
-    }
     g.setFont(cell.font());
     cell.DrawCell(g, CellText(i));
 }

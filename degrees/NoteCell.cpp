@@ -17,9 +17,9 @@ NoteCell::NoteCell(int index, MyContainer* panel)
 
 void NoteCell::SetFramed(bool framed)
 {
-    if (mFramed == framed)
-        return;
     mFramed = framed;
+    if (!framed)
+        mPlayed = false;
     update();
 }
 
@@ -40,7 +40,7 @@ void NoteCell::DrawCell(QPainter& g, const QString& text) const
         const int textWidth = hv::Int(g.fontMetrics().horizontalAdvance(text));
         g.drawText(TextX(textWidth), 20, text);
     }
-    if (mFramed) {
+    if (Framed()) {
         // A 3-pixel frame drawn inside the rectangle (1, 1, 33, 28).
         const QColor c = palette().color(QPalette::Highlight);
         const QRect r(1, 1, 33, 28);

@@ -13,8 +13,11 @@ public:
     NoteCell(int index, MyContainer* panel);
 
     int Index() const { return mIndex; }
-    bool Framed() const { return mFramed; }
+    // The highlight frame is shown for a chosen note (kept until the cell is painted plain)
+    // or for the note being played (decided again at every paint).
+    bool Framed() const { return mFramed || mPlayed; }
     void SetFramed(bool framed);
+    void SetPlayed(bool played) { mPlayed = played; }
 
     // Draws the cell plain with text, then the highlight frame when framed.
     void DrawCell(QPainter& g, const QString& text) const;
@@ -33,4 +36,5 @@ private:
     int mIndex;
     MyContainer* mPanel;
     bool mFramed = false;
+    bool mPlayed = false;
 };

@@ -202,10 +202,14 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
         panel.grab().save(QString::fromLocal8Bit(out) + "/degree-panel.png");
 
+    // The last tick after the arpeggio repaints the played cell plain.
     window.rectToInval = -1;
+    EXPECT_EQ(CellPicture(2).pixelColor(1, 1), QColor(Qt::white));
+    window.rectToInval = 14;
+    CellPicture(2);
     panel.ResetRectWhite();
     EXPECT_EQ(panel.TheBlackNote, -1);
-    EXPECT_EQ(CellPicture(2).pixelColor(1, 1), QColor(Qt::white));
+    EXPECT_FALSE(panel.RectNote(2)->Framed());
 }
 
 TEST_F(Panel, ClickingCellsBlinksTheNote)
