@@ -42,6 +42,9 @@ constexpr int kNoteOnFirst = 144;
 constexpr int kNoteOnLast = 159;
 constexpr int kNoteOffFirst = 128;
 constexpr int kNoteOffLast = 143;
+// Held keys kept at most: a source that never sends its note-offs cannot grow the list without
+// end; the oldest entries go first.
+constexpr qsizetype kMaxHeldKeys = 128;
 
 } // namespace
 
@@ -128,6 +131,8 @@ void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
     if (noteOn && velocity > 0) {
         mKeyClicked = n;
         MidiKeyPressed.append(n);
+        if (MidiKeyPressed.size() > kMaxHeldKeys)
+            MidiKeyPressed.remove(0, MidiKeyPressed.size() - kMaxHeldKeys);
     } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
         mKeyClicked = -1;
         MidiKeyPressed.removeOne(n);

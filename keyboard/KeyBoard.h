@@ -137,6 +137,7 @@ private:
     void BuildMalletTexture();
 
     // Steps shared by both layouts.
+    bool BeginRedraw(QPainter& g, int firstMidiNote);
     void StartOffPic(QPainter& g, QPainter& og);
     void ShowMarkers(int shift, bool truncateFirst);
     void FinishPaint(QPainter& g);

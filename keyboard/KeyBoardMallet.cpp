@@ -69,23 +69,14 @@ void KeyBoard::BuildMalletTexture()
 
 void KeyBoard::DisplayAsAVib(QPainter& g)
 {
-    FirstMidiNote = mPrefs.Pref_VibFirstMidiNote;
-    InvalStatut = !InvalStatut;
-    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
-    if (!Z_FullRefresh) {
-        g.drawImage(QPoint(0, 0), mOffPic);
+    if (!BeginRedraw(g, mPrefs.Pref_VibFirstMidiNote))
         return;
-    }
     const bool pianoOrder = DisplayVibAsAPiano;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
 
     QPainter og;
+    const hv::PainterSlot slot(mOg, og);
     StartOffPic(g, og);
-    struct OgSlot {
-        QPainter*& slot;
-        ~OgSlot() { slot = nullptr; }
-    } ogSlot{mOg};
-    mOg = &og;
 
     mGeometry = hv::MalletGeometry(width(), height(), mNbOctaves, order);
     OctaveWidth = mGeometry.OctaveWidth;

@@ -54,6 +54,18 @@ void KeyBoard::MyRefresh(QPainter& g)
         DisplayAsAVib(g);
 }
 
+// The first steps of both redraws. False when only the last picture is shown again.
+bool KeyBoard::BeginRedraw(QPainter& g, int firstMidiNote)
+{
+    FirstMidiNote = firstMidiNote;
+    InvalStatut = !InvalStatut;
+    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
+    if (Z_FullRefresh)
+        return true;
+    g.drawImage(QPoint(0, 0), mOffPic);
+    return false;
+}
+
 void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
 {
     const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();

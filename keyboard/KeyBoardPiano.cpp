@@ -33,21 +33,12 @@ void KeyBoard::BuildPianoPictures()
 
 void KeyBoard::DisplayAsAPiano(QPainter& g)
 {
-    FirstMidiNote = mPrefs.Pref_FirstMidiNote;
-    InvalStatut = !InvalStatut;
-    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
-    if (!Z_FullRefresh) {
-        g.drawImage(QPoint(0, 0), mOffPic);
+    if (!BeginRedraw(g, mPrefs.Pref_FirstMidiNote))
         return;
-    }
 
     QPainter og;
+    const hv::PainterSlot slot(mOg, og);
     StartOffPic(g, og);
-    struct OgSlot {
-        QPainter*& slot;
-        ~OgSlot() { slot = nullptr; }
-    } ogSlot{mOg};
-    mOg = &og;
 
     hv::FillRect(og, 0, 0, width(), height(), mPrefs.Pref_HVBackGroundColor);
     mGeometry = hv::PianoGeometry(width(), height(), mNbOctaves);

@@ -12,6 +12,19 @@ class QPainter;
 
 namespace hv {
 
+// Points slot at painter while the guard lives, so that a paint that ends early leaves no
+// painter pointer behind.
+class PainterSlot {
+public:
+    PainterSlot(QPainter*& slot, QPainter& painter) : slot_(slot) { slot_ = &painter; }
+    ~PainterSlot() { slot_ = nullptr; }
+    PainterSlot(const PainterSlot&) = delete;
+    PainterSlot& operator=(const PainterSlot&) = delete;
+
+private:
+    QPainter*& slot_;
+};
+
 // A transparent picture of width x height logical pixels at the given ratio.
 QImage NewPicture(int width, int height, qreal ratio);
 

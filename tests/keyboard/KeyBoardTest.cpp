@@ -7,6 +7,9 @@
 #include "settings/Prefs.h"
 #include "theory/Numbers.h"
 
+#include "widgets/WoodLoader.h"
+
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -64,6 +67,14 @@ protected:
         const QImage& pic = board.OffPic();
         const qreal r = pic.devicePixelRatio();
         return pic.pixelColor(hv::Int(x * r), hv::Int(y * r));
+    }
+
+    // Keeps the picture for people to look at when the run names a folder for it.
+    void SaveForReview(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("HV_TEST_OUTPUT");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            board.OffPic().save(folder + QStringLiteral("/keyboard_") + name + QStringLiteral(".png"));
     }
 
     // A point inside a marker's coloured shape and clear of its centred title.
@@ -134,6 +145,7 @@ TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
 TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
 {
     board.Tonalite = 2; // D: keys 3, 7 and 10
+    host.tonalite = 2;
     board.StrToShow = QStringLiteral("1,2,5,8");
     for (const qreal ratio : {1.0, 2.0}) {
         Paint(ratio);
@@ -147,6 +159,7 @@ TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
         // An unmarked key shows no marker colour.
         const QPoint plain = MarkerSample(5);
         EXPECT_FALSE(board.TabColor.contains(At(plain.x(), plain.y())));
+        SaveForReview(QStringLiteral("piano_D_ratio%1").arg(ratio));
     }
 }
 
@@ -210,6 +223,7 @@ TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
         const QPoint p = MarkerSample(key);
         EXPECT_EQ(At(p.x(), p.y()), board.TabColor[hv::ColourIndex(key + 5, 0)]) << key;
     }
+    SaveForReview(QStringLiteral("mallet_F_order"));
     // Upper-row marker (F sharp, key 2) is placed inside its bar.
     EXPECT_EQ(board.Keys()[2].y, 25);
     EXPECT_EQ(board.Keys()[2].width, 42);
@@ -221,17 +235,28 @@ TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
     EXPECT_EQ(board.Keys()[25].name, QStringLiteral("C"));
 }
 
-TEST_F(KeyBoardFixture, MissingWoodTextureFallsBackToTheBarColour)
+TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
 {
     board.Affichage = 1;
     prefs.Pref_VibKeyUseWoodOrColor = 0;
-    prefs.Pref_VibHVKeyWood = 999;
     prefs.Pref_VibHVKeyColor = hv::RgbColor(0x336699);
-    Paint();
-    EXPECT_TRUE(board.TheVibKey.isNull());
-    // Middle of the first lower bar, away from its marker and labels.
-    const int x = board.Geometry().TabWhiteKeysPos[1] + 3;
-    EXPECT_EQ(At(x, 150), prefs.Pref_VibHVKeyColor);
+    WoodLoader::Init();
+    ASSERT_FALSE(WoodLoader::PBlobPict().isEmpty());
+    const struct { int wood; bool textured; } cases[] = {
+        {6, true}, {999, false}, {-1, false}, {static_cast<int>(WoodLoader::PBlobPict().size()), false},
+    };
+    for (const auto& c : cases) {
+        prefs.Pref_VibHVKeyWood = c.wood;
+        Paint();
+        EXPECT_EQ(board.TheVibKey.isNull(), !c.textured) << c.wood;
+        // Middle of the second lower bar and of the first upper bar, away from markers and labels.
+        const int lower = board.Geometry().TabWhiteKeysPos[1] + 20;
+        const int upper = board.Geometry().TabBlackKeysPos[0] + 20;
+        EXPECT_EQ(At(lower, 150) == prefs.Pref_VibHVKeyColor, !c.textured) << c.wood;
+        EXPECT_EQ(At(upper, 60) == prefs.Pref_VibHVKeyColor, !c.textured) << c.wood;
+        if (c.textured)
+            SaveForReview(QStringLiteral("mallet_wood"));
+    }
 }
 
 TEST_F(KeyBoardFixture, PaintThatThrowsLeavesTheViewAbleToPaint)
@@ -340,6 +365,16 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
     board.Affichage = 1; // the mallet first key counts
     board.HandleMidiEvent(0x90, 42, 100);
     EXPECT_EQ(board.MidiKeyPressed.last(), 2);
+}
+
+TEST_F(KeyBoardFixture, HeldKeysStayBoundedWithoutNoteOffs)
+{
+    for (int i = 0; i < 1000; ++i)
+        board.HandleMidiEvent(0x90, i % 128, 100);
+    EXPECT_EQ(board.MidiKeyPressed.size(), 128);
+    EXPECT_EQ(board.MidiKeyPressed.last(), 999 % 128 - prefs.Pref_FirstMidiNote);
+    board.HandleMidiEvent(0x80, 999 % 128, 0);
+    EXPECT_EQ(board.MidiKeyPressed.size(), 127);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysAreDrawnPressed)
