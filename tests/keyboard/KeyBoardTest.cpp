@@ -144,22 +144,24 @@ TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
 
 TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
 {
-    board.Tonalite = 2; // D: keys 3, 7 and 10
+    // Every degree of the chromatic list in D: degree d lies on key d + 2 with colour d.
+    board.Tonalite = 2;
     host.tonalite = 2;
-    board.StrToShow = QStringLiteral("1,2,5,8");
+    board.StrToShow = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
     for (const qreal ratio : {1.0, 2.0}) {
         Paint(ratio);
         EXPECT_EQ(board.OffPic().devicePixelRatio(), ratio);
         EXPECT_EQ(board.OffPic().width(), hv::Int(810 * ratio));
-        const struct { int key; int colour; } shown[] = {{3, 1}, {4, 2}, {7, 5}, {10, 8}};
-        for (const auto& s : shown) {
-            const QPoint p = MarkerSample(s.key);
-            EXPECT_EQ(At(p.x(), p.y()), board.TabColor[s.colour]) << "key " << s.key << " ratio " << ratio;
+        for (int degree = 1; degree <= 12; ++degree) {
+            const QPoint p = MarkerSample(degree + 2);
+            EXPECT_EQ(At(p.x(), p.y()), board.TabColor[degree]) << "degree " << degree << " ratio " << ratio;
         }
-        // An unmarked key shows no marker colour.
-        const QPoint plain = MarkerSample(5);
-        EXPECT_FALSE(board.TabColor.contains(At(plain.x(), plain.y())));
-        SaveForReview(QStringLiteral("piano_D_ratio%1").arg(ratio));
+        // Keys outside the list show no marker colour.
+        for (const int key : {1, 2, 15, 25}) {
+            const QPoint plain = MarkerSample(key);
+            EXPECT_FALSE(board.TabColor.mid(1).contains(At(plain.x(), plain.y()))) << key;
+        }
+        SaveForReview(QStringLiteral("piano_D_chromatic_ratio%1").arg(ratio));
     }
 }
 
