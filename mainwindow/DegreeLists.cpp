@@ -6,25 +6,6 @@
 
 namespace hv {
 
-int MalletOffset(int affichage, bool displayVibAsAPiano)
-{
-    return (affichage == 1 && !displayVibAsAPiano) ? 7 : 0;
-}
-
-int DegreeValue(const QString& entry)
-{
-    bool ok = false;
-    const int v = entry.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
-QStringList SplitDegrees(const QString& list)
-{
-    if (list.isEmpty())
-        return {};
-    return list.split(u',');
-}
-
 QString InvertDown(const QString& list)
 {
     QStringList e = SplitDegrees(list);

@@ -3,6 +3,10 @@
 // these; keeping them free of widgets lets the tests check every rule as a table.
 #pragma once
 
+#include "degrees/DegreeCells.h"
+#include "degrees/NoteBlink.h"
+#include "keyboard/MarkerPlan.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,14 +15,8 @@
 
 namespace hv {
 
-// Extra positions the keyboard adds in the mallet layout drawn from F.
-int MalletOffset(int affichage, bool displayVibAsAPiano);
-
-// The integer value of one list entry; blanks around it are ignored, anything else reads as 0.
-int DegreeValue(const QString& entry);
-
-// The entries of a degree list; an empty list has none.
-QStringList SplitDegrees(const QString& list);
+// The list helpers shared with the keyboard and the degree panel (MalletOffset, DegreeValue,
+// SplitDegrees) come from their headers above.
 
 // The top note moves an octave down and becomes the bottom note ("1,5,8" -> "-4,1,5").
 // A list without entries is returned unchanged.

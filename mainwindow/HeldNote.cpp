@@ -16,11 +16,12 @@ HeldNote::~HeldNote()
 void HeldNote::Start(int note, int velocity)
 {
     Kill();
+    // Without a voice (no synthesiser) the press still ends normally on release.
     m_voice = m_makeVoice();
-    if (!m_voice)
-        return;
     m_note = note;
-    m_voice->PlayNote(note, velocity);
+    if (m_voice)
+        m_voice->PlayNote(note, velocity);
+    m_running = true;
     m_poll.start();
 }
 
@@ -28,14 +29,23 @@ void HeldNote::Kill()
 {
     m_poll.stop();
     m_voice.reset();
+    m_running = false;
 }
 
 void HeldNote::Poll()
 {
-    if (m_buttonDown())
+    if (!m_buttonDown())
+        Release();
+}
+
+void HeldNote::Release()
+{
+    if (!m_running)
         return;
     m_poll.stop();
-    m_voice->PlayNote(m_note, 0);
+    if (m_voice)
+        m_voice->PlayNote(m_note, 0);
     m_voice.reset();
+    m_running = false;
     emit ended();
 }

@@ -22,10 +22,13 @@ public:
 
     void Start(int note, int velocity);
 
+    // The button went up: the note ends as on a normal release.
+    void Release();
+
     // Ends the note at once; nothing else of a normal end happens.
     void Kill();
 
-    bool IsRunning() const { return m_voice != nullptr; }
+    bool IsRunning() const { return m_running; }
 
 signals:
     // The button was released and the note switched off.
@@ -39,4 +42,5 @@ private:
     QTimer m_poll;
     std::unique_ptr<NoteVoice> m_voice;
     int m_note = 0;
+    bool m_running = false;
 };

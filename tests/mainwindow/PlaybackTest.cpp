@@ -1,6 +1,8 @@
 #include "mainwindow/ArpeggioPlayer.h"
 #include "mainwindow/HeldNote.h"
 
+#include "RecordingVoice.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -8,39 +10,8 @@
 
 namespace {
 
-struct NoteEvent {
-    int note;
-    int velocity;
-    qint64 atNs;
-};
-
-// Records every note it is given, and a note-off of a sounding note when it is destroyed.
-struct Log {
-    QElapsedTimer clock;
-    QList<NoteEvent> events;
+struct Log : NoteLog {
     QStringList host;
-    Log() { clock.start(); }
-};
-
-class RecordingVoice : public NoteVoice {
-public:
-    explicit RecordingVoice(Log& log) : m_log(log) {}
-    ~RecordingVoice() override
-    {
-        if (m_sounding)
-            PlayNote(m_current, 0);
-    }
-    void PlayNote(int note, int velocity) override
-    {
-        m_current = note;
-        m_sounding = velocity != 0;
-        m_log.events.append({note, velocity, m_log.clock.nsecsElapsed()});
-    }
-
-private:
-    Log& m_log;
-    int m_current = 0;
-    bool m_sounding = false;
 };
 
 class FakeHost : public ArpeggioHost {
@@ -120,7 +91,7 @@ TEST(ArpeggioPlayer, EmptyListEndsAtOnce)
 
 TEST(HeldNote, SoundsUntilTheButtonIsReleased)
 {
-    Log log;
+    NoteLog log;
     bool down = true;
     HeldNote held([&] { return std::make_unique<RecordingVoice>(log); }, [&] { return down; });
     QSignalSpy ended(&held, &HeldNote::ended);

@@ -1,0 +1,66 @@
+#include "mainwindow/AppShell.h"
+
+#include "app/App.h"
+#include "app/wAbout.h"
+#include "degrees/PrintPage.h"
+#include "degrees/PrintSession.h"
+#include "mainwindow/wMain.h"
+#include "sound/SoundEngine.h"
+
+AppShell::AppShell(App& app) : m_app(app), m_printSession(std::make_unique<hv::PrintSession>()) {}
+
+AppShell::~AppShell() = default;
+
+wMain* AppShell::NewMainWindow()
+{
+    return new wMain(*this);
+}
+
+Prefs& AppShell::prefs()
+{
+    return m_app.prefs();
+}
+
+SoundEngine* AppShell::soundEngine()
+{
+    // Made on the first note, so that a window that never plays opens no audio device.
+    if (!m_engine)
+        m_engine = std::make_unique<SoundEngine>();
+    return m_engine.get();
+}
+
+void AppShell::SetWritePrefWhenQuitting(bool value)
+{
+    m_app.WritePrefWhenQuitting = value;
+}
+
+int& AppShell::MyWindowCount()
+{
+    return m_app.MyWindowCount;
+}
+
+void AppShell::WriteWindowPosition(QWidget* window)
+{
+    m_app.WriteWindowPosition(window);
+}
+
+void AppShell::Quit()
+{
+    // The last window's close may itself come from the quit: ask only once.
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    QCoreApplication::quit();
+}
+
+void AppShell::ShowMidiDeviceBar(QWidget*) {}
+
+hv::PrintSession& AppShell::ThePrintSession()
+{
+    return *m_printSession;
+}
+
+QString AppShell::ProductLine() const
+{
+    return hv::ProductLine(App::GetAppVersion(), wAbout::HomePage());
+}

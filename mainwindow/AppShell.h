@@ -1,0 +1,38 @@
+// The application seen from its main windows: App's settings, window count and quit, plus
+// what the main windows share for the run (the synthesiser, the page setup of printing).
+// It also opens main windows, for the launch and for File > New.
+#pragma once
+
+#include "mainwindow/MainWindowShell.h"
+
+#include <memory>
+
+class App;
+class wMain;
+
+class AppShell : public MainWindowShell {
+public:
+    explicit AppShell(App& app);
+    ~AppShell() override;
+
+    // A new main window, opened (its Open ran) but not yet sized, placed or shown.
+    wMain* NewMainWindow();
+
+    App& app() { return m_app; }
+
+    Prefs& prefs() override;
+    SoundEngine* soundEngine() override;
+    void SetWritePrefWhenQuitting(bool value) override;
+    int& MyWindowCount() override;
+    void WriteWindowPosition(QWidget* window) override;
+    void Quit() override;
+    void ShowMidiDeviceBar(QWidget* window) override;
+    hv::PrintSession& ThePrintSession() override;
+    QString ProductLine() const override;
+
+private:
+    App& m_app;
+    std::unique_ptr<SoundEngine> m_engine;
+    std::unique_ptr<hv::PrintSession> m_printSession;
+    bool m_quitRequested = false;
+};

@@ -1,0 +1,71 @@
+#include "mainwindow/HVListBox.h"
+
+#include "platform/GeneralUtilities.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Paints each row's background in the interface's row colour, then lets the style draw the
+// selection and the text over it.
+class AlternateRowDelegate : public QStyledItemDelegate {
+public:
+    AlternateRowDelegate(const bool& withAlternate, const QColor& colour, QObject* parent)
+        : QStyledItemDelegate(parent), m_withAlternate(withAlternate), m_colour(colour)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), m_withAlternate, m_colour);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    const bool& m_withAlternate;
+    const QColor& m_colour;
+};
+
+} // namespace
+
+HVListBox::HVListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setFrameShape(QFrame::StyledPanel);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new AlternateRowDelegate(m_withAlternate, m_alternateColour, this));
+    connect(this, &QListWidget::currentRowChanged, this, &HVListBox::Change);
+}
+
+void HVListBox::SetAlternateRows(bool withAlternate, const QColor& alternateColour)
+{
+    m_withAlternate = withAlternate;
+    m_alternateColour = alternateColour;
+    viewport()->update();
+}
+
+QItemSelectionModel::SelectionFlags HVListBox::selectionCommand(const QModelIndex& index,
+                                                                const QEvent* event) const
+{
+    // A Ctrl-click on the selected row would clear the selection; keep it selected instead.
+    QItemSelectionModel::SelectionFlags flags = QListWidget::selectionCommand(index, event);
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+        flags = QItemSelectionModel::ClearAndSelect;
+    return flags;
+}
+
+void HVListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space && event->text() == QLatin1String(" ")) {
+        emit SpacePressed();
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}

@@ -1,0 +1,149 @@
+#include "mainwindow/MenuBar1.h"
+
+#include "app/App.h"
+#include "platform/HVStrings.h"
+#include "platform/Strings.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+MenuBar1& MenuBar1::Instance()
+{
+    static MenuBar1* instance = new MenuBar1();
+    return *instance;
+}
+
+MenuBar1::MenuBar1()
+{
+    Untitled0();
+    Untitled1();
+    Untitled2();
+    Untitled3();
+}
+
+void MenuBar1::AddMenu(const QString& name, const QString& caption)
+{
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    m_menus.append({name, a, {}});
+    m_byName.insert(name, a);
+}
+
+void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut)
+{
+    auto* a = new QAction(this);
+    a->setObjectName(name);
+    if (caption == QLatin1String("-")) {
+        a->setSeparator(true);
+    } else {
+        a->setText(caption);
+        if (!shortcut.isEmpty())
+            a->setShortcut(QKeySequence(shortcut));
+        // Shortcuts reach the handler from whichever window of ours has the focus.
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        connect(a, &QAction::triggered, this, [this, name] { Invoke(name); });
+    }
+    for (Menu& m : m_menus) {
+        if (m.name == menu) {
+            m.items.append(a);
+            break;
+        }
+    }
+    m_byName.insert(name, a);
+}
+
+void MenuBar1::Untitled0()
+{
+    AddMenu("FileMenu", Strings::MFile());
+    AddItem("FileMenu", "FileNew", Strings::MNew(), "Ctrl+N");
+    AddItem("FileMenu", "FileClose", Strings::MClose(), "Ctrl+W");
+    AddItem("FileMenu", "UntitledSeparator2", "-", {});
+    AddItem("FileMenu", "FichierImprimer", Strings::MPrint(), "Ctrl+P");
+    AddItem("FileMenu", "UntitledSeparator1", "-", {});
+    AddItem("FileMenu", "FileQuit", App::kFileQuit(), "Ctrl+Q");
+}
+
+void MenuBar1::Untitled1()
+{
+    AddMenu("EditMenu", Strings::MEdit());
+    AddItem("EditMenu", "EditUndo", Strings::MCancel(), "Ctrl+Z");
+    AddItem("EditMenu", "UntitledMenu1", "-", {});
+    AddItem("EditMenu", "EditCut", Strings::MCut(), "Ctrl+X");
+    AddItem("EditMenu", "EditCopyMenu", Strings::MCopy(), "Ctrl+C");
+    AddItem("EditMenu", "EditPaste", Strings::MPaste(), "Ctrl+V");
+    AddItem("EditMenu", "EditClear", Strings::MClear(), {});
+    AddItem("EditMenu", "UntitledMenu0", "-", {});
+    AddItem("EditMenu", "EditSelectAll", Strings::MSelectAll(), "Ctrl+A");
+    AddItem("EditMenu", "UntitledSeparator", "-", {});
+    AddItem("EditMenu", "PrefMenu", Strings::MPref(), "Ctrl+,");
+}
+
+void MenuBar1::Untitled2()
+{
+    AddMenu("ToolsMenu", Strings::MTools());
+    AddItem("ToolsMenu", "MenuWinMetro", Strings::MPractice(), {});
+    AddItem("ToolsMenu", "MenuWinCircle", Strings::MCircle(), {});
+}
+
+void MenuBar1::Untitled3()
+{
+    AddMenu("HelpMenu", Strings::MHelp());
+    AddItem("HelpMenu", "Help", HVStrings::MHelpZQ(), {});
+    AddItem("HelpMenu", "HelpSeparator", "-", {});
+    AddItem("HelpMenu", "FileUpdate", Strings::MCheckForUpdate(), {});
+    AddItem("HelpMenu", "AboutMenu", HVStrings::MAbout(), {});
+}
+
+QAction* MenuBar1::Item(const QString& name) const
+{
+    return m_byName.value(name, nullptr);
+}
+
+QStringList MenuBar1::MenuNames() const
+{
+    QStringList names;
+    for (const Menu& m : m_menus)
+        names << m.name;
+    return names;
+}
+
+QStringList MenuBar1::ItemNames(const QString& menuName) const
+{
+    QStringList names;
+    for (const Menu& m : m_menus) {
+        if (m.name == menuName) {
+            for (const QAction* a : m.items)
+                names << a->objectName();
+        }
+    }
+    return names;
+}
+
+void MenuBar1::Bind(const QString& name, Handler handler)
+{
+    m_handlers.insert(name, std::move(handler));
+}
+
+bool MenuBar1::Invoke(const QString& name)
+{
+    const auto it = m_handlers.constFind(name);
+    if (it == m_handlers.constEnd() || !*it)
+        return false;
+    return (*it)();
+}
+
+QMenuBar* MenuBar1::MakeMenuBar(QWidget* window) const
+{
+    auto* bar = new QMenuBar(window);
+    for (const Menu& m : m_menus) {
+        QMenu* menu = bar->addMenu(m.action->text());
+        menu->setObjectName(m.name);
+        menu->menuAction()->setObjectName(m.name);
+        // A whole menu is switched off through its shared action.
+        connect(m.action, &QAction::changed, menu, [menu, a = m.action] { menu->setEnabled(a->isEnabled()); });
+        menu->setEnabled(m.action->isEnabled());
+        menu->addActions(m.items);
+    }
+    return bar;
+}

@@ -1,0 +1,59 @@
+// The application's one menu bar: File, Edit, Tools and Help with their named items and
+// Ctrl shortcuts. The actions exist once and are shared; each main window shows its own
+// QMenuBar built over them. Commands are bound to an item by its name, as handlers that
+// return whether they handled the command.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+class MenuBar1 : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<bool()>;
+
+    // The single instance, made on first use and kept until the program ends.
+    static MenuBar1& Instance();
+
+    // The item (or top-level menu) of that name; null for a name the bar does not hold.
+    QAction* Item(const QString& name) const;
+
+    // Names of the top-level menus and of their items, in order; separators included.
+    QStringList MenuNames() const;
+    QStringList ItemNames(const QString& menuName) const;
+
+    // Binds a handler to an item name (a later binding replaces an earlier one).
+    void Bind(const QString& name, Handler handler);
+    // Runs the handler bound to name; false when none is bound.
+    bool Invoke(const QString& name);
+
+    // A menu bar for one window, showing the shared actions; the window owns it.
+    QMenuBar* MakeMenuBar(QWidget* window) const;
+
+private:
+    MenuBar1();
+    void Untitled0();
+    void Untitled1();
+    void Untitled2();
+    void Untitled3();
+    void AddMenu(const QString& name, const QString& caption);
+    void AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut);
+
+    struct Menu {
+        QString name;
+        QAction* action = nullptr;
+        QList<QAction*> items;
+    };
+    QList<Menu> m_menus;
+    QHash<QString, QAction*> m_byName;
+    QHash<QString, Handler> m_handlers;
+};

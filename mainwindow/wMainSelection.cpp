@@ -1,0 +1,160 @@
+// The key, scale and chord lists, the sharp and flat spelling buttons, and the degree list
+// that the current choice gives the keyboard view.
+#include "mainwindow/wMain.h"
+
+#include "degrees/MyContainer.h"
+#include "keyboard/KeyBoard.h"
+#include "mainwindow/DegreeLists.h"
+#include "mainwindow/HVListBox.h"
+#include "theory/Commun.h"
+#include "theory/Numbers.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QStackedWidget>
+
+namespace {
+
+QString TableText(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+void wMain::ListBoxTonalite_Change()
+{
+    if (!UpdateControls)
+        return;
+    const int r = m_listBoxTonalite->currentRow();
+    KeyBoard& k = Keyboard();
+    if (r == k.Tonalite)
+        return;
+    StopPlaying();
+    k.Tonalite = r;
+    if (m_tonalityManager.ManageTonality(r))
+        emit NoteNamesChanged();
+    GetStringToShow();
+    InvalidateKeyboard();
+    m_container1->Redraw();
+    m_container1->ResetRectWhite();
+    m_container1->SetRelativeText();
+}
+
+void wMain::LBGamme_Change()
+{
+    if (!UpdateControls)
+        return;
+    StopPlaying();
+    GetStringToShow();
+    InvalidateKeyboard();
+    m_container1->SetRelativeText();
+    m_container1->Redraw();
+    m_container1->ResetRectWhite();
+}
+
+void wMain::LBChords_Change()
+{
+    if (!UpdateControls)
+        return;
+    m_textScales->setText(QString());
+    LBGamme_Change();
+}
+
+void wMain::GetStringToShow()
+{
+    KeyBoard& k = Keyboard();
+    const int t = k.Tonalite;
+    switch (Page()) {
+    case 0: {
+        const int i = m_lbGamme->currentRow();
+        if (!Commun::IsTableRow(i))
+            return;
+        k.RelativeType = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
+        k.StrToShow = TableText(Commun::TabScaleComposition[static_cast<std::size_t>(i)]);
+        k.GammeSelected = i;
+        return;
+    }
+    case 1: {
+        const int i = m_lbChords->currentRow();
+        m_textScales->setText(QString());
+        if (!Commun::IsTableRow(i))
+            return;
+        const auto row = static_cast<std::size_t>(i);
+        k.StrToShow = TableText(Commun::TabChordComposition[row]);
+        k.RelativeType = Commun::TabChordType[row];
+        // The tonics of the major scales that hold the chord, as this key spells them.
+        QString line;
+        for (int v : hv::RelativeScaleOffsets(TableText(Commun::TabChordRelativeScale[row]))) {
+            const int mode = k.Note_Degree_Order;
+            k.Note_Degree_Order = 1;
+            line += k.GetNoteTitle(hv::Mod12(t + v)) + QLatin1Char(' ');
+            k.Note_Degree_Order = mode;
+        }
+        m_textScales->setText(line);
+        k.StrToShowCopy = k.StrToShow;
+        return;
+    }
+    default:
+        CustumGetStrToShow();
+        return;
+    }
+}
+
+void wMain::RefillKeyList(const std::vector<std::string>& names)
+{
+    // Emptying and re-selecting both reach the change handler: the first stores key -1, the
+    // second publishes the key's names in the new spelling.
+    const int row = m_listBoxTonalite->currentRow();
+    m_listBoxTonalite->clear();
+    for (const std::string& name : names)
+        m_listBoxTonalite->addItem(QString::fromStdString(name));
+    m_listBoxTonalite->setCurrentRow(row);
+}
+
+void wMain::BtnBemol_Action()
+{
+    Respell(m_tonalityManager.Tonalite_Bemol());
+}
+
+void wMain::BtnDiese_Action()
+{
+    Respell(m_tonalityManager.Tonalite_Diese());
+}
+
+void wMain::Respell(const std::vector<std::string>& keyNames)
+{
+    KeyBoard& k = Keyboard();
+    k.DrawingOn = false;
+    RefillKeyList(keyNames);
+    k.DrawingOn = true;
+    InvalidateKeyboard();
+}
+
+bool wMain::HandleKeyDownEvent(const QString& key, int)
+{
+    if (key != QLatin1String(" "))
+        return false;
+    PlayIt();
+    return true;
+}
+
+int wMain::GetCanvasNeckRelativeType() const
+{
+    return Keyboard().RelativeType;
+}
+
+QString wMain::SpelledNoteName(int semitonesAboveTonic) const
+{
+    return QString::fromStdString(m_tonalityManager.NoteName(semitonesAboveTonic));
+}
+
+bool wMain::SpellsWithFlats() const
+{
+    return m_tonalityManager.x_Alteration() == TonalityManager::kFlats;
+}
+
+void wMain::InvalidateKeyboard()
+{
+    Keyboard().update();
+}

@@ -1,0 +1,31 @@
+// A main window's application for tests: factory settings, a window count, and a record of
+// what the window asked of the application.
+#pragma once
+
+#include "degrees/PrintSession.h"
+#include "mainwindow/MainWindowShell.h"
+#include "settings/Prefs.h"
+
+#include <QString>
+#include <QStringList>
+
+class FakeShell : public MainWindowShell {
+public:
+    FakeShell() { GuitarModule::Pref_DefaultValues(settings); }
+
+    Prefs settings;
+    int count = 0;
+    bool writePref = false;
+    QStringList calls;
+    hv::PrintSession printSession;
+
+    Prefs& prefs() override { return settings; }
+    SoundEngine* soundEngine() override { return nullptr; }
+    void SetWritePrefWhenQuitting(bool value) override { writePref = value; }
+    int& MyWindowCount() override { return count; }
+    void WriteWindowPosition(QWidget*) override { calls << "WriteWindowPosition"; }
+    void Quit() override { calls << "Quit"; }
+    void ShowMidiDeviceBar(QWidget*) override { calls << "ShowMidiDeviceBar"; }
+    hv::PrintSession& ThePrintSession() override { return printSession; }
+    QString ProductLine() const override { return "Harmovia 1.0"; }
+};

@@ -1,0 +1,411 @@
+#include "FakeShell.h"
+#include "RecordingVoice.h"
+
+#include "degrees/MyContainer.h"
+#include "keyboard/HVContainer.h"
+#include "keyboard/KeyBoard.h"
+#include "mainwindow/HVListBox.h"
+#include "mainwindow/HeldNote.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/NotePlayerVoice.h"
+#include "mainwindow/wMain.h"
+#include "sound/MyNotePlayer.h"
+#include "sound/SoundEngine.h"
+#include "widgets/NewGradiantTab.h"
+#include "widgets/UpdateTimer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Window {
+    FakeShell shell;
+    wMain* w;
+    Window() : w(new wMain(shell))
+    {
+        shell.count = 1;
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    ~Window() { delete w; }
+    KeyBoard& k() { return w->Keyboard(); }
+};
+
+void ChooseTab(wMain& w, int tab)
+{
+    w.GradiantCanvas1()->TabSelected = tab;
+    w.GradiantCanvas1_Action();
+}
+
+QString Row(const HVListBox* list, int row)
+{
+    return list->item(row)->text();
+}
+
+// A note player that records what it is asked to play, then plays it.
+class RecordingPlayer : public MyNotePlayer {
+public:
+    RecordingPlayer(SoundEngine& engine, NoteLog& log) : MyNotePlayer(engine), m_log(log) {}
+    void PlayNote(int note, int velocity) override
+    {
+        m_log.Add(note, velocity);
+        MyNotePlayer::PlayNote(note, velocity);
+    }
+
+private:
+    NoteLog& m_log;
+};
+
+void ObserveNotes(wMain& w, SoundEngine& engine, NoteLog& log)
+{
+    w.SetVoiceFactory([&engine, &log](int instrument) {
+        auto player = std::make_unique<RecordingPlayer>(engine, log);
+        player->SetInstrument(instrument);
+        return std::make_unique<NotePlayerVoice>(std::move(player));
+    });
+}
+
+QList<int> NotesOn(const NoteLog& log)
+{
+    QList<int> notes;
+    for (const NoteEvent& e : log.events)
+        if (e.velocity > 0)
+            notes << e.note;
+    return notes;
+}
+
+} // namespace
+
+TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
+{
+    Window win;
+    wMain& w = *win.w;
+    EXPECT_TRUE(w.UpdateControls);
+    EXPECT_TRUE(win.shell.writePref);
+    EXPECT_EQ(w.windowTitle(), "Harmovia");
+    EXPECT_EQ(w.centralWidget()->minimumSize(), QSize(850, 590));
+    EXPECT_EQ(w.centralWidget()->size(), QSize(850, 590));
+    EXPECT_EQ(w.Page(), 0);
+    EXPECT_EQ(w.GradiantCanvas1()->TabSelected, 1);
+    ASSERT_EQ(w.ListBoxTonalite()->count(), 12);
+    EXPECT_EQ(Row(w.ListBoxTonalite(), 1), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(w.ListBoxTonalite()->currentRow(), 0);
+    EXPECT_EQ(w.LBGamme()->count(), 23);
+    EXPECT_EQ(w.LBChords()->count(), 23);
+    EXPECT_EQ(win.k().StrToShow, "1,3,5,6,8,10,12");
+    EXPECT_EQ(win.k().RelativeType, 0);
+    EXPECT_EQ(win.k().Tonalite, 0);
+    EXPECT_TRUE(win.k().DrawingOn);
+    EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
+    EXPECT_TRUE(w.STSuggestedChord()->isHidden());
+    EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
+    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 810, 240));
+    EXPECT_EQ(w.SpelledNoteName(0), "C");
+    EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
+}
+
+TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
+{
+    FakeShell shell;
+    shell.settings.Pref_HVDIsplay = 1;
+    shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
+    std::unique_ptr<wMain> w(new wMain(shell));
+    EXPECT_EQ(w->Keyboard().Affichage, 1);
+    EXPECT_EQ(w->TheHVContainer()->PopupMenu1()->currentIndex(), 1);
+    EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+TEST(wMainLayout, AnchorsFollowAResize)
+{
+    Window win;
+    wMain& w = *win.w;
+    w.show();
+    const int extraHeight = w.height() - w.centralWidget()->height();
+    w.resize(950, 640 + extraHeight);
+    QTRY_COMPARE(w.centralWidget()->size(), QSize(950, 640));
+    EXPECT_EQ(w.TabPanel1()->geometry(), QRect(100, 32, 830, 266));
+    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 910, 290));
+    EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 830, 273));
+    EXPECT_EQ(w.TextSuggestedChord()->width(), 471);
+    EXPECT_EQ(w.ListBoxTonalite()->geometry(), QRect(20, 53, 40, 236));
+    EXPECT_EQ(w.BtnBemol()->geometry(), QRect(41, 28, 20, 20));
+    EXPECT_EQ(w.GradiantCanvas1()->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
+    EXPECT_EQ(win.shell.settings.Pref_WinWidth, w.width());
+    EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
+}
+
+TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
+{
+    Window win;
+    wMain& w = *win.w;
+    KeyBoard& k = win.k();
+
+    w.ListBoxTonalite()->setCurrentRow(2);
+    EXPECT_EQ(k.Tonalite, 2);
+    EXPECT_EQ(w.SpelledNoteName(0), "D");
+
+    w.LBGamme()->setCurrentRow(1); // Harmonic Minor
+    EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
+    EXPECT_EQ(k.RelativeType, 1);
+
+    ChooseTab(w, 2);
+    EXPECT_EQ(w.Page(), 1);
+    EXPECT_EQ(k.StrToShow, "1,5,8");
+    EXPECT_EQ(w.ListBoxTonalite()->hasFocus() || !w.isVisible(), true);
+
+    w.ListBoxTonalite()->setCurrentRow(0);
+    w.LBChords()->setCurrentRow(2); // 7M: C and G major hold it
+    EXPECT_EQ(k.StrToShow, "1,5,8,12");
+    EXPECT_EQ(k.StrToShowCopy, "1,5,8,12");
+    EXPECT_EQ(w.TextScales()->text(), "C G ");
+    w.LBChords()->setCurrentRow(13); // m7
+    EXPECT_EQ(w.TextScales()->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
+    w.LBChords()->setCurrentRow(4); // 9: no relative scale
+    EXPECT_EQ(w.TextScales()->text(), "");
+    EXPECT_EQ(k.StrToShow, "1,5,8,11,15");
+
+    ChooseTab(w, 1);
+    EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
+}
+
+TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
+{
+    Window win;
+    wMain& w = *win.w;
+    w.show();
+    ChooseTab(w, 3);
+    EXPECT_EQ(win.k().StrToShow, "");
+    EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
+    for (int i : {0, 4, 7})
+        w.Container1()->CBCustom(i)->setChecked(true);
+    w.CustumGetStrToShow();
+    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+
+    ChooseTab(w, 1);
+    EXPECT_FALSE(w.Container1()->CBCustom(0)->isVisible());
+    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), -30);
+    ChooseTab(w, 3);
+    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), 1);
+}
+
+TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
+{
+    Window a;
+    Window b;
+    a.w->ListBoxTonalite()->setCurrentRow(1);
+    b.w->ListBoxTonalite()->setCurrentRow(1);
+
+    a.w->BtnBemol_Action();
+    EXPECT_EQ(Row(a.w->ListBoxTonalite(), 1), QString::fromUtf8("D\u266D"));
+    EXPECT_EQ(a.w->ListBoxTonalite()->currentRow(), 1);
+    EXPECT_EQ(a.k().Tonalite, 1);
+    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("D\u266D"));
+    // The other window keeps its own spelling.
+    EXPECT_EQ(b.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(Row(b.w->ListBoxTonalite(), 1), QString::fromUtf8("C\u266F"));
+
+    a.w->BtnDiese_Action();
+    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
+}
+
+TEST(wMainVoicing, InversionsAndTheirButtons)
+{
+    Window win;
+    wMain& w = *win.w;
+    ChooseTab(w, 2);
+    ASSERT_EQ(win.k().StrToShow, "1,5,8");
+
+    w.BBR_Action();
+    EXPECT_EQ(win.k().StrToShow, "5,8,13");
+    EXPECT_EQ(win.k().StrToShowCopy, "1,5,8");
+    w.LBChords_Change(); // choosing the chord again drops the inversion
+    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+    w.BBL_Action();
+    EXPECT_EQ(win.k().StrToShow, "-4,1,5");
+
+    // The buttons follow what the keyboard drew.
+    win.k().StrToShow = "1,5,8";
+    win.k().SetNbOctaves(2);
+    win.k().OctaveSelected = 1;
+    w.VoicingStateDrawn(false, false);
+    EXPECT_FALSE(w.BBL()->isEnabled());
+    EXPECT_TRUE(w.BBR()->isEnabled());
+    EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
+    win.k().StrToShow = "13,17,20";
+    w.VoicingStateDrawn(false, true);
+    EXPECT_TRUE(w.BBL()->isEnabled());
+    EXPECT_FALSE(w.BBR()->isEnabled());
+    EXPECT_TRUE(w.CBCloseVoicing()->isEnabled());
+    w.VoicingStateDrawn(true, true);
+    EXPECT_FALSE(w.BBL()->isEnabled());
+    EXPECT_FALSE(w.BBR()->isEnabled());
+
+    w.CBCloseVoicing()->setChecked(true);
+    w.CBCloseVoicing_Action();
+    EXPECT_TRUE(win.k().CloseVoicing);
+}
+
+TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Window up;
+    Window down;
+    NoteLog upLog;
+    NoteLog downLog;
+    for (Window* win : {&up, &down}) {
+        win->k().FirstMidiNote = 47;
+        win->k().OctaveSelected = 1;
+    }
+    ObserveNotes(*up.w, engine, upLog);
+    ObserveNotes(*down.w, engine, downLog);
+    up.w->SetShiftQuery([] { return false; });
+    down.w->SetShiftQuery([] { return true; });
+
+    // Both play at once; each window has its own machine and players.
+    up.w->PlayIt();
+    down.w->PlayIt();
+    EXPECT_EQ(up.w->TheUpdateTimer().Mode(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning(), 8000);
+
+    EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
+    EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
+    ASSERT_EQ(upLog.events.size(), 14);
+    for (int i = 0; i < 14; i += 2) {
+        EXPECT_EQ(upLog.events[i + 1].note, upLog.events[i].note);
+        EXPECT_EQ(upLog.events[i + 1].velocity, 0);
+        EXPECT_GE(upLog.events[i + 1].atNs - upLog.events[i].atNs, 40LL * 1'000'000'000 / 60 - 1'000'000);
+    }
+    EXPECT_EQ(up.k().NoteToInval, -1000);
+    EXPECT_EQ(up.w->TheUpdateTimer().RectToInval, -1);
+    EXPECT_TRUE(up.w->ResetHVTimer().isActive());
+}
+
+TEST(wMainPlayback, PlayAgainStopsAndClearsTheMarks)
+{
+    Window win;
+    NoteLog log;
+    win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
+    win.w->SetShiftQuery([] { return false; });
+    win.w->PlayIt();
+    QTRY_COMPARE(log.events.size(), 1);
+    EXPECT_EQ(win.k().NoteToInval, 0);
+    EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, 0);
+
+    win.w->PlayIt();
+    EXPECT_FALSE(win.w->DiatonicThread().IsRunning());
+    ASSERT_EQ(log.events.size(), 2);
+    EXPECT_EQ(log.events[1].velocity, 0);
+    EXPECT_EQ(win.k().NoteToInval, -1000);
+    EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, -1);
+    EXPECT_FALSE(win.w->TheUpdateTimer().isActive());
+    EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
+}
+
+TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
+{
+    FakeShell shell;
+    shell.count = 2;
+    NoteLog log;
+    auto* w = new wMain(shell);
+    QPointer<wMain> guard(w);
+    w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
+    w->SetShiftQuery([] { return false; });
+    w->SetMouseButtonQuery([] { return true; });
+    w->show();
+    w->PlayIt();
+    w->Keyboard().NoteToPlay = 72;
+    w->RestartHeldNote();
+    QTRY_COMPARE(log.events.size(), 2); // held note and first arpeggio note sound
+
+    w->close(); // the close box
+    EXPECT_TRUE(guard.isNull() || !guard->isVisible());
+    ASSERT_EQ(log.events.size(), 4);
+    EXPECT_EQ(log.events[2].velocity, 0);
+    EXPECT_EQ(log.events[3].velocity, 0);
+    QTest::qWait(30);
+    EXPECT_EQ(log.events.size(), 4);
+    EXPECT_EQ(shell.count, 1);
+    EXPECT_TRUE(shell.calls.isEmpty()); // not the last window: no place stored, no quit
+}
+
+TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
+{
+    FakeShell shell;
+    shell.count = 1;
+    auto* w = new wMain(shell);
+    w->show();
+    w->Keyboard().Velocity = 99;
+    w->close();
+    EXPECT_EQ(shell.count, 0);
+    EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
+    EXPECT_EQ(shell.settings.Pref_Volume, 99);
+}
+
+TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
+{
+    Window win;
+    Prefs& p = win.shell.settings;
+    const QList<QColor> colours = p.Pref_TabColor;
+    ASSERT_EQ(colours.size(), 13);
+    win.w->Pref_FromZQToApp();
+    EXPECT_EQ(p.Pref_TabColor, colours);
+
+    win.k().SetNbOctaves(4);
+    win.k().OctaveSelected = 4;
+    p.Pref_NbOctave = 2;
+    p.Pref_Volume = 64;
+    win.w->Pref_FromAppToZQ();
+    EXPECT_EQ(win.k().NbOctaves(), 2);
+    EXPECT_EQ(win.k().OctaveSelected, 2);
+    EXPECT_EQ(win.k().Velocity, 64);
+    EXPECT_EQ(win.w->TheHVContainer()->PMOctave()->currentText(), "2");
+
+    p.Pref_Interface_WithBackGround = false;
+    win.w->Pref_FromAppToZQ();
+    win.w->Pref_FromZQToApp();
+    EXPECT_EQ(hv::RgbValue(p.Pref_Interface_Window_Background_Color), 0xD3EBFCu);
+}
+
+TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
+{
+    MenuBar1& bar = MenuBar1::Instance();
+    EXPECT_EQ(&bar, &MenuBar1::Instance());
+    EXPECT_EQ(bar.MenuNames(), (QStringList{"FileMenu", "EditMenu", "ToolsMenu", "HelpMenu"}));
+    EXPECT_EQ(bar.ItemNames("FileMenu"), (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
+                                                      "UntitledSeparator1", "FileQuit"}));
+    EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu"}));
+    EXPECT_EQ(bar.Item("EditUndo")->text(), "Cancel");
+    EXPECT_EQ(bar.Item("EditUndo")->shortcut(), QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(bar.Item("PrefMenu")->shortcut(), QKeySequence("Ctrl+,"));
+    for (const char* none : {"EditClear", "MenuWinMetro", "MenuWinCircle", "Help", "FileUpdate", "AboutMenu"})
+        EXPECT_TRUE(bar.Item(none)->shortcut().isEmpty()) << none;
+
+    int runs = 0;
+    bar.Bind("MenuWinCircle", [&runs] { ++runs; return false; });
+    bar.Item("MenuWinCircle")->trigger();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(bar.Invoke("EditCut"));
+
+    // Every window shows the same actions; a menu switched off shows disabled in each.
+    Window a;
+    Window b;
+    EXPECT_TRUE(a.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
+    EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
+    bar.Item("ToolsMenu")->setEnabled(false);
+    EXPECT_FALSE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
+    bar.Item("ToolsMenu")->setEnabled(true);
+    EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
+    bar.Bind("MenuWinCircle", {});
+}
