@@ -5,15 +5,14 @@
 #include "platform/UT.h"
 #include "sound/MidiStrings.h"
 #include "sound/wMidiDevice.h"
+#include "widgets/GradiantCanvas13.h"
+#include "widgets/LabelCanvas.h"
+#include "widgets/ProjectPictures.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QMenu>
-#include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QStyle>
-#include <QToolButton>
 
 DevicePopup::DevicePopup(QWidget* parent)
     : QComboBox(parent)
@@ -90,39 +89,53 @@ void MidiCCWithDevice::CreateControls()
     popup_->setFont(small);
     connect(popup_, &DevicePopup::Change, this, &MidiCCWithDevice::PMDevice_Change);
 
-    soundButton_ = new QToolButton(rectangle_);
+    soundButton_ = new GradiantCanvas13(rectangle_);
+    soundButton_->Icon = ProjectPictures::volume_low();
     soundButton_->setGeometry(134, 5, 20, 20);
-    soundButton_->setAutoRaise(true);
-    connect(soundButton_, &QToolButton::clicked, this, &MidiCCWithDevice::MidiSound_Action);
+    soundButton_->Caption.clear();
+    soundButton_->HasMenu.clear();
+    soundButton_->StartColor = 0xFFFFFF;
+    soundButton_->EndColor = 0xE6E6E6;
+    soundButton_->Corner = 8;
+    soundButton_->HasBorder = true;
+    soundButton_->BorderColor = 0x808080;
+    soundButton_->SelectMask = 0xCCCCCC;
+    soundButton_->SelectForeColor = 0xB3B3B3;
+    soundButton_->TextSize = 0;
+    soundButton_->IconAlign = 1;
+    soundButton_->EnsureOpen();
+    connect(soundButton_, &GradiantCanvas13::Action, this, &MidiCCWithDevice::MidiSound_Action);
 
-    menuButton_ = new QToolButton(rectangle_);
-    menuButton_->setGeometry(6, 5, 120, 20);
-    menuButton_->setText(MidiStrings::MD_Midi_Device_Name());
-    menuButton_->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(menuButton_);
+    menuButton_ = new GradiantCanvas13(rectangle_);
     // Items are the lines of the menu text; a translation may add the source list item.
-    const QStringList items = MidiStrings::MD_Reset().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (int i = 0; i < items.size(); ++i) {
-        QAction* action = menu->addAction(items[i]);
-        connect(action, &QAction::triggered, this, [this, i] { GradiantCanvas111_MenuChange(i); });
-    }
-    menuButton_->setMenu(menu);
+    menuButton_->Caption = MidiStrings::MD_Midi_Device_Name();
+    menuButton_->HasMenu = MidiStrings::MD_Reset();
+    menuButton_->setGeometry(6, 5, 120, 20);
+    menuButton_->StartColor = 0xFFFFFF;
+    menuButton_->EndColor = 0xE6E6E6;
+    menuButton_->Corner = 0;
+    menuButton_->HasBorder = true;
+    menuButton_->BorderColor = 0xAFAFAF;
+    menuButton_->SelectMask = 0xCCCCCC;
+    menuButton_->SelectForeColor = 0xB3B3B3;
+    menuButton_->TextSize = 10;
+    menuButton_->IconAlign = 3;
+    menuButton_->EnsureOpen();
+    connect(menuButton_, &GradiantCanvas13::MenuChange, this,
+            [this] { GradiantCanvas111_MenuChange(menuButton_->MenuSelected); });
 
-    statusLabel_ = new QLabel(rectangle_);
+    statusLabel_ = new LabelCanvas(rectangle_);
+    statusLabel_->SetBackdrop(ProjectPictures::WhiteBK());
     statusLabel_->setGeometry(364, 5, 130, 20);
-    statusLabel_->setFont(small);
-    // Device names and received bytes are outside text: never interpreted as markup.
-    statusLabel_->setTextFormat(Qt::PlainText);
-    statusLabel_->setStyleSheet(QStringLiteral("QLabel { border: none; background: #FFFFFF; color: #000000; }"));
 }
 
 void MidiCCWithDevice::Event_Open()
 {
     midi_.MD_SetUpEnvironment(this, keyboard_, instrument_);
-    statusLabel_->setText(QString());
+    statusLabel_->SetText(QString());
     idLabel_->setText(QString());
     if (midi_.MD_LastError != 0) {
-        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+        statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
     } else {
         midi_.MD_LoadDeviceInPopmenu();
         UpdateMidiLabelStatus();
@@ -135,7 +148,7 @@ void MidiCCWithDevice::Event_Activate()
 {
     midi_.MD_SetUpEnvironment(this, keyboard_, instrument_);
     if (midi_.MD_LastError != 0)
-        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+        statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
 }
 
 bool MidiCCWithDevice::eventFilter(QObject* watched, QEvent* event)
@@ -177,10 +190,10 @@ void MidiCCWithDevice::PMDevice_Change(int row)
     connectError_ = err;
     if (err == 0) {
         idLabel_->setText(QString::number(row));
-        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(0));
+        statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(0));
     } else {
         idLabel_->setText(QString());
-        statusLabel_->setText(PortErrorText(err));
+        statusLabel_->SetText(PortErrorText(err));
     }
     if (row != midi_.CurrentInputDevice) {
         midi_.CurrentInputDevice = row;
@@ -198,13 +211,14 @@ void MidiCCWithDevice::ShowEchoState()
 {
     // Picture and help text name what the next click does.
     if (midi_.NoteOn()) {
-        soundButton_->setIcon(style()->standardIcon(QStyle::SP_MediaVolumeMuted));
+        soundButton_->Icon = ProjectPictures::volume_low();
         soundButton_->setToolTip(MidiStrings::MD_SoundOff());
     } else {
-        soundButton_->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+        soundButton_->Icon = ProjectPictures::volume_high();
         soundButton_->setToolTip(MidiStrings::MD_SoundOn());
     }
-    soundButton_->update();
+    soundButton_->UpdatePics();
+    soundButton_->Invalidate(true);
 }
 
 void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
@@ -212,7 +226,7 @@ void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
     if (item == 0) {
         midi_.MD_Reset();
         if (midi_.MD_LastError != 0)
-            statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+            statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
     } else if (item == 1) {
         auto* list = new wMidiDevice(midi_, window());
         list->show();
@@ -233,9 +247,9 @@ void MidiCCWithDevice::HandleMDmsg(const QString& message, int index)
 void MidiCCWithDevice::UpdateMidiLabelStatus()
 {
     if (popup_->currentText().isEmpty())
-        statusLabel_->setText(MidiStrings::MD_NoDevice());
+        statusLabel_->SetText(MidiStrings::MD_NoDevice());
     else if (connectError_ != 0)
-        statusLabel_->setText(PortErrorText(connectError_));
+        statusLabel_->SetText(PortErrorText(connectError_));
     else
-        statusLabel_->setText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
+        statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(midi_.MD_LastError));
 }

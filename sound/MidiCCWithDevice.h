@@ -10,9 +10,10 @@
 
 class Midi_Framework;
 class MidiNoteSink;
+class GradiantCanvas13;
+class LabelCanvas;
 class QFrame;
 class QLabel;
-class QToolButton;
 
 // A popup that reports a change only when the selected row differs from the one it reported
 // last; deleting its rows in code counts as a change to no row.
@@ -51,9 +52,9 @@ public:
     QFrame* Rectangle1() const { return rectangle_; }
     QLabel* MidiLabelId() const { return idLabel_; }
     DevicePopup* PMDevice() const { return popup_; }
-    QToolButton* MidiSound() const { return soundButton_; }
-    QToolButton* GradiantCanvas111() const { return menuButton_; }
-    QLabel* MidiLabelStatus() const { return statusLabel_; }
+    GradiantCanvas13* MidiSound() const { return soundButton_; }
+    GradiantCanvas13* GradiantCanvas111() const { return menuButton_; }
+    LabelCanvas* MidiLabelStatus() const { return statusLabel_; }
 
     MidiNoteSink* Keyboard() const { return keyboard_; }
 
@@ -81,9 +82,9 @@ private:
     QFrame* rectangle_ = nullptr;
     QLabel* idLabel_ = nullptr;
     DevicePopup* popup_ = nullptr;
-    QToolButton* soundButton_ = nullptr;
-    QToolButton* menuButton_ = nullptr;
-    QLabel* statusLabel_ = nullptr;
+    GradiantCanvas13* soundButton_ = nullptr;
+    GradiantCanvas13* menuButton_ = nullptr;
+    LabelCanvas* statusLabel_ = nullptr;
     // Result of this bar's last connection attempt, so that a refresh never covers a failure
     // with "Device Ready".
     int connectError_ = 0;

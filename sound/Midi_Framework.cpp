@@ -8,7 +8,7 @@
 #include "sound/NotePlayer.h"
 #include "sound/RtMidiBackend.h"
 
-#include <QLabel>
+#include "widgets/LabelCanvas.h"
 
 namespace {
 
@@ -167,8 +167,8 @@ void Midi_Framework::Dispatch(int status, int data1, int data2)
             receiver_->HandleMidiEvent(status, data1, data2);
     }
     if (CopyOn) {
-        if (QLabel* label = TheStatusLabel())
-            label->setText(text);
+        if (LabelCanvas* label = TheStatusLabel())
+            label->SetText(text);
     }
 }
 
@@ -199,7 +199,7 @@ MidiNoteSink* Midi_Framework::MidiReceiver() const
     return receiver_;
 }
 
-QLabel* Midi_Framework::TheStatusLabel() const
+LabelCanvas* Midi_Framework::TheStatusLabel() const
 {
     return boundBar_ ? boundBar_->MidiLabelStatus() : nullptr;
 }

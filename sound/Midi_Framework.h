@@ -18,7 +18,7 @@
 
 class MidiNoteSink;
 class NotePlayer;
-class QLabel;
+class LabelCanvas;
 class QWidget;
 class SoundEngine;
 struct Prefs;
@@ -85,7 +85,7 @@ public:
     bool CopyOn = false;
 
     MidiNoteSink* MidiReceiver() const;
-    QLabel* TheStatusLabel() const;
+    LabelCanvas* TheStatusLabel() const;
     MidiCCWithDevice* PopupMenuDevice() const { return popupBar_; }
     QList<MidiCCWithDevice*> DeviceBars() const;
     MidiBackend* Backend() const { return backend_.get(); }

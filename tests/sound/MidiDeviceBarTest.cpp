@@ -9,17 +9,23 @@
 #include "sound/NotePlayer.h"
 #include "sound/SoundEngine.h"
 #include "sound/wMidiDevice.h"
+#include "widgets/GradiantCanvas13.h"
+#include "widgets/LabelCanvas.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QTest>
-#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+void Click(GradiantCanvas13* button)
+{
+    button->PressAt(5, 5);
+    button->ReleaseAt(5, 5);
+}
 
 class MidiDeviceBarTest : public ::testing::Test {
 protected:
@@ -71,10 +77,12 @@ TEST_F(MidiDeviceBarTest, InitListsSourcesAndConnectsNothingUntilABarOpens)
     EXPECT_EQ(bar->PMDevice()->count(), 3);
     EXPECT_EQ(bar->PMDevice()->currentIndex(), 0);
     EXPECT_EQ(bar->MidiLabelId()->text(), "0");
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     EXPECT_EQ(bar->MidiLabelStatus()->y(), 4);
     EXPECT_EQ(midi.CurrentInputDevice, 0);
     EXPECT_EQ(bar->geometry(), QRect(380, 569, 500, 30));
+    if (const QByteArray dir = qgetenv("HV_TEST_OUTPUT"); !dir.isEmpty())
+        bar->grab().save(QString::fromLocal8Bit(dir) + "/midi-device-bar.png");
     window1.show();
     window1.resize(1000, 700);
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->pos() == QPoint(480, 669); }, 2000)) << bar->x() << "," << bar->y();
@@ -126,7 +134,7 @@ TEST_F(MidiDeviceBarTest, ChoosingASourceSwitchesTheConnectionAndEveryBarFollows
     for (MidiCCWithDevice* bar : {bar1, bar2}) {
         EXPECT_EQ(bar->PMDevice()->currentIndex(), 2);
         EXPECT_EQ(bar->MidiLabelId()->text(), "2");
-        EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+        EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     }
 
     world.calls.clear();
@@ -142,11 +150,11 @@ TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
     MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
     const QString error = "MacMidiPort Error code:  -1005";
     EXPECT_EQ(bar->MidiLabelId()->text(), "");
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), error);
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
     EXPECT_EQ(midi.CurrentInputDevice, 0);
 
     bar->HandleMDmsg("LoadPM", -1);
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), error);
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
 }
 
 TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)
@@ -165,14 +173,14 @@ TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)
     EXPECT_EQ(world.last->ConnectedSource(), "Piano A");
     for (MidiCCWithDevice* bar : {bar1, bar2}) {
         EXPECT_EQ(bar->PMDevice()->currentIndex(), 0);
-        EXPECT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+        EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     }
 
     // A failed reset tells only the bar that asked.
     world.openResult = MidiBackend::kPortOpenFailed;
     bar2->GradiantCanvas111_MenuChange(0);
-    EXPECT_EQ(bar2->MidiLabelStatus()->text(), "MidiPort Open Failed");
-    EXPECT_EQ(bar1->MidiLabelStatus()->text(), "Device Ready");
+    EXPECT_EQ(bar2->MidiLabelStatus()->Text(), "MidiPort Open Failed");
+    EXPECT_EQ(bar1->MidiLabelStatus()->Text(), "Device Ready");
 }
 
 TEST_F(MidiDeviceBarTest, FailedStartOrNoSourceShowsWhy)
@@ -182,13 +190,13 @@ TEST_F(MidiDeviceBarTest, FailedStartOrNoSourceShowsWhy)
     EXPECT_EQ(midi.MD_LastError, MidiBackend::kPortOpenFailed);
     MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
     EXPECT_EQ(bar->PMDevice()->count(), 0);
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), "MidiPort Open Failed");
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "MidiPort Open Failed");
 
     world.openResult = 0;
     world.sources.clear();
     bar->GradiantCanvas111_MenuChange(0);
     EXPECT_EQ(bar->PMDevice()->count(), 0);
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), "No Midi device found");
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "No Midi device found");
 }
 
 TEST_F(MidiDeviceBarTest, SourceListChangesAreNoticedAndTheConnectedSourceFollowedByName)
@@ -214,10 +222,10 @@ TEST_F(MidiDeviceBarTest, SoundButtonTogglesTheEchoAndKeepsItsPlayer)
     ASSERT_NE(echo, nullptr);
     EXPECT_EQ(echo->Instrument(), 5); // the receiving keyboard's instrument
     EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound off");
-    bar->MidiSound()->click();
+    Click(bar->MidiSound());
     EXPECT_FALSE(midi.NoteOn());
     EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound on");
-    bar->MidiSound()->click();
+    Click(bar->MidiSound());
     EXPECT_TRUE(midi.NoteOn());
     EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound off");
     EXPECT_EQ(midi.ThePlayer(), echo);
@@ -274,17 +282,15 @@ TEST_F(MidiDeviceBarTest, MenuOffersTheSourceListOnlyWhenItsTextHasASecondLine)
 {
     midi.MD_Init();
     MidiCCWithDevice* english = OpenWindow(window1, keyboard1);
-    EXPECT_EQ(english->GradiantCanvas111()->menu()->actions().size(), 1);
+    EXPECT_EQ(english->GradiantCanvas111()->TabMenu, QStringList{"Reset"});
 
     hv::Texts::setTranslations({{"MidiStrings.MD_Reset", "Reset\rSources"}});
     MidiCCWithDevice* translated = OpenWindow(window2, keyboard2);
     hv::Texts::setTranslations({});
-    const auto actions = translated->GradiantCanvas111()->menu()->actions();
-    ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(actions[1]->text(), "Sources");
+    EXPECT_EQ(translated->GradiantCanvas111()->TabMenu, (QStringList{"Reset", "Sources"}));
     const auto before = window2.findChildren<wMidiDevice*>().size();
-    actions[1]->trigger();
-    actions[1]->trigger();
+    translated->GradiantCanvas111_MenuChange(1);
+    translated->GradiantCanvas111_MenuChange(1);
     EXPECT_EQ(window2.findChildren<wMidiDevice*>().size(), before + 2);
 }
 

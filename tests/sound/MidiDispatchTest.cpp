@@ -7,6 +7,7 @@
 #include "settings/Prefs.h"
 #include "sound/MidiMessages.h"
 #include "sound/Midi_Framework.h"
+#include "widgets/LabelCanvas.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -27,6 +28,11 @@ struct DispatchCase {
     std::set<int> echoHeld;
 };
 
+void PrintTo(const DispatchCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MidiDispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 
 TEST_P(MidiDispatchTest, KeyboardEchoAndLabel)
@@ -43,13 +49,13 @@ TEST_P(MidiDispatchTest, KeyboardEchoAndLabel)
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
     ASSERT_NE(bar, nullptr);
     midi.SetNoteOn(c.echo);
-    bar->MidiLabelStatus()->setText("before");
+    bar->MidiLabelStatus()->SetText("before");
 
     for (const Packet& p : c.packets)
         world.last->Receive(p);
 
     EXPECT_EQ(keyboard.events, c.keyboard);
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), c.label);
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), c.label);
     std::set<int> held;
     for (const auto& v : engine.HeldVoices())
         held.insert(v.key);
@@ -101,12 +107,12 @@ TEST(MidiDispatch, DataBytesAbove127VoidADirectMessage)
     QWidget window;
     RecordingSink keyboard;
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
-    bar->MidiLabelStatus()->setText("before");
+    bar->MidiLabelStatus()->SetText("before");
     midi.MD_DispatchSimpleMessage({144, 200, 100});
     midi.MD_DispatchSimpleMessage({144, 60, 128});
     midi.MD_DispatchSimpleMessage({144, -1, 100});
     EXPECT_TRUE(keyboard.events.empty());
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), "before");
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "before");
 }
 
 TEST(MidiDispatch, WithNothingBoundOrNeverInitialisedNothingBreaks)
@@ -123,10 +129,10 @@ TEST(MidiDispatch, WithNothingBoundOrNeverInitialisedNothingBreaks)
     QWidget window;
     RecordingSink keyboard;
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
-    const QString shown = bar->MidiLabelStatus()->text();
+    const QString shown = bar->MidiLabelStatus()->Text();
     midi.MD_DispatchPacket({144, 60, 100});
     EXPECT_EQ(keyboard.events, (std::vector<Event>{{144, 60, 100}}));
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), shown);
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), shown);
     EXPECT_EQ(midi.ThePlayer(), nullptr);
 
     // A closed window's keyboard never receives notes again.

@@ -8,6 +8,8 @@
 #include "sound/Midi_Framework.h"
 #include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
+#include "widgets/GradiantCanvas13.h"
+#include "widgets/LabelCanvas.h"
 
 #include <QLabel>
 #include <QTest>
@@ -52,7 +54,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     window.resize(900, 600);
     RecordingSink keyboard;
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
-    ASSERT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    ASSERT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     ASSERT_EQ(bar->MidiLabelId()->text(), QString::number(index));
 
     const std::vector<unsigned char> on{0x90, 60, 100};
@@ -62,7 +64,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     out.sendMessage(&off);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
     EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 60, 100}, {0x80, 60, 0}}));
-    EXPECT_EQ(bar->MidiLabelStatus()->text(), "128 , 60 , 0");
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "128 , 60 , 0");
 }
 
 TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
@@ -87,7 +89,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     ASSERT_EQ(midi.MD_LastError, 0);
     const int late = bar->PMDevice()->findText("HVTestLate:HV Late Keys");
     bar->PMDevice()->setCurrentIndex(late);
-    ASSERT_EQ(bar->MidiLabelStatus()->text(), "Device Ready");
+    ASSERT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
 
     const std::vector<unsigned char> on{0x91, 64, 90};
     out.sendMessage(&on);
