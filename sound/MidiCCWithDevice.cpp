@@ -14,6 +14,26 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
+namespace {
+
+// The white-to-grey look both buttons of the bar share; they differ in corner, border,
+// text size and icon place.
+void StyleButton(GradiantCanvas13* button, int corner, unsigned border, int textSize, int iconAlign)
+{
+    button->StartColor = 0xFFFFFF;
+    button->EndColor = 0xE6E6E6;
+    button->Corner = corner;
+    button->HasBorder = true;
+    button->BorderColor = border;
+    button->SelectMask = 0xCCCCCC;
+    button->SelectForeColor = 0xB3B3B3;
+    button->TextSize = textSize;
+    button->IconAlign = iconAlign;
+    button->EnsureOpen();
+}
+
+} // namespace
+
 DevicePopup::DevicePopup(QWidget* parent)
     : QComboBox(parent)
 {
@@ -94,16 +114,7 @@ void MidiCCWithDevice::CreateControls()
     soundButton_->setGeometry(134, 5, 20, 20);
     soundButton_->Caption.clear();
     soundButton_->HasMenu.clear();
-    soundButton_->StartColor = 0xFFFFFF;
-    soundButton_->EndColor = 0xE6E6E6;
-    soundButton_->Corner = 8;
-    soundButton_->HasBorder = true;
-    soundButton_->BorderColor = 0x808080;
-    soundButton_->SelectMask = 0xCCCCCC;
-    soundButton_->SelectForeColor = 0xB3B3B3;
-    soundButton_->TextSize = 0;
-    soundButton_->IconAlign = 1;
-    soundButton_->EnsureOpen();
+    StyleButton(soundButton_, 8, 0x808080, 0, 1);
     connect(soundButton_, &GradiantCanvas13::Action, this, &MidiCCWithDevice::MidiSound_Action);
 
     menuButton_ = new GradiantCanvas13(rectangle_);
@@ -111,16 +122,7 @@ void MidiCCWithDevice::CreateControls()
     menuButton_->Caption = MidiStrings::MD_Midi_Device_Name();
     menuButton_->HasMenu = MidiStrings::MD_Reset();
     menuButton_->setGeometry(6, 5, 120, 20);
-    menuButton_->StartColor = 0xFFFFFF;
-    menuButton_->EndColor = 0xE6E6E6;
-    menuButton_->Corner = 0;
-    menuButton_->HasBorder = true;
-    menuButton_->BorderColor = 0xAFAFAF;
-    menuButton_->SelectMask = 0xCCCCCC;
-    menuButton_->SelectForeColor = 0xB3B3B3;
-    menuButton_->TextSize = 10;
-    menuButton_->IconAlign = 3;
-    menuButton_->EnsureOpen();
+    StyleButton(menuButton_, 0, 0xAFAFAF, 10, 3);
     connect(menuButton_, &GradiantCanvas13::MenuChange, this,
             [this] { GradiantCanvas111_MenuChange(menuButton_->MenuSelected); });
 
