@@ -38,8 +38,14 @@ void PrintHeader(QPainter& g, const QString& product, const QString& header, int
     g.drawText(kProductX, y - 2, product);
     small.setItalic(false);
     g.setFont(small);
-    if (!suggested.isEmpty())
-        g.drawText(x, y + 20, Strings::SuggestedChord() + QStringLiteral(" : ") + suggested);
+    if (!suggested.isEmpty()) {
+        // The suggestion holds line ends (a chords line, an empty line, a scales line).
+        const QStringList lines
+            = (Strings::SuggestedChord() + QStringLiteral(" : ") + suggested).split(u'\n');
+        const int step = Int(g.fontMetrics().lineSpacing());
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            g.drawText(x, y + 20 + Int(k) * step, lines[k]);
+    }
     QFont restored = remembered;
     restored.setPixelSize(size);
     g.setFont(restored);

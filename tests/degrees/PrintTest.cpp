@@ -113,11 +113,34 @@ TEST(Print, PageIsDrawnAtSeventyTwoDotsPerInch)
     EXPECT_EQ(page.pixelColor(495, 150), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(300, 220), QColor(Qt::white));
     EXPECT_EQ(page.pixelColor(19, 150), QColor(Qt::white));
+    if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
+        page.save(QString::fromLocal8Bit(out) + "/printed-page.png");
     bool headerInked = false;
     for (int x = 20; x < 200 && !headerInked; ++x)
         for (int y = 14; y <= 27 && !headerInked; ++y)
             headerInked = page.pixelColor(x, y) != QColor(Qt::white);
     EXPECT_TRUE(headerInked);
+
+    // Custom page: the suggestion starts at (20, 45) and keeps its line breaks.
+    c.page = kPageCustom;
+    c.suggested = "Chords : Minor , m7 , m6\n\nScales : Dorian , Aeolian , Chromatic\n";
+    c.picture = QImage();
+    page.fill(Qt::white);
+    {
+        QPainter g(&page);
+        DrawPrintPage(g, c, 500);
+    }
+    auto inkedRows = [&](int top, int bottom) {
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 20; x < 300; ++x)
+                if (page.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inkedRows(38, 46));
+    EXPECT_FALSE(inkedRows(49, 53)); // the empty line
+    EXPECT_TRUE(inkedRows(56, 80));
+    EXPECT_FALSE(inkedRows(100, 220)); // no picture: the text lines alone
 
     // No keyboard picture yet: the text lines alone.
     c.picture = QImage();
