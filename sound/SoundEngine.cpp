@@ -187,6 +187,7 @@ int SoundEngine::LeaseChannel(int instrument)
         // A free melodic channel first, then one already on the same instrument, then the
         // least used: more than fifteen players at once share channels.
         int best = -1;
+        auto rank = [&](int ch) { return std::pair(programs_[ch] == instrument ? 0 : 1, leases_[ch]); };
         for (int ch = 0; ch < kChannelCount; ++ch) {
             if (ch == kPercussionChannel)
                 continue;
@@ -194,8 +195,7 @@ int SoundEngine::LeaseChannel(int instrument)
                 best = ch;
                 break;
             }
-            if (best < 0 || (programs_[ch] == instrument && programs_[best] != instrument)
-                || (programs_[ch] == programs_[best] && leases_[ch] < leases_[best]))
+            if (best < 0 || rank(ch) < rank(best))
                 best = ch;
         }
         channel = best;

@@ -130,6 +130,24 @@ TEST_F(SoundEngineTest, DrumKitPlaysOnThePercussionChannelAndChannelsAreReturned
     }
 }
 
+TEST_F(SoundEngineTest, BeyondFifteenPlayersASharedChannelKeepsItsInstrument)
+{
+    std::vector<std::unique_ptr<NotePlayer>> players;
+    std::set<int> channels;
+    for (int i = 0; i < 15; ++i) {
+        players.push_back(std::make_unique<NotePlayer>(engine));
+        players.back()->SetInstrument(1 + i);
+        players.back()->PlayNote(60, 1);
+        channels.insert(players.back()->Channel());
+    }
+    EXPECT_EQ(channels.size(), 15u);
+    NotePlayer late(engine);
+    late.SetInstrument(4);
+    late.PlayNote(62, 1);
+    EXPECT_EQ(late.Channel(), players[3]->Channel());
+    EXPECT_EQ(engine.InstrumentOn(late.Channel()), 4);
+}
+
 TEST(SoundEngineAudio, RunsSilentWithoutADeviceAndSaysSoOnce)
 {
     // This machine may or may not have an audio server; either way the engine must come up.
