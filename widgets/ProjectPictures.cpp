@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 
@@ -44,6 +45,21 @@ QString ResourceFolder()
     return folder();
 }
 
+Picture Load(const QString& fileName, qreal ratio)
+{
+    const QDir dir(folder());
+    if (ratio > 1.0) {
+        QString dense = fileName;
+        dense.insert(dense.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        QImage image(dir.filePath(dense));
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(2.0);
+            return Picture::FromImage(image);
+        }
+    }
+    return Picture::FromImage(QImage(dir.filePath(fileName)));
+}
+
 Picture Named(const QString& fileName)
 {
     auto& known = cache();
@@ -51,7 +67,7 @@ Picture Named(const QString& fileName)
     if (it != known.constEnd())
         return *it;
     // A missing or unreadable file gives the null picture; the next call tries again.
-    const Picture picture = Picture::FromImage(QImage(QDir(folder()).filePath(fileName)));
+    const Picture picture = Load(fileName, qApp ? qApp->devicePixelRatio() : 1.0);
     if (!picture.isNull())
         known.insert(fileName, picture);
     return picture;

@@ -42,6 +42,9 @@ Picture volume_low();
 
 // A picture by file name ("hp.png"), cached like the accessors.
 Picture Named(const QString& fileName);
+// A picture file read afresh, not cached: for a ratio above 1 its twice-as-dense version
+// ("name@2x.png") when there is one, at the same size in logical pixels.
+Picture Load(const QString& fileName, qreal ratio);
 // Every picture file name, in accessor order.
 QStringList AllFileNames();
 

@@ -14,6 +14,9 @@ namespace {
 const QColor kLight(244, 244, 240);
 const QColor kInk(40, 44, 52);
 
+// Device pixels per picture pixel of the picture being drawn (2 for the high-density set).
+int gScale = 1;
+
 QImage blank(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32);
@@ -25,10 +28,11 @@ struct Canvas {
     QImage image;
     QPainter p;
     Canvas(int w, int h, bool smooth = true)
-        : image(blank(w, h))
+        : image(blank(w * gScale, h * gScale))
         , p(&image)
     {
         p.setRenderHint(QPainter::Antialiasing, smooth);
+        p.scale(gScale, gScale);
     }
     QImage done()
     {
@@ -121,7 +125,7 @@ QImage sliderTrack(int w, int piece)
             const bool rounded = (piece == 0 && x == 0) || (piece == 2 && x == w - 1);
             if (rounded && (y == 0 || y == 4))
                 continue;
-            c.image.setPixelColor(x, y, rows[y]);
+            c.p.fillRect(x, y, 1, 1, rows[y]);
         }
     return c.done();
 }
@@ -361,12 +365,20 @@ QImage mascot(int size)
 
 QImage whiteBackdrop()
 {
-    QImage image(130, 20, QImage::Format_ARGB32);
+    QImage image(130 * gScale, 20 * gScale, QImage::Format_ARGB32);
     image.fill(QColor(255, 255, 255));
     return image;
 }
 
 } // namespace
+
+QImage Draw(const Drawer& drawer, int scale)
+{
+    gScale = scale;
+    QImage image = drawer();
+    gScale = 1;
+    return image;
+}
 
 std::vector<std::pair<QString, Drawer>> AllPictures()
 {

@@ -15,4 +15,7 @@ using Drawer = std::function<QImage()>;
 // File name and drawing function of every picture.
 std::vector<std::pair<QString, Drawer>> AllPictures();
 
+// The picture drawn with scale device pixels per picture pixel.
+QImage Draw(const Drawer& drawer, int scale);
+
 } // namespace gen

@@ -42,8 +42,11 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Each picture at its own size, and twice as dense for high-density screens ("@2x").
     for (const auto& [name, draw] : gen::AllPictures()) {
-        if (!save(draw(), dir, name))
+        QString dense = name;
+        dense.insert(dense.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        if (!save(gen::Draw(draw, 1), dir, name) || !save(gen::Draw(draw, 2), dir, dense))
             return 1;
     }
 

@@ -61,18 +61,32 @@ TEST(ProjectPictures, EveryAccessorLoadsItsPictureAtItsSize)
     }
 }
 
+TEST(ProjectPictures, DenseScreensGetTwiceTheDevicePixelsAtTheSameSize)
+{
+    for (const QString& file : ProjectPictures::AllFileNames()) {
+        const Picture normal = ProjectPictures::Load(file, 1.0);
+        const Picture dense = ProjectPictures::Load(file, 2.0);
+        ASSERT_FALSE(dense.isNull()) << file.toStdString();
+        EXPECT_EQ(dense.Width(), normal.Width()) << file.toStdString();
+        EXPECT_EQ(dense.Height(), normal.Height()) << file.toStdString();
+        EXPECT_EQ(dense.Bits().width(), 2 * normal.Bits().width()) << file.toStdString();
+    }
+}
+
 TEST(ProjectPictures, IconBodiesAvoidPureWhite)
 {
+    auto opaqueWhite = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qAlpha(image.pixel(x, y)) == 255 && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+        return n;
+    };
     for (const QString& file : ProjectPictures::AllFileNames()) {
         if (file == QLatin1String("WhiteBK.png"))
             continue;
-        const QImage image = ProjectPictures::Named(file).Bits();
-        int white = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qAlpha(image.pixel(x, y)) == 255 && (image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
-                    ++white;
-        EXPECT_EQ(white, 0) << file.toStdString();
+        for (const qreal ratio : {1.0, 2.0})
+            EXPECT_EQ(opaqueWhite(ProjectPictures::Load(file, ratio).Bits()), 0) << file.toStdString() << " at " << ratio;
     }
 }
 
