@@ -1,5 +1,4 @@
 # Helpers that give every subsystem's tests the same shape.
-include(GoogleTest)
 find_package(GTest)
 find_package(benchmark QUIET)
 
@@ -13,13 +12,14 @@ function(hv_add_gtest)
   if(NOT T_LIBS MATCHES "hv_test_main")
     target_link_libraries(${T_NAME} PRIVATE GTest::gtest_main)
   endif()
-  set(props LABELS "${T_LABELS}"
+  # One CTest test an executable: the environment list reaches it whole (gtest_discover_tests
+  # keeps only the first entry of a list-valued ENVIRONMENT), and fixtures are honoured.
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;JACK_NO_START_SERVER=1;ASAN_OPTIONS=detect_leaks=0")
   if(T_FIXTURES)
-    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
+    set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${props})
 endfunction()
 
 # hv_add_benchmark(NAME bench_x SOURCES ... LIBS ...): reports, never fails the build; run with `make bench`.
