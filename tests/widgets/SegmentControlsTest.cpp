@@ -178,6 +178,31 @@ TEST(GradientButton, MenuSetAfterOpeningShowsNoMenu)
     EXPECT_EQ(button.State(), 0);
 }
 
+TEST(GradientButton, IconGoesWhereItsAlignmentSays)
+{
+    Picture icon(4, 4);
+    icon.Bits().fill(QColor(255, 0, 0));
+    icon.Touch();
+    struct Case {
+        int align;
+        bool menu;
+        QPoint topLeft;
+    };
+    const Case cases[] = {{1, false, {18, 8}}, {2, false, {3, 8}}, {3, false, {34, 8}}, {0, true, {29, 11}}, {0, false, {0, 0}}};
+    for (const Case& c : cases) {
+        GradiantCanvas13 button;
+        button.resize(40, 20);
+        button.Corner = 0;
+        button.Icon = icon;
+        button.IconAlign = c.align;
+        if (c.menu)
+            button.HasMenu = QStringLiteral("A");
+        button.EnsureOpen();
+        EXPECT_EQ(button.Face().Pixel(c.topLeft.x() + 1, c.topLeft.y() + 1) & 0xFFFFFF, 0xFF0000u) << c.align;
+        EXPECT_NE(button.Face().Pixel(c.topLeft.x() + 5, c.topLeft.y() + 1) & 0xFFFFFF, 0xFF0000u) << c.align;
+    }
+}
+
 TEST(TabBar, ClickRulesAndSelection)
 {
     NewGradiantTab bar;
