@@ -5,15 +5,22 @@
 #include "degrees/PrintPage.h"
 #include "degrees/PrintSession.h"
 #include "mainwindow/wMain.h"
+#include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
 
 AppShell::AppShell(App& app) : m_app(app), m_printSession(std::make_unique<hv::PrintSession>()) {}
 
-AppShell::~AppShell() = default;
+AppShell::~AppShell()
+{
+    for (const QPointer<wMain>& w : std::as_const(m_windows))
+        delete w.data();
+}
 
 wMain* AppShell::NewMainWindow()
 {
-    return new wMain(*this);
+    auto* w = new wMain(*this);
+    m_windows.append(w);
+    return w;
 }
 
 Prefs& AppShell::prefs()
@@ -53,7 +60,11 @@ void AppShell::Quit()
     QCoreApplication::quit();
 }
 
-void AppShell::ShowMidiDeviceBar(QWidget*) {}
+void AppShell::ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument)
+{
+    if (m_midi)
+        m_midi->MD_ShowMidiContainer(window, keyboard, std::move(instrument));
+}
 
 hv::PrintSession& AppShell::ThePrintSession()
 {

@@ -5,14 +5,19 @@
 
 #include "mainwindow/MainWindowShell.h"
 
+#include <QList>
+#include <QPointer>
+
 #include <memory>
 
 class App;
+class Midi_Framework;
 class wMain;
 
 class AppShell : public MainWindowShell {
 public:
     explicit AppShell(App& app);
+    // Windows still open go before the sound engine and the settings they use.
     ~AppShell() override;
 
     // A new main window, opened (its Open ran) but not yet sized, placed or shown.
@@ -26,7 +31,9 @@ public:
     int& MyWindowCount() override;
     void WriteWindowPosition(QWidget* window) override;
     void Quit() override;
-    void ShowMidiDeviceBar(QWidget* window) override;
+    void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument) override;
+    // The application's MIDI input, when it runs one; device bars come from it.
+    void SetMidi(Midi_Framework* midi) { m_midi = midi; }
     hv::PrintSession& ThePrintSession() override;
     QString ProductLine() const override;
 
@@ -34,5 +41,7 @@ private:
     App& m_app;
     std::unique_ptr<SoundEngine> m_engine;
     std::unique_ptr<hv::PrintSession> m_printSession;
+    Midi_Framework* m_midi = nullptr;
+    QList<QPointer<wMain>> m_windows;
     bool m_quitRequested = false;
 };

@@ -3,6 +3,9 @@
 // (AppShell); tests give a small fake, so a window can be driven without the whole launch.
 #pragma once
 
+#include <functional>
+
+class MidiNoteSink;
 struct Prefs;
 class SoundEngine;
 class QString;
@@ -26,8 +29,9 @@ public:
     virtual void WriteWindowPosition(QWidget* window) = 0;
     // Asks the application to quit with status 0; a second request while quitting does nothing.
     virtual void Quit() = 0;
-    // Embeds the MIDI device bar at the window's bottom right.
-    virtual void ShowMidiDeviceBar(QWidget* window) = 0;
+    // Embeds the MIDI device bar at the window's bottom right; MIDI input marks keyboard and
+    // echoes with the instrument it reads.
+    virtual void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument) = 0;
 
     // Printing: the page setup kept for the session, and the product line of the printout.
     virtual hv::PrintSession& ThePrintSession() = 0;

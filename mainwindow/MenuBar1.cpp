@@ -147,3 +147,21 @@ QMenuBar* MenuBar1::MakeMenuBar(QWidget* window) const
     }
     return bar;
 }
+
+void MenuBar1::SetPreferencesItemsEnabled(bool enabled)
+{
+    for (const char* name : {"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"}) {
+        if (QAction* a = Item(QString::fromLatin1(name)))
+            a->setEnabled(enabled);
+    }
+}
+
+MenuBar1::PreferencesDialogLock::PreferencesDialogLock(MenuBar1& bar) : m_bar(bar)
+{
+    m_bar.SetPreferencesItemsEnabled(false);
+}
+
+MenuBar1::PreferencesDialogLock::~PreferencesDialogLock()
+{
+    m_bar.SetPreferencesItemsEnabled(true);
+}

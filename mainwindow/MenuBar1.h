@@ -39,8 +39,22 @@ public:
     // A menu bar for one window, showing the shared actions; the window owns it.
     QMenuBar* MakeMenuBar(QWidget* window) const;
 
+    // Switches New, Print, Preferences and the whole Tools and Help menus off while the
+    // preferences dialog is open, and on again when it ends, however it ends.
+    class PreferencesDialogLock {
+    public:
+        explicit PreferencesDialogLock(MenuBar1& bar);
+        ~PreferencesDialogLock();
+        PreferencesDialogLock(const PreferencesDialogLock&) = delete;
+        PreferencesDialogLock& operator=(const PreferencesDialogLock&) = delete;
+
+    private:
+        MenuBar1& m_bar;
+    };
+
 private:
     MenuBar1();
+    void SetPreferencesItemsEnabled(bool enabled);
     void Untitled0();
     void Untitled1();
     void Untitled2();

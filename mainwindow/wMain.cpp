@@ -334,7 +334,7 @@ void wMain::Event_Open()
     m_bbr->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
     if (m_shell.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        m_shell.ShowMidiDeviceBar(this);
+        m_shell.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument; });
     ApplyAnchors();
 }
 

@@ -403,9 +403,17 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     Window b;
     EXPECT_TRUE(a.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
     EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
-    bar.Item("ToolsMenu")->setEnabled(false);
-    EXPECT_FALSE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
-    bar.Item("ToolsMenu")->setEnabled(true);
+    const QStringList locked{"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"};
+    {
+        MenuBar1::PreferencesDialogLock lock(bar);
+        for (const QString& name : locked)
+            EXPECT_FALSE(bar.Item(name)->isEnabled()) << name.toStdString();
+        EXPECT_TRUE(bar.Item("FileClose")->isEnabled());
+        EXPECT_FALSE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
+    }
+    // The dialog ended: everything it switched off is on again.
+    for (const QString& name : locked)
+        EXPECT_TRUE(bar.Item(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
     bar.Bind("MenuWinCircle", {});
 }

@@ -1,0 +1,178 @@
+// The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
+// the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second
+// window, Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
+#include "settings/Prefs.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString g_executable;
+
+QString Xdotool(const QStringList& args, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QStringList MainWindows()
+{
+    const QString out = Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}, 5000);
+    return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+bool WaitForWindowCount(int count)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (MainWindows().size() == count)
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+QRect Geometry(const QString& window)
+{
+    QRect r;
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2)
+            continue;
+        const int v = kv[1].toInt();
+        if (kv[0] == "X")
+            r.moveLeft(v);
+        else if (kv[0] == "Y")
+            r.moveTop(v);
+        else if (kv[0] == "WIDTH")
+            r.setWidth(v);
+        else if (kv[0] == "HEIGHT")
+            r.setHeight(v);
+    }
+    return r;
+}
+
+void Keys(const QString& window, const QString& keys)
+{
+    Xdotool({"windowfocus", "--sync", window});
+    QTest::qWait(200);
+    Xdotool({"key", keys});
+}
+
+class Harmovia {
+public:
+    explicit Harmovia(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("JACK_NO_START_SERVER", "1");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(g_executable, {});
+    }
+    ~Harmovia()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    QProcess process;
+};
+
+// How many pixels of each colour lie in the rectangle.
+int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < image.height(); ++y)
+        for (int x = area.left(); x <= area.right() && x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+} // namespace
+
+TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    Prefs defaults;
+    GuitarModule::Pref_DefaultValues(defaults);
+
+    {
+        Harmovia app(home.path());
+        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
+        const QString first = MainWindows().first();
+        QTest::qWait(800);
+        const QRect g = Geometry(first);
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+        // The keyboard panel fills the bottom 240 pixels of the window.
+        const QRect keyboard(20, g.height() - 30 - 200, 810, 200);
+        const QList<int> marked{1, 3, 5, 6, 8, 10, 12};
+        for (int degree = 1; degree <= 12; ++degree) {
+            const QColor colour = defaults.Pref_TabColor[degree];
+            // Greys also shade the keys themselves; only true colours tell a marker apart.
+            if (colour.red() == colour.green() && colour.green() == colour.blue())
+                continue;
+            const int pixels = CountColour(shot, keyboard, colour.rgb());
+            if (marked.contains(degree))
+                EXPECT_GT(pixels, 20) << "degree " << degree << " is not marked";
+            else
+                EXPECT_EQ(pixels, 0) << "degree " << degree << " is marked";
+        }
+
+        Keys(first, "ctrl+n");
+        ASSERT_TRUE(WaitForWindowCount(2)) << "Ctrl+N opened no second window";
+        QString second;
+        for (const QString& w : MainWindows())
+            if (w != first)
+                second = w;
+        Keys(second, "ctrl+w");
+        ASSERT_TRUE(WaitForWindowCount(1)) << "Ctrl+W did not close the second window";
+
+        Xdotool({"windowmove", "--sync", first, "200", "150"});
+        QTest::qWait(300);
+        Keys(first, "ctrl+q");
+        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
+        EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.process.exitCode(), 0);
+    }
+    {
+        Harmovia app(home.path());
+        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
+        const QString window = MainWindows().first();
+        QTest::qWait(300);
+        EXPECT_EQ(Geometry(window).topLeft(), QPoint(200, 150));
+        Keys(window, "ctrl+q");
+        ASSERT_TRUE(app.process.waitForFinished(15000));
+        EXPECT_EQ(app.process.exitCode(), 0);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
+        return 2;
+    }
+    g_executable = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}
