@@ -1,13 +1,8 @@
 // Harmovia entry point: hands control to the application object.
-#include <QApplication>
-#include <QWidget>
+#include "app/App.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Harmovia");
-    window.resize(850, 590);
-    window.show();
-    return app.exec();
+    App app(argc, argv);
+    return app.Run();
 }

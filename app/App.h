@@ -3,14 +3,20 @@
 // escapes an event handler into the error report while the application runs on.
 #pragma once
 
+#include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
+#include "platform/Texts.h"
+#include "settings/DB.h"
 #include "settings/Prefs.h"
 
 #include <QApplication>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
+
+class FirstMidiNoteManager;
 
 class App : public QApplication {
     Q_OBJECT
@@ -24,7 +30,16 @@ public:
     static App* Instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
 
     // The File menu's Quit caption.
-    static QString kFileQuit();
+    static QString kFileQuit() { return ::hv::Texts::get("App.kFileQuit", "Quit"); }
+    // Start-up problems that are reported and then passed over.
+    static QString kDeletePrefFailed()
+    {
+        return ::hv::Texts::get("App.kDeletePrefFailed", "The preference file could not be deleted:");
+    }
+    static QString kFavoriteFolderFailed()
+    {
+        return ::hv::Texts::get("App.kFavoriteFolderFailed", "The favorites folder could not be created:");
+    }
 
     // "major.minor", or "major.minor.fix" when the fix number is not 0.
     static QString GetAppVersion();
@@ -48,6 +63,11 @@ public:
     // Settings between launch and quit.
     Prefs& prefs() { return prefs_; }
     const Prefs& prefs() const { return prefs_; }
+
+    // The settings file, open from the launch's database steps until the quit's save.
+    SettingsDatabase& ZQDB();
+    // The first-key tables; null until the launch has made them.
+    FirstMidiNoteManager* TheFirstMidiNoteManager() const;
 
     // Open main windows; the application adds one per window it opens, a closing main window
     // subtracts one.
@@ -74,6 +94,13 @@ public:
     void SetWindowPosition(QWidget* w);
     void WriteWindowPosition(QWidget* w);
     void SetWindowSize(QWidget* w);
+    // The screens that placement tests against (the desktop's by default).
+    void SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens);
+    // Where the launch reads the state of Shift (the keyboard's current state by default).
+    void SetModifierSource(std::function<Qt::KeyboardModifiers()> source);
+
+    // Shows an exception that escaped a handler in the error report; the application runs on.
+    void ReportException(std::exception_ptr exception);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -88,7 +115,8 @@ private:
     void Activate();
     void UnhandledException(const QString& type, const QStringList& frames);
     void ShowMessage(const QString& text);
-    void Fail(int status);
+    bool CheckDb(const DbResult& result);
+    QWidget* CreateFirstMainWindow();
 
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -96,6 +124,7 @@ private:
     WindowRegistry registry_;
     MainWindowFactory mainWindowFactory_;
     int exitStatus_ = 0;
+    bool opened_ = false;
     bool closed_ = false;
     bool launchFailed_ = false;
 };

@@ -108,7 +108,6 @@ HV_TEXT(Strings, MesDownloading, "Downloading")
 HV_TEXT(Strings, MesDownloadCompleted, "The new version has beeen downloaded on desktop !")
 HV_TEXT(Strings, kOverRidePref, "Do you really want to delete your preference file ?")
 HV_TEXT(Strings, kDelete, "Delete")
-HV_TEXT(Strings, kDatabaseError, "Database Error: ")
-HV_TEXT(Strings, kDateBaseCreationError, "There was an error when creating the database.")
+// kDatabaseError and kDateBaseCreationError live with the settings file (settings/DatabaseTexts.h).
 
 } // namespace Strings

@@ -1,0 +1,378 @@
+#include "app/App.h"
+
+#include "app/ErrorReport.h"
+#include "app/MainWindowStandIn.h"
+#include "app/StackCleaner.h"
+#include "platform/Exception.h"
+#include "platform/HVStrings.h"
+#include "platform/Strings.h"
+#include "settings/FirstMidiNoteManager.h"
+#include "settings/GuitarModule.h"
+#include "settings/WindowPositions.h"
+#include "widgets/WoodLoader.h"
+#include "widgets/wVoid.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <cxxabi.h>
+
+#ifndef HV_VERSION_MAJOR
+#error "HV_VERSION_MAJOR, HV_VERSION_MINOR and HV_VERSION_PATCH come from the build"
+#endif
+
+namespace {
+
+constexpr int kFatalStartUpStatus = 1;
+
+} // namespace
+
+struct App::Impl {
+    SettingsDatabase ZQDB;
+    std::unique_ptr<FirstMidiNoteManager> firstMidiNoteManager;
+    QPointer<ErrWin> errWin;
+    std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
+    std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+};
+
+App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique<Impl>())
+{
+    setApplicationName(QStringLiteral("Harmovia"));
+    setApplicationVersion(GetAppVersion());
+}
+
+App::~App()
+{
+    Close();
+}
+
+QString App::VersionText(int major, int minor, int fix)
+{
+    QString text = QString::number(major) + u'.' + QString::number(minor);
+    if (fix != 0)
+        text += u'.' + QString::number(fix);
+    return text;
+}
+
+QString App::GetAppVersion()
+{
+    return VersionText(HV_VERSION_MAJOR, HV_VERSION_MINOR, HV_VERSION_PATCH);
+}
+
+void App::SetMainWindowFactory(MainWindowFactory factory)
+{
+    mainWindowFactory_ = std::move(factory);
+}
+
+void App::SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens)
+{
+    if (screens)
+        d_->screens = std::move(screens);
+}
+
+void App::SetModifierSource(std::function<Qt::KeyboardModifiers()> source)
+{
+    if (source)
+        d_->modifiers = std::move(source);
+}
+
+SettingsDatabase& App::ZQDB()
+{
+    return d_->ZQDB;
+}
+
+FirstMidiNoteManager* App::TheFirstMidiNoteManager() const
+{
+    return d_->firstMidiNoteManager.get();
+}
+
+int App::Run()
+{
+    bool launched = false;
+    try {
+        launched = Open();
+    } catch (...) {
+        // The launch stops at the failing step; what was set up keeps running.
+        ReportException(std::current_exception());
+        launched = true;
+    }
+    if (!launched)
+        return exitStatus_;
+    const int status = exec();
+    Close();
+    return exitStatus_ != 0 ? exitStatus_ : status;
+}
+
+bool App::Open()
+{
+    if (opened_)
+        return !launchFailed_;
+    opened_ = true;
+    AppInit();
+    return !launchFailed_;
+}
+
+void App::AppInit()
+{
+    setQuitOnLastWindowClosed(true);
+    OverRidePref();
+
+    const DB::OpenResult opened = DB::OpenZQDataBase(d_->ZQDB);
+    if (opened.state == DB::OpenState::Failed) {
+        CheckDb(DbResult::Fatal(opened.result.message()));
+        return;
+    }
+    if (opened.state == DB::OpenState::NoFile && !CheckDb(DB_HV::DefineDatabase(d_->ZQDB, prefs_)))
+        return;
+
+    CheckFavoritesFolder();
+
+    if (!CheckDb(DB_HV::RunMigrations(d_->ZQDB)))
+        return;
+
+    d_->firstMidiNoteManager = std::make_unique<FirstMidiNoteManager>();
+    d_->firstMidiNoteManager->Init();
+
+    AppInit2();
+}
+
+void App::AppInit2()
+{
+    WoodLoader::Init();
+    CheckDb(GuitarModule::Pref_BDToApp(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
+    if (launchFailed_)
+        return;
+
+    QWidget* window = CreateFirstMainWindow();
+    if (window->width() < window->minimumWidth())
+        window->resize(window->minimumWidth(), window->height());
+    SetWindowPosition(window);
+    SetWindowSize(window);
+    MyWindowCount += 1;
+    window->show();
+}
+
+QWidget* App::CreateFirstMainWindow()
+{
+    QWidget* window = mainWindowFactory_ ? mainWindowFactory_(*this) : nullptr;
+    if (!window)
+        window = new MainWindowStandIn;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+}
+
+// Shows a failed settings-file step. A fatal one ends the launch: the file is closed, nothing
+// after it runs, and the process ends with a non-zero status.
+bool App::CheckDb(const DbResult& result)
+{
+    if (result.ok())
+        return true;
+    DB::ShowDatabaseMessage(result);
+    if (!result.fatal())
+        return true;
+    d_->ZQDB.close();
+    launchFailed_ = true;
+    exitStatus_ = kFatalStartUpStatus;
+    return false;
+}
+
+void App::OverRidePref()
+{
+    if (!(d_->modifiers() & Qt::ShiftModifier))
+        return;
+    auto placeholder = std::make_unique<wVoid>();
+    placeholder->show();
+    QApplication::beep();
+
+    QMessageBox question(QMessageBox::Warning, HVStrings::kMainWindowTitle(), Strings::kOverRidePref(),
+                         QMessageBox::NoButton, placeholder.get());
+    QPushButton* deleteButton = question.addButton(Strings::kDelete(), QMessageBox::AcceptRole);
+    QPushButton* cancelButton = question.addButton(Strings::MCancel(), QMessageBox::RejectRole);
+    question.setDefaultButton(deleteButton);
+    question.setEscapeButton(cancelButton);
+    question.exec();
+
+    if (question.clickedButton() == deleteButton) {
+        const QString path = DB_HV::DBPath();
+        DB::DeleteDB(path);
+        if (QFileInfo::exists(path))
+            ShowMessage(kDeletePrefFailed() + u'\n' + QDir::toNativeSeparators(path));
+    }
+    placeholder->close();
+}
+
+void App::CheckFavoritesFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FavoritesFolder = QDir(documents).filePath(HVStrings::kFavoriteFolderName());
+    if (QFileInfo::exists(FavoritesFolder))
+        return;
+    if (documents.isEmpty() || !QDir().mkpath(FavoritesFolder))
+        ShowMessage(kFavoriteFolderFailed() + u'\n' + QDir::toNativeSeparators(FavoritesFolder));
+}
+
+void App::Close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    // Each window stores what it owns (settings, its place) while the settings file is open.
+    UT_CloseAllWindows();
+    if (WritePrefWhenQuitting && d_->ZQDB.isOpen()) {
+        const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_);
+        if (!saved.ok())
+            DB::ShowDatabaseMessage(saved);
+    }
+    d_->ZQDB.close();
+}
+
+QWidget* App::GetFrontWindow() const
+{
+    return hv::FrontMainWindow(registry_.Windows(), HVStrings::kMainWindowTitle());
+}
+
+QWidget* App::GetToolsWindow() const
+{
+    if (!ToolsOn)
+        return nullptr;
+    return hv::FindWindowByTitle(registry_.Windows(), Strings::PracticeWindowTitle());
+}
+
+QWidget* App::GetCircleWindow() const
+{
+    if (!CircleOn)
+        return nullptr;
+    return hv::FindWindowByTitle(registry_.Windows(), Strings::CircleWindowTitle());
+}
+
+void App::UT_CloseAllWindows()
+{
+    const QList<QWidget*> open = registry_.Windows();
+    QList<QPointer<QWidget>> guarded(open.cbegin(), open.cend());
+    for (qsizetype i = guarded.size() - 1; i >= 0; --i) {
+        if (guarded[i])
+            guarded[i]->close();
+    }
+}
+
+void App::SetWindowPosition(QWidget* w)
+{
+    if (!w)
+        return;
+    WindowPositions stored;
+    const DbResult read = DB::ReadWindowPositions(d_->ZQDB, stored);
+    if (!read.ok()) {
+        DB::ShowDatabaseMessage(read, GetFrontWindow());
+        return;
+    }
+    const hv::SavedPositions saved{stored.ZQTop,       stored.ZQLetf,     stored.PracticeTop,
+                                   stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
+    const auto placed =
+        hv::PlacedPosition(hv::KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
+    if (placed)
+        w->move(*placed);
+}
+
+void App::WriteWindowPosition(QWidget* w)
+{
+    SavedWindow which = SavedWindow::Main;
+    switch (hv::KindOf(w)) {
+    case hv::PlacedKind::Main:
+        which = SavedWindow::Main;
+        break;
+    case hv::PlacedKind::Practice:
+        which = SavedWindow::Practice;
+        break;
+    case hv::PlacedKind::Circle:
+        which = SavedWindow::Circle;
+        break;
+    case hv::PlacedKind::Other:
+        return;
+    }
+    const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, w->pos().y(), w->pos().x());
+    if (!written.ok())
+        DB::ShowDatabaseMessage(written, GetFrontWindow());
+}
+
+void App::SetWindowSize(QWidget* w)
+{
+    if (w)
+        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize()));
+}
+
+bool App::notify(QObject* receiver, QEvent* event)
+{
+    registry_.BeforeEvent(receiver, event);
+    const QPointer<QObject> guard = event->type() == QEvent::Close ? receiver : nullptr;
+    bool result = false;
+    try {
+        result = QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
+    if (guard)
+        registry_.AfterEvent(guard, event);
+    return result;
+}
+
+bool App::event(QEvent* e)
+{
+    if (e->type() == QEvent::ApplicationActivate)
+        Activate();
+    return QApplication::event(e);
+}
+
+// Floating windows come back above the others when the application becomes active.
+void App::Activate()
+{
+    if (CircleOn) {
+        if (QWidget* circle = GetCircleWindow()) {
+            circle->hide();
+            circle->show();
+        }
+    }
+    if (ToolsOn) {
+        if (QWidget* tools = GetToolsWindow()) {
+            tools->hide();
+            tools->show();
+        }
+    }
+}
+
+void App::ReportException(std::exception_ptr exception)
+{
+    QString type;
+    QStringList frames;
+    try {
+        std::rethrow_exception(exception);
+    } catch (const hv::Exception& e) {
+        type = hv::TypeName(typeid(e));
+        frames = e.Frames();
+    } catch (const std::exception& e) {
+        type = hv::TypeName(typeid(e));
+    } catch (...) {
+        const std::type_info* current = abi::__cxa_current_exception_type();
+        type = current ? hv::TypeName(*current) : QStringLiteral("unknown");
+    }
+    UnhandledException(type, frames);
+}
+
+void App::UnhandledException(const QString& type, const QStringList& frames)
+{
+    const QString stack = StackCleaner::CleanStack(frames).join(u'\n');
+    try {
+        mErr::Display(d_->errWin, QStringLiteral("App.UnhandledException"), type, stack);
+    } catch (...) {
+        // The report itself failed (out of memory, most likely): say so where it can be seen.
+        qCritical("Harmovia: unhandled %s", qUtf8Printable(type));
+    }
+}
+
+void App::ShowMessage(const QString& text)
+{
+    QMessageBox::warning(GetFrontWindow(), HVStrings::kMainWindowTitle(), text);
+}

@@ -1,0 +1,105 @@
+#include "app/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace hv {
+
+QList<ScreenArea> DesktopScreens::Screens() const
+{
+    QList<ScreenArea> areas;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const auto add = [&areas](const QScreen* s) {
+        const QRect whole = s->geometry();
+        const QRect available = s->availableGeometry();
+        areas.append({whole.top(), whole.left(), available.height(), available.width()});
+    };
+    if (primary)
+        add(primary);
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s != primary)
+            add(s);
+    }
+    return areas;
+}
+
+PlacedKind KindOfClass(const QString& className)
+{
+    if (className.compare(QLatin1String("wMain"), Qt::CaseInsensitive) == 0)
+        return PlacedKind::Main;
+    if (className.compare(QLatin1String("WTools"), Qt::CaseInsensitive) == 0)
+        return PlacedKind::Practice;
+    if (className.compare(QLatin1String("WCircle"), Qt::CaseInsensitive) == 0)
+        return PlacedKind::Circle;
+    return PlacedKind::Other;
+}
+
+PlacedKind KindOf(const QWidget* w)
+{
+    return w ? KindOfClass(QString::fromLatin1(w->metaObject()->className())) : PlacedKind::Other;
+}
+
+std::pair<int, int> SavedPlace(const SavedPositions& saved, PlacedKind kind)
+{
+    switch (kind) {
+    case PlacedKind::Main:
+        return {saved[0], saved[1]};
+    case PlacedKind::Practice:
+        return {saved[2], saved[3]};
+    case PlacedKind::Circle:
+        return {saved[4], saved[5]};
+    case PlacedKind::Other:
+        break;
+    }
+    return {0, 0};
+}
+
+std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind)
+{
+    switch (kind) {
+    case PlacedKind::Main:
+        return std::pair{80, 100};
+    case PlacedKind::Practice:
+        return std::pair{100, 100};
+    case PlacedKind::Circle:
+        return std::pair{150, 100};
+    case PlacedKind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
+                                     const QList<ScreenArea>& screens)
+{
+    const auto [top, left] = SavedPlace(saved, kind);
+    if (top != 0 && left != 0) {
+        // A saved place is used only strictly inside a screen that is still there.
+        for (const ScreenArea& s : screens) {
+            if (s.top < top && top < s.top + s.availableHeight && s.left < left && left < s.left + s.availableWidth)
+                return QPoint(left, top);
+        }
+        return std::nullopt;
+    }
+    if (screens.isEmpty())
+        return std::nullopt;
+    // Nothing saved: keep the opener's place when the bottom-right corner is on the main screen.
+    const ScreenArea& main = screens.first();
+    const int bottom = window.top() + window.height();
+    const int right = window.left() + window.width();
+    if (main.top < bottom && bottom < main.top + main.availableHeight && main.left < right &&
+        right < main.left + main.availableWidth)
+        return std::nullopt;
+    const auto fallback = DefaultPlace(kind);
+    if (!fallback)
+        return std::nullopt;
+    return QPoint(fallback->second, fallback->first);
+}
+
+QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum)
+{
+    return {prefWidth != 0 ? prefWidth : minimum.width(), prefHeight != 0 ? prefHeight : minimum.height()};
+}
+
+} // namespace hv

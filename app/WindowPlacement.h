@@ -1,0 +1,65 @@
+// Where the main, practice and circle-of-fifths windows open: at the place the user left them
+// when that place lies on a screen, else where their opener put them when that keeps them on
+// the main screen, else at a fixed default. The screens come through a small interface so
+// that any layout can be given.
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class QWidget;
+
+namespace hv {
+
+// One screen: the top-left of its whole area, and the size of its available area (without
+// panels and docks). The first screen is the main one.
+struct ScreenArea {
+    int top = 0;
+    int left = 0;
+    int availableHeight = 0;
+    int availableWidth = 0;
+};
+
+class ScreenLayout {
+public:
+    virtual ~ScreenLayout() = default;
+    virtual QList<ScreenArea> Screens() const = 0;
+};
+
+// The desktop's screens, the primary one first.
+class DesktopScreens : public ScreenLayout {
+public:
+    QList<ScreenArea> Screens() const override;
+};
+
+enum class PlacedKind { Main, Practice, Circle, Other };
+
+// Told apart by class name: "wMain", "WTools", "WCircle" (letter case ignored).
+PlacedKind KindOfClass(const QString& className);
+PlacedKind KindOf(const QWidget* w);
+
+// Row 1 of the window-position table: ZQTop, ZQLetf, PracticeTop, PracticeLeft, CircleTop,
+// CircleLeft. 0 means nothing saved.
+using SavedPositions = std::array<qint32, 6>;
+
+// Saved (top, left) of a kind; (0, 0) for Other.
+std::pair<int, int> SavedPlace(const SavedPositions& saved, PlacedKind kind);
+
+// The default (top, left) of a kind.
+std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind);
+
+// The window's new top-left, or nothing when it stays where it is. window is its frame:
+// position and size.
+std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
+                                     const QList<ScreenArea>& screens);
+
+// The main window's size: the stored height and width, each 0 meaning the minimum.
+QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum);
+
+} // namespace hv

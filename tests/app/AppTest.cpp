@@ -1,0 +1,336 @@
+// The application object: launch and quit in a temporary home folder, fatal and reported
+// start-up failures, the window registry and its finders, and unhandled exceptions.
+#include "app/App.h"
+#include "app/ErrWin.h"
+#include "app/wAbout.h"
+#include "platform/Exception.h"
+#include "platform/HVStrings.h"
+#include "platform/Strings.h"
+#include "settings/WindowPositions.h"
+#include "widgets/stStaticURL.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "AppFixture.h"
+
+// Stand-ins for the three placed windows, named as the placement tells them apart.
+class wMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit wMain(App& app) : QWidget(nullptr, Qt::Window), app_(app)
+    {
+        setWindowTitle(HVStrings::kMainWindowTitle());
+        resize(850, 590);
+        setMinimumSize(850, 590);
+    }
+
+protected:
+    // What a main window does when it closes: its size into the settings, and the last one
+    // stores its place.
+    void closeEvent(QCloseEvent* event) override
+    {
+        app_.prefs().Pref_WinWidth = width();
+        app_.prefs().Pref_WinHeight = height();
+        app_.MyWindowCount -= 1;
+        if (app_.MyWindowCount == 0)
+            app_.WriteWindowPosition(this);
+        event->accept();
+    }
+
+private:
+    App& app_;
+};
+
+class WTools : public QWidget {
+    Q_OBJECT
+public:
+    explicit WTools(App& app) : QWidget(nullptr, Qt::Tool), app_(app)
+    {
+        setWindowTitle(Strings::PracticeWindowTitle());
+        resize(300, 300);
+    }
+    int hides = 0;
+    int shows = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        app_.ToolsOn = false;
+        app_.WriteWindowPosition(this);
+        event->accept();
+    }
+    void hideEvent(QHideEvent*) override { ++hides; }
+    void showEvent(QShowEvent*) override { ++shows; }
+
+private:
+    App& app_;
+};
+
+namespace {
+
+class LaunchTest : public AppTest {
+protected:
+    std::unique_ptr<App> MakeMainApp(QList<hv::ScreenArea> screens = {{0, 0, 1050, 1680}})
+    {
+        auto app = MakeApp(std::move(screens));
+        app->SetMainWindowFactory([](App& a) { return new wMain(a); });
+        return app;
+    }
+};
+
+TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
+{
+    {
+        // A small screen: the new main window does not fit, so it goes to its default place.
+        auto app = MakeMainApp({{0, 0, 560, 1024}});
+        DialogAnswerer answerer;
+        ASSERT_TRUE(app->Open());
+        EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
+        EXPECT_TRUE(QFile::exists(DB_HV::DBPath()));
+        EXPECT_TRUE(DB_HV::DBPath().startsWith(Home()));
+        EXPECT_EQ(app->FavoritesFolder, Home() + QStringLiteral("/Documents/Harmovia Favorites"));
+        EXPECT_TRUE(QFileInfo(app->FavoritesFolder).isDir());
+        EXPECT_EQ(app->MyWindowCount, 1);
+        ASSERT_NE(app->TheFirstMidiNoteManager(), nullptr);
+
+        QWidget* front = app->GetFrontWindow();
+        ASSERT_NE(front, nullptr);
+        EXPECT_STREQ(front->metaObject()->className(), "wMain");
+        EXPECT_TRUE(front->isVisible());
+        EXPECT_EQ(front->pos(), QPoint(100, 80));
+        EXPECT_EQ(front->size(), QSize(850, 590));
+
+        front->move(300, 200);
+        front->resize(900, 640);
+        app->prefs().Pref_LastUsedBPM = 97;
+        front->close();
+        app->Close();
+    }
+    {
+        auto app = MakeMainApp();
+        DialogAnswerer answerer;
+        ASSERT_TRUE(app->Open());
+        EXPECT_TRUE(answerer.texts.isEmpty());
+        QWidget* front = app->GetFrontWindow();
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(front->pos(), QPoint(300, 200));
+        EXPECT_EQ(front->size(), QSize(900, 640));
+        EXPECT_EQ(app->prefs().Pref_LastUsedBPM, 97);
+        EXPECT_EQ(app->prefs().Pref_WinWidth, 900);
+    }
+}
+
+TEST_F(LaunchTest, QuitClosesWindowsWhileTheSettingsFileIsOpenAndRunsOnce)
+{
+    {
+        auto app = MakeMainApp();
+        DialogAnswerer answerer;
+        ASSERT_TRUE(app->Open());
+        auto* tools = new WTools(*app);
+        tools->setAttribute(Qt::WA_DeleteOnClose);
+        app->ToolsOn = true;
+        tools->move(400, 300);
+        tools->show();
+        app->Close();
+        EXPECT_FALSE(app->ToolsOn);
+        EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
+        EXPECT_FALSE(app->ZQDB().isOpen());
+
+        // A second quit does nothing: a window opened since stays open.
+        QWidget late;
+        late.show();
+        app->Close();
+        EXPECT_TRUE(late.isVisible());
+    }
+    auto app = MakeMainApp();
+    ASSERT_TRUE(app->Open());
+    WindowPositions positions;
+    ASSERT_TRUE(DB::ReadWindowPositions(app->ZQDB(), positions).ok());
+    EXPECT_EQ(positions.PracticeTop, 300);
+    EXPECT_EQ(positions.PracticeLeft, 400);
+}
+
+TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
+{
+    ASSERT_TRUE(QDir().mkpath(DB_HV::DBFolder()));
+    const QByteArray garbage(4096, 'x');
+    {
+        QFile file(DB_HV::DBPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    auto app = MakeMainApp();
+    DialogAnswerer answerer;
+    EXPECT_FALSE(app->Open());
+    EXPECT_NE(app->ExitStatus(), 0);
+    EXPECT_EQ(app->MyWindowCount, 0);
+    EXPECT_EQ(app->GetFrontWindow(), nullptr);
+    EXPECT_EQ(app->TheFirstMidiNoteManager(), nullptr);
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().startsWith(QStringLiteral("Database Error: ")));
+    QFile file(DB_HV::DBPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), garbage);
+}
+
+TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)
+{
+    const std::pair<QString, int> cases[] = {{Strings::MCancel(), 97}, {Strings::kDelete(), 60}};
+    for (const auto& [answer, tempo] : cases) {
+        {
+            auto app = MakeMainApp();
+            ASSERT_TRUE(app->Open());
+            app->prefs().Pref_LastUsedBPM = 97;
+        }
+        auto app = MakeMainApp();
+        app->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        DialogAnswerer answerer(answer);
+        ASSERT_TRUE(app->Open());
+        ASSERT_EQ(answerer.texts.size(), 1);
+        EXPECT_EQ(answerer.texts.first(), Strings::kOverRidePref());
+        EXPECT_EQ(app->prefs().Pref_LastUsedBPM, tempo) << answer.toStdString();
+        EXPECT_EQ(app->MyWindowCount, 1);
+        // The placeholder window is gone; only the main window is open.
+        EXPECT_EQ(app->Windows().Windows().size(), 1);
+    }
+}
+
+TEST_F(LaunchTest, FavoritesFolderThatCannotBeMadeIsReportedAndTheLaunchGoesOn)
+{
+    QFile blocker(Home() + QStringLiteral("/Documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto app = MakeMainApp();
+    DialogAnswerer answerer;
+    ASSERT_TRUE(app->Open());
+    ASSERT_EQ(answerer.texts.size(), 1);
+    EXPECT_TRUE(answerer.texts.first().startsWith(App::kFavoriteFolderFailed()));
+    EXPECT_EQ(app->MyWindowCount, 1);
+}
+
+// Throws from a mouse press, as a faulty handler would.
+class Thrower : public QWidget {
+public:
+    std::function<void()> thrower;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { thrower(); }
+};
+
+TEST_F(LaunchTest, ExceptionInAHandlerShowsTheReportAndTheApplicationRunsOn)
+{
+    auto app = MakeMainApp();
+    ASSERT_TRUE(app->Open());
+    const std::pair<std::function<void()>, QString> cases[] = {
+        {[] { throw hv::Exception("broken"); }, QStringLiteral("hv::Exception")},
+        {[] { throw std::runtime_error("broken"); }, QStringLiteral("std::runtime_error")},
+        {[] { throw 42; }, QStringLiteral("int")},
+    };
+    for (const auto& [thrower, type] : cases) {
+        Thrower widget;
+        widget.thrower = thrower;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&widget, &press);
+
+        ErrWin* report = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* e = qobject_cast<ErrWin*>(w))
+                report = e;
+        }
+        ASSERT_NE(report, nullptr);
+        const QString text = report->Terror->toPlainText();
+        EXPECT_TRUE(text.contains(QStringLiteral("\nError in module: App.UnhandledException\nType: ") + type + u'\n'))
+            << text.toStdString();
+        if (type == QStringLiteral("hv::Exception")) { // the stack where it was thrown
+            EXPECT_TRUE(text.contains(QStringLiteral("App::notify("))) << text.toStdString();
+        }
+    }
+    EXPECT_EQ(app->MyWindowCount, 1);
+    EXPECT_NE(app->GetFrontWindow(), nullptr);
+}
+
+TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
+{
+    auto app = MakeMainApp();
+    DialogAnswerer answerer; // no settings file here: the practice window's save is refused
+    QWidget first(nullptr, Qt::Window);
+    first.setWindowTitle(QStringLiteral("HARMOVIA"));
+    QWidget second(nullptr, Qt::Window);
+    second.setWindowTitle(HVStrings::kMainWindowTitle());
+    QWidget floating(nullptr, Qt::Tool);
+    floating.setWindowTitle(HVStrings::kMainWindowTitle());
+    WTools tools(*app);
+    QWidget circle(nullptr, Qt::Tool);
+    circle.setWindowTitle(Strings::CircleWindowTitle());
+
+    EXPECT_EQ(app->GetFrontWindow(), nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
+        w->show();
+    // Shown last is in front, but only plain windows titled as the main window count.
+    EXPECT_EQ(app->GetFrontWindow(), &second);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&first, &activate);
+    EXPECT_EQ(app->Windows().Windows().first(), &first);
+    EXPECT_EQ(app->GetFrontWindow(), &first); // title compared without case
+    first.hide();
+    EXPECT_EQ(app->GetFrontWindow(), &second);
+
+    // The finders answer only while their window's flag is set.
+    EXPECT_EQ(app->GetToolsWindow(), nullptr);
+    EXPECT_EQ(app->GetCircleWindow(), nullptr);
+    app->ToolsOn = true;
+    EXPECT_EQ(app->GetToolsWindow(), &tools);
+
+    // Becoming active re-shows only the windows whose flag is set.
+    const int hides = tools.hides;
+    QEvent active(QEvent::ApplicationActivate);
+    QApplication::sendEvent(app.get(), &active);
+    EXPECT_EQ(tools.hides, hides + 1);
+    EXPECT_TRUE(tools.isVisible());
+    EXPECT_TRUE(circle.isVisible());
+
+    // Closing all runs from the back of the list to the front, hidden windows included.
+    app->UT_CloseAllWindows();
+    for (QWidget* w : {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
+        EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app->Windows().Windows().isEmpty());
+}
+
+TEST_F(LaunchTest, VersionTextAndAboutWindow)
+{
+    EXPECT_EQ(App::VersionText(1, 2, 0), QStringLiteral("1.2"));
+    EXPECT_EQ(App::VersionText(1, 2, 3), QStringLiteral("1.2.3"));
+    EXPECT_EQ(App::VersionText(10, 0, 12), QStringLiteral("10.0.12"));
+
+    auto app = MakeMainApp();
+    QPointer<wAbout> about = new wAbout;
+    about->show();
+    EXPECT_EQ(about->size(), QSize(300, 331));
+    EXPECT_EQ(about->StaticText4->text(), QStringLiteral("Version ") + App::GetAppVersion());
+    EXPECT_EQ(about->StaticText2->text(), HVStrings::sAppName());
+    EXPECT_EQ(about->StHomePage->URL, wAbout::HomePage());
+    EXPECT_TRUE(about->isModal());
+    // A click on the window's background closes it.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 150), QPointF(5, 150), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(about.data(), &press);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull());
+}
+
+} // namespace
+
+#include "AppTest.moc"

@@ -1,0 +1,13 @@
+// GoogleTest main for the application object's tests: each test makes its own App (a
+// QApplication) in a temporary home folder, so no QApplication may exist beforehand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[])
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,33 @@
+#!/bin/sh
+# Starts the real executable on a virtual X server with an empty home folder, waits for its
+# main window, closes it as a window manager would, and expects the settings file and the
+# favourites folder to exist and the process to end with status 0.
+# Usage: LaunchOnX.sh <harmovia> <hv_close_window>
+set -u
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+export QT_QPA_PLATFORM=xcb
+
+xvfb-run -a sh -c '
+  "$1" &
+  pid=$!
+  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Harmovia\$" | head -n 1)
+  if [ -z "$win" ]; then echo "no main window appeared"; kill "$pid"; exit 1; fi
+  "$2" "$win" || { echo "could not send the close request"; kill "$pid"; exit 1; }
+  n=0
+  while kill -0 "$pid" 2>/dev/null; do
+    n=$((n + 1))
+    if [ "$n" -gt 300 ]; then echo "still running after the window closed"; kill "$pid"; exit 1; fi
+    sleep 0.1
+  done
+  wait "$pid"
+  status=$?
+  echo "exit status $status"
+  exit "$status"
+' launch "$1" "$2"
+status=$?
+[ "$status" -eq 0 ] || exit "$status"
+[ -f "$XDG_DATA_HOME/com.Quorvane.Harmovia/HarmoviaDb.pref" ] || { echo "no settings file"; exit 1; }
+[ -d "$home/Documents/Harmovia Favorites" ] || { echo "no favourites folder"; exit 1; }
+exit 0
