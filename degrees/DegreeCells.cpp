@@ -11,27 +11,27 @@ int DegreeColumn(int degree)
     return Mod12(degree - 1);
 }
 
-int DegreeValue(const QString& piece)
+int DegreeValue(const QString& entry)
 {
     bool ok = false;
-    const int v = piece.trimmed().toInt(&ok);
+    const int v = entry.trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
-QStringList DegreePieces(const QString& degreeList)
+QStringList DegreeEntries(const QString& degreeList)
 {
-    QStringList pieces;
+    QStringList entries;
     if (degreeList.trimmed().isEmpty())
-        return pieces;
+        return entries;
     for (const QString& p : degreeList.split(u','))
-        pieces.append(p);
-    return pieces;
+        entries.append(p);
+    return entries;
 }
 
 std::vector<int> OrderedDegrees(const QString& degreeList, bool closeVoicing)
 {
     std::vector<int> values;
-    for (const QString& p : DegreePieces(degreeList)) {
+    for (const QString& p : DegreeEntries(degreeList)) {
         const int v = DegreeValue(p);
         values.push_back(closeVoicing ? v % 12 : v);
     }
@@ -64,7 +64,7 @@ DegreeCells ComputeDegreeCells(const DegreeCellsInput& in, const NoteTitleFn& ti
     if (m == 3) {
         values = OrderedDegrees(in.degreeList, in.closeVoicing);
     } else {
-        for (const QString& p : DegreePieces(in.degreeList))
+        for (const QString& p : DegreeEntries(in.degreeList))
             values.push_back(DegreeValue(p));
     }
     for (size_t k = 0; k < values.size(); ++k) {

@@ -21,11 +21,11 @@ using NoteTitleFn = std::function<QString(int value, int mode)>;
 // many times by inversions still lands in the twelve cells.
 int DegreeColumn(int degree);
 
-// The integer value of one degree-list piece; blanks carry no meaning, a non-number is 0.
-int DegreeValue(const QString& piece);
+// The integer value of one degree-list entry; blanks carry no meaning, a non-number is 0.
+int DegreeValue(const QString& entry);
 
-// The pieces of a degree list; an empty list has none.
-QStringList DegreePieces(const QString& degreeList);
+// The entries of a degree list; an empty list has none.
+QStringList DegreeEntries(const QString& degreeList);
 
 // The list as the panel orders it in mode 3: values folded under close voicing (the
 // remainder keeps the value's sign), sorted ascending.

@@ -56,8 +56,8 @@ void PrintHeader(QPainter& g, const QString& product, const QString& header, int
 QString PrintNoteNames(const QString& degreeList, int tonic, const NoteTitleFn& title)
 {
     QString names;
-    for (const QString& piece : DegreePieces(degreeList)) {
-        const int p = DegreeValue(piece) - 1;
+    for (const QString& entry : DegreeEntries(degreeList)) {
+        const int p = DegreeValue(entry) - 1;
         names += QLatin1Char(' ') + title(Mod12(p + tonic), 1);
     }
     return names;

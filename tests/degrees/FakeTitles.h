@@ -19,9 +19,9 @@ inline hv::NoteTitleFn SharpTitles(int tonic, const QString& degreeList)
             return names[hv::Mod12(a)];
         if (mode == 2)
             return intervals[hv::Mod12(a)];
-        const QStringList pieces = hv::DegreePieces(degreeList);
-        for (int k = 0; k < pieces.size(); ++k) {
-            const int pc = hv::Mod12(hv::DegreeValue(pieces[k]) + tonic);
+        const QStringList entries = hv::DegreeEntries(degreeList);
+        for (int k = 0; k < entries.size(); ++k) {
+            const int pc = hv::Mod12(hv::DegreeValue(entries[k]) + tonic);
             if ((pc == 0 ? 12 : pc) == a + 1)
                 return QString::number(k + 1);
         }
