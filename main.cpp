@@ -1,8 +1,15 @@
-// Harmovia entry point: hands control to the application object.
+// Harmovia entry point: hands control to the application object, which opens its first main
+// window through the main windows' shell; the menu commands are bound before the launch.
 #include "app/App.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/wMain.h"
 
 int main(int argc, char* argv[])
 {
     App app(argc, argv);
+    AppShell shell(app);
+    MenuCommands::Bind(shell);
+    app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
     return app.Run();
 }

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/BuildingOptions.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
 #include "app/StackCleaner.h"
@@ -207,11 +208,13 @@ void App::OverRidePref()
 
 void App::CheckFavoritesFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    FavoritesFolder = QDir(documents).filePath(HVStrings::kFavoriteFolderName());
+    const QString base = BuildingOptions::IsRunningFromAppStore()
+                             ? DB_HV::DBFolder()
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FavoritesFolder = QDir(base).filePath(HVStrings::kFavoriteFolderName());
     if (QFileInfo::exists(FavoritesFolder))
         return;
-    if (documents.isEmpty() || !QDir().mkpath(FavoritesFolder))
+    if (base.isEmpty() || !QDir().mkpath(FavoritesFolder))
         ShowMessage(kFavoriteFolderFailed() + u'\n' + QDir::toNativeSeparators(FavoritesFolder));
 }
 
