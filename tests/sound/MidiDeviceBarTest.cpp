@@ -8,6 +8,7 @@
 #include "sound/Midi_Framework.h"
 #include "sound/NotePlayer.h"
 #include "sound/SoundEngine.h"
+#include "sound/SoundServices.h"
 #include "sound/wMidiDevice.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
@@ -292,6 +293,29 @@ TEST_F(MidiDeviceBarTest, MenuOffersTheSourceListOnlyWhenItsTextHasASecondLine)
     translated->GradiantCanvas111_MenuChange(1);
     translated->GradiantCanvas111_MenuChange(1);
     EXPECT_EQ(window2.findChildren<wMidiDevice*>().size(), before + 2);
+}
+
+TEST(SoundServices, LaunchOpensMidiOnlyWhenAskedAndQuitKeepsTheStoredSource)
+{
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        FakeMidiWorld world;
+        world.sources = {"Keys", "Pads"};
+        Prefs prefs;
+        prefs.Pref_MD_LoadMidiDeviceOnLaunch = asked;
+        prefs.Pref_MD_LastMidiDeviceUsed = 1;
+        prefs.Pref_UseDrumKit = true;
+        SoundServices services(prefs, SoundEngine::Output::Offline,
+                               [&] { return std::make_unique<FakeMidiBackend>(world); });
+        services.InitMetronomeVoice();
+        EXPECT_EQ(services.Metronome().DrumNotePlayer()->Instrument(), SoundEngine::kDrumKit);
+        services.StartMidiIfAsked();
+        EXPECT_EQ(world.backendsMade, asked ? 1 : 0);
+        services.Midi().CurrentInputDevice = asked ? 0 : -1;
+        services.CloseMidi();
+        EXPECT_EQ(prefs.Pref_MD_LastMidiDeviceUsed, asked ? 0 : 1);
+        services.CloseMetronomeVoice();
+    }
 }
 
 } // namespace
