@@ -95,6 +95,19 @@ void MenuBar1::Untitled3()
     AddItem("HelpMenu", "AboutMenu", HVStrings::MAbout(), {});
 }
 
+void MenuBar1::SetHelpMenu(bool runningFromAppStore)
+{
+    for (Menu& m : m_menus) {
+        if (m.name != QLatin1String("HelpMenu"))
+            continue;
+        auto* separator = new QAction(this);
+        separator->setSeparator(true);
+        m.items.append(separator);
+        if (runningFromAppStore)
+            m.items.removeOne(Item("FileUpdate"));
+    }
+}
+
 QAction* MenuBar1::Item(const QString& name) const
 {
     return m_byName.value(name, nullptr);

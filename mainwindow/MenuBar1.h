@@ -36,6 +36,10 @@ public:
     // Runs the handler bound to name; false when none is bound.
     bool Invoke(const QString& name);
 
+    // Start-up, before the first window: an unnamed separator closes the Help menu, and a
+    // build distributed through an application store has no update item.
+    void SetHelpMenu(bool runningFromAppStore);
+
     // A menu bar for one window, showing the shared actions; the window owns it.
     QMenuBar* MakeMenuBar(QWidget* window) const;
 

@@ -1,6 +1,7 @@
 #include "mainwindow/MenuCommands.h"
 
 #include "app/App.h"
+#include "app/BuildingOptions.h"
 #include "app/wAbout.h"
 #include "degrees/GuitarModule.h"
 #include "degrees/MyContainer.h"
@@ -49,6 +50,7 @@ namespace MenuCommands {
 void Bind(AppShell& shell)
 {
     MenuBar1& bar = MenuBar1::Instance();
+    bar.SetHelpMenu(BuildingOptions::IsRunningFromAppStore());
     bar.Bind("FileNew", [&shell] { return FileNew_Action(shell); });
     bar.Bind("AboutMenu", [&shell] { return AboutMenu_Action(shell); });
     bar.Bind("EditCopyMenu", [&shell] { return EditCopyMenu_Action(shell); });

@@ -115,7 +115,10 @@ void wMain::Layout()
     setCentralWidget(content);
     m_backColor = hv::RgbColor(0xD3EBFC);
     hv::Win_GetBackGroundColor(content, true, m_backColor);
-    resize(kWidth, kHeight + menuBar()->sizeHint().height());
+    // The design size is the content's; the menu bar comes on top of it.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMinimumSize(kWidth, kHeight + menuHeight);
+    resize(kWidth, kHeight + menuHeight);
 }
 
 void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)

@@ -4,6 +4,7 @@
 
 #include "degrees/MyContainer.h"
 #include "degrees/NoteCell.h"
+#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HeldNote.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QToolButton>
 
 namespace {
 
@@ -55,7 +57,8 @@ void wMain::PlayIt()
         StopPlaying();
         return;
     }
-    const KeyBoard& k = Keyboard();
+    KeyBoard& k = Keyboard();
+    k.Sound_On = !m_theHVContainer->PlayButton()->isChecked();
     const bool descending = m_shiftHeld ? m_shiftHeld()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     m_diatonicThread->Start(hv::ArpeggioPositions(k.StrToShow, m_cbCloseVoicing->isChecked(), descending));

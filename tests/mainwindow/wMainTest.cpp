@@ -416,4 +416,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
         EXPECT_TRUE(bar.Item(name)->isEnabled()) << name.toStdString();
     EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("ToolsMenu")->isEnabled());
     bar.Bind("MenuWinCircle", {});
+
+    bar.SetHelpMenu(false);
+    EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu", ""}));
 }
