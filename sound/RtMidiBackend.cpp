@@ -1,5 +1,7 @@
 #include "sound/RtMidiBackend.h"
 
+#include "sound/JackServer.h"
+
 #include <QMetaObject>
 
 #include <rtmidi/RtMidi.h>
@@ -54,7 +56,8 @@ int RtMidiBackend::Open(const QString& clientName, const QString& portName)
     std::vector<std::pair<RtMidi::Api, const char*>> apis;
     if (api_ != Api::Jack)
         apis.emplace_back(RtMidi::LINUX_ALSA, "ALSA");
-    if (api_ != Api::Alsa)
+    // JACK only with a server running: the application never starts one.
+    if (api_ != Api::Alsa && hv::JackServerRunning())
         apis.emplace_back(RtMidi::UNIX_JACK, "JACK");
     for (const auto& [api, name] : apis) {
         try {

@@ -2,6 +2,7 @@
 // no synth is fatal, no soundfont or no device only makes the application silent.
 #include "sound/SoundEngine.h"
 
+#include "sound/JackServer.h"
 #include "sound/SoundStrings.h"
 
 #include <QDebug>
@@ -11,7 +12,6 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <unistd.h>
 #include <stdexcept>
 
 namespace {
@@ -39,17 +39,6 @@ bool DriverCompiledIn(fluid_settings_t* settings, const char* name)
             p->found = true;
     });
     return probe.found;
-}
-
-// A JACK server announces itself by its socket; trying the jack driver without one only
-// makes libjack complain on the terminal.
-bool JackServerRunning()
-{
-    QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
-    if (server.isEmpty())
-        server = "default";
-    const QString socket = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(getuid());
-    return QFileInfo::exists(socket);
 }
 
 bool IsMelodic(int instrument)
@@ -147,7 +136,7 @@ void SoundEngine::OpenAudio()
     for (const char* name : kDrivers) {
         if (!DriverCompiledIn(settings_.get(), name))
             continue;
-        if (qstrcmp(name, "jack") == 0 && !JackServerRunning())
+        if (qstrcmp(name, "jack") == 0 && !hv::JackServerRunning())
             continue;
         if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
             continue;

@@ -7,6 +7,7 @@
 #include "sound/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/NotePlayer.h"
+#include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "sound/wMidiDevice.h"
@@ -316,6 +317,21 @@ TEST(SoundServices, LaunchOpensMidiOnlyWhenAskedAndQuitKeepsTheStoredSource)
         EXPECT_EQ(prefs.Pref_MD_LastMidiDeviceUsed, asked ? 0 : 1);
         services.CloseMetronomeVoice();
     }
+}
+
+TEST(RtMidiBackend, WithoutAJackServerNoneIsStartedAndTheClientFails)
+{
+    const QByteArray kept = qgetenv("JACK_DEFAULT_SERVER");
+    qputenv("JACK_DEFAULT_SERVER", "hv_no_such_server");
+    RtMidiBackend backend(RtMidiBackend::Api::Jack);
+    EXPECT_EQ(backend.Open("Harmovia", "HV In"), MidiBackend::kClientInitFailed);
+    EXPECT_TRUE(backend.SourceNames().isEmpty());
+    EXPECT_EQ(backend.ConnectSource(0, "Keys"), RtMidiBackend::kRtMidiErrorBase - 7); // RtMidi's INVALID_USE
+    EXPECT_EQ(qgetenv("JACK_NO_START_SERVER"), "1");
+    if (kept.isEmpty())
+        qunsetenv("JACK_DEFAULT_SERVER");
+    else
+        qputenv("JACK_DEFAULT_SERVER", kept);
 }
 
 } // namespace
