@@ -54,8 +54,8 @@ public:
     // it; the exit status is then in ExitStatus() and nothing after the failing step ran.
     bool Open();
 
-    // The quit: closes the windows (each stores what it owns), stops MIDI, saves the settings,
-    // closes the settings file. Runs once; later calls do nothing.
+    // The quit: closes the windows (each stores what it owns into App and its place into the
+    // file), saves the settings, closes the settings file. Runs once; later calls do nothing.
     void Close();
 
     int ExitStatus() const { return exitStatus_; }

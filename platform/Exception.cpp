@@ -48,16 +48,29 @@ QStringList CaptureStack(int skip)
     QStringList frames;
     if (!symbols)
         return frames;
-    // Frame 0 is this function itself.
-    for (int i = 1 + skip; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         const QString frame = DemangledFrame(symbols.get()[i]);
         if (!frame.isEmpty())
             frames << frame;
     }
+    // Whatever the build inlines or wraps, the capture itself is not part of the caller's stack.
+    qsizetype own = -1;
+    for (qsizetype i = 0; i < frames.size(); ++i) {
+        if (frames[i].startsWith(QLatin1String("hv::CaptureStack(")))
+            own = i;
+        else if (own >= 0)
+            break;
+    }
+    frames.remove(0, own + 1);
+    frames.remove(0, qMin<qsizetype>(skip, frames.size()));
     return frames;
 }
 
-Exception::Exception(const std::string& what) : std::runtime_error(what), frames_(CaptureStack(1)) {}
+Exception::Exception(const std::string& what) : std::runtime_error(what), frames_(CaptureStack())
+{
+    while (!frames_.isEmpty() && frames_.first().startsWith(QLatin1String("hv::Exception::Exception(")))
+        frames_.removeFirst();
+}
 
 QString TypeName(const std::type_info& type)
 {

@@ -22,7 +22,8 @@ private:
     QStringList frames_;
 };
 
-// The call stack of the caller, innermost first, as demangled declarations.
+// The call stack of the caller, innermost first, as demangled declarations, less the skip
+// innermost frames.
 QStringList CaptureStack(int skip = 0);
 
 // The readable (demangled) name of a type, for example "hv::Exception".

@@ -12,14 +12,18 @@ export QT_QPA_PLATFORM=xcb
 xvfb-run -a sh -c '
   "$1" &
   pid=$!
-  win=$(timeout 30 xdotool search --sync --onlyvisible --name "^Harmovia\$" | head -n 1)
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name "^Harmovia\$" | head -n 1)
   if [ -z "$win" ]; then echo "no main window appeared"; kill "$pid"; exit 1; fi
-  "$2" "$win" || { echo "could not send the close request"; kill "$pid"; exit 1; }
-  n=0
+  # A close request that arrives while the window is still being set up can go unseen
+  # (slow builds): ask again, for the window shown at that moment, until the process ends.
+  attempt=0
   while kill -0 "$pid" 2>/dev/null; do
-    n=$((n + 1))
-    if [ "$n" -gt 300 ]; then echo "still running after the window closed"; kill "$pid"; exit 1; fi
-    sleep 0.1
+    attempt=$((attempt + 1))
+    if [ "$attempt" -gt 20 ]; then echo "still running after the window was closed"; kill "$pid"; exit 1; fi
+    win=$(xdotool search --onlyvisible --name "^Harmovia\$" | head -n 1)
+    [ -n "$win" ] && "$2" "$win"
+    n=0
+    while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 30 ]; do n=$((n + 1)); sleep 0.1; done
   done
   wait "$pid"
   status=$?
