@@ -207,6 +207,18 @@ TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)
     }
 }
 
+TEST_F(LaunchTest, SettingsFileThatCannotBeDeletedIsReported)
+{
+    ASSERT_TRUE(QDir().mkpath(DB_HV::DBPath())); // a folder in its place: removing it fails
+    auto app = MakeMainApp();
+    app->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+    DialogAnswerer answerer(Strings::kDelete());
+    EXPECT_FALSE(app->Open()); // nor can it be opened afterwards
+    ASSERT_GE(answerer.texts.size(), 2);
+    EXPECT_TRUE(answerer.texts[1].startsWith(App::kDeletePrefFailed()));
+    EXPECT_NE(app->ExitStatus(), 0);
+}
+
 TEST_F(LaunchTest, FavoritesFolderThatCannotBeMadeIsReportedAndTheLaunchGoesOn)
 {
     QFile blocker(Home() + QStringLiteral("/Documents"));
