@@ -30,7 +30,6 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
         Finish();
         return;
     }
-    m_markNs = 0;
     MarkCurrent();
 }
 
@@ -50,7 +49,8 @@ void ArpeggioPlayer::MarkCurrent()
     m_note = hv::PositionMidiNote(p, k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
     m_host.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), m_note);
     m_state = State::Marked;
-    ArmFor(m_markNs + kSoundDelayNs);
+    m_onNs = std::max(NoteOnDeadlineNs(m_index), m_clock.nsecsElapsed() + kSoundDelayNs);
+    ArmFor(m_onNs);
 }
 
 void ArpeggioPlayer::OnTimeout()
@@ -60,15 +60,15 @@ void ArpeggioPlayer::OnTimeout()
     case State::Idle:
         return;
     case State::Marked:
-        if (now < m_markNs + kSoundDelayNs) {
-            ArmFor(m_markNs + kSoundDelayNs);
+        if (now < m_onNs) {
+            ArmFor(m_onNs);
             return;
         }
         if (m_voice)
             m_voice->PlayNote(m_note, m_host.ArpeggioVelocity());
         m_state = State::Sounding;
         // A late note-on still gets its full 40 ticks.
-        m_offNs = std::max(m_markNs + kStepNs, now + kHoldNs);
+        m_offNs = now + kHoldNs;
         ArmFor(m_offNs);
         return;
     case State::Sounding:
@@ -84,8 +84,6 @@ void ArpeggioPlayer::OnTimeout()
             Finish();
             return;
         }
-        // Back on the absolute schedule unless the loop has fallen behind it.
-        m_markNs = std::max(static_cast<qint64>(m_index) * kStepNs, now);
         MarkCurrent();
         return;
     }

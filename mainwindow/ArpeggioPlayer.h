@@ -1,6 +1,7 @@
-// The arpeggio as a GUI-thread state machine: each note is marked, sounded 5 ms later, held
-// 40 ticks (1/60 s each) and released, then the next note is marked. Deadlines are counted
-// from the start of the run, so timer latency never accumulates into drift.
+// The arpeggio as a GUI-thread state machine: each note is marked, sounded at least 5 ms
+// later, held at least 40 ticks (1/60 s each) and released, then the next note is marked.
+// Note-on times are absolute deadlines counted from the start of the run; each step leaves a
+// small margin for the timer's wake-up latency, so a late wake never pushes later notes.
 #pragma once
 
 #include "mainwindow/NoteVoice.h"
@@ -38,7 +39,11 @@ class ArpeggioPlayer : public QObject {
 public:
     static constexpr qint64 kSoundDelayNs = 5'000'000;
     static constexpr qint64 kHoldNs = 40LL * 1'000'000'000 / 60; // 40 ticks
-    static constexpr qint64 kStepNs = kSoundDelayNs + kHoldNs;
+    static constexpr qint64 kWakeMarginNs = 2'000'000;
+    static constexpr qint64 kStepNs = kSoundDelayNs + kHoldNs + kWakeMarginNs;
+
+    // When note i is due to sound, counted from the start of the run.
+    static constexpr qint64 NoteOnDeadlineNs(int i) { return i * kStepNs + kSoundDelayNs; }
 
     explicit ArpeggioPlayer(ArpeggioHost& host, QObject* parent = nullptr);
     ~ArpeggioPlayer() override;
@@ -69,7 +74,7 @@ private:
     QList<int> m_positions;
     int m_index = 0;
     int m_note = 0;
-    qint64 m_markNs = 0;
+    qint64 m_onNs = 0;
     qint64 m_offNs = 0;
     std::unique_ptr<NoteVoice> m_voice;
 };

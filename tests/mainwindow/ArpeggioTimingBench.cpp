@@ -54,7 +54,7 @@ void BM_ArpeggioNoteOnError(benchmark::State& state)
         player.Start({1, 3, 5, 6, 8, 10, 12});
         host.loop.exec();
         for (int i = 0; i < host.onNs.size(); ++i) {
-            const qint64 scheduled = i * ArpeggioPlayer::kStepNs + ArpeggioPlayer::kSoundDelayNs;
+            const qint64 scheduled = ArpeggioPlayer::NoteOnDeadlineNs(i);
             const double errUs = double(host.onNs[i] - scheduled) / 1e3;
             worstUs = std::max(worstUs, std::abs(errUs));
             sumUs += std::abs(errUs);

@@ -292,19 +292,22 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     EXPECT_TRUE(up.w->ResetHVTimer().isActive());
 }
 
-TEST(wMainPlayback, PlayAgainStopsAndClearsTheMarks)
+TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
 {
     Window win;
     NoteLog log;
     win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
     win.w->SetShiftQuery([] { return false; });
-    win.w->PlayIt();
+    win.w->LBGamme()->setCurrentRow(3);
+    QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
     QTRY_COMPARE(log.events.size(), 1);
     EXPECT_EQ(win.k().NoteToInval, 0);
     EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, 0);
 
-    win.w->PlayIt();
+    QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
     EXPECT_FALSE(win.w->DiatonicThread().IsRunning());
+    EXPECT_EQ(win.w->LBGamme()->currentRow(), 3);
+    EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
     EXPECT_EQ(log.events[1].velocity, 0);
     EXPECT_EQ(win.k().NoteToInval, -1000);
