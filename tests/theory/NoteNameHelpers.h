@@ -5,6 +5,7 @@
 #include "theory/NoteSpelling.h"
 #include "theory/Numbers.h"
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -17,10 +18,12 @@ struct ParsedName {
 
 inline constexpr std::string_view kLetters = "CDEFGAB";
 
+// The pitch class of a natural note letter; -1 for any other character.
 inline int NaturalPitchClass(char letter)
 {
     constexpr int natural[] = { 0, 2, 4, 5, 7, 9, 11 };
-    return natural[kLetters.find(letter)];
+    const auto index = kLetters.find(letter);
+    return index < std::size(natural) ? natural[index] : -1;
 }
 
 // Nothing when the text is not a letter followed only by sharp or flat signs.
