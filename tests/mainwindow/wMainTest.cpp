@@ -179,6 +179,17 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
 }
 
+TEST(wMainSelection, TheUserCannotClearAListSelection)
+{
+    Window win;
+    HVListBox* list = win.w->LBGamme();
+    win.w->show();
+    const QPoint selected = list->visualItemRect(list->item(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(list->selectedItems().size(), 1);
+}
+
 TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
 {
     Window win;
@@ -224,8 +235,13 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
 {
     Window win;
     wMain& w = *win.w;
+    w.show();
     ChooseTab(w, 2);
     ASSERT_EQ(win.k().StrToShow, "1,5,8");
+    // The keyboard's paint decides the buttons: a triad cannot go down from the first octave.
+    QTRY_VERIFY(!w.BBL()->isEnabled());
+    EXPECT_TRUE(w.BBR()->isEnabled());
+    EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
 
     w.BBR_Action();
     EXPECT_EQ(win.k().StrToShow, "5,8,13");
