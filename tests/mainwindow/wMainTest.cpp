@@ -47,6 +47,16 @@ void ChooseTab(wMain& w, int tab)
     w.GradiantCanvas1_Action();
 }
 
+// The degree cells that show a note, by column.
+QList<int> FilledCells(const wMain& w)
+{
+    QList<int> filled;
+    for (int i = 0; i < 12; ++i)
+        if (!w.Container1()->TextNote(i)->text().isEmpty())
+            filled << i;
+    return filled;
+}
+
 QString Row(const HVListBox* list, int row)
 {
     return list->item(row)->text();
@@ -151,17 +161,23 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     wMain& w = *win.w;
     KeyBoard& k = win.k();
 
+    EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
+    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "C");
+
     w.ListBoxTonalite()->setCurrentRow(2);
     EXPECT_EQ(k.Tonalite, 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
+    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
     EXPECT_EQ(k.RelativeType, 1);
+    EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 3, 5, 7, 8, 11}));
 
     ChooseTab(w, 2);
     EXPECT_EQ(w.Page(), 1);
     EXPECT_EQ(k.StrToShow, "1,5,8");
+    EXPECT_EQ(FilledCells(w), (QList<int>{0, 4, 7}));
     EXPECT_EQ(w.ListBoxTonalite()->hasFocus() || !w.isVisible(), true);
 
     w.ListBoxTonalite()->setCurrentRow(0);
@@ -200,7 +216,7 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
     for (int i : {0, 4, 7})
         w.Container1()->CBCustom(i)->setChecked(true);
-    w.CustumGetStrToShow();
+    w.Container1()->CBCustom_Action();
     EXPECT_EQ(win.k().StrToShow, "1,5,8");
 
     ChooseTab(w, 1);
