@@ -10,6 +10,7 @@
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/GuitarModule.h"
 #include "settings/WindowPositions.h"
+#include "sound/SoundServices.h"
 #include "widgets/WoodLoader.h"
 #include "widgets/wVoid.h"
 
@@ -35,6 +36,7 @@ constexpr int kFatalStartUpStatus = 1;
 struct App::Impl {
     SettingsDatabase ZQDB;
     std::unique_ptr<FirstMidiNoteManager> firstMidiNoteManager;
+    std::unique_ptr<SoundServices> sound;
     QPointer<ErrWin> errWin;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
@@ -89,6 +91,11 @@ SettingsDatabase& App::ZQDB()
 FirstMidiNoteManager* App::TheFirstMidiNoteManager() const
 {
     return d_->firstMidiNoteManager.get();
+}
+
+SoundServices* App::Sound() const
+{
+    return d_->sound.get();
 }
 
 int App::Run()
@@ -147,6 +154,7 @@ void App::AppInit2()
     CheckDb(GuitarModule::Pref_BDToApp(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
     if (launchFailed_)
         return;
+    StartSound();
 
     QWidget* window = CreateFirstMainWindow();
     if (window->width() < window->minimumWidth())
@@ -155,6 +163,27 @@ void App::AppInit2()
     SetWindowSize(window);
     MyWindowCount += 1;
     window->show();
+}
+
+// The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask
+// for it. Without an audio device the application runs silent and says so once, without
+// blocking anything.
+void App::StartSound()
+{
+    d_->sound = std::make_unique<SoundServices>(prefs_);
+    connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
+            [this](const QString& reason) { ShowSilentNotice(reason); });
+    d_->sound->InitMetronomeVoice();
+    d_->sound->StartMidiIfAsked();
+}
+
+void App::ShowSilentNotice(const QString& reason)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), reason,
+                                QMessageBox::Ok, GetFrontWindow());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 QWidget* App::CreateFirstMainWindow()
@@ -225,12 +254,17 @@ void App::Close()
     closed_ = true;
     // Each window stores what it owns (settings, its place) while the settings file is open.
     UT_CloseAllWindows();
+    // MIDI input stores the source in use before the settings are written.
+    if (d_->sound)
+        d_->sound->CloseMidi();
     if (WritePrefWhenQuitting && d_->ZQDB.isOpen()) {
         const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_);
         if (!saved.ok())
             DB::ShowDatabaseMessage(saved);
     }
     d_->ZQDB.close();
+    if (d_->sound)
+        d_->sound->CloseMetronomeVoice();
 }
 
 QWidget* App::GetFrontWindow() const

@@ -17,6 +17,7 @@
 #include <memory>
 
 class FirstMidiNoteManager;
+class SoundServices;
 
 class App : public QApplication {
     Q_OBJECT
@@ -68,6 +69,8 @@ public:
     SettingsDatabase& ZQDB();
     // The first-key tables; null until the launch has made them.
     FirstMidiNoteManager* TheFirstMidiNoteManager() const;
+    // The synthesiser, the metronome voice and MIDI input; null until the launch has made them.
+    SoundServices* Sound() const;
 
     // Open main windows; the application adds one per window it opens, a closing main window
     // subtracts one.
@@ -116,6 +119,8 @@ private:
     void UnhandledException(const QString& type, const QStringList& frames);
     void ShowMessage(const QString& text);
     bool CheckDb(const DbResult& result);
+    void StartSound();
+    void ShowSilentNotice(const QString& reason);
     QWidget* CreateFirstMainWindow();
 
     struct Impl;

@@ -7,6 +7,7 @@
 #include "mainwindow/wMain.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
+#include "sound/SoundServices.h"
 
 AppShell::AppShell(App& app) : m_app(app), m_printSession(std::make_unique<hv::PrintSession>()) {}
 
@@ -18,7 +19,15 @@ AppShell::~AppShell()
 
 wMain* AppShell::NewMainWindow()
 {
+    // The window places its MIDI device bar while it opens, so MIDI input is known first.
+    SoundServices* sound = m_app.Sound();
+    if (!m_midi && sound)
+        m_midi = &sound->Midi();
     auto* w = new wMain(*this);
+    if (m_midi) {
+        Midi_Framework* midi = m_midi;
+        QObject::connect(w, &wMain::InstrumentChanged, w, [midi] { midi->SyncEchoInstrument(); });
+    }
     m_windows.append(w);
     return w;
 }
@@ -30,7 +39,10 @@ Prefs& AppShell::prefs()
 
 SoundEngine* AppShell::soundEngine()
 {
-    // Made on the first note, so that a window that never plays opens no audio device.
+    // One synthesiser a process: the application's once it has launched; before that (or
+    // without a launch, as in tests) one made on the first note.
+    if (SoundServices* sound = m_app.Sound())
+        return &sound->Engine();
     if (!m_engine)
         m_engine = std::make_unique<SoundEngine>();
     return m_engine.get();

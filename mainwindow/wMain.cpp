@@ -113,6 +113,9 @@ void wMain::Layout()
     content->setMaximumSize(32000, 32000);
     content->setAutoFillBackground(true);
     setCentralWidget(content);
+    // The layout gives the content its size only when the window shows; controls anchored to
+    // its right and bottom edges (the MIDI device bar) are placed before that.
+    content->resize(kWidth, kHeight);
     m_backColor = hv::RgbColor(0xD3EBFC);
     hv::Win_GetBackGroundColor(content, true, m_backColor);
     // The design size is the content's; the menu bar comes on top of it.

@@ -81,6 +81,10 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
     midi_.RegisterBar(this);
     if (QWidget* w = window(); w && w != this)
         w->installEventFilter(this);
+    // The bar keeps its distance to its parent's bottom-right corner, which is not the
+    // window's when the window has a menu bar.
+    if (QWidget* p = parentWidget(); p && p != window())
+        p->installEventFilter(this);
     Event_Open();
 }
 
@@ -155,12 +159,10 @@ void MidiCCWithDevice::Event_Activate()
 
 bool MidiCCWithDevice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window()) {
-        if (event->type() == QEvent::WindowActivate)
-            Event_Activate();
-        else if (event->type() == QEvent::Resize && locked_)
-            move(window()->width() - width() - rightGap_, window()->height() - height() - bottomGap_);
-    }
+    if (watched == window() && event->type() == QEvent::WindowActivate)
+        Event_Activate();
+    if (watched == parentWidget() && event->type() == QEvent::Resize && locked_)
+        move(parentWidget()->width() - width() - rightGap_, parentWidget()->height() - height() - bottomGap_);
     return ContainerControl::eventFilter(watched, event);
 }
 

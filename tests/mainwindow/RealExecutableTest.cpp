@@ -27,10 +27,19 @@ QString Xdotool(const QStringList& args, int timeoutMs = 30000)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// Visible windows titled "Harmovia" at least a main window's minimum width: a notice box
+// (no audio device here) carries the same title.
 QStringList MainWindows()
 {
     const QString out = Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}, 5000);
-    return out.isEmpty() ? QStringList() : out.split('\n');
+    QStringList windows;
+    for (const QString& id : out.split('\n', Qt::SkipEmptyParts)) {
+        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}, 5000).split('\n')) {
+            if (line.startsWith("WIDTH=") && line.mid(6).toInt() >= 850)
+                windows.append(id);
+        }
+    }
+    return windows;
 }
 
 bool WaitForWindowCount(int count)
