@@ -1,5 +1,6 @@
 #include "sound/RtMidiBackend.h"
 
+#include "sound/AlsaDevices.h"
 #include "sound/JackServer.h"
 
 #include <QMetaObject>
@@ -54,7 +55,7 @@ int RtMidiBackend::Open(const QString& clientName, const QString& portName)
     Close();
     portName_ = portName;
     std::vector<std::pair<RtMidi::Api, const char*>> apis;
-    if (api_ != Api::Jack)
+    if (api_ != Api::Jack && hv::AlsaSequencerPresent())
         apis.emplace_back(RtMidi::LINUX_ALSA, "ALSA");
     // JACK only with a server running: the application never starts one.
     if (api_ != Api::Alsa && hv::JackServerRunning())

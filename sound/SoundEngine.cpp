@@ -2,10 +2,12 @@
 // no synth is fatal, no soundfont or no device only makes the application silent.
 #include "sound/SoundEngine.h"
 
+#include "sound/AlsaDevices.h"
 #include "sound/JackServer.h"
 #include "sound/SoundStrings.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -20,11 +22,14 @@ namespace {
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
 
+Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
+
 void LogToQt(int level, const char* message, void*)
 {
-    // Failed driver probes are expected; keep them out of the user's terminal.
+    // Failed driver probes are expected; keep them out of the user's terminal unless asked
+    // for (QT_LOGGING_RULES="harmovia.sound.debug=true").
     if (level <= FLUID_WARN)
-        qDebug("fluidsynth: %s", message);
+        qCDebug(lcSynth, "fluidsynth: %s", message);
 }
 
 bool DriverCompiledIn(fluid_settings_t* settings, const char* name)
@@ -137,6 +142,8 @@ void SoundEngine::OpenAudio()
         if (!DriverCompiledIn(settings_.get(), name))
             continue;
         if (qstrcmp(name, "jack") == 0 && !hv::JackServerRunning())
+            continue;
+        if (qstrcmp(name, "alsa") == 0 && !hv::AlsaPlaybackPresent())
             continue;
         if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
             continue;
