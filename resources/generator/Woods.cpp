@@ -15,9 +15,9 @@ namespace {
 constexpr int kSize = 128;
 
 // Deterministic noise, so that every build draws the same textures.
-double hash(int x, int y, int seed)
+double hash(int x, int y, int salt)
 {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(salt) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xFFFFFF) / double(0xFFFFFF);
@@ -29,13 +29,13 @@ double smooth(double t)
 }
 
 // Value noise over a lattice of the given cell size, wrapping horizontally.
-double noise(double x, double y, int seed, int period)
+double noise(double x, double y, int salt, int period)
 {
     const int x0 = int(std::floor(x));
     const int y0 = int(std::floor(y));
     const double fx = smooth(x - x0);
     const double fy = smooth(y - y0);
-    auto at = [&](int xi, int yi) { return hash(((xi % period) + period) % period, yi, seed); };
+    auto at = [&](int xi, int yi) { return hash(((xi % period) + period) % period, yi, salt); };
     const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * fx;
     const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * fx;
     return a + (b - a) * fy;
@@ -81,21 +81,21 @@ QColor mix(const QColor& a, const QColor& b, double t)
                   int(a.blue() + (b.blue() - a.blue()) * t));
 }
 
-QImage drawWood(const Species& sp, int seed)
+QImage drawWood(const Species& sp, int salt)
 {
     QImage image(kSize, kSize, QImage::Format_RGB32);
     for (int y = 0; y < kSize; ++y) {
         // The grain runs top to bottom and sways sideways as it goes down.
-        const double sway = sp.wave * (noise(0.5, y / 24.0, seed, 1 << 20) - 0.5) * 2
-                          + sp.wave * 0.5 * std::sin(y / 17.0 + seed);
+        const double sway = sp.wave * (noise(0.5, y / 24.0, salt, 1 << 20) - 0.5) * 2
+                          + sp.wave * 0.5 * std::sin(y / 17.0 + salt);
         for (int x = 0; x < kSize; ++x) {
-            const double gx = x + sway + 6 * (noise(x / 16.0, y / 64.0, seed + 1, 8) - 0.5);
-            const double phase = gx / kSize * sp.lines + 0.6 * noise(x / 8.0, y / 40.0, seed + 2, 16);
+            const double gx = x + sway + 6 * (noise(x / 16.0, y / 64.0, salt + 1, 8) - 0.5);
+            const double phase = gx / kSize * sp.lines + 0.6 * noise(x / 8.0, y / 40.0, salt + 2, 16);
             const double ring = std::pow(0.5 + 0.5 * std::sin(phase * 2 * M_PI), 3.0);
-            double t = ring * sp.contrast + 0.25 * (noise(x / 4.0, y / 30.0, seed + 3, 32) - 0.5);
-            if (hash(x, y / 3, seed + 4) < sp.pores * 0.3)
+            double t = ring * sp.contrast + 0.25 * (noise(x / 4.0, y / 30.0, salt + 3, 32) - 0.5);
+            if (hash(x, y / 3, salt + 4) < sp.pores * 0.3)
                 t += 0.35;
-            t += 0.08 * (hash(x, y, seed + 5) - 0.5);
+            t += 0.08 * (hash(x, y, salt + 5) - 0.5);
             image.setPixelColor(x, y, mix(sp.light, sp.dark, t));
         }
     }
@@ -112,9 +112,9 @@ QByteArray field(qint64 value)
 std::vector<Wood> AllWoods()
 {
     std::vector<Wood> woods;
-    int seed = 11;
+    int salt = 11;
     for (const Species& sp : kSpecies)
-        woods.push_back({QString::fromLatin1(sp.name), drawWood(sp, seed++)});
+        woods.push_back({QString::fromLatin1(sp.name), drawWood(sp, salt++)});
     return woods;
 }
 
