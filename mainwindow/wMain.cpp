@@ -38,18 +38,20 @@ namespace {
 constexpr QPoint kTabPanelOrigin(100, 32);
 constexpr QPoint kGroupBox2Origin(307, 54);
 
-QFont SystemFont(int points)
+// Sizes are the layout's own pixel figures, as in the degree panel and the
+// keyboard; as points they grow by a third at 96 dpi and overflow their boxes.
+QFont SystemFont(int pixels)
 {
     QFont f = QGuiApplication::font();
-    if (points > 0)
-        f.setPointSize(points);
+    if (pixels > 0)
+        f.setPixelSize(pixels);
     return f;
 }
 
-QFont LucidaFont(int points)
+QFont LucidaFont(int pixels)
 {
     QFont f("Lucida Sans Unicode");
-    f.setPointSize(points);
+    f.setPixelSize(pixels);
     return f;
 }
 

@@ -96,7 +96,7 @@ MidiCCWithDevice::~MidiCCWithDevice()
 void MidiCCWithDevice::CreateControls()
 {
     QFont small = font();
-    small.setPointSize(10);
+    small.setPixelSize(10);
 
     rectangle_ = new QFrame(this);
     rectangle_->setGeometry(0, 0, kWidth, kHeight);

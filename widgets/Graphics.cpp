@@ -89,14 +89,25 @@ void Graphics::applyFont()
 void Graphics::SetTextFont(const QString& name)
 {
     const int size = font_.pointSize();
+    const int pixels = font_.pixelSize();
     const bool b = font_.bold(), i = font_.italic(), u = font_.underline();
     font_ = hv::FontNamed(name, size, b, i, u);
+    if (size <= 0 && pixels > 0)
+        font_.setPixelSize(pixels);
     applyFont();
 }
 
 void Graphics::SetTextSize(int points)
 {
     font_.setPointSize(points > 0 ? points : QGuiApplication::font().pointSize());
+    applyFont();
+}
+
+void Graphics::SetTextPixelSize(int pixels)
+{
+    if (pixels <= 0)
+        return SetTextSize(0);
+    font_.setPixelSize(pixels);
     applyFont();
 }
 

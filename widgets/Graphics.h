@@ -32,6 +32,7 @@ public:
     // "System" and "SmallSystem" name the desktop's fonts; size 0 keeps the default size.
     void SetTextFont(const QString& name);
     void SetTextSize(int points);
+    void SetTextPixelSize(int pixels);
     void SetBold(bool on);
     void SetItalic(bool on);
     void SetUnderline(bool on);

@@ -25,7 +25,8 @@ void LabelCanvas::Event_Paint(Graphics& g)
     g.SetForeColor(0xFFFFFFu);
     g.DrawRect(0, 0, width(), height());
     g.SetTextFont(QStringLiteral("SmallSystem"));
-    g.SetTextSize(10);
+    // The 130-pixel status box is sized for 10-pixel text, not 10 points.
+    g.SetTextPixelSize(10);
     g.SetForeColor(0x000000u);
     g.Painter().setClipRect(rect());
     g.DrawString(mText_, 2, Baseline(g.TextHeight(), g.Height()));

@@ -155,6 +155,17 @@ TEST(wMainLayout, AnchorsFollowAResize)
     EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
 }
 
+TEST(wMainLayout, FixedTextsFitTheirBoxes)
+{
+    Window win;
+    wMain& w = *win.w;
+    for (QLabel* label : {w.STScales(), w.STSuggestedChord()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    }
+    EXPECT_LE(w.CBCloseVoicing()->sizeHint().width(), w.CBCloseVoicing()->width());
+}
+
 TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
 {
     Window win;

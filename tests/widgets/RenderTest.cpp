@@ -15,6 +15,7 @@
 #include "widgets/stStaticURL.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -145,6 +146,24 @@ TEST(Render, SliderColourArrowLabelsAndPopup)
     popup.addItems({QStringLiteral("No device"), QStringLiteral("Keyboard A")});
     popup.adjustSize();
     saveWidget(popup, QStringLiteral("popup-menu"));
+}
+
+TEST(Render, StatusLabelFitsTheLongestMidiText)
+{
+    LabelCanvas status;
+    status.resize(130, 20);
+    status.SetBackdrop(ProjectPictures::WhiteBK());
+    status.SetText(QStringLiteral("MidiClient Not Initialised"));
+    const QImage image = status.grab().toImage();
+    saveWidget(status, QStringLiteral("status-label-long"));
+    // Ink reaching the right edge means the text was cut off.
+    int rightmostInk = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                rightmostInk = std::max(rightmostInk, x * 130 / image.width());
+    EXPECT_GT(rightmostInk, 60);
+    EXPECT_LT(rightmostInk, 127);
 }
 
 TEST(Render, WoodSelectorShowsEighteenTextures)
