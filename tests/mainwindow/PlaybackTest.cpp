@@ -59,8 +59,11 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
         EXPECT_GE(on.atNs - host.marks[i], ArpeggioPlayer::kSoundDelayNs);
         EXPECT_GE(off.atNs - on.atNs, 40 * kTickNs - 1'000'000) << "note " << i;
     }
-    // Each note follows on the absolute schedule of its start.
-    EXPECT_NEAR(double(e[4].atNs - e[0].atNs), 2.0 * ArpeggioPlayer::kStepNs, 30e6);
+    // Each note follows on the schedule of the first: never early, and late only by a wake-up
+    // (the margin is wide because CI runs this beside other tests and under sanitizers; the
+    // timing benchmark measures the real error).
+    EXPECT_GE(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs - 1'000'000);
+    EXPECT_LT(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs + 150'000'000);
 }
 
 TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
