@@ -239,7 +239,9 @@ void wMain::CreateControls()
     m_theHVContainer = new HVContainer(m_shell.prefs(), content);
     m_theHVContainer->SetHost(this);
     connect(m_theHVContainer->TheKeyBoard(), &KeyBoard::MouseUp, m_threadPlay, &HeldNote::Release);
-    m_theHVContainer->setAttribute(Qt::WA_NoSystemBackground);
+    // No background of its own: the window shows through the control strip, so a
+    // repainted control (the velocity knob) never leaves its old image behind.
+    m_theHVContainer->setAutoFillBackground(false);
     m_theHVContainer->setFocusPolicy(Qt::NoFocus);
     Place(m_theHVContainer, QRect(20, 320, 810, 240), "LTRB");
 

@@ -166,6 +166,21 @@ TEST(wMainLayout, FixedTextsFitTheirBoxes)
     EXPECT_LE(w.CBCloseVoicing()->sizeHint().width(), w.CBCloseVoicing()->width());
 }
 
+TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
+{
+    // Without a background the strip kept stale pixels: black behind the
+    // octave number and radio captions, and old velocity knobs after a drag.
+    Window win;
+    wMain& w = *win.w;
+    w.show();
+    const QImage image = w.centralWidget()->grab().toImage();
+    const QPoint panel = w.TheHVContainer()->pos();
+    const QRgb windowBack = image.pixel(panel.x() - 10, panel.y() + 30);
+    EXPECT_EQ(image.pixel(panel + QPoint(380, 32)), windowBack);
+    EXPECT_EQ(image.pixel(panel + QPoint(300, 32)), windowBack);
+    EXPECT_NE(qGray(windowBack), 0);
+}
+
 TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
 {
     Window win;
