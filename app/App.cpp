@@ -338,7 +338,7 @@ void App::WriteWindowPosition(QWidget* w)
 void App::SetWindowSize(QWidget* w)
 {
     if (w)
-        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize()));
+        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize(), d_->screens->Screens()));
 }
 
 bool App::notify(QObject* receiver, QEvent* event)

@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace hv {
 
 QList<ScreenArea> DesktopScreens::Screens() const
@@ -97,9 +99,20 @@ std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& save
     return QPoint(fallback->second, fallback->first);
 }
 
-QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum)
+QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum, const QList<ScreenArea>& screens)
 {
-    return {prefWidth != 0 ? prefWidth : minimum.width(), prefHeight != 0 ? prefHeight : minimum.height()};
+    int widest = 0;
+    int tallest = 0;
+    for (const ScreenArea& s : screens) {
+        widest = std::max(widest, s.availableWidth);
+        tallest = std::max(tallest, s.availableHeight);
+    }
+    const auto dimension = [](int stored, int least, int most) {
+        if (stored < 1)
+            return least;
+        return most > 0 ? std::max(least, std::min(stored, most)) : stored;
+    };
+    return {dimension(prefWidth, minimum.width(), widest), dimension(prefHeight, minimum.height(), tallest)};
 }
 
 } // namespace hv

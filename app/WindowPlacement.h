@@ -59,7 +59,9 @@ std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind);
 std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
                                      const QList<ScreenArea>& screens);
 
-// The main window's size: the stored height and width, each 0 meaning the minimum.
-QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum);
+// The main window's size: the stored height and width, each 0 meaning the minimum. A damaged
+// settings file can hold any number: one below 1 also gives the minimum, and one beyond the
+// largest available screen area is brought back to it (never below the minimum).
+QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum, const QList<ScreenArea>& screens);
 
 } // namespace hv

@@ -70,9 +70,27 @@ TEST(WindowPlacement, KindsAndStoredSize)
     EXPECT_EQ(hv::KindOfClass(QStringLiteral("WCircle")), PlacedKind::Circle);
     EXPECT_EQ(hv::KindOfClass(QStringLiteral("WPref")), PlacedKind::Other);
 
-    EXPECT_EQ(hv::StoredSize(0, 900, QSize(850, 590)), QSize(900, 590));
-    EXPECT_EQ(hv::StoredSize(700, 0, QSize(850, 590)), QSize(850, 700));
-    EXPECT_EQ(hv::StoredSize(0, 0, QSize(850, 590)), QSize(850, 590));
+    const QSize minimum(850, 590);
+    struct Case {
+        int height;
+        int width;
+        QList<hv::ScreenArea> screens;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {0, 900, kOneScreen, {900, 590}},
+        {700, 0, kOneScreen, {850, 700}},
+        {0, 0, kOneScreen, {850, 590}},
+        // Values a damaged file can hold: the window stays on the largest screen.
+        {-100, 99999, kOneScreen, {1680, 590}},
+        {5000, 1800, kTwoScreens, {1800, 1200}},
+        {700, 99999, {}, {99999, 700}},
+        {700, 1000, {{0, 0, 500, 800}}, {850, 590}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hv::StoredSize(c.height, c.width, minimum, c.screens), c.expected)
+            << c.height << " x " << c.width;
+    }
 }
 
 } // namespace
