@@ -7,6 +7,7 @@
 #include "settings/PrefsRows.h"
 
 #include <QStringList>
+#include <limits>
 #include <sqlcipher/sqlite3.h>
 #include <utility>
 
@@ -25,6 +26,9 @@ constexpr qint32 kWoodCount = 18;
 constexpr qint32 kFirstBeatSound = 15;
 constexpr qint32 kOtherBeatSound = 41;
 constexpr qint32 kBeatSoundCount = 48;
+constexpr qint32 kNoteFontSize = 12;
+constexpr qint32 kHVFontSize = 11;
+constexpr qint32 kLargestInt = std::numeric_limits<qint32>::max();
 
 // Cells of a row by 1-based position; a column the file lacks reads as absent.
 class Cells {
@@ -83,9 +87,9 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
 {
     p.Pref_TabColor = DegreeColours(c.text(2));
     p.Pref_Instrument = c.inRange(3, 1, 128, kInstrument);
-    p.Pref_NoteShape = c.integer(4);
+    p.Pref_NoteShape = c.inRange(4, 0, 1, 0);
     p.Pref_NoteFont = c.text(5);
-    p.Pref_NoteFontSize = c.integer(6);
+    p.Pref_NoteFontSize = c.inRange(6, 1, kLargestInt, kNoteFontSize);
     p.Pref_SelectionColor = c.colour(7, 0xFA0000);
     p.Pref_Volume = c.inRange(8, 0, 127, kVelocity);
     p.Pref_WinHeight = c.integer(9);
@@ -103,7 +107,7 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
     p.Pref_ShowNote = c.boolean(20);
     p.Pref_ShowKeyNumber = c.boolean(21);
     p.Pref_HVFont = c.text(22);
-    p.Pref_HVFontSize = c.integer(23);
+    p.Pref_HVFontSize = c.inRange(23, 1, kLargestInt, kHVFontSize);
     p.Pref_MD_LoadMidiDeviceOnLaunch = c.boolean(24);
     p.Pref_MD_LastMidiDeviceUsed = hv::CellToInt(c.at(25)).value_or(-1);
     p.Pref_HVBackGroundColor = c.colour(26, 0xE6E6E6);
@@ -112,7 +116,7 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
     p.Pref_HVDIsplay = c.inRange(29, 0, 1, 0);
     const qint32 vibNote = c.integer(30);
     p.Pref_VibFirstMidiNote = FirstMidiNoteManager::IsVibFirstNote(vibNote) ? vibNote : kVibFirstMidiNote;
-    p.Pref_VibKeyUseWoodOrColor = c.integer(31);
+    p.Pref_VibKeyUseWoodOrColor = c.inRange(31, 0, 1, 0);
 }
 
 void AssignInterfaceRow(const Cells& c, Prefs& p)

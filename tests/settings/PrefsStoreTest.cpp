@@ -132,6 +132,15 @@ TEST_F(PrefsStoreTest, ValuesOutsideTheirTablesLoadAsFactoryValues)
         {"UPDATE Prefs SET FirstBeatSound = ?1 WHERE Id = 1", 48, [](const Prefs& p) { return p.Pref_FirstBeatSound == 15; }},
         {"UPDATE Prefs SET OtherBeatSound = ?1 WHERE Id = 1", -5, [](const Prefs& p) { return p.Pref_OtherBeatSound == 41; }},
         {"UPDATE Prefs SET HVDisplay = ?1 WHERE Id = 1", 2, [](const Prefs& p) { return p.Pref_HVDIsplay == 0; }},
+        // Markers of another shape, keys of neither wood nor colour and labels of no size
+        // would all be drawn invisible.
+        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 7, [](const Prefs& p) { return p.Pref_NoteShape == 0; }},
+        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 1, [](const Prefs& p) { return p.Pref_NoteShape == 1; }},
+        {"UPDATE Prefs SET VibKeyUseWoodOrColor = ?1 WHERE Id = 1", 5,
+         [](const Prefs& p) { return p.Pref_VibKeyUseWoodOrColor == 0; }},
+        {"UPDATE Prefs SET FontSize = ?1 WHERE Id = 1", -3, [](const Prefs& p) { return p.Pref_NoteFontSize == 12; }},
+        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_HVFontSize == 11; }},
+        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 30, [](const Prefs& p) { return p.Pref_HVFontSize == 30; }},
         {"UPDATE Prefs SET SelectionColor = ?1 WHERE Id = 1", "#FF0000",
          [](const Prefs& p) { return hv::RgbValue(p.Pref_SelectionColor) == 0xFA0000; }},
         {"UPDATE Prefs SET LastDayCheck = ?1 WHERE Id = 1", "0000-00-00 00:00:00",
