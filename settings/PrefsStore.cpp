@@ -149,6 +149,10 @@ DbResult Pref_AppToBD(SettingsDatabase& db, const Prefs& prefs)
     hv::sql::Transaction transaction(db);
     if (!transaction.begun())
         return DbResult::Failed(db.errorMessage());
+    // A file that lost a row would otherwise take no update and drop the settings unnoticed.
+    if (db.exec("INSERT OR IGNORE INTO Prefs (Id) VALUES (1)") != SQLITE_OK ||
+        db.exec("INSERT OR IGNORE INTO Interface (Id) VALUES (1)") != SQLITE_OK)
+        return DbResult::Failed(db.errorMessage());
     if (!hv::WritePrefsRow(db, prefs, hv::PrefsColumns::All) || !hv::WriteInterfaceRow(db, prefs))
         return DbResult::Failed(db.errorMessage());
     if (!transaction.commit())

@@ -63,6 +63,19 @@ TEST_F(PrefsStoreTest, SaveThenLoadGivesBackEverySetting)
     EXPECT_EQ(prefs.Pref_LastDayCheck, saved.Pref_LastDayCheck);
 }
 
+TEST_F(PrefsStoreTest, ASaveIntoAFileThatLostItsRowsWritesThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    Exec("delete from Prefs");
+    Exec("delete from Interface");
+    const Prefs saved = ChangedSettings();
+    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, saved).ok());
+    db.close();
+
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    EXPECT_EQ(prefs, saved);
+}
+
 TEST_F(PrefsStoreTest, ASaveThatCannotWriteIsReportedAndLeavesBothRowsAsTheyWere)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
