@@ -32,11 +32,13 @@ protected:
     }
 };
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, int pointSize, bool bold)
+// Sizes are pixels, like every fixed layout of the application: in points the texts outgrow
+// their boxes on a 96 dpi screen.
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, int pixelSize, bool bold)
 {
     auto* label = new QLabel(text, parent);
     QFont font = label->font();
-    font.setPointSize(pointSize);
+    font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
     label->setGeometry(geometry);
@@ -82,7 +84,7 @@ wAbout::wAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHi
     StHomePage->setText(QStringLiteral("Quorvane !"));
     StHomePage->URL = HomePage();
     QFont linkFont = StHomePage->font();
-    linkFont.setPointSize(10);
+    linkFont.setPixelSize(10);
     linkFont.setUnderline(true);
     StHomePage->setFont(linkFont);
     StHomePage->setGeometry(32, 296, 236, 13);
