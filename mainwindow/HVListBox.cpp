@@ -23,6 +23,12 @@ public:
         QStyledItemDelegate::paint(painter, option, index);
     }
 
+    // The lists were laid out for a fixed row height: twelve keys fill the key list exactly.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), HVListBox::kRowHeight};
+    }
+
 private:
     const bool& m_withAlternate;
     const QColor& m_colour;

@@ -11,6 +11,9 @@ class HVListBox : public QListWidget {
 public:
     explicit HVListBox(QWidget* parent = nullptr);
 
+    // Height of every row in pixels.
+    static constexpr int kRowHeight = 19;
+
     // The row colouring option and its colour (the other rows, and all rows when off, white).
     void SetAlternateRows(bool withAlternate, const QColor& alternateColour);
 
