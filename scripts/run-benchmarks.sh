@@ -6,7 +6,7 @@ export QT_QPA_PLATFORM=offscreen
 export JACK_NO_START_SERVER=1
 found=0
 for bench in "$build"/tests/*/bench_*; do
-  [ -x "$bench" ] || continue
+  [ -f "$bench" ] && [ -x "$bench" ] || continue
   found=1
   echo "== $(basename "$bench")"
   "$bench" || echo "(benchmark $(basename "$bench") ended with status $?)"
