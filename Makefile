@@ -1,34 +1,18 @@
-# The two commands of the README, and a few conveniences.
-#   make run   install what is missing, build, start Harmovia
-#   make test  install what is missing, build, run every test
-JOBS ?= $(shell nproc)
-BUILD ?= build
-ASAN_BUILD ?= build-asan
+# Shortcuts for the scripts the README names.
+.PHONY: run test test-asan bench clean
 
-.PHONY: deps configure build run test test-asan bench clean
+run:
+	bash scripts/run.sh
 
-deps:
-	bash scripts/install-deps.sh
+test:
+	bash scripts/test.sh
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+test-asan:
+	bash scripts/test.sh --sanitize
 
-build: configure
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	./$(BUILD)/harmovia
-
-test: build
-	bash scripts/run-tests.sh $(BUILD)
-
-test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DHV_SANITIZE=ON
-	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	bash scripts/run-tests.sh $(ASAN_BUILD)
-
-bench: build
-	bash scripts/run-benchmarks.sh $(BUILD)
+bench:
+	bash scripts/build.sh
+	bash scripts/run-benchmarks.sh build
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf build build-asan
