@@ -8,19 +8,11 @@
 #include "mainwindow/HVListBox.h"
 #include "theory/Commun.h"
 #include "theory/Numbers.h"
+#include "theory/qt/QtText.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
-
-namespace {
-
-QString TableText(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 void wMain::ListBoxTonalite_Change()
 {
@@ -71,7 +63,7 @@ void wMain::GetStringToShow()
         if (!Commun::IsTableRow(i))
             return;
         k.RelativeType = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
-        k.StrToShow = TableText(Commun::TabScaleComposition[static_cast<std::size_t>(i)]);
+        k.StrToShow = hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]);
         k.GammeSelected = i;
         return;
     }
@@ -81,11 +73,11 @@ void wMain::GetStringToShow()
         if (!Commun::IsTableRow(i))
             return;
         const auto row = static_cast<std::size_t>(i);
-        k.StrToShow = TableText(Commun::TabChordComposition[row]);
+        k.StrToShow = hv::ToQString(Commun::TabChordComposition[row]);
         k.RelativeType = Commun::TabChordType[row];
         // The tonics of the major scales that hold the chord, as this key spells them.
         QString line;
-        for (int v : hv::RelativeScaleOffsets(TableText(Commun::TabChordRelativeScale[row]))) {
+        for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[row]))) {
             const int mode = k.Note_Degree_Order;
             k.Note_Degree_Order = 1;
             line += k.GetNoteTitle(hv::Mod12(t + v)) + QLatin1Char(' ');
