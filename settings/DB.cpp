@@ -74,16 +74,23 @@ void DeleteDB(const QString& path)
         QFile::remove(path);
 }
 
+DbResult ReadRow(SettingsDatabase& db, const char* sql, hv::sql::Row& row)
+{
+    hv::sql::Statement select(db, sql);
+    const int rc = select.step();
+    if (rc == SQLITE_ROW)
+        row = select.row();
+    else if (rc != SQLITE_DONE)
+        return DbResult::Failed(db.errorMessage());
+    return DbResult::Ok();
+}
+
 DbResult GetCurrentVersion(SettingsDatabase& db, int& version)
 {
     version = 0;
-    hv::sql::Statement select(db, "select * from Version where Id =1");
-    const int rc = select.step();
-    if (rc == SQLITE_DONE)
-        return DbResult::Ok();
-    if (rc != SQLITE_ROW)
-        return DbResult::Failed(db.errorMessage());
-    const hv::sql::Row row = select.row();
+    hv::sql::Row row;
+    if (const DbResult read = ReadRow(db, "select * from Version where Id =1", row); !read.ok())
+        return read;
     if (row.size() > 1)
         version = hv::CellToInt(row[1]).value_or(0);
     return DbResult::Ok();

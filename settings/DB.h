@@ -67,6 +67,8 @@ void DeleteDB(const QString& path = DB_HV::DBPath());
 
 // The stored schema version; on failure a Failed result and version 0.
 DbResult GetCurrentVersion(SettingsDatabase& db, int& version);
+// The first row of a "select *" query (left empty when there is none), or the engine's failure.
+DbResult ReadRow(SettingsDatabase& db, const char* sql, hv::sql::Row& row);
 // Stores a new schema version and commits it.
 DbResult UpdateVersionNumber(SettingsDatabase& db, int version);
 

@@ -1,6 +1,7 @@
 // Load and save of the settings. The load reads "select *" rows by column position, which is
 // the file format; the save names the same columns, whose positions the schema fixes.
 #include "settings/CellValues.h"
+#include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/GuitarModule.h"
 #include "settings/Prefs.h"
@@ -71,18 +72,6 @@ QList<QColor> DegreeColours(const QString& stored)
     return colours;
 }
 
-// The one row of a "select *" query, or the engine's failure.
-DbResult ReadRow(SettingsDatabase& db, const char* sql, hv::sql::Row& row)
-{
-    hv::sql::Statement select(db, sql);
-    const int rc = select.step();
-    if (rc == SQLITE_ROW)
-        row = select.row();
-    else if (rc != SQLITE_DONE)
-        return DbResult::Failed(db.errorMessage());
-    return DbResult::Ok();
-}
-
 void AssignPrefsRow(const Cells& c, Prefs& p)
 {
     p.Pref_TabColor = DegreeColours(c.text(2));
@@ -132,13 +121,13 @@ void AssignInterfaceRow(const Cells& c, Prefs& p)
 DbResult Pref_BDToApp(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& manager)
 {
     hv::sql::Row prefsRow;
-    if (const DbResult read = ReadRow(db, "select * from Prefs where Id =1", prefsRow); !read.ok())
+    if (const DbResult read = DB::ReadRow(db, "select * from Prefs where Id =1", prefsRow); !read.ok())
         return read;
     AssignPrefsRow(Cells(std::move(prefsRow)), prefs);
     manager.ComputeSettings(prefs);
 
     hv::sql::Row interfaceRow;
-    if (const DbResult read = ReadRow(db, "select * from Interface", interfaceRow); !read.ok())
+    if (const DbResult read = DB::ReadRow(db, "select * from Interface", interfaceRow); !read.ok())
         return read;
     AssignInterfaceRow(Cells(std::move(interfaceRow)), prefs);
     return DbResult::Ok();

@@ -9,13 +9,9 @@ namespace DB {
 DbResult ReadWindowPositions(SettingsDatabase& db, WindowPositions& positions)
 {
     positions = {};
-    hv::sql::Statement select(db, "select * from WPos where Id =1");
-    const int rc = select.step();
-    if (rc == SQLITE_DONE)
-        return DbResult::Ok();
-    if (rc != SQLITE_ROW)
-        return DbResult::Failed(db.errorMessage());
-    const hv::sql::Row row = select.row();
+    hv::sql::Row row;
+    if (const DbResult read = ReadRow(db, "select * from WPos where Id =1", row); !read.ok())
+        return read;
     const auto at = [&row](std::size_t position) {
         return position - 1 < row.size() ? hv::CellToInt(row[position - 1]).value_or(0) : 0;
     };
