@@ -6,43 +6,43 @@
 
 DegreeSwatch::DegreeSwatch(int degree, QWidget* parent)
     : QWidget(parent)
-    , mDegree(degree)
-    , mNumber(new QLabel(QString::number(degree), this))
+    , degree_(degree)
+    , number_(new QLabel(QString::number(degree), this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The first number stands 5 pixels in, every other 4.
-    mNumber->setGeometry(degree == 1 ? 5 : 4, 4, 30, 20);
-    mNumber->setAlignment(Qt::AlignCenter);
+    number_->setGeometry(degree == 1 ? 5 : 4, 4, 30, 20);
+    number_->setAlignment(Qt::AlignCenter);
     // A press on the number is a press on the swatch.
-    mNumber->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette p = mNumber->palette();
+    number_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette p = number_->palette();
     p.setColor(QPalette::WindowText, Qt::black);
-    mNumber->setPalette(p);
+    number_->setPalette(p);
 }
 
 void DegreeSwatch::SetFillColor(const QColor& colour)
 {
-    mFill = colour;
+    fill_ = colour;
     update();
 }
 
 void DegreeSwatch::SetBorderColor(const QColor& colour)
 {
-    mBorder = colour;
+    border_ = colour;
     update();
 }
 
 void DegreeSwatch::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
-    g.fillRect(rect(), mFill);
-    g.setPen(mBorder);
+    g.fillRect(rect(), fill_);
+    g.setPen(border_);
     g.drawRect(0, 0, width() - 1, height() - 1);
 }
 
 void DegreeSwatch::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit Pressed(mDegree);
+        emit Pressed(degree_);
     event->accept();
 }

@@ -13,11 +13,11 @@ class DegreeSwatch : public QWidget {
 public:
     DegreeSwatch(int degree, QWidget* parent);
 
-    int Degree() const { return mDegree; }
-    QColor FillColor() const { return mFill; }
+    int Degree() const { return degree_; }
+    QColor FillColor() const { return fill_; }
     void SetFillColor(const QColor& colour);
     void SetBorderColor(const QColor& colour);
-    QLabel* NumberLabel() const { return mNumber; }
+    QLabel* NumberLabel() const { return number_; }
 
 signals:
     void Pressed(int degree);
@@ -27,8 +27,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    int mDegree;
-    QColor mFill = QColor(0xFF, 0xFF, 0xFF);
-    QColor mBorder = QColor(0, 0, 0);
-    QLabel* mNumber;
+    int degree_;
+    QColor fill_ = QColor(0xFF, 0xFF, 0xFF);
+    QColor border_ = QColor(0, 0, 0);
+    QLabel* number_;
 };

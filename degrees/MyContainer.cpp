@@ -65,8 +65,8 @@ std::optional<QColor> DialogColour(const QColor& start, const QString& prompt, Q
 
 MyContainer::MyContainer(DegreePanelHost& host, QWidget* parent)
     : ContainerControl(parent)
-    , mHost(host)
-    , mColorPicker(DialogColour)
+    , host_(host)
+    , colorPicker_(DialogColour)
 {
     resize(500, 103);
     setFocusPolicy(Qt::NoFocus);
@@ -78,15 +78,15 @@ MyContainer::~MyContainer() = default;
 
 void MyContainer::CreateControls()
 {
-    mPrintButton = new QToolButton(this);
-    mPrintButton->setGeometry(441, 69, 34, 34);
-    mPrintButton->setToolTip(Strings::kPrint());
+    printButton_ = new QToolButton(this);
+    printButton_->setGeometry(441, 69, 34, 34);
+    printButton_->setToolTip(Strings::kPrint());
     const Picture icon = ProjectPictures::printer();
     if (!icon.isNull())
-        mPrintButton->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
-    mPrintButton->setIconSize(QSize(24, 24));
-    mPrintButton->setFocusPolicy(Qt::NoFocus);
-    connect(mPrintButton, &QToolButton::clicked, this, &MyContainer::PrintButton_Action);
+        printButton_->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
+    printButton_->setIconSize(QSize(24, 24));
+    printButton_->setFocusPolicy(Qt::NoFocus);
+    connect(printButton_, &QToolButton::clicked, this, &MyContainer::PrintButton_Action);
 
     for (int n = 1; n <= 12; ++n) {
         auto* swatch = new DegreeSwatch(n, this);
@@ -95,25 +95,25 @@ void MyContainer::CreateControls()
         swatch->NumberLabel()->setToolTip(Strings::kDegreHelp());
         swatch->NumberLabel()->setFont(SystemFont());
         connect(swatch, &DegreeSwatch::Pressed, this, &MyContainer::RectDegre_MouseDown);
-        mSwatches[n - 1] = swatch;
+        swatches_[n - 1] = swatch;
     }
 
-    mTimerNote.setInterval(hv::kBlinkPeriodMs);
-    connect(&mTimerNote, &QTimer::timeout, this, &MyContainer::TimerNote_Action);
+    timerNote_.setInterval(hv::kBlinkPeriodMs);
+    connect(&timerNote_, &QTimer::timeout, this, &MyContainer::TimerNote_Action);
 
     for (int i = 11; i >= 0; --i)
-        mTextDai[i]
+        textDai_[i]
             = MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10);
 
-    mRelativeText
+    relativeText_
         = MakeLabel(this, Strings::RelativeTextContainer(), QRect(0, 0, 146, 20), Qt::AlignLeft, 11);
-    mTextRelative = MakeLabel(this, QStringLiteral("void"), QRect(160, 0, 59, 20), Qt::AlignLeft, 11);
+    textRelative_ = MakeLabel(this, QStringLiteral("void"), QRect(160, 0, 59, 20), Qt::AlignLeft, 11);
 
     // Hidden holders of the cell texts.
     for (int i = 0; i < 12; ++i) {
-        mTextNote[i] = MakeLabel(this, QStringLiteral("A"),
+        textNote_[i] = MakeLabel(this, QStringLiteral("A"),
             QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0);
-        mTextNote[i]->hide();
+        textNote_[i]->hide();
     }
 
     for (int i = 0; i < 12; ++i) {
@@ -121,11 +121,11 @@ void MyContainer::CreateControls()
         cell->setGeometry(kColumnStep * i, 44, 35, 30);
         cell->setToolTip(HVStrings::kRectDegreHelp());
         connect(cell, &NoteCell::Pressed, this, &MyContainer::RectNote_MouseDown);
-        mRectNote[i] = cell;
+        rectNote_[i] = cell;
     }
     // Neighbouring cells overlap by one pixel; the cells sit over the swatches' top row.
     for (int i = 11; i >= 0; --i)
-        mRectNote[i]->raise();
+        rectNote_[i]->raise();
 
     for (int i = 0; i < 12; ++i) {
         auto* box = new QCheckBox(this);
@@ -134,26 +134,26 @@ void MyContainer::CreateControls()
         box->setToolTip(Strings::kCustumCB());
         box->setFocusPolicy(Qt::NoFocus);
         connect(box, &QCheckBox::clicked, this, &MyContainer::CBCustom_Action);
-        mCBCustom[i] = box;
+        cBCustom_[i] = box;
     }
 }
 
 void MyContainer::EventOpen()
 {
     const QColor bevel = palette().color(QPalette::Dark);
-    for (DegreeSwatch* s : mSwatches)
+    for (DegreeSwatch* s : swatches_)
         s->SetBorderColor(bevel);
     for (int i = 0; i < 12; ++i) {
-        mRectNote[i]->setFont(SystemFont());
+        rectNote_[i]->setFont(SystemFont());
         QFont f = SystemFont(10);
-        mTextDai[i]->setFont(f);
+        textDai_[i]->setFont(f);
     }
-    mTextRelative->setFont(SystemFont(11));
+    textRelative_->setFont(SystemFont(11));
 }
 
 DegreeSwatch* MyContainer::RectDegre(int degree) const
 {
-    return degree >= 1 && degree <= 12 ? mSwatches[degree - 1] : nullptr;
+    return degree >= 1 && degree <= 12 ? swatches_[degree - 1] : nullptr;
 }
 
 QLabel* MyContainer::TextDegre(int degree) const
@@ -164,40 +164,40 @@ QLabel* MyContainer::TextDegre(int degree) const
 
 QLabel* MyContainer::TextDai(int index) const
 {
-    return ValidIndex(index) ? mTextDai[index] : nullptr;
+    return ValidIndex(index) ? textDai_[index] : nullptr;
 }
 
 QLabel* MyContainer::TextNote(int index) const
 {
-    return ValidIndex(index) ? mTextNote[index] : nullptr;
+    return ValidIndex(index) ? textNote_[index] : nullptr;
 }
 
 NoteCell* MyContainer::RectNote(int index) const
 {
-    return ValidIndex(index) ? mRectNote[index] : nullptr;
+    return ValidIndex(index) ? rectNote_[index] : nullptr;
 }
 
 QCheckBox* MyContainer::CBCustom(int index) const
 {
-    return ValidIndex(index) ? mCBCustom[index] : nullptr;
+    return ValidIndex(index) ? cBCustom_[index] : nullptr;
 }
 
 QString MyContainer::CellText(int index) const
 {
-    return ValidIndex(index) ? mTextNote[index]->text() : QString();
+    return ValidIndex(index) ? textNote_[index]->text() : QString();
 }
 
 hv::NoteTitleFn MyContainer::Titles() const
 {
-    return GuitarModule::KeyboardTitles(mHost.TheKeyBoard());
+    return GuitarModule::KeyboardTitles(host_.TheKeyBoard());
 }
 
 void MyContainer::GetNoteValue(int index)
 {
     if (!ValidIndex(index))
         return;
-    mRectNote[index]->SetFramed(false);
-    mRectNote[index]->update();
+    rectNote_[index]->SetFramed(false);
+    rectNote_[index]->update();
 }
 
 void MyContainer::RectNoteWhite(int index)
@@ -209,14 +209,14 @@ void MyContainer::RectNoteBlack(int index)
 {
     if (!ValidIndex(index))
         return;
-    mRectNote[index]->SetFramed(true);
+    rectNote_[index]->SetFramed(true);
     TheBlackNote = index;
 }
 
 void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
 {
     const int i = cell.Index();
-    const int played = hv::PlayedCell(mHost.RectToInval());
+    const int played = hv::PlayedCell(host_.RectToInval());
     cell.SetPlayed(played == i);
     if (played == i)
         TheBlackNote = i;
@@ -226,29 +226,29 @@ void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
 
 void MyContainer::Redraw()
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
+    KeyBoard& kb = host_.TheKeyBoard();
     hv::DegreeCellsInput in;
     in.tonic = kb.Tonalite;
     in.degreeList = kb.StrToShow;
     in.mode = kb.Note_Degree_Order;
     in.closeVoicing = kb.CloseVoicing;
-    in.page = mHost.ModePage();
+    in.page = host_.ModePage();
     const hv::DegreeCells cells = hv::ComputeDegreeCells(in, Titles());
     for (int i = 0; i < 12; ++i) {
-        mTextDai[i]->setText(cells.row[i]);
-        mTextNote[i]->setText(cells.cell[i]);
+        textDai_[i]->setText(cells.row[i]);
+        textNote_[i]->setText(cells.cell[i]);
         GetNoteValue(i);
     }
 }
 
 void MyContainer::SetRelativeText()
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
+    KeyBoard& kb = host_.TheKeyBoard();
     const hv::RelativeLine line
-        = hv::ComputeRelativeLine(mHost.GetCanvasNeckRelativeType(), kb.Tonalite, mHost.ModePage(), Titles());
-    mTextRelative->setText(line.text);
-    mTextRelative->setVisible(line.textVisible);
-    mRelativeText->setVisible(line.captionVisible);
+        = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(), kb.Tonalite, host_.ModePage(), Titles());
+    textRelative_->setText(line.text);
+    textRelative_->setVisible(line.textVisible);
+    relativeText_->setVisible(line.captionVisible);
 }
 
 void MyContainer::ResetRectWhite()
@@ -264,13 +264,13 @@ void MyContainer::ResetRectWhite()
 
 void MyContainer::RectNoteChangeHelpTag(const QString& text)
 {
-    for (NoteCell* cell : mRectNote)
+    for (NoteCell* cell : rectNote_)
         cell->setToolTip(text);
 }
 
 void MyContainer::RectNote_MouseDown(int index)
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
+    KeyBoard& kb = host_.TheKeyBoard();
     const int mallet = hv::MalletOffset(kb.Affichage, kb.DisplayVibAsAPiano);
     const hv::BlinkClick r = hv::ClickNoteCell(kb.NoteToInval, index, mallet, !CellText(index).isEmpty());
     if (r.timer == hv::BlinkClick::Timer::Unchanged)
@@ -285,28 +285,28 @@ void MyContainer::RectNote_MouseDown(int index)
     if (r.clearKeySelected)
         kb.KeySelected = -1;
     if (r.timer == hv::BlinkClick::Timer::Stop) {
-        mTimerNote.stop();
+        timerNote_.stop();
     } else {
-        mTimerNote.setInterval(hv::kBlinkPeriodMs);
-        mTimerNote.setSingleShot(false);
-        mTimerNote.start();
+        timerNote_.setInterval(hv::kBlinkPeriodMs);
+        timerNote_.setSingleShot(false);
+        timerNote_.start();
     }
-    kb.TimerNoteIsRunning = mTimerNote.isActive();
+    kb.TimerNoteIsRunning = timerNote_.isActive();
     if (r.repaintKeyboard)
         kb.update();
 }
 
 void MyContainer::TimerNote_Action()
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
+    KeyBoard& kb = host_.TheKeyBoard();
     if (kb.NoteToInval != hv::kNoBlink)
         kb.update();
 }
 
 void MyContainer::CBCustom_Action()
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
-    mHost.CustumGetStrToShow();
+    KeyBoard& kb = host_.TheKeyBoard();
+    host_.CustumGetStrToShow();
     if (kb.NoteToInval != hv::kNoBlink)
         RectNoteWhite(hv::BlinkCell(kb.NoteToInval, hv::MalletOffset(kb.Affichage, kb.DisplayVibAsAPiano)));
     kb.NoteToInval = hv::kNoBlink;
@@ -315,10 +315,10 @@ void MyContainer::CBCustom_Action()
 
     std::array<bool, 12> ticked {};
     for (int i = 0; i < 12; ++i)
-        ticked[i] = mCBCustom[i]->isChecked();
+        ticked[i] = cBCustom_[i]->isChecked();
     const hv::CustomSearch found = hv::SearchCustomNotes(ticked);
-    mCBChords = found.chords;
-    mHost.ShowSuggestedChords(found.suggestion.visible, found.suggestion.text);
+    cBChords_ = found.chords;
+    host_.ShowSuggestedChords(found.suggestion.visible, found.suggestion.text);
 }
 
 void MyContainer::RectDegre_MouseDown(int degree)
@@ -329,10 +329,10 @@ void MyContainer::RectDegre_MouseDown(int degree)
 
 hv::PrintPageContent MyContainer::PrintContent() const
 {
-    KeyBoard& kb = mHost.TheKeyBoard();
-    const DegreePanelHost::PrintTexts texts = mHost.PrintHeaderTexts();
+    KeyBoard& kb = host_.TheKeyBoard();
+    const DegreePanelHost::PrintTexts texts = host_.PrintHeaderTexts();
     hv::PrintPageContent c;
-    c.page = mHost.ModePage();
+    c.page = host_.ModePage();
     c.keyText = texts.keyText;
     c.scaleText = texts.scaleText;
     c.chordText = texts.chordText;
@@ -345,8 +345,8 @@ hv::PrintPageContent MyContainer::PrintContent() const
 
 void MyContainer::PrintButton_Action()
 {
-    mHost.StopPlaying();
-    const hv::PrintSession::Outcome outcome = mHost.ThePrintSession().print(window(), PrintContent());
+    host_.StopPlaying();
+    const hv::PrintSession::Outcome outcome = host_.ThePrintSession().print(window(), PrintContent());
     if (outcome == hv::PrintSession::Outcome::Failed)
         QMessageBox::warning(window(), HVStrings::sAppName(), GuitarModule::kPrintFailed());
 }

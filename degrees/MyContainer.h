@@ -43,13 +43,13 @@ public:
     int TheBlackNote = -1;
 
     // Controls; an index outside 0 to 11 (or a degree outside 1 to 12) gives null.
-    QToolButton* PrintButton() const { return mPrintButton; }
+    QToolButton* PrintButton() const { return printButton_; }
     DegreeSwatch* RectDegre(int degree) const;
     QLabel* TextDegre(int degree) const;
-    QTimer& TimerNote() { return mTimerNote; }
+    QTimer& TimerNote() { return timerNote_; }
     QLabel* TextDai(int index) const;
-    QLabel* RelativeText() const { return mRelativeText; }
-    QLabel* TextRelative() const { return mTextRelative; }
+    QLabel* RelativeText() const { return relativeText_; }
+    QLabel* TextRelative() const { return textRelative_; }
     QLabel* TextNote(int index) const;
     NoteCell* RectNote(int index) const;
     QCheckBox* CBCustom(int index) const;
@@ -77,14 +77,14 @@ public:
     void RectNote_Paint(NoteCell& cell, QPainter& g);
 
     // The chords found for the ticked custom notes by the last tick or untick.
-    const QStringList& CBChords() const { return mCBChords; }
+    const QStringList& CBChords() const { return cBChords_; }
 
     // The page that printing this window gives.
     hv::PrintPageContent PrintContent() const;
 
-    void SetColorPicker(ColorPicker picker) { mColorPicker = std::move(picker); }
-    const ColorPicker& ColorPickerFn() const { return mColorPicker; }
-    DegreePanelHost& Host() const { return mHost; }
+    void SetColorPicker(ColorPicker picker) { colorPicker_ = std::move(picker); }
+    const ColorPicker& ColorPickerFn() const { return colorPicker_; }
+    DegreePanelHost& Host() const { return host_; }
 
 private:
     void CreateControls();
@@ -92,16 +92,16 @@ private:
     QString CellText(int index) const;
     hv::NoteTitleFn Titles() const;
 
-    DegreePanelHost& mHost;
-    QToolButton* mPrintButton = nullptr;
-    std::array<DegreeSwatch*, 12> mSwatches {};
-    QTimer mTimerNote;
-    std::array<QLabel*, 12> mTextDai {};
-    QLabel* mRelativeText = nullptr;
-    QLabel* mTextRelative = nullptr;
-    std::array<QLabel*, 12> mTextNote {};
-    std::array<NoteCell*, 12> mRectNote {};
-    std::array<QCheckBox*, 12> mCBCustom {};
-    QStringList mCBChords;
-    ColorPicker mColorPicker;
+    DegreePanelHost& host_;
+    QToolButton* printButton_ = nullptr;
+    std::array<DegreeSwatch*, 12> swatches_ {};
+    QTimer timerNote_;
+    std::array<QLabel*, 12> textDai_ {};
+    QLabel* relativeText_ = nullptr;
+    QLabel* textRelative_ = nullptr;
+    std::array<QLabel*, 12> textNote_ {};
+    std::array<NoteCell*, 12> rectNote_ {};
+    std::array<QCheckBox*, 12> cBCustom_ {};
+    QStringList cBChords_;
+    ColorPicker colorPicker_;
 };

@@ -8,8 +8,8 @@
 
 NoteCell::NoteCell(int index, MyContainer* panel)
     : QWidget(panel)
-    , mIndex(index)
-    , mPanel(panel)
+    , index_(index)
+    , panel_(panel)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -17,9 +17,9 @@ NoteCell::NoteCell(int index, MyContainer* panel)
 
 void NoteCell::SetFramed(bool framed)
 {
-    mFramed = framed;
+    framed_ = framed;
     if (!framed)
-        mPlayed = false;
+        played_ = false;
     update();
 }
 
@@ -54,12 +54,12 @@ void NoteCell::DrawCell(QPainter& g, const QString& text) const
 void NoteCell::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
-    mPanel->RectNote_Paint(*this, g);
+    panel_->RectNote_Paint(*this, g);
 }
 
 void NoteCell::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        emit Pressed(mIndex);
+        emit Pressed(index_);
     event->accept();
 }

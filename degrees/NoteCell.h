@@ -12,12 +12,12 @@ class NoteCell : public QWidget {
 public:
     NoteCell(int index, MyContainer* panel);
 
-    int Index() const { return mIndex; }
+    int Index() const { return index_; }
     // The highlight frame is shown for a chosen note (kept until the cell is painted plain)
     // or for the note being played (decided again at every paint).
-    bool Framed() const { return mFramed || mPlayed; }
+    bool Framed() const { return framed_ || played_; }
     void SetFramed(bool framed);
-    void SetPlayed(bool played) { mPlayed = played; }
+    void SetPlayed(bool played) { played_ = played; }
 
     // Draws the cell plain with text, then the highlight frame when framed.
     void DrawCell(QPainter& g, const QString& text) const;
@@ -33,8 +33,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    int mIndex;
-    MyContainer* mPanel;
-    bool mFramed = false;
-    bool mPlayed = false;
+    int index_;
+    MyContainer* panel_;
+    bool framed_ = false;
+    bool played_ = false;
 };

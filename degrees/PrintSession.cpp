@@ -19,24 +19,24 @@ bool QtPrintDialogs::printDialog(QPrinter& printer, QWidget* parent)
 }
 
 PrintSession::PrintSession()
-    : m_dialogs(&m_qtDialogs)
+    : dialogs_(&qtDialogs_)
 {
 }
 
 PrintSession::PrintSession(PrintDialogs& dialogs)
-    : m_dialogs(&dialogs)
+    : dialogs_(&dialogs)
 {
 }
 
 PrintSession::Outcome PrintSession::print(QWidget* parent, const PrintPageContent& content)
 {
     QPrinter printer(QPrinter::HighResolution);
-    if (m_setup)
-        printer.setPageLayout(*m_setup);
-    if (!m_dialogs->pageSetup(printer, parent))
+    if (setup_)
+        printer.setPageLayout(*setup_);
+    if (!dialogs_->pageSetup(printer, parent))
         return Outcome::Cancelled;
-    m_setup = printer.pageLayout();
-    if (!m_dialogs->printDialog(printer, parent))
+    setup_ = printer.pageLayout();
+    if (!dialogs_->printDialog(printer, parent))
         return Outcome::Cancelled;
     return PrintPageOn(printer, content) ? Outcome::Printed : Outcome::Failed;
 }

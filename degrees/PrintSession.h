@@ -38,12 +38,12 @@ public:
     // the page. Cancelling the page setup keeps the remembered setup.
     Outcome print(QWidget* parent, const PrintPageContent& content);
 
-    const std::optional<QPageLayout>& rememberedSetup() const { return m_setup; }
+    const std::optional<QPageLayout>& rememberedSetup() const { return setup_; }
 
 private:
-    QtPrintDialogs m_qtDialogs;
-    PrintDialogs* m_dialogs;
-    std::optional<QPageLayout> m_setup;
+    QtPrintDialogs qtDialogs_;
+    PrintDialogs* dialogs_;
+    std::optional<QPageLayout> setup_;
 };
 
 } // namespace hv

@@ -58,7 +58,7 @@ QRadioButton* MarkerRadio(QWidget* parent, const QString& caption, const QString
 } // namespace
 
 HVContainer::HVContainer(Prefs& prefs, QWidget* parent)
-    : ContainerControl(parent), mPrefs(prefs)
+    : ContainerControl(parent), prefs_(prefs)
 {
     resize(kDesignWidth, kDesignHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -72,118 +72,118 @@ HVContainer::HVContainer(Prefs& prefs, QWidget* parent)
 
 void HVContainer::SetHost(KeyboardHost* host)
 {
-    mHost = host;
-    mKeyBoard->SetHost(host);
+    host_ = host;
+    keyBoard_->SetHost(host);
 }
 
 void HVContainer::CreateControls()
 {
-    mKeyBoard = new KeyBoard(mPrefs, this);
-    mKeyBoard->setGeometry(0, kStripHeight, kDesignWidth, kDesignHeight - kStripHeight);
+    keyBoard_ = new KeyBoard(prefs_, this);
+    keyBoard_->setGeometry(0, kStripHeight, kDesignWidth, kDesignHeight - kStripHeight);
     // The panel's own starting values for its keyboard; Init and the window set the rest.
-    mKeyBoard->SetNbOctaves(4);
-    mKeyBoard->Note_Degree_Order = 1;
-    mKeyBoard->SelectionColor = QColor(0xFF, 0x00, 0x00);
-    mKeyBoard->RelativeType = -1;
-    mKeyBoard->FirstKeyVisible = -1;
-    mKeyBoard->DisplayVibAsAPiano = true;
-    mKeyBoard->Velocity = 0;
-    mKeyBoard->Instrument = 0;
-    mKeyBoard->OctaveSelected = 0;
-    mKeyBoard->FirstMidiNote = 0;
-    mKeyBoard->NoteToPlay = 0;
-    mKeyBoard->Affichage = 0;
-    connect(mKeyBoard, &KeyBoard::MouseDown, this, &HVContainer::TheKeyBoard_MouseDown);
-    connect(mKeyBoard, &KeyBoard::MouseUp, this, &HVContainer::TheKeyBoard_MouseUp);
-    connect(mKeyBoard, &KeyBoard::MouseDrag, this, &HVContainer::TheKeyBoard_MouseDrag);
+    keyBoard_->SetNbOctaves(4);
+    keyBoard_->Note_Degree_Order = 1;
+    keyBoard_->SelectionColor = QColor(0xFF, 0x00, 0x00);
+    keyBoard_->RelativeType = -1;
+    keyBoard_->FirstKeyVisible = -1;
+    keyBoard_->DisplayVibAsAPiano = true;
+    keyBoard_->Velocity = 0;
+    keyBoard_->Instrument = 0;
+    keyBoard_->OctaveSelected = 0;
+    keyBoard_->FirstMidiNote = 0;
+    keyBoard_->NoteToPlay = 0;
+    keyBoard_->Affichage = 0;
+    connect(keyBoard_, &KeyBoard::MouseDown, this, &HVContainer::TheKeyBoard_MouseDown);
+    connect(keyBoard_, &KeyBoard::MouseUp, this, &HVContainer::TheKeyBoard_MouseUp);
+    connect(keyBoard_, &KeyBoard::MouseDrag, this, &HVContainer::TheKeyBoard_MouseDrag);
 
-    mMidiNote = new QLabel(kMidiPrefix, this);
-    mMidiNote->setGeometry(314, 5, 60, 20);
-    mMidiNote->setFont(SizedFont(11));
+    midiNote_ = new QLabel(kMidiPrefix, this);
+    midiNote_->setGeometry(314, 5, 60, 20);
+    midiNote_->setFont(SizedFont(11));
 
-    mPMOctave = new QComboBox(this);
-    mPMOctave->setGeometry(170, 5, 40, 20);
-    mPMOctave->setFont(SizedFont(11));
-    mPMOctave->setToolTip(HVStrings::kNbOctave());
-    connect(mPMOctave, &QComboBox::currentIndexChanged, this, &HVContainer::PMOctave_Change);
+    pMOctave_ = new QComboBox(this);
+    pMOctave_->setGeometry(170, 5, 40, 20);
+    pMOctave_->setFont(SizedFont(11));
+    pMOctave_->setToolTip(HVStrings::kNbOctave());
+    connect(pMOctave_, &QComboBox::currentIndexChanged, this, &HVContainer::PMOctave_Change);
 
-    mPMInstrument = new QComboBox(this);
-    mPMInstrument->setGeometry(0, 5, 148, 20);
-    mPMInstrument->setFont(SizedFont(11));
-    connect(mPMInstrument, &QComboBox::currentIndexChanged, this, &HVContainer::PMInstrument_Change);
+    pMInstrument_ = new QComboBox(this);
+    pMInstrument_->setGeometry(0, 5, 148, 20);
+    pMInstrument_->setFont(SizedFont(11));
+    connect(pMInstrument_, &QComboBox::currentIndexChanged, this, &HVContainer::PMInstrument_Change);
 
-    mRadioButton3 = MarkerRadio(this, QStringLiteral("O"), Strings::OrderText(), 775);
-    connect(mRadioButton3, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(3); });
+    radioButton3_ = MarkerRadio(this, QStringLiteral("O"), Strings::OrderText(), 775);
+    connect(radioButton3_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(3); });
 
-    mPlayButton = IconButton(this, ProjectPictures::hp(), hv::WithLineBreaks(Strings::kPlayIt()),
+    playButton_ = IconButton(this, ProjectPictures::hp(), hv::WithLineBreaks(Strings::kPlayIt()),
                              QRect(536, 2, 24, 24));
-    connect(mPlayButton, &QToolButton::clicked, this, &HVContainer::PlayButton_Action);
+    connect(playButton_, &QToolButton::clicked, this, &HVContainer::PlayButton_Action);
 
-    mLButton = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
-    mLButton->setFocusPolicy(Qt::NoFocus);
-    connect(mLButton, &QToolButton::clicked, this, &HVContainer::LButton_Action);
+    lButton_ = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
+    lButton_->setFocusPolicy(Qt::NoFocus);
+    connect(lButton_, &QToolButton::clicked, this, &HVContainer::LButton_Action);
 
-    mRButton = IconButton(this, ProjectPictures::SmallR(), HVStrings::kUpOneOctave(), QRect(278, 3, 22, 22));
-    mRButton->setFocusPolicy(Qt::NoFocus);
-    connect(mRButton, &QToolButton::clicked, this, &HVContainer::RButton_Action);
+    rButton_ = IconButton(this, ProjectPictures::SmallR(), HVStrings::kUpOneOctave(), QRect(278, 3, 22, 22));
+    rButton_->setFocusPolicy(Qt::NoFocus);
+    connect(rButton_, &QToolButton::clicked, this, &HVContainer::RButton_Action);
 
-    mLOctaveSelected = new QLabel(QStringLiteral("O"), this);
-    mLOctaveSelected->setGeometry(256, 4, 20, 20);
-    mLOctaveSelected->setAlignment(Qt::AlignCenter);
-    mLOctaveSelected->setFont(SizedFont(11));
-    connect(mKeyBoard, &KeyBoard::Painted, this,
-            [this](int octave) { mLOctaveSelected->setText(QString::number(octave)); });
+    lOctaveSelected_ = new QLabel(QStringLiteral("O"), this);
+    lOctaveSelected_->setGeometry(256, 4, 20, 20);
+    lOctaveSelected_->setAlignment(Qt::AlignCenter);
+    lOctaveSelected_->setFont(SizedFont(11));
+    connect(keyBoard_, &KeyBoard::Painted, this,
+            [this](int octave) { lOctaveSelected_->setText(QString::number(octave)); });
 
-    mRadioButton2 = MarkerRadio(this, QStringLiteral("D"), Strings::DegreText(), 729);
-    connect(mRadioButton2, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(2); });
-    mRadioButton1 = MarkerRadio(this, QStringLiteral("N"), Strings::NoteText(), 683);
-    connect(mRadioButton1, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(1); });
+    radioButton2_ = MarkerRadio(this, QStringLiteral("D"), Strings::DegreText(), 729);
+    connect(radioButton2_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(2); });
+    radioButton1_ = MarkerRadio(this, QStringLiteral("N"), Strings::NoteText(), 683);
+    connect(radioButton1_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(1); });
 
-    mSliderContainer1 = new SliderContainer(this);
-    mSliderContainer1->setGeometry(571, 3, 100, 22);
-    mSliderContainer1->setToolTip(Strings::kVolume());
-    mSliderContainer1->TheSlider()->Minimum = 0;
-    mSliderContainer1->TheSlider()->Maximum = 127;
-    connect(mSliderContainer1, &SliderContainer::TheValueChanged, this,
+    sliderContainer1_ = new SliderContainer(this);
+    sliderContainer1_->setGeometry(571, 3, 100, 22);
+    sliderContainer1_->setToolTip(Strings::kVolume());
+    sliderContainer1_->TheSlider()->Minimum = 0;
+    sliderContainer1_->TheSlider()->Maximum = 127;
+    connect(sliderContainer1_, &SliderContainer::TheValueChanged, this,
             &HVContainer::SliderContainer1_TheValueChanged);
 
-    mPopupMenu1 = new QComboBox(this);
-    mPopupMenu1->setGeometry(390, 5, 133, 20);
-    mPopupMenu1->setFont(SizedFont(11));
+    popupMenu1_ = new QComboBox(this);
+    popupMenu1_->setGeometry(390, 5, 133, 20);
+    popupMenu1_->setFont(SizedFont(11));
     {
-        const QSignalBlocker quiet(mPopupMenu1);
-        mPopupMenu1->addItem(HVStrings::kPiano());
-        mPopupMenu1->addItem(HVStrings::kMalletPercussion());
-        mPopupMenu1->setCurrentIndex(0);
+        const QSignalBlocker quiet(popupMenu1_);
+        popupMenu1_->addItem(HVStrings::kPiano());
+        popupMenu1_->addItem(HVStrings::kMalletPercussion());
+        popupMenu1_->setCurrentIndex(0);
     }
-    connect(mPopupMenu1, &QComboBox::currentIndexChanged, this, &HVContainer::PopupMenu1_Change);
+    connect(popupMenu1_, &QComboBox::currentIndexChanged, this, &HVContainer::PopupMenu1_Change);
 }
 
 void HVContainer::Event_Open()
 {
-    mKeyBoard->Init();
-    mKeyBoard->HVInitInstrument();
+    keyBoard_->Init();
+    keyBoard_->HVInitInstrument();
     {
-        const QSignalBlocker quiet(mPMInstrument);
-        mKeyBoard->HVInitPMInstrument(mPMInstrument);
-        mPMInstrument->setCurrentIndex(-1);
+        const QSignalBlocker quiet(pMInstrument_);
+        keyBoard_->HVInitPMInstrument(pMInstrument_);
+        pMInstrument_->setCurrentIndex(-1);
     }
-    mKeyBoard->Instrument = mPrefs.Pref_Instrument;
-    const qsizetype row = mKeyBoard->InstrumentValue.indexOf(mPrefs.Pref_Instrument);
-    mPMInstrument->setCurrentIndex(row >= 0 ? static_cast<int>(row) : 0);
+    keyBoard_->Instrument = prefs_.Pref_Instrument;
+    const qsizetype row = keyBoard_->InstrumentValue.indexOf(prefs_.Pref_Instrument);
+    pMInstrument_->setCurrentIndex(row >= 0 ? static_cast<int>(row) : 0);
 
     {
         // No row is selected here: the window selects the saved count.
-        const QSignalBlocker quiet(mPMOctave);
+        const QSignalBlocker quiet(pMOctave_);
         for (int count = 2; count <= 5; ++count)
-            mPMOctave->addItem(QString::number(count));
-        mPMOctave->setCurrentIndex(-1);
+            pMOctave_->addItem(QString::number(count));
+        pMOctave_->setCurrentIndex(-1);
     }
     OctaveButton();
-    mKeyBoard->Velocity = kOpeningVelocity;
-    mSliderContainer1->TheSlider()->SetValue(kOpeningVelocity);
-    mMidiNote->setVisible(false);
-    mKeyBoard->FirstMidiNote = mPrefs.Pref_FirstMidiNote;
+    keyBoard_->Velocity = kOpeningVelocity;
+    sliderContainer1_->TheSlider()->SetValue(kOpeningVelocity);
+    midiNote_->setVisible(false);
+    keyBoard_->FirstMidiNote = prefs_.Pref_FirstMidiNote;
 }
 
 void HVContainer::resizeEvent(QResizeEvent* event)
@@ -191,135 +191,135 @@ void HVContainer::resizeEvent(QResizeEvent* event)
     ContainerControl::resizeEvent(event);
     // The keyboard follows all four edges, the marker buttons the right edge.
     const int w = width();
-    mKeyBoard->setGeometry(0, kStripHeight, w, std::max(height() - kStripHeight, 0));
-    mRadioButton3->move(w - (kDesignWidth - 775), 4);
-    mRadioButton2->move(w - (kDesignWidth - 729), 4);
-    mRadioButton1->move(w - (kDesignWidth - 683), 4);
+    keyBoard_->setGeometry(0, kStripHeight, w, std::max(height() - kStripHeight, 0));
+    radioButton3_->move(w - (kDesignWidth - 775), 4);
+    radioButton2_->move(w - (kDesignWidth - 729), 4);
+    radioButton1_->move(w - (kDesignWidth - 683), 4);
 }
 
 void HVContainer::Event_ContentsChanged()
 {
-    hv::Win_GetBackGroundColor(this, mPrefs.Pref_Interface_WithBackGround,
-                               mPrefs.Pref_Interface_Window_Background_Color);
+    hv::Win_GetBackGroundColor(this, prefs_.Pref_Interface_WithBackGround,
+                               prefs_.Pref_Interface_Window_Background_Color);
 }
 
 void HVContainer::ShowMidiNote()
 {
-    mMidiNote->setText(kMidiPrefix + QString::number(mKeyBoard->NoteToPlay));
+    midiNote_->setText(kMidiPrefix + QString::number(keyBoard_->NoteToPlay));
 }
 
 void HVContainer::RestartHeldNote()
 {
-    if (mHost)
-        mHost->RestartHeldNote();
+    if (host_)
+        host_->RestartHeldNote();
 }
 
 void HVContainer::TheKeyBoard_MouseDown(int, int)
 {
     ShowMidiNote();
-    mMidiNote->setVisible(true);
+    midiNote_->setVisible(true);
     RestartHeldNote();
 }
 
 void HVContainer::TheKeyBoard_MouseDrag(int x, int y)
 {
-    const int old = mKeyBoard->NoteToPlay;
-    mKeyBoard->NoteToPlay = mKeyBoard->ClickKey(x, y);
-    if (mKeyBoard->NoteToPlay != old && mKeyBoard->NoteToPlay > 0) {
+    const int old = keyBoard_->NoteToPlay;
+    keyBoard_->NoteToPlay = keyBoard_->ClickKey(x, y);
+    if (keyBoard_->NoteToPlay != old && keyBoard_->NoteToPlay > 0) {
         ShowMidiNote();
         RestartHeldNote();
-        mKeyBoard->update();
+        keyBoard_->update();
     }
 }
 
 void HVContainer::TheKeyBoard_MouseUp(int, int)
 {
-    mMidiNote->setVisible(false);
+    midiNote_->setVisible(false);
 }
 
 void HVContainer::PMOctave_Change()
 {
-    const QString t = mPMOctave->currentText();
-    if (t != QString::number(mKeyBoard->NbOctaves())) {
+    const QString t = pMOctave_->currentText();
+    if (t != QString::number(keyBoard_->NbOctaves())) {
         const int count = hv::Int(hv::Val(t));
-        mKeyBoard->SetNbOctaves(count);
-        mPrefs.Pref_NbOctave = count;
-        if (mKeyBoard->NbOctaves() < mKeyBoard->OctaveSelected)
-            mKeyBoard->OctaveSelected = mKeyBoard->NbOctaves();
-        mKeyBoard->update();
+        keyBoard_->SetNbOctaves(count);
+        prefs_.Pref_NbOctave = count;
+        if (keyBoard_->NbOctaves() < keyBoard_->OctaveSelected)
+            keyBoard_->OctaveSelected = keyBoard_->NbOctaves();
+        keyBoard_->update();
     }
     OctaveButton();
 }
 
 void HVContainer::OctaveButton()
 {
-    const int s = mKeyBoard->OctaveSelected;
-    const int n = mKeyBoard->NbOctaves();
-    mRButton->setEnabled(s != n);
-    mLButton->setEnabled(s != 1);
+    const int s = keyBoard_->OctaveSelected;
+    const int n = keyBoard_->NbOctaves();
+    rButton_->setEnabled(s != n);
+    lButton_->setEnabled(s != 1);
 }
 
 void HVContainer::LButton_Action()
 {
-    --mKeyBoard->OctaveSelected;
+    --keyBoard_->OctaveSelected;
     OctaveButton();
-    mKeyBoard->update();
+    keyBoard_->update();
 }
 
 void HVContainer::RButton_Action()
 {
-    ++mKeyBoard->OctaveSelected;
+    ++keyBoard_->OctaveSelected;
     OctaveButton();
-    mKeyBoard->update();
+    keyBoard_->update();
 }
 
 void HVContainer::PMInstrument_Change()
 {
-    const QString name = mPMInstrument->currentText();
+    const QString name = pMInstrument_->currentText();
     if (name.isEmpty())
         return;
-    const int value = mKeyBoard->HVGetInstrumentValueFromName(name);
+    const int value = keyBoard_->HVGetInstrumentValueFromName(name);
     if (value == -1)
         return;
-    mKeyBoard->Instrument = value;
-    if (mHost)
-        mHost->KeyboardInstrumentChanged();
+    keyBoard_->Instrument = value;
+    if (host_)
+        host_->KeyboardInstrumentChanged();
 }
 
 void HVContainer::RadioButton_MouseDown(int mode)
 {
-    mKeyBoard->Note_Degree_Order = mode;
-    mKeyBoard->update();
-    if (mHost) {
-        mHost->RedrawDegreePanel();
-        mHost->RefreshCircleOfFifths();
+    keyBoard_->Note_Degree_Order = mode;
+    keyBoard_->update();
+    if (host_) {
+        host_->RedrawDegreePanel();
+        host_->RefreshCircleOfFifths();
     }
 }
 
 void HVContainer::PlayButton_Action()
 {
-    if (mHost)
-        mHost->PlayIt();
+    if (host_)
+        host_->PlayIt();
 }
 
 void HVContainer::SliderContainer1_TheValueChanged(int value)
 {
-    mKeyBoard->Velocity = value;
+    keyBoard_->Velocity = value;
 }
 
 void HVContainer::PopupMenu1_Change()
 {
-    if (mHost) {
-        mHost->StopPlaying();
-        mHost->ResetDegreePanelHighlight();
+    if (host_) {
+        host_->StopPlaying();
+        host_->ResetDegreePanelHighlight();
     }
-    const int r = mPopupMenu1->currentIndex();
+    const int r = popupMenu1_->currentIndex();
     if (r == 0) {
-        mKeyBoard->Affichage = 0;
-        if (mHost && mHost->ChordsPageShown() && !mKeyBoard->DisplayVibAsAPiano)
-            mHost->GetStringToShow();
+        keyBoard_->Affichage = 0;
+        if (host_ && host_->ChordsPageShown() && !keyBoard_->DisplayVibAsAPiano)
+            host_->GetStringToShow();
     } else if (r == 1) {
-        mKeyBoard->Affichage = 1;
+        keyBoard_->Affichage = 1;
     }
-    mKeyBoard->update();
+    keyBoard_->update();
 }

@@ -24,19 +24,19 @@ public:
     // The window that holds the panel; also handed to the keyboard.
     void SetHost(KeyboardHost* host);
 
-    KeyBoard* TheKeyBoard() const { return mKeyBoard; }
-    QLabel* MidiNote() const { return mMidiNote; }
-    QComboBox* PMOctave() const { return mPMOctave; }
-    QComboBox* PMInstrument() const { return mPMInstrument; }
-    QRadioButton* RadioButton1() const { return mRadioButton1; }
-    QRadioButton* RadioButton2() const { return mRadioButton2; }
-    QRadioButton* RadioButton3() const { return mRadioButton3; }
-    QToolButton* PlayButton() const { return mPlayButton; }
-    QToolButton* LButton() const { return mLButton; }
-    QToolButton* RButton() const { return mRButton; }
-    QLabel* LOctaveSelected() const { return mLOctaveSelected; }
-    SliderContainer* SliderContainer1() const { return mSliderContainer1; }
-    QComboBox* PopupMenu1() const { return mPopupMenu1; }
+    KeyBoard* TheKeyBoard() const { return keyBoard_; }
+    QLabel* MidiNote() const { return midiNote_; }
+    QComboBox* PMOctave() const { return pMOctave_; }
+    QComboBox* PMInstrument() const { return pMInstrument_; }
+    QRadioButton* RadioButton1() const { return radioButton1_; }
+    QRadioButton* RadioButton2() const { return radioButton2_; }
+    QRadioButton* RadioButton3() const { return radioButton3_; }
+    QToolButton* PlayButton() const { return playButton_; }
+    QToolButton* LButton() const { return lButton_; }
+    QToolButton* RButton() const { return rButton_; }
+    QLabel* LOctaveSelected() const { return lOctaveSelected_; }
+    SliderContainer* SliderContainer1() const { return sliderContainer1_; }
+    QComboBox* PopupMenu1() const { return popupMenu1_; }
 
     // Enables the octave buttons from the keyboard's OctaveSelected and NbOctaves.
     void OctaveButton();
@@ -65,19 +65,19 @@ private:
     void RestartHeldNote();
     void ShowMidiNote();
 
-    Prefs& mPrefs;
-    KeyboardHost* mHost = nullptr;
-    KeyBoard* mKeyBoard = nullptr;
-    QLabel* mMidiNote = nullptr;
-    QComboBox* mPMOctave = nullptr;
-    QComboBox* mPMInstrument = nullptr;
-    QRadioButton* mRadioButton3 = nullptr;
-    QToolButton* mPlayButton = nullptr;
-    QToolButton* mLButton = nullptr;
-    QToolButton* mRButton = nullptr;
-    QLabel* mLOctaveSelected = nullptr;
-    QRadioButton* mRadioButton2 = nullptr;
-    QRadioButton* mRadioButton1 = nullptr;
-    SliderContainer* mSliderContainer1 = nullptr;
-    QComboBox* mPopupMenu1 = nullptr;
+    Prefs& prefs_;
+    KeyboardHost* host_ = nullptr;
+    KeyBoard* keyBoard_ = nullptr;
+    QLabel* midiNote_ = nullptr;
+    QComboBox* pMOctave_ = nullptr;
+    QComboBox* pMInstrument_ = nullptr;
+    QRadioButton* radioButton3_ = nullptr;
+    QToolButton* playButton_ = nullptr;
+    QToolButton* lButton_ = nullptr;
+    QToolButton* rButton_ = nullptr;
+    QLabel* lOctaveSelected_ = nullptr;
+    QRadioButton* radioButton2_ = nullptr;
+    QRadioButton* radioButton1_ = nullptr;
+    SliderContainer* sliderContainer1_ = nullptr;
+    QComboBox* popupMenu1_ = nullptr;
 };

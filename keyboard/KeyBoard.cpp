@@ -49,7 +49,7 @@ constexpr qsizetype kMaxHeldKeys = 128;
 } // namespace
 
 KeyBoard::KeyBoard(Prefs& prefs, QWidget* parent)
-    : QWidget(parent), mPrefs(prefs)
+    : QWidget(parent), prefs_(prefs)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
@@ -60,14 +60,14 @@ KeyBoard::~KeyBoard() = default;
 
 void KeyBoard::SetHost(KeyboardHost* host)
 {
-    mHost = host;
+    host_ = host;
 }
 
 void KeyBoard::Init()
 {
     Debug_DrawColor = hv::kDarkTinge;
     OctaveSelected = 1;
-    mKeyClicked = -1;
+    keyClicked_ = -1;
     KeySelected = -1;
     Z_FullRefresh = true;
 }
@@ -97,13 +97,13 @@ int KeyBoard::HVGetInstrumentValueFromName(const QString& name) const
 QString KeyBoard::GetNoteTitle(int value) const
 {
     return hv::NoteTitle(Note_Degree_Order, value, Tonalite, StrToShow, [this](int i) {
-        return mHost ? mHost->SpelledNoteName(i) : hv::KeyNoteName(Tonalite + i + 1, false);
+        return host_ ? host_->SpelledNoteName(i) : hv::KeyNoteName(Tonalite + i + 1, false);
     });
 }
 
 QString KeyBoard::GetNoteName(int n) const
 {
-    return hv::KeyNoteName(n, mHost && mHost->SpellsWithFlats());
+    return hv::KeyNoteName(n, host_ && host_->SpellsWithFlats());
 }
 
 int KeyBoard::ClickKey(int x, int y)
@@ -111,30 +111,30 @@ int KeyBoard::ClickKey(int x, int y)
     hv::KeyHit hit;
     int firstNote = FirstMidiNote;
     if (Affichage == 0) {
-        hit = hv::PianoKeyAt(mGeometry, mNbOctaves, x, y);
+        hit = hv::PianoKeyAt(geometry_, nbOctaves_, x, y);
     } else if (Affichage == 1) {
         const hv::KeyOrder order = DisplayVibAsAPiano ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
-        hit = hv::MalletKeyAt(mGeometry, mNbOctaves, order, x, y);
+        hit = hv::MalletKeyAt(geometry_, nbOctaves_, order, x, y);
         if (hit.malletNatural)
-            firstNote = mPrefs.Pref_VibFirstMidiNote;
+            firstNote = prefs_.Pref_VibFirstMidiNote;
     }
     if (hit.keyIndex < 0)
         return -1;
-    mKeyClicked = hit.keyIndex;
+    keyClicked_ = hit.keyIndex;
     return hit.keyIndex + firstNote;
 }
 
 void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
 {
-    const int n = note - (Affichage == 1 ? mPrefs.Pref_VibFirstMidiNote : mPrefs.Pref_FirstMidiNote);
+    const int n = note - (Affichage == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
     const bool noteOn = status >= kNoteOnFirst && status <= kNoteOnLast;
     if (noteOn && velocity > 0) {
-        mKeyClicked = n;
+        keyClicked_ = n;
         MidiKeyPressed.append(n);
         if (MidiKeyPressed.size() > kMaxHeldKeys)
             MidiKeyPressed.remove(0, MidiKeyPressed.size() - kMaxHeldKeys);
     } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
-        mKeyClicked = -1;
+        keyClicked_ = -1;
         MidiKeyPressed.removeOne(n);
     }
     update();
@@ -148,8 +148,8 @@ void KeyBoard::mousePressEvent(QMouseEvent* event)
     }
     const QPoint p = event->position().toPoint();
     NoteToPlay = ClickKey(p.x(), p.y());
-    mPressClaimed = NoteToPlay >= 0;
-    if (mPressClaimed) {
+    pressClaimed_ = NoteToPlay >= 0;
+    if (pressClaimed_) {
         emit MouseDown(p.x(), p.y());
         update();
     }
@@ -157,7 +157,7 @@ void KeyBoard::mousePressEvent(QMouseEvent* event)
 
 void KeyBoard::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!mPressClaimed)
+    if (!pressClaimed_)
         return;
     const QPoint p = event->position().toPoint();
     emit MouseDrag(p.x(), p.y());
@@ -165,10 +165,10 @@ void KeyBoard::mouseMoveEvent(QMouseEvent* event)
 
 void KeyBoard::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!mPressClaimed || event->button() != Qt::LeftButton)
+    if (!pressClaimed_ || event->button() != Qt::LeftButton)
         return;
-    mPressClaimed = false;
-    mKeyClicked = -1;
+    pressClaimed_ = false;
+    keyClicked_ = -1;
     const QPoint p = event->position().toPoint();
     emit MouseUp(p.x(), p.y());
 }

@@ -33,13 +33,13 @@ public:
     // The window that holds the keyboard; null until set, when the view names notes with
     // sharps in C and leaves the window's controls alone.
     void SetHost(KeyboardHost* host);
-    KeyboardHost* Host() const { return mHost; }
+    KeyboardHost* Host() const { return host_; }
 
     // Initial state: KeyClicked and KeySelected -1, OctaveSelected 1, Z_FullRefresh true.
     void Init();
 
-    int NbOctaves() const { return mNbOctaves; }
-    void SetNbOctaves(int value) { mNbOctaves = value; }
+    int NbOctaves() const { return nbOctaves_; }
+    void SetNbOctaves(int value) { nbOctaves_ = value; }
 
     // The instrument list of the panel's popup (16 rows of General MIDI programs).
     void HVInitInstrument();
@@ -62,12 +62,12 @@ public:
     void MyRefresh(QPainter& g);
 
     // The picture drawn by the last paint, at the device pixel ratio (printout, clipboard).
-    const QImage& OffPic() const { return mOffPic; }
+    const QImage& OffPic() const { return offPic_; }
     // The geometry the last paint used; the hit test reads it.
-    const hv::KeyboardGeometry& Geometry() const { return mGeometry; }
-    const std::vector<Key>& Keys() const { return mKeys; }
-    int KeyClicked() const { return mKeyClicked; }
-    bool IsRefreshing() const { return mIsRefreshing; }
+    const hv::KeyboardGeometry& Geometry() const { return geometry_; }
+    const std::vector<Key>& Keys() const { return keys_; }
+    int KeyClicked() const { return keyClicked_; }
+    bool IsRefreshing() const { return isRefreshing_; }
 
     // Shared state (see the file comment).
     QStringList InstrumentName;
@@ -149,18 +149,18 @@ private:
     void DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline);
     void DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline, const QColor& nameColour);
 
-    Prefs& mPrefs;
-    KeyboardHost* mHost = nullptr;
-    int mNbOctaves = 2;
-    int mKeyClicked = -1;
-    bool mIsRefreshing = false;
-    bool mPressClaimed = false;
-    hv::KeyboardGeometry mGeometry;
-    std::vector<Key> mKeys;
-    QImage mOffPic;
-    QPainter* mOg = nullptr;   // the painter on mOffPic while a paint runs
-    QImage mBlackKeyPic;
-    QImage mBlackKeyPicPressed;
-    QImage mWhiteKeyPicPressed;
-    int mTextSize = 0;         // the label text size as the paint has lowered it
+    Prefs& prefs_;
+    KeyboardHost* host_ = nullptr;
+    int nbOctaves_ = 2;
+    int keyClicked_ = -1;
+    bool isRefreshing_ = false;
+    bool pressClaimed_ = false;
+    hv::KeyboardGeometry geometry_;
+    std::vector<Key> keys_;
+    QImage offPic_;
+    QPainter* og_ = nullptr;   // the painter on offPic_ while a paint runs
+    QImage blackKeyPic_;
+    QImage blackKeyPicPressed_;
+    QImage whiteKeyPicPressed_;
+    int textSize_ = 0;         // the label text size as the paint has lowered it
 };

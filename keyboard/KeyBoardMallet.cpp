@@ -21,20 +21,20 @@ constexpr int kFOrderDegreeShift = 7;  // degree 1 in C lands on key 8, the firs
 
 void KeyBoard::BuildMalletPictures()
 {
-    const qreal ratio = mOffPic.devicePixelRatio();
-    const hv::KeyboardGeometry& g = mGeometry;
+    const qreal ratio = offPic_.devicePixelRatio();
+    const hv::KeyboardGeometry& g = geometry_;
     const unsigned light = hv::kLightTinge.rgb() & 0xFFFFFFu;
-    mBlackKeyPicPressed = hv::KeyPicture(g.KeyWidthBlack, g.KeyHeightBlack - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
+    blackKeyPicPressed_ = hv::KeyPicture(g.KeyWidthBlack, g.KeyHeightBlack - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
                                          g.KeyWidthBlack, g.KeyHeightBlack - 1, ratio);
-    mWhiteKeyPicPressed = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
+    whiteKeyPicPressed_ = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
                                          g.KeyWidth - 1, g.KeyHeight - 1, ratio);
 }
 
 void KeyBoard::BuildMalletTexture()
 {
-    const qreal ratio = mOffPic.devicePixelRatio();
-    const int w = mGeometry.KeyWidth - 1;
-    const int h = mGeometry.KeyHeight - 1;
+    const qreal ratio = offPic_.devicePixelRatio();
+    const int w = geometry_.KeyWidth - 1;
+    const int h = geometry_.KeyHeight - 1;
     TheVibKeyMask = hv::NewPicture(w, h, ratio);
     if (TheVibKeyMask.isNull()) {
         TheVibKey = QImage();
@@ -48,7 +48,7 @@ void KeyBoard::BuildMalletTexture()
 
     // No archive, or an index beyond it: no texture, and the bars take the bar colour.
     const QList<Picture>& woods = WoodLoader::PBlobPict();
-    const int index = mPrefs.Pref_VibHVKeyWood;
+    const int index = prefs_.Pref_VibHVKeyWood;
     if (index < 0 || index >= woods.size() || woods[index].isNull()) {
         TheVibKey = QImage();
         return;
@@ -69,29 +69,29 @@ void KeyBoard::BuildMalletTexture()
 
 void KeyBoard::DisplayAsAVib(QPainter& g)
 {
-    if (!BeginRedraw(g, mPrefs.Pref_VibFirstMidiNote))
+    if (!BeginRedraw(g, prefs_.Pref_VibFirstMidiNote))
         return;
     const bool pianoOrder = DisplayVibAsAPiano;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
 
     QPainter og;
-    const hv::PainterSlot slot(mOg, og);
+    const hv::PainterSlot slot(og_, og);
     StartOffPic(g, og);
 
-    mGeometry = hv::MalletGeometry(width(), height(), mNbOctaves, order);
-    OctaveWidth = mGeometry.OctaveWidth;
+    geometry_ = hv::MalletGeometry(width(), height(), nbOctaves_, order);
+    OctaveWidth = geometry_.OctaveWidth;
     BuildMalletPictures();
-    if (mPrefs.Pref_VibKeyUseWoodOrColor == 0)
+    if (prefs_.Pref_VibKeyUseWoodOrColor == 0)
         BuildMalletTexture();
-    SetTextFont(mPrefs.Pref_HVFont, mPrefs.Pref_HVFontSize);
+    SetTextFont(prefs_.Pref_HVFont, prefs_.Pref_HVFontSize);
     GetBestFontSize(QString());
-    hv::FillRect(og, 0, 0, width(), height(), mPrefs.Pref_HVBackGroundColor);
+    hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
     KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
     int octaveCounter = 1;
     const int pitchShift = pianoOrder ? 0 : kFOrderPitchShift;
-    for (int octave = 1; octave <= mNbOctaves; ++octave) {
+    for (int octave = 1; octave <= nbOctaves_; ++octave) {
         const int base = (octave - 1) * 12;
         for (int slot = 0; slot < 7; ++slot) {
             const int offset = hv::NaturalOffsets(order)[static_cast<std::size_t>(slot)];
@@ -100,7 +100,7 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
         for (const int seam : hv::AccidentalSeams(order))
             Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyVib(og, mNbOctaves * 12 + 1, 0, mNbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
+    Sub_DrawWhiteKeyVib(og, nbOctaves_ * 12 + 1, 0, nbOctaves_ + 1, pianoOrder ? 13 : 18, octaveCounter);
 
     ShowMarkers(pianoOrder ? 0 : kFOrderDegreeShift, true);
     FinishPaint(g);
@@ -109,39 +109,39 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
 void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
                                    int& octaveCounter)
 {
-    const hv::KeyboardGeometry& geo = mGeometry;
+    const hv::KeyboardGeometry& geo = geometry_;
     const int x = naturalSlot * geo.KeyWidth + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
     const int ty = geo.RowTop + geo.OffSetV;
-    const bool wood = mPrefs.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
     const bool pianoOrder = DisplayVibAsAPiano;
 
     if (IsPressed(keyIndex)) {
         hv::DrawPicture(g, TheVibKey, x, ty);
-        hv::DrawPicture(g, mWhiteKeyPicPressed, x + 1, ty);
+        hv::DrawPicture(g, whiteKeyPicPressed_, x + 1, ty);
     } else {
         hv::FillRoundRect(g, x + 1, ty, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
         if (wood)
             hv::DrawPicture(g, TheVibKey, x, ty);
         else
-            hv::FillRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, mPrefs.Pref_VibHVKeyColor);
+            hv::FillRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, prefs_.Pref_VibHVKeyColor);
     }
     hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
-    if (mPrefs.Pref_ShowKeyNumber)
+    if (prefs_.Pref_ShowKeyNumber)
         DrawNaturalLabel(g, QString::number(keyIndex), x, geo.RowTop + 20);
 
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
     const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(pitch, Tonalite, Note_Degree_Order));
-    Key& key = mKeys[static_cast<std::size_t>(keyIndex)];
+    Key& key = keys_[static_cast<std::size_t>(keyIndex)];
     key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
     key.IsWhite = true;
 
-    if (mPrefs.Pref_ShowNote) {
+    if (prefs_.Pref_ShowNote) {
         const QString name = GetNoteName(pitch);
         if (name == QLatin1String("C"))
             ++octaveCounter;
-        const int octaveNumber = mPrefs.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
+        const int octaveNumber = prefs_.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
         DrawNaturalLabel(g, name + QString::number(octaveNumber), x, height() - 12);
     }
 
@@ -151,13 +151,13 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
 
 void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
 {
-    QPainter& og = *mOg;
-    const hv::KeyboardGeometry& geo = mGeometry;
+    QPainter& og = *og_;
+    const hv::KeyboardGeometry& geo = geometry_;
     const bool pianoOrder = DisplayVibAsAPiano;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
     const int x = hv::AccidentalLeft(geo, gridPosition);
     const int top = geo.OffSetV;
-    const bool wood = mPrefs.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
 
     hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
 
@@ -171,19 +171,19 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     const int keyIndex = octaveBase + offset;
 
     if (IsPressed(keyIndex)) {
-        const QSizeF size = mBlackKeyPicPressed.deviceIndependentSize();
-        hv::DrawPicture(og, mBlackKeyPicPressed, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
+        const QSizeF size = blackKeyPicPressed_.deviceIndependentSize();
+        hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
     } else if (wood) {
         hv::DrawPicture(og, TheVibKey, x, top);
     } else {
-        hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, mPrefs.Pref_VibHVKeyColor);
+        hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, prefs_.Pref_VibHVKeyColor);
     }
     hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
 
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
     const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, Tonalite, Note_Degree_Order));
-    mKeys[static_cast<std::size_t>(keyIndex)] =
+    keys_[static_cast<std::size_t>(keyIndex)] =
         Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
 
     DrawAccidentalLabels(x, keyIndex, GetNoteName(pitchNumber), geo.KeyHeightBlack - 10, Debug_DrawColor);

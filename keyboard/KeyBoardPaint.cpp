@@ -36,18 +36,18 @@ void KeyBoard::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
     MyRefresh(g);
-    if (!DrawingOn && !mOffPic.isNull())
-        g.drawImage(QPoint(0, 0), mOffPic);
+    if (!DrawingOn && !offPic_.isNull())
+        g.drawImage(QPoint(0, 0), offPic_);
 }
 
 void KeyBoard::MyRefresh(QPainter& g)
 {
     if (!DrawingOn)
         return;
-    DisplayVibAsAPiano = mPrefs.Pref_VibDisplayAsAPiano;
-    if (mIsRefreshing)
+    DisplayVibAsAPiano = prefs_.Pref_VibDisplayAsAPiano;
+    if (isRefreshing_)
         return;
-    FlagGuard refreshing(mIsRefreshing);
+    FlagGuard refreshing(isRefreshing_);
     if (Affichage == 0)
         DisplayAsAPiano(g);
     else if (Affichage == 1)
@@ -59,48 +59,48 @@ bool KeyBoard::BeginRedraw(QPainter& g, int firstMidiNote)
 {
     FirstMidiNote = firstMidiNote;
     InvalStatut = !InvalStatut;
-    NbWKeys = std::max(mNbOctaves, 0) * 7 + 1;
+    NbWKeys = std::max(nbOctaves_, 0) * 7 + 1;
     if (Z_FullRefresh)
         return true;
-    g.drawImage(QPoint(0, 0), mOffPic);
+    g.drawImage(QPoint(0, 0), offPic_);
     return false;
 }
 
 void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
 {
     const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
-    mOffPic = hv::NewPicture(width(), height(), ratio);
-    og.begin(&mOffPic);
+    offPic_ = hv::NewPicture(width(), height(), ratio);
+    og.begin(&offPic_);
     og.setRenderHint(QPainter::Antialiasing, false);
     og.setRenderHint(QPainter::TextAntialiasing, true);
-    mKeys.assign(static_cast<std::size_t>(std::max(mNbOctaves, 0) * 12 + 2), Key());
+    keys_.assign(static_cast<std::size_t>(std::max(nbOctaves_, 0) * 12 + 2), Key());
 }
 
 void KeyBoard::SetTextFont(const QString& family, int size)
 {
-    mTextSize = size;
-    mOg->setFont(hv::LabelFont(family, size));
+    textSize_ = size;
+    og_->setFont(hv::LabelFont(family, size));
 }
 
 void KeyBoard::LowerTextSize()
 {
-    if (mTextSize - 2 < hv::kSmallestLabelSize)
+    if (textSize_ - 2 < hv::kSmallestLabelSize)
         return;
-    mTextSize -= 2;
-    QFont font = mOg->font();
-    font.setPixelSize(mTextSize);
-    mOg->setFont(font);
+    textSize_ -= 2;
+    QFont font = og_->font();
+    font.setPixelSize(textSize_);
+    og_->setFont(font);
 }
 
 int KeyBoard::TextWidth(const QString& text) const
 {
-    return QFontMetrics(mOg->font()).horizontalAdvance(text);
+    return QFontMetrics(og_->font()).horizontalAdvance(text);
 }
 
 // A label centred on a natural key, in the label colour.
 void KeyBoard::DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline)
 {
-    const int off = hv::Int((mGeometry.KeyWidth - 10 - TextWidth(text)) / 2.0);
+    const int off = hv::Int((geometry_.KeyWidth - 10 - TextWidth(text)) / 2.0);
     hv::DrawString(g, text, x + off, baseline, Debug_DrawColor);
 }
 
@@ -109,15 +109,15 @@ void KeyBoard::DrawNaturalLabel(QPainter& g, const QString& text, int x, int bas
 void KeyBoard::DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline,
                                     const QColor& nameColour)
 {
-    QPainter& og = *mOg;
-    const int kwb = mGeometry.KeyWidthBlack;
+    QPainter& og = *og_;
+    const int kwb = geometry_.KeyWidthBlack;
     const QString number = QString::number(n);
     double off = (kwb - TextWidth(number)) / 2.0;
     if (off >= kwb - 6)
         LowerTextSize();
-    if (mPrefs.Pref_ShowKeyNumber)
+    if (prefs_.Pref_ShowKeyNumber)
         hv::DrawString(og, number, hv::Int(x + off), 20, Debug_DrawColor);
-    if (mPrefs.Pref_ShowNote) {
+    if (prefs_.Pref_ShowNote) {
         off = (kwb - TextWidth(name)) / 2.0;
         if (off >= kwb - 6 || off < 0)
             LowerTextSize();
@@ -129,20 +129,20 @@ int KeyBoard::GetBestFontSize(QString sample)
 {
     if (sample.isEmpty())
         sample = QStringLiteral("C#3");
-    const int kwb = mGeometry.KeyWidthBlack;
+    const int kwb = geometry_.KeyWidthBlack;
     auto margin = [&] { return hv::Int((kwb - TextWidth(sample)) / 2.0); };
     int c = margin();
     // Narrow keys never give a fitting margin: stop at the smallest readable size.
-    while ((c >= kwb - 6 || c < 0) && mTextSize - 2 >= hv::kSmallestLabelSize) {
+    while ((c >= kwb - 6 || c < 0) && textSize_ - 2 >= hv::kSmallestLabelSize) {
         LowerTextSize();
         c = margin();
     }
-    return mTextSize;
+    return textSize_;
 }
 
 bool KeyBoard::IsPressed(int n) const
 {
-    return n == mKeyClicked || MidiKeyPressed.contains(n);
+    return n == keyClicked_ || MidiKeyPressed.contains(n);
 }
 
 QColor KeyBoard::MarkerColour(int colourIndex) const
@@ -158,24 +158,24 @@ void KeyBoard::ShowMarkers(int shift, bool truncateFirst)
     if (CloseVoicing)
         degrees = hv::CloseVoiced(degrees);
     TabNoteToShow = degrees;
-    if (mHost)
-        mHost->VoicingStateDrawn(CloseVoicing, hv::HasDegreeAboveOctave(StrToShowCopy));
+    if (host_)
+        host_->VoicingStateDrawn(CloseVoicing, hv::HasDegreeAboveOctave(StrToShowCopy));
 
     TabNoteToShow = hv::MarkerKeyIndices(TabNoteToShow, Tonalite, OctaveSelected, shift, truncateFirst);
-    const int last = static_cast<int>(mKeys.size()) - 1;
+    const int last = static_cast<int>(keys_.size()) - 1;
     for (const QString& entry : TabNoteToShow) {
         const int idx = entry.toInt();
         if (idx < 1 || idx > last)
             continue;
-        mKeys[static_cast<std::size_t>(idx)].Visible = true;
+        keys_[static_cast<std::size_t>(idx)].Visible = true;
         if (NoteToInval != hv::kNoBlinkingNote && idx == KeySelected && InvalStatut)
-            mKeys[static_cast<std::size_t>(idx)].Visible = false;
+            keys_[static_cast<std::size_t>(idx)].Visible = false;
     }
 
     FirstKeyVisible = -1;
     int counter = 1;
     for (int i = 1; i <= last; ++i) {
-        Key& key = mKeys[static_cast<std::size_t>(i)];
+        Key& key = keys_[static_cast<std::size_t>(i)];
         if (Note_Degree_Order == 3 && (key.Visible || KeySelected == i))
             key.name = QString::number(counter++);
         DrawKey(i);
@@ -184,22 +184,22 @@ void KeyBoard::ShowMarkers(int shift, bool truncateFirst)
 
 void KeyBoard::FinishPaint(QPainter& g)
 {
-    mOg->end();
-    g.drawImage(QPoint(0, 0), mOffPic);
+    og_->end();
+    g.drawImage(QPoint(0, 0), offPic_);
     HVHeight = height();
     emit Painted(OctaveSelected);
 }
 
 void KeyBoard::DrawKey(int n)
 {
-    if (n < 0 || n >= static_cast<int>(mKeys.size()))
+    if (n < 0 || n >= static_cast<int>(keys_.size()))
         return;
-    const Key& key = mKeys[static_cast<std::size_t>(n)];
+    const Key& key = keys_[static_cast<std::size_t>(n)];
     if (!key.Visible)
         return;
     if (FirstKeyVisible == -1)
         FirstKeyVisible = n;
-    QPainter& og = *mOg;
+    QPainter& og = *og_;
     if (NoteShape == 0) {
         if (key.IsWhite)
             hv::FillRoundRect(og, key.x - 8, key.y + 3, key.width + 15, key.height - 2, key.mycolor);
@@ -211,7 +211,7 @@ void KeyBoard::DrawKey(int n)
         else
             hv::FillRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
     }
-    og.setFont(hv::LabelFont(mPrefs.Pref_NoteFont, mPrefs.Pref_NoteFontSize));
+    og.setFont(hv::LabelFont(prefs_.Pref_NoteFont, prefs_.Pref_NoteFontSize));
     const QFontMetrics metrics(og.font());
     const int x = hv::Int(key.x + key.width / 2.0 - metrics.horizontalAdvance(key.name) / 2.0);
     const int y = hv::Int(key.y + key.height / 2.0 + metrics.height() / 2.0) - 2;

@@ -18,45 +18,45 @@ constexpr int kPressedBlackKeyShift = 5;
 
 void KeyBoard::BuildPianoPictures()
 {
-    const qreal ratio = mOffPic.devicePixelRatio();
-    const hv::KeyboardGeometry& g = mGeometry;
-    mBlackKeyPic = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack, 0x333333, 0xB3B3B3, 0x000000,
+    const qreal ratio = offPic_.devicePixelRatio();
+    const hv::KeyboardGeometry& g = geometry_;
+    blackKeyPic_ = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack, 0x333333, 0xB3B3B3, 0x000000,
                                   kBlackKeyPictureCut, g.KeyWidthBlack - 8,
                                   g.KeyHeightBlack - kBlackKeyPictureCut, ratio);
-    mBlackKeyPicPressed = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, 0x111111, 0xFFFFFF,
+    blackKeyPicPressed_ = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, 0x111111, 0xFFFFFF,
                                          0x000000, kPressedBlackKeyShift, g.KeyWidthBlack - 8,
                                          g.KeyHeightBlack - 2, ratio);
-    mWhiteKeyPicPressed = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD,
+    whiteKeyPicPressed_ = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD,
                                          hv::kLightTinge.rgb() & 0xFFFFFFu, 0, g.KeyWidth - 1,
                                          g.KeyHeight - 1, ratio);
 }
 
 void KeyBoard::DisplayAsAPiano(QPainter& g)
 {
-    if (!BeginRedraw(g, mPrefs.Pref_FirstMidiNote))
+    if (!BeginRedraw(g, prefs_.Pref_FirstMidiNote))
         return;
 
     QPainter og;
-    const hv::PainterSlot slot(mOg, og);
+    const hv::PainterSlot slot(og_, og);
     StartOffPic(g, og);
 
-    hv::FillRect(og, 0, 0, width(), height(), mPrefs.Pref_HVBackGroundColor);
-    mGeometry = hv::PianoGeometry(width(), height(), mNbOctaves);
-    OctaveWidth = mGeometry.OctaveWidth;
+    hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
+    geometry_ = hv::PianoGeometry(width(), height(), nbOctaves_);
+    OctaveWidth = geometry_.OctaveWidth;
     BuildPianoPictures();
-    SetTextFont(mPrefs.Pref_HVFont, mPrefs.Pref_HVFontSize);
+    SetTextFont(prefs_.Pref_HVFont, prefs_.Pref_HVFontSize);
     GetBestFontSize(QString());
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
     KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
-    for (int octave = 1; octave <= mNbOctaves; ++octave) {
+    for (int octave = 1; octave <= nbOctaves_; ++octave) {
         const int base = (octave - 1) * 12;
         for (int j = 0; j < 7; ++j)
             Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j, octave);
         for (const int seam : hv::kAccidentalSeamsFromC)
             Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyPiano(og, mNbOctaves * 12 + 1, 0, mNbOctaves + 1);
+    Sub_DrawWhiteKeyPiano(og, nbOctaves_ * 12 + 1, 0, nbOctaves_ + 1);
 
     ShowMarkers(0, false);
     FinishPaint(g);
@@ -64,28 +64,28 @@ void KeyBoard::DisplayAsAPiano(QPainter& g)
 
 void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
 {
-    const hv::KeyboardGeometry& geo = mGeometry;
+    const hv::KeyboardGeometry& geo = geometry_;
     const int x = geo.KeyWidth * j + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
     const int top = geo.OffSetV;
 
     if (IsPressed(n))
-        hv::DrawPicture(g, mWhiteKeyPicPressed, x + 1, top);
+        hv::DrawPicture(g, whiteKeyPicPressed_, x + 1, top);
     else
         hv::FillRoundRect(g, x + 1, top, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
     hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
-    if (mPrefs.Pref_ShowKeyNumber)
+    if (prefs_.Pref_ShowKeyNumber)
         DrawNaturalLabel(g, QString::number(n), x, 20);
 
     const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
-    Key& key = mKeys[static_cast<std::size_t>(n)];
+    Key& key = keys_[static_cast<std::size_t>(n)];
     key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
               geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
     key.IsWhite = true;
 
-    if (mPrefs.Pref_ShowNote)
-        DrawNaturalLabel(g, GetNoteName(n) + QString::number(octave + mPrefs.HV_PianoStartingOctave - 1), x,
+    if (prefs_.Pref_ShowNote)
+        DrawNaturalLabel(g, GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
                          height() - 12);
 
     if (n == KeySelected)
@@ -94,8 +94,8 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
 
 void KeyBoard::Sub_DrawBlackKey(int a, int base)
 {
-    QPainter& og = *mOg;
-    const hv::KeyboardGeometry& geo = mGeometry;
+    QPainter& og = *og_;
+    const hv::KeyboardGeometry& geo = geometry_;
     const int x = hv::AccidentalLeft(geo, a);
     const int top = geo.OffSetV;
 
@@ -106,21 +106,21 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     static constexpr std::array<int, 7> kOffsetBySeam{0, 2, 4, 0, 7, 9, 11};
     const int n = base + kOffsetBySeam[static_cast<std::size_t>(hv::Mod(a, 7))];
 
-    const int picWidth = mBlackKeyPic.isNull() ? 0 : hv::Int(mBlackKeyPic.deviceIndependentSize().width());
-    const int picHeight = mBlackKeyPic.isNull() ? 0 : hv::Int(mBlackKeyPic.deviceIndependentSize().height());
+    const int picWidth = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().width());
+    const int picHeight = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().height());
     if (IsPressed(n)) {
-        const int pressedHeight = mBlackKeyPicPressed.isNull()
-            ? 0 : hv::Int(mBlackKeyPicPressed.deviceIndependentSize().height());
-        hv::DrawPicture(og, mBlackKeyPicPressed, x + 4, top, picWidth, pressedHeight);
+        const int pressedHeight = blackKeyPicPressed_.isNull()
+            ? 0 : hv::Int(blackKeyPicPressed_.deviceIndependentSize().height());
+        hv::DrawPicture(og, blackKeyPicPressed_, x + 4, top, picWidth, pressedHeight);
     } else {
-        hv::DrawPicture(og, mBlackKeyPic, x + 4, top);
+        hv::DrawPicture(og, blackKeyPic_, x + 4, top);
     }
 
     DrawAccidentalLabels(x, n, GetNoteName(n), picHeight - 5, hv::kBlackKeyFace);
 
     const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
-    mKeys[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
+    keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
 
     if (n == KeySelected)
         hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, SelectionColor);

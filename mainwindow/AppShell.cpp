@@ -9,78 +9,78 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 
-AppShell::AppShell(App& app) : m_app(app), m_printSession(std::make_unique<hv::PrintSession>()) {}
+AppShell::AppShell(App& app) : app_(app), printSession_(std::make_unique<hv::PrintSession>()) {}
 
 AppShell::~AppShell()
 {
-    for (const QPointer<wMain>& w : std::as_const(m_windows))
+    for (const QPointer<wMain>& w : std::as_const(windows_))
         delete w.data();
 }
 
 wMain* AppShell::NewMainWindow()
 {
     // The window places its MIDI device bar while it opens, so MIDI input is known first.
-    SoundServices* sound = m_app.Sound();
-    if (!m_midi && sound)
-        m_midi = &sound->Midi();
+    SoundServices* sound = app_.Sound();
+    if (!midi_ && sound)
+        midi_ = &sound->Midi();
     auto* w = new wMain(*this);
-    if (m_midi) {
-        Midi_Framework* midi = m_midi;
+    if (midi_) {
+        Midi_Framework* midi = midi_;
         QObject::connect(w, &wMain::InstrumentChanged, w, [midi] { midi->SyncEchoInstrument(); });
     }
-    m_windows.append(w);
+    windows_.append(w);
     return w;
 }
 
 Prefs& AppShell::prefs()
 {
-    return m_app.prefs();
+    return app_.prefs();
 }
 
 SoundEngine* AppShell::soundEngine()
 {
     // One synthesiser a process: the application's once it has launched; before that (or
     // without a launch, as in tests) one made on the first note.
-    if (SoundServices* sound = m_app.Sound())
+    if (SoundServices* sound = app_.Sound())
         return &sound->Engine();
-    if (!m_engine)
-        m_engine = std::make_unique<SoundEngine>();
-    return m_engine.get();
+    if (!engine_)
+        engine_ = std::make_unique<SoundEngine>();
+    return engine_.get();
 }
 
 void AppShell::SetWritePrefWhenQuitting(bool value)
 {
-    m_app.WritePrefWhenQuitting = value;
+    app_.WritePrefWhenQuitting = value;
 }
 
 int& AppShell::MyWindowCount()
 {
-    return m_app.MyWindowCount;
+    return app_.MyWindowCount;
 }
 
 void AppShell::WriteWindowPosition(QWidget* window)
 {
-    m_app.WriteWindowPosition(window);
+    app_.WriteWindowPosition(window);
 }
 
 void AppShell::Quit()
 {
     // The last window's close may itself come from the quit: ask only once.
-    if (m_quitRequested)
+    if (quitRequested_)
         return;
-    m_quitRequested = true;
+    quitRequested_ = true;
     QCoreApplication::quit();
 }
 
 void AppShell::ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument)
 {
-    if (m_midi)
-        m_midi->MD_ShowMidiContainer(window, keyboard, std::move(instrument));
+    if (midi_)
+        midi_->MD_ShowMidiContainer(window, keyboard, std::move(instrument));
 }
 
 hv::PrintSession& AppShell::ThePrintSession()
 {
-    return *m_printSession;
+    return *printSession_;
 }
 
 QString AppShell::ProductLine() const

@@ -23,7 +23,7 @@ public:
     // A new main window, opened (its Open ran) but not yet sized, placed or shown.
     wMain* NewMainWindow();
 
-    App& app() { return m_app; }
+    App& app() { return app_; }
 
     Prefs& prefs() override;
     SoundEngine* soundEngine() override;
@@ -33,15 +33,15 @@ public:
     void Quit() override;
     void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument) override;
     // The application's MIDI input, when it runs one; device bars come from it.
-    void SetMidi(Midi_Framework* midi) { m_midi = midi; }
+    void SetMidi(Midi_Framework* midi) { midi_ = midi; }
     hv::PrintSession& ThePrintSession() override;
     QString ProductLine() const override;
 
 private:
-    App& m_app;
-    std::unique_ptr<SoundEngine> m_engine;
-    std::unique_ptr<hv::PrintSession> m_printSession;
-    Midi_Framework* m_midi = nullptr;
-    QList<QPointer<wMain>> m_windows;
-    bool m_quitRequested = false;
+    App& app_;
+    std::unique_ptr<SoundEngine> engine_;
+    std::unique_ptr<hv::PrintSession> printSession_;
+    Midi_Framework* midi_ = nullptr;
+    QList<QPointer<wMain>> windows_;
+    bool quitRequested_ = false;
 };

@@ -5,28 +5,28 @@
 #include <algorithm>
 
 ArpeggioPlayer::ArpeggioPlayer(ArpeggioHost& host, QObject* parent)
-    : QObject(parent), m_host(host)
+    : QObject(parent), host_(host)
 {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &ArpeggioPlayer::OnTimeout);
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &ArpeggioPlayer::OnTimeout);
 }
 
 ArpeggioPlayer::~ArpeggioPlayer()
 {
-    m_timer.stop();
-    m_voice.reset();
+    timer_.stop();
+    voice_.reset();
 }
 
 void ArpeggioPlayer::Start(const QList<int>& positions)
 {
     Stop();
-    m_positions = positions;
-    m_index = 0;
-    m_voice = m_host.MakeArpeggioVoice();
-    m_clock.start();
-    m_host.ArpeggioStarted();
-    if (m_positions.isEmpty()) {
+    positions_ = positions;
+    index_ = 0;
+    voice_ = host_.MakeArpeggioVoice();
+    clock_.start();
+    host_.ArpeggioStarted();
+    if (positions_.isEmpty()) {
         Finish();
         return;
     }
@@ -35,52 +35,52 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
 
 void ArpeggioPlayer::Stop()
 {
-    m_timer.stop();
-    if (m_state == State::Sounding && m_voice)
-        m_voice->PlayNote(m_note, 0);
-    m_voice.reset();
-    m_state = State::Idle;
+    timer_.stop();
+    if (state_ == State::Sounding && voice_)
+        voice_->PlayNote(note_, 0);
+    voice_.reset();
+    state_ = State::Idle;
 }
 
 void ArpeggioPlayer::MarkCurrent()
 {
-    const int p = m_positions.at(m_index);
-    const ArpeggioNoteParams k = m_host.ArpeggioParams();
-    m_note = hv::PositionMidiNote(p, k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
-    m_host.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), m_note);
-    m_state = State::Marked;
-    m_onNs = std::max(NoteOnDeadlineNs(m_index), m_clock.nsecsElapsed() + kSoundDelayNs);
-    ArmFor(m_onNs);
+    const int p = positions_.at(index_);
+    const ArpeggioNoteParams k = host_.ArpeggioParams();
+    note_ = hv::PositionMidiNote(p, k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
+    host_.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), note_);
+    state_ = State::Marked;
+    onNs_ = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs);
+    ArmFor(onNs_);
 }
 
 void ArpeggioPlayer::OnTimeout()
 {
-    const qint64 now = m_clock.nsecsElapsed();
-    switch (m_state) {
+    const qint64 now = clock_.nsecsElapsed();
+    switch (state_) {
     case State::Idle:
         return;
     case State::Marked:
-        if (now < m_onNs) {
-            ArmFor(m_onNs);
+        if (now < onNs_) {
+            ArmFor(onNs_);
             return;
         }
-        if (m_voice)
-            m_voice->PlayNote(m_note, m_host.ArpeggioVelocity());
-        m_state = State::Sounding;
+        if (voice_)
+            voice_->PlayNote(note_, host_.ArpeggioVelocity());
+        state_ = State::Sounding;
         // A late note-on still gets its full 40 ticks.
-        m_offNs = now + kHoldNs;
-        ArmFor(m_offNs);
+        offNs_ = now + kHoldNs;
+        ArmFor(offNs_);
         return;
     case State::Sounding:
-        if (now < m_offNs) {
-            ArmFor(m_offNs);
+        if (now < offNs_) {
+            ArmFor(offNs_);
             return;
         }
-        if (m_voice)
-            m_voice->PlayNote(m_note, 0);
-        m_host.ArpeggioNoteReleased();
-        ++m_index;
-        if (m_index >= m_positions.size()) {
+        if (voice_)
+            voice_->PlayNote(note_, 0);
+        host_.ArpeggioNoteReleased();
+        ++index_;
+        if (index_ >= positions_.size()) {
             Finish();
             return;
         }
@@ -91,15 +91,15 @@ void ArpeggioPlayer::OnTimeout()
 
 void ArpeggioPlayer::ArmFor(qint64 deadlineNs)
 {
-    const qint64 waitNs = std::max<qint64>(0, deadlineNs - m_clock.nsecsElapsed());
+    const qint64 waitNs = std::max<qint64>(0, deadlineNs - clock_.nsecsElapsed());
     // Round up: a precise timer must not wake before the deadline.
-    m_timer.start(static_cast<int>((waitNs + 999'999) / 1'000'000));
+    timer_.start(static_cast<int>((waitNs + 999'999) / 1'000'000));
 }
 
 void ArpeggioPlayer::Finish()
 {
-    m_timer.stop();
-    m_state = State::Idle;
-    m_voice.reset();
-    m_host.ArpeggioFinished();
+    timer_.stop();
+    state_ = State::Idle;
+    voice_.reset();
+    host_.ArpeggioFinished();
 }

@@ -54,10 +54,10 @@ public:
     // Cancels the run: no further note, the sounding one switched off, no end-of-run steps.
     void Stop();
 
-    bool IsRunning() const { return m_state != State::Idle; }
+    bool IsRunning() const { return state_ != State::Idle; }
 
     // Nanoseconds since the run started, on the clock the deadlines use.
-    qint64 ElapsedNs() const { return m_clock.nsecsElapsed(); }
+    qint64 ElapsedNs() const { return clock_.nsecsElapsed(); }
 
 private:
     enum class State { Idle, Marked, Sounding };
@@ -67,14 +67,14 @@ private:
     void ArmFor(qint64 deadlineNs);
     void Finish();
 
-    ArpeggioHost& m_host;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    State m_state = State::Idle;
-    QList<int> m_positions;
-    int m_index = 0;
-    int m_note = 0;
-    qint64 m_onNs = 0;
-    qint64 m_offNs = 0;
-    std::unique_ptr<NoteVoice> m_voice;
+    ArpeggioHost& host_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    State state_ = State::Idle;
+    QList<int> positions_;
+    int index_ = 0;
+    int note_ = 0;
+    qint64 onNs_ = 0;
+    qint64 offNs_ = 0;
+    std::unique_ptr<NoteVoice> voice_;
 };

@@ -13,13 +13,13 @@ namespace {
 class AlternateRowDelegate : public QStyledItemDelegate {
 public:
     AlternateRowDelegate(const bool& withAlternate, const QColor& colour, QObject* parent)
-        : QStyledItemDelegate(parent), m_withAlternate(withAlternate), m_colour(colour)
+        : QStyledItemDelegate(parent), withAlternate_(withAlternate), colour_(colour)
     {
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), m_withAlternate, m_colour);
+        hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), withAlternate_, colour_);
         QStyledItemDelegate::paint(painter, option, index);
     }
 
@@ -30,8 +30,8 @@ public:
     }
 
 private:
-    const bool& m_withAlternate;
-    const QColor& m_colour;
+    const bool& withAlternate_;
+    const QColor& colour_;
 };
 
 } // namespace
@@ -45,14 +45,14 @@ HVListBox::HVListBox(QWidget* parent) : QListWidget(parent)
     setFrameShape(QFrame::StyledPanel);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setFocusPolicy(Qt::StrongFocus);
-    setItemDelegate(new AlternateRowDelegate(m_withAlternate, m_alternateColour, this));
+    setItemDelegate(new AlternateRowDelegate(withAlternate_, alternateColour_, this));
     connect(this, &QListWidget::currentRowChanged, this, &HVListBox::Change);
 }
 
 void HVListBox::SetAlternateRows(bool withAlternate, const QColor& alternateColour)
 {
-    m_withAlternate = withAlternate;
-    m_alternateColour = alternateColour;
+    withAlternate_ = withAlternate;
+    alternateColour_ = alternateColour;
     viewport()->update();
 }
 

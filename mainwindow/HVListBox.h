@@ -29,6 +29,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool m_withAlternate = false;
-    QColor m_alternateColour;
+    bool withAlternate_ = false;
+    QColor alternateColour_;
 };

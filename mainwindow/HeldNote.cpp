@@ -1,11 +1,11 @@
 #include "mainwindow/HeldNote.h"
 
 HeldNote::HeldNote(VoiceFactory makeVoice, ButtonQuery buttonDown, QObject* parent)
-    : QObject(parent), m_makeVoice(std::move(makeVoice)), m_buttonDown(std::move(buttonDown))
+    : QObject(parent), makeVoice_(std::move(makeVoice)), buttonDown_(std::move(buttonDown))
 {
-    m_poll.setInterval(5);
-    m_poll.setTimerType(Qt::PreciseTimer);
-    connect(&m_poll, &QTimer::timeout, this, &HeldNote::Poll);
+    poll_.setInterval(5);
+    poll_.setTimerType(Qt::PreciseTimer);
+    connect(&poll_, &QTimer::timeout, this, &HeldNote::Poll);
 }
 
 HeldNote::~HeldNote()
@@ -17,35 +17,35 @@ void HeldNote::Start(int note, int velocity)
 {
     Kill();
     // Without a voice (no synthesiser) the press still ends normally on release.
-    m_voice = m_makeVoice();
-    m_note = note;
-    if (m_voice)
-        m_voice->PlayNote(note, velocity);
-    m_running = true;
-    m_poll.start();
+    voice_ = makeVoice_();
+    note_ = note;
+    if (voice_)
+        voice_->PlayNote(note, velocity);
+    running_ = true;
+    poll_.start();
 }
 
 void HeldNote::Kill()
 {
-    m_poll.stop();
-    m_voice.reset();
-    m_running = false;
+    poll_.stop();
+    voice_.reset();
+    running_ = false;
 }
 
 void HeldNote::Poll()
 {
-    if (!m_buttonDown())
+    if (!buttonDown_())
         Release();
 }
 
 void HeldNote::Release()
 {
-    if (!m_running)
+    if (!running_)
         return;
-    m_poll.stop();
-    if (m_voice)
-        m_voice->PlayNote(m_note, 0);
-    m_voice.reset();
-    m_running = false;
+    poll_.stop();
+    if (voice_)
+        voice_->PlayNote(note_, 0);
+    voice_.reset();
+    running_ = false;
     emit ended();
 }

@@ -28,7 +28,7 @@ public:
     // Ends the note at once; nothing else of a normal end happens.
     void Kill();
 
-    bool IsRunning() const { return m_running; }
+    bool IsRunning() const { return running_; }
 
 signals:
     // The button was released and the note switched off.
@@ -37,10 +37,10 @@ signals:
 private:
     void Poll();
 
-    VoiceFactory m_makeVoice;
-    ButtonQuery m_buttonDown;
-    QTimer m_poll;
-    std::unique_ptr<NoteVoice> m_voice;
-    int m_note = 0;
-    bool m_running = false;
+    VoiceFactory makeVoice_;
+    ButtonQuery buttonDown_;
+    QTimer poll_;
+    std::unique_ptr<NoteVoice> voice_;
+    int note_ = 0;
+    bool running_ = false;
 };

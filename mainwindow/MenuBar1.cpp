@@ -26,8 +26,8 @@ void MenuBar1::AddMenu(const QString& name, const QString& caption)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
-    m_menus.append({name, a, {}});
-    m_byName.insert(name, a);
+    menus_.append({name, a, {}});
+    byName_.insert(name, a);
 }
 
 void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut)
@@ -44,13 +44,13 @@ void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& 
         a->setShortcutContext(Qt::ApplicationShortcut);
         connect(a, &QAction::triggered, this, [this, name] { Invoke(name); });
     }
-    for (Menu& m : m_menus) {
+    for (Menu& m : menus_) {
         if (m.name == menu) {
             m.items.append(a);
             break;
         }
     }
-    m_byName.insert(name, a);
+    byName_.insert(name, a);
 }
 
 void MenuBar1::Untitled0()
@@ -97,7 +97,7 @@ void MenuBar1::Untitled3()
 
 void MenuBar1::SetHelpMenu(bool runningFromAppStore)
 {
-    for (Menu& m : m_menus) {
+    for (Menu& m : menus_) {
         if (m.name != QLatin1String("HelpMenu"))
             continue;
         auto* separator = new QAction(this);
@@ -110,13 +110,13 @@ void MenuBar1::SetHelpMenu(bool runningFromAppStore)
 
 QAction* MenuBar1::Item(const QString& name) const
 {
-    return m_byName.value(name, nullptr);
+    return byName_.value(name, nullptr);
 }
 
 QStringList MenuBar1::MenuNames() const
 {
     QStringList names;
-    for (const Menu& m : m_menus)
+    for (const Menu& m : menus_)
         names << m.name;
     return names;
 }
@@ -124,7 +124,7 @@ QStringList MenuBar1::MenuNames() const
 QStringList MenuBar1::ItemNames(const QString& menuName) const
 {
     QStringList names;
-    for (const Menu& m : m_menus) {
+    for (const Menu& m : menus_) {
         if (m.name == menuName) {
             for (const QAction* a : m.items)
                 names << a->objectName();
@@ -135,13 +135,13 @@ QStringList MenuBar1::ItemNames(const QString& menuName) const
 
 void MenuBar1::Bind(const QString& name, Handler handler)
 {
-    m_handlers.insert(name, std::move(handler));
+    handlers_.insert(name, std::move(handler));
 }
 
 bool MenuBar1::Invoke(const QString& name)
 {
-    const auto it = m_handlers.constFind(name);
-    if (it == m_handlers.constEnd() || !*it)
+    const auto it = handlers_.constFind(name);
+    if (it == handlers_.constEnd() || !*it)
         return false;
     return (*it)();
 }
@@ -149,7 +149,7 @@ bool MenuBar1::Invoke(const QString& name)
 QMenuBar* MenuBar1::MakeMenuBar(QWidget* window) const
 {
     auto* bar = new QMenuBar(window);
-    for (const Menu& m : m_menus) {
+    for (const Menu& m : menus_) {
         QMenu* menu = bar->addMenu(m.action->text());
         menu->setObjectName(m.name);
         menu->menuAction()->setObjectName(m.name);
@@ -169,12 +169,12 @@ void MenuBar1::SetPreferencesItemsEnabled(bool enabled)
     }
 }
 
-MenuBar1::PreferencesDialogLock::PreferencesDialogLock(MenuBar1& bar) : m_bar(bar)
+MenuBar1::PreferencesDialogLock::PreferencesDialogLock(MenuBar1& bar) : bar_(bar)
 {
-    m_bar.SetPreferencesItemsEnabled(false);
+    bar_.SetPreferencesItemsEnabled(false);
 }
 
 MenuBar1::PreferencesDialogLock::~PreferencesDialogLock()
 {
-    m_bar.SetPreferencesItemsEnabled(true);
+    bar_.SetPreferencesItemsEnabled(true);
 }

@@ -53,7 +53,7 @@ public:
         PreferencesDialogLock& operator=(const PreferencesDialogLock&) = delete;
 
     private:
-        MenuBar1& m_bar;
+        MenuBar1& bar_;
     };
 
 private:
@@ -71,7 +71,7 @@ private:
         QAction* action = nullptr;
         QList<QAction*> items;
     };
-    QList<Menu> m_menus;
-    QHash<QString, QAction*> m_byName;
-    QHash<QString, Handler> m_handlers;
+    QList<Menu> menus_;
+    QHash<QString, QAction*> byName_;
+    QHash<QString, Handler> handlers_;
 };

@@ -3,20 +3,20 @@
 #include "sound/MyNotePlayer.h"
 
 NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, int instrument)
-    : m_player(std::make_unique<MyNotePlayer>(engine))
+    : player_(std::make_unique<MyNotePlayer>(engine))
 {
-    m_player->SetInstrument(instrument);
+    player_->SetInstrument(instrument);
 }
 
-NotePlayerVoice::NotePlayerVoice(std::unique_ptr<MyNotePlayer> player) : m_player(std::move(player)) {}
+NotePlayerVoice::NotePlayerVoice(std::unique_ptr<MyNotePlayer> player) : player_(std::move(player)) {}
 
 NotePlayerVoice::~NotePlayerVoice()
 {
     // Closing switches off a note that still sounds and gives the channel back.
-    m_player->Close();
+    player_->Close();
 }
 
 void NotePlayerVoice::PlayNote(int note, int velocity)
 {
-    m_player->PlayNote(note, velocity);
+    player_->PlayNote(note, velocity);
 }

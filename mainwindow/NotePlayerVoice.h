@@ -16,8 +16,8 @@ public:
     ~NotePlayerVoice() override;
 
     void PlayNote(int note, int velocity) override;
-    MyNotePlayer& Player() { return *m_player; }
+    MyNotePlayer& Player() { return *player_; }
 
 private:
-    std::unique_ptr<MyNotePlayer> m_player;
+    std::unique_ptr<MyNotePlayer> player_;
 };

@@ -86,7 +86,7 @@ QIcon ButtonIcon(const Picture& pic)
 } // namespace
 
 wMain::wMain(MainWindowShell& shell, QWidget* parent)
-    : QMainWindow(parent), m_shell(shell)
+    : QMainWindow(parent), shell_(shell)
 {
     Layout();
     CreateControls();
@@ -100,7 +100,7 @@ wMain::~wMain()
 
 KeyBoard& wMain::Keyboard() const
 {
-    return *m_theHVContainer->TheKeyBoard();
+    return *theHVContainer_->TheKeyBoard();
 }
 
 void wMain::Layout()
@@ -118,8 +118,8 @@ void wMain::Layout()
     // The layout gives the content its size only when the window shows; controls anchored to
     // its right and bottom edges (the MIDI device bar) are placed before that.
     content->resize(kWidth, kHeight);
-    m_backColor = hv::RgbColor(0xD3EBFC);
-    hv::Win_GetBackGroundColor(content, true, m_backColor);
+    backColor_ = hv::RgbColor(0xD3EBFC);
+    hv::Win_GetBackGroundColor(content, true, backColor_);
     // The design size is the content's; the menu bar comes on top of it.
     const int menuHeight = menuBar()->sizeHint().height();
     setMinimumSize(kWidth, kHeight + menuHeight);
@@ -130,11 +130,11 @@ void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)
 {
     const QString a = QString::fromLatin1(anchors);
     const Anchored entry{w, windowRect, a.contains('R'), a.contains('B'), !a.contains('L') && !a.contains('R')};
-    const auto same = std::find_if(m_anchored.begin(), m_anchored.end(), [w](const Anchored& x) { return x.widget == w; });
-    if (same != m_anchored.end())
+    const auto same = std::find_if(anchored_.begin(), anchored_.end(), [w](const Anchored& x) { return x.widget == w; });
+    if (same != anchored_.end())
         *same = entry;
     else
-        m_anchored.append(entry);
+        anchored_.append(entry);
     QPoint origin;
     for (QWidget* p = w->parentWidget(); p && p != centralWidget(); p = p->parentWidget())
         origin += p->pos();
@@ -145,206 +145,206 @@ void wMain::CreateControls()
 {
     QWidget* content = centralWidget();
 
-    m_groupBox1 = new QGroupBox(content);
-    m_groupBox1->setFont(SystemFont(0));
-    Place(m_groupBox1, QRect(18, 4, 46, 14), "LTR");
+    groupBox1_ = new QGroupBox(content);
+    groupBox1_->setFont(SystemFont(0));
+    Place(groupBox1_, QRect(18, 4, 46, 14), "LTR");
 
-    m_tabPanel1 = new QStackedWidget(content);
-    Place(m_tabPanel1, QRect(100, 32, 730, 266), "LTR");
+    tabPanel1_ = new QStackedWidget(content);
+    Place(tabPanel1_, QRect(100, 32, 730, 266), "LTR");
     for (int i = 0; i < 3; ++i) {
         auto* page = new QWidget;
         page->setAttribute(Qt::WA_TranslucentBackground);
-        m_tabPanel1->addWidget(page);
+        tabPanel1_->addWidget(page);
     }
-    m_tabPanel1->setCurrentIndex(0);
-    connect(m_tabPanel1, &QStackedWidget::currentChanged, this, &wMain::TabPanel1_Change);
-    QWidget* page0 = m_tabPanel1->widget(0);
-    QWidget* page1 = m_tabPanel1->widget(1);
-    QWidget* page2 = m_tabPanel1->widget(2);
+    tabPanel1_->setCurrentIndex(0);
+    connect(tabPanel1_, &QStackedWidget::currentChanged, this, &wMain::TabPanel1_Change);
+    QWidget* page0 = tabPanel1_->widget(0);
+    QWidget* page1 = tabPanel1_->widget(1);
+    QWidget* page2 = tabPanel1_->widget(2);
     const auto onPage = [](const QRect& r) { return r.translated(-kTabPanelOrigin); };
 
-    m_lbGamme = new HVListBox(page0);
-    ListSettings(m_lbGamme, Strings::kChooseScale());
-    m_lbGamme->setGeometry(onPage(QRect(116, 53, 170, 236)));
-    connect(m_lbGamme, &HVListBox::Change, this, &wMain::LBGamme_Change);
-    connect(m_lbGamme, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
+    lbGamme_ = new HVListBox(page0);
+    ListSettings(lbGamme_, Strings::kChooseScale());
+    lbGamme_->setGeometry(onPage(QRect(116, 53, 170, 236)));
+    connect(lbGamme_, &HVListBox::Change, this, &wMain::LBGamme_Change);
+    connect(lbGamme_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
-    m_lbChords = new HVListBox(page1);
-    ListSettings(m_lbChords, Strings::kChooseChord());
-    m_lbChords->setGeometry(onPage(QRect(116, 53, 170, 236)));
-    connect(m_lbChords, &HVListBox::Change, this, &wMain::LBChords_Change);
-    connect(m_lbChords, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
+    lbChords_ = new HVListBox(page1);
+    ListSettings(lbChords_, Strings::kChooseChord());
+    lbChords_->setGeometry(onPage(QRect(116, 53, 170, 236)));
+    connect(lbChords_, &HVListBox::Change, this, &wMain::LBChords_Change);
+    connect(lbChords_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
-    m_stScales = new QLabel(Strings::RelativeDiatonicText(), page1);
-    LabelSettings(m_stScales, 11);
-    m_stScales->setGeometry(onPage(QRect(307, 159, 150, 20)));
+    stScales_ = new QLabel(Strings::RelativeDiatonicText(), page1);
+    LabelSettings(stScales_, 11);
+    stScales_->setGeometry(onPage(QRect(307, 159, 150, 20)));
 
-    m_textScales = new QLabel(page1);
-    LabelSettings(m_textScales, 11);
-    m_textScales->setFont(LucidaFont(11));
-    m_textScales->setGeometry(onPage(QRect(467, 159, 100, 20)));
+    textScales_ = new QLabel(page1);
+    LabelSettings(textScales_, 11);
+    textScales_->setFont(LucidaFont(11));
+    textScales_->setGeometry(onPage(QRect(467, 159, 100, 20)));
 
-    m_textSuggestedChord = new QLabel(page2);
-    LabelSettings(m_textSuggestedChord, 11);
-    m_textSuggestedChord->setWordWrap(true);
-    m_textSuggestedChord->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Place(m_textSuggestedChord, QRect(440, 103, 371, 70), "LTR");
+    textSuggestedChord_ = new QLabel(page2);
+    LabelSettings(textSuggestedChord_, 11);
+    textSuggestedChord_->setWordWrap(true);
+    textSuggestedChord_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
-    m_stSuggestedChord = new QLabel(Strings::SuggestedChord(), page2);
-    LabelSettings(m_stSuggestedChord, 11);
-    m_stSuggestedChord->setWordWrap(true);
-    m_stSuggestedChord->setGeometry(onPage(QRect(307, 103, 120, 20)));
-    m_stSuggestedChord->hide();
+    stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);
+    LabelSettings(stSuggestedChord_, 11);
+    stSuggestedChord_->setWordWrap(true);
+    stSuggestedChord_->setGeometry(onPage(QRect(307, 103, 120, 20)));
+    stSuggestedChord_->hide();
 
-    m_groupBox2 = new QGroupBox(QStringLiteral("Voicing"), page1);
-    m_groupBox2->setFont(SystemFont(11));
-    m_groupBox2->setGeometry(onPage(QRect(307, 54, 187, 94)));
+    groupBox2_ = new QGroupBox(QStringLiteral("Voicing"), page1);
+    groupBox2_->setFont(SystemFont(11));
+    groupBox2_->setGeometry(onPage(QRect(307, 54, 187, 94)));
     const auto inGroup2 = [](const QRect& r) { return r.translated(-kGroupBox2Origin); };
 
-    m_cbCloseVoicing = new QCheckBox(HVStrings::kCloseVoicing(), m_groupBox2);
-    m_cbCloseVoicing->setFont(SystemFont(11));
-    m_cbCloseVoicing->setGeometry(inGroup2(QRect(324, 79, 153, 20)));
-    m_cbCloseVoicing->setChecked(false);
-    m_cbCloseVoicing->setFocusPolicy(Qt::StrongFocus);
-    connect(m_cbCloseVoicing, &QCheckBox::clicked, this, &wMain::CBCloseVoicing_Action);
+    cbCloseVoicing_ = new QCheckBox(HVStrings::kCloseVoicing(), groupBox2_);
+    cbCloseVoicing_->setFont(SystemFont(11));
+    cbCloseVoicing_->setGeometry(inGroup2(QRect(324, 79, 153, 20)));
+    cbCloseVoicing_->setChecked(false);
+    cbCloseVoicing_->setFocusPolicy(Qt::StrongFocus);
+    connect(cbCloseVoicing_, &QCheckBox::clicked, this, &wMain::CBCloseVoicing_Action);
 
-    m_bbl = BevelButton(m_groupBox2);
-    m_bbl->setToolTip(HVStrings::kRotate());
-    m_bbl->setGeometry(inGroup2(QRect(324, 116, 22, 22)));
-    connect(m_bbl, &QToolButton::clicked, this, &wMain::BBL_Action);
+    bbl_ = BevelButton(groupBox2_);
+    bbl_->setToolTip(HVStrings::kRotate());
+    bbl_->setGeometry(inGroup2(QRect(324, 116, 22, 22)));
+    connect(bbl_, &QToolButton::clicked, this, &wMain::BBL_Action);
 
-    m_bbr = BevelButton(m_groupBox2);
-    m_bbr->setToolTip(HVStrings::kRotate());
-    m_bbr->setGeometry(inGroup2(QRect(361, 116, 22, 22)));
-    connect(m_bbr, &QToolButton::clicked, this, &wMain::BBR_Action);
+    bbr_ = BevelButton(groupBox2_);
+    bbr_->setToolTip(HVStrings::kRotate());
+    bbr_->setGeometry(inGroup2(QRect(361, 116, 22, 22)));
+    connect(bbr_, &QToolButton::clicked, this, &wMain::BBR_Action);
 
     // The degree panel stays a child of the window, above the page panel, so that its cells
     // get their clicks; it keeps its place under the group box that frames it.
-    m_container1 = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
-    Place(m_container1, QRect(307, 187, 500, 115), "T");
+    container1_ = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
+    Place(container1_, QRect(307, 187, 500, 115), "T");
 
-    m_listBoxTonalite = new HVListBox(content);
-    ListSettings(m_listBoxTonalite, Strings::kChooseTonality());
-    m_listBoxTonalite->addItems({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"});
-    Place(m_listBoxTonalite, QRect(20, 53, 40, 236), "LT");
-    connect(m_listBoxTonalite, &HVListBox::Change, this, &wMain::ListBoxTonalite_Change);
-    connect(m_listBoxTonalite, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
+    listBoxTonalite_ = new HVListBox(content);
+    ListSettings(listBoxTonalite_, Strings::kChooseTonality());
+    listBoxTonalite_->addItems({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"});
+    Place(listBoxTonalite_, QRect(20, 53, 40, 236), "LT");
+    connect(listBoxTonalite_, &HVListBox::Change, this, &wMain::ListBoxTonalite_Change);
+    connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
-    m_threadPlay = new HeldNote(
+    threadPlay_ = new HeldNote(
         [this] { return MakeVoice(Keyboard().Instrument); },
-        [this] { return m_mouseDown ? m_mouseDown() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
-    connect(m_threadPlay, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
-    m_diatonicThread = new ArpeggioPlayer(*this, this);
+        [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
+    connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
+    diatonicThread_ = new ArpeggioPlayer(*this, this);
 
-    m_theHVContainer = new HVContainer(m_shell.prefs(), content);
-    m_theHVContainer->SetHost(this);
-    connect(m_theHVContainer->TheKeyBoard(), &KeyBoard::MouseUp, m_threadPlay, &HeldNote::Release);
+    theHVContainer_ = new HVContainer(shell_.prefs(), content);
+    theHVContainer_->SetHost(this);
+    connect(theHVContainer_->TheKeyBoard(), &KeyBoard::MouseUp, threadPlay_, &HeldNote::Release);
     // No background of its own: the window shows through the control strip, so a
     // repainted control (the velocity knob) never leaves its old image behind.
-    m_theHVContainer->setAutoFillBackground(false);
-    m_theHVContainer->setFocusPolicy(Qt::NoFocus);
-    Place(m_theHVContainer, QRect(20, 320, 810, 240), "LTRB");
+    theHVContainer_->setAutoFillBackground(false);
+    theHVContainer_->setFocusPolicy(Qt::NoFocus);
+    Place(theHVContainer_, QRect(20, 320, 810, 240), "LTRB");
 
-    m_btnBemol = BevelButton(content);
-    m_btnBemol->setText(QString(QChar(0x266D)));
-    m_btnBemol->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_btnBemol->setFont(LucidaFont(11));
-    Place(m_btnBemol, QRect(41, 28, 20, 20), "LT");
-    connect(m_btnBemol, &QToolButton::clicked, this, &wMain::BtnBemol_Action);
+    btnBemol_ = BevelButton(content);
+    btnBemol_->setText(QString(QChar(0x266D)));
+    btnBemol_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnBemol_->setFont(LucidaFont(11));
+    Place(btnBemol_, QRect(41, 28, 20, 20), "LT");
+    connect(btnBemol_, &QToolButton::clicked, this, &wMain::BtnBemol_Action);
 
-    m_btnDiese = BevelButton(content);
-    m_btnDiese->setText(QString(QChar(0x266F)));
-    m_btnDiese->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_btnDiese->setFont(LucidaFont(11));
-    m_btnDiese->setAutoRaise(true); // the small bevel, unlike the flat button's normal one
-    Place(m_btnDiese, QRect(20, 28, 20, 20), "LT");
-    connect(m_btnDiese, &QToolButton::clicked, this, &wMain::BtnDiese_Action);
+    btnDiese_ = BevelButton(content);
+    btnDiese_->setText(QString(QChar(0x266F)));
+    btnDiese_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnDiese_->setFont(LucidaFont(11));
+    btnDiese_->setAutoRaise(true); // the small bevel, unlike the flat button's normal one
+    Place(btnDiese_, QRect(20, 28, 20, 20), "LT");
+    connect(btnDiese_, &QToolButton::clicked, this, &wMain::BtnDiese_Action);
 
-    m_theUpdateTimer = new UpdateTimer(this);
-    m_theUpdateTimer->setInterval(100);
-    m_theUpdateTimer->PreviousInvalRect = 0;
-    m_theUpdateTimer->RectToInval = -1;
-    connect(m_theUpdateTimer, &QTimer::timeout, this, &wMain::TheUpdateTimer_Action);
+    theUpdateTimer_ = new UpdateTimer(this);
+    theUpdateTimer_->setInterval(100);
+    theUpdateTimer_->PreviousInvalRect = 0;
+    theUpdateTimer_->RectToInval = -1;
+    connect(theUpdateTimer_, &QTimer::timeout, this, &wMain::TheUpdateTimer_Action);
 
-    m_resetHVTimer = new QTimer(this);
-    m_resetHVTimer->setInterval(100);
-    m_resetHVTimer->setSingleShot(true);
-    connect(m_resetHVTimer, &QTimer::timeout, this, &wMain::ResetHVTimer_Action);
+    resetHVTimer_ = new QTimer(this);
+    resetHVTimer_->setInterval(100);
+    resetHVTimer_->setSingleShot(true);
+    connect(resetHVTimer_, &QTimer::timeout, this, &wMain::ResetHVTimer_Action);
 
-    m_gradiantCanvas1 = new NewGradiantTab(content);
-    m_gradiantCanvas1->Caption = Strings::PScales() + '\r' + Strings::PChords() + '\r' + Strings::PCustom();
-    m_gradiantCanvas1->TextSize = 11;
-    m_gradiantCanvas1->TextFont = QStringLiteral("System");
-    m_gradiantCanvas1->TextColor = 0x000000;
-    m_gradiantCanvas1->TabSelected = 1;
-    m_gradiantCanvas1->StartColor = 0xFFFFFF;
-    m_gradiantCanvas1->EndColor = 0xE6E6E6;
-    m_gradiantCanvas1->Corner = 8;
-    m_gradiantCanvas1->HasBorder = true;
-    m_gradiantCanvas1->BorderColor = 0x808080;
-    m_gradiantCanvas1->SelectForeColor = 0xB3B3B3;
-    m_gradiantCanvas1->SelectMask = 0xCCCCCC;
-    m_gradiantCanvas1->AcceptClick = true;
-    m_gradiantCanvas1->setFocusPolicy(Qt::NoFocus);
-    Place(m_gradiantCanvas1, QRect(262, 18, 310, 20), "LT");
-    connect(m_gradiantCanvas1, &NewGradiantTab::Action, this, &wMain::GradiantCanvas1_Action);
+    gradiantCanvas1_ = new NewGradiantTab(content);
+    gradiantCanvas1_->Caption = Strings::PScales() + '\r' + Strings::PChords() + '\r' + Strings::PCustom();
+    gradiantCanvas1_->TextSize = 11;
+    gradiantCanvas1_->TextFont = QStringLiteral("System");
+    gradiantCanvas1_->TextColor = 0x000000;
+    gradiantCanvas1_->TabSelected = 1;
+    gradiantCanvas1_->StartColor = 0xFFFFFF;
+    gradiantCanvas1_->EndColor = 0xE6E6E6;
+    gradiantCanvas1_->Corner = 8;
+    gradiantCanvas1_->HasBorder = true;
+    gradiantCanvas1_->BorderColor = 0x808080;
+    gradiantCanvas1_->SelectForeColor = 0xB3B3B3;
+    gradiantCanvas1_->SelectMask = 0xCCCCCC;
+    gradiantCanvas1_->AcceptClick = true;
+    gradiantCanvas1_->setFocusPolicy(Qt::NoFocus);
+    Place(gradiantCanvas1_, QRect(262, 18, 310, 20), "LT");
+    connect(gradiantCanvas1_, &NewGradiantTab::Action, this, &wMain::GradiantCanvas1_Action);
 
-    m_updateMsgTimer = new QTimer(this);
-    m_updateMsgTimer->setInterval(100);
-    m_updateMsgTimer->setSingleShot(true);
-    connect(m_updateMsgTimer, &QTimer::timeout, this, &wMain::UpdateMsgTimer_Action);
+    updateMsgTimer_ = new QTimer(this);
+    updateMsgTimer_->setInterval(100);
+    updateMsgTimer_->setSingleShot(true);
+    connect(updateMsgTimer_, &QTimer::timeout, this, &wMain::UpdateMsgTimer_Action);
 
-    m_voicingTimer = new QTimer(this);
-    m_voicingTimer->setInterval(100);
-    m_voicingTimer->setSingleShot(true);
-    connect(m_voicingTimer, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
+    voicingTimer_ = new QTimer(this);
+    voicingTimer_->setInterval(100);
+    voicingTimer_->setSingleShot(true);
+    connect(voicingTimer_, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
 
-    m_container1->raise();
+    container1_->raise();
 }
 
 void wMain::Event_Open()
 {
-    m_btnDiese->setFont(QFont(hv::UseLucindaFont(), m_btnDiese->font().pointSize()));
-    m_btnBemol->setFont(QFont(hv::UseLucindaFont(), m_btnBemol->font().pointSize()));
-    m_listBoxTonalite->setFont(QFont(hv::UseLucindaFont(), m_listBoxTonalite->font().pointSize()));
-    m_textScales->setFont(QFont(hv::UseLucindaFont(), m_textScales->font().pointSize()));
+    btnDiese_->setFont(QFont(hv::UseLucindaFont(), btnDiese_->font().pointSize()));
+    btnBemol_->setFont(QFont(hv::UseLucindaFont(), btnBemol_->font().pointSize()));
+    listBoxTonalite_->setFont(QFont(hv::UseLucindaFont(), listBoxTonalite_->font().pointSize()));
+    textScales_->setFont(QFont(hv::UseLucindaFont(), textScales_->font().pointSize()));
 
-    m_shell.SetWritePrefWhenQuitting(true);
+    shell_.SetWritePrefWhenQuitting(true);
     Pref_FromAppToZQ();
 
     KeyBoard& k = Keyboard();
-    m_theHVContainer->RadioButton1()->setChecked(true);
+    theHVContainer_->RadioButton1()->setChecked(true);
     k.Note_Degree_Order = 1;
     k.RelativeType = 0;
 
-    for (auto [list, fill] : {std::pair{m_lbGamme, Commun::Init_LBGamme()}, std::pair{m_lbChords, Commun::Init_LBChords()}}) {
+    for (auto [list, fill] : {std::pair{lbGamme_, Commun::Init_LBGamme()}, std::pair{lbChords_, Commun::Init_LBChords()}}) {
         for (const std::string& row : fill.rows)
             list->addItem(QString::fromStdString(row));
         list->setCurrentRow(fill.selectedRow);
     }
 
     k.StrToShow = QStringLiteral("1,3,5,6,8,10,12");
-    m_tabPanel1->setCurrentIndex(0);
-    m_listBoxTonalite->setCurrentRow(0);
+    tabPanel1_->setCurrentIndex(0);
+    listBoxTonalite_->setCurrentRow(0);
 
-    k.Affichage = m_shell.prefs().Pref_HVDIsplay;
-    m_theHVContainer->PopupMenu1()->setCurrentIndex(m_shell.prefs().Pref_HVDIsplay);
+    k.Affichage = shell_.prefs().Pref_HVDIsplay;
+    theHVContainer_->PopupMenu1()->setCurrentIndex(shell_.prefs().Pref_HVDIsplay);
 
     UpdateControls = true;
 
-    m_tonalityManager.Tonality_Init();
-    RefillKeyList(m_tonalityManager.Tonalite_Diese());
+    tonalityManager_.Tonality_Init();
+    RefillKeyList(tonalityManager_.Tonalite_Diese());
 
     k.DrawingOn = true;
 
-    Place(m_groupBox1, QRect(100, 28, width() - 120, 273), "LTR");
-    m_container1->Redraw();
+    Place(groupBox1_, QRect(100, 28, width() - 120, 273), "LTR");
+    container1_->Redraw();
 
-    m_bbl->setIcon(ButtonIcon(ProjectPictures::arrow_L()));
-    m_bbr->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
+    bbl_->setIcon(ButtonIcon(ProjectPictures::arrow_L()));
+    bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
-    if (m_shell.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        m_shell.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument; });
+    if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
+        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument; });
     ApplyAnchors();
 }
 
@@ -353,7 +353,7 @@ void wMain::ApplyAnchors()
     QWidget* content = centralWidget();
     const int dx = content->width() - kWidth;
     const int dy = content->height() - kHeight;
-    for (const Anchored& a : std::as_const(m_anchored)) {
+    for (const Anchored& a : std::as_const(anchored_)) {
         QRect r = a.windowRect;
         if (a.right)
             r.setWidth(r.width() + dx);
@@ -370,10 +370,10 @@ void wMain::ApplyAnchors()
 
 void wMain::Event_Resized()
 {
-    Prefs& p = m_shell.prefs();
+    Prefs& p = shell_.prefs();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
-    m_gradiantCanvas1->PanelPlacement();
+    gradiantCanvas1_->PanelPlacement();
     Keyboard().Z_FullRefresh = true;
-    m_gradiantCanvas1->update();
+    gradiantCanvas1_->update();
 }

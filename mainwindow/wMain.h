@@ -51,32 +51,32 @@ public:
     static constexpr int kHeight = 590;
 
     // Controls, by the names the rest of the application knows them by.
-    QGroupBox* GroupBox1() const { return m_groupBox1; }
-    QStackedWidget* TabPanel1() const { return m_tabPanel1; }
-    HVListBox* LBGamme() const { return m_lbGamme; }
-    HVListBox* LBChords() const { return m_lbChords; }
-    QLabel* STScales() const { return m_stScales; }
-    QLabel* TextScales() const { return m_textScales; }
-    QLabel* TextSuggestedChord() const { return m_textSuggestedChord; }
-    QLabel* STSuggestedChord() const { return m_stSuggestedChord; }
-    QGroupBox* GroupBox2() const { return m_groupBox2; }
-    QCheckBox* CBCloseVoicing() const { return m_cbCloseVoicing; }
-    QToolButton* BBL() const { return m_bbl; }
-    QToolButton* BBR() const { return m_bbr; }
-    MyContainer* Container1() const { return m_container1; }
-    HVListBox* ListBoxTonalite() const { return m_listBoxTonalite; }
-    HeldNote& ThreadPlay() const { return *m_threadPlay; }
-    ArpeggioPlayer& DiatonicThread() const { return *m_diatonicThread; }
-    HVContainer* TheHVContainer() const { return m_theHVContainer; }
-    TonalityManager& TheTonalityManager() { return m_tonalityManager; }
-    const TonalityManager& TheTonalityManager() const { return m_tonalityManager; }
-    QToolButton* BtnBemol() const { return m_btnBemol; }
-    QToolButton* BtnDiese() const { return m_btnDiese; }
-    UpdateTimer& TheUpdateTimer() const { return *m_theUpdateTimer; }
-    QTimer& ResetHVTimer() const { return *m_resetHVTimer; }
-    NewGradiantTab* GradiantCanvas1() const { return m_gradiantCanvas1; }
-    QTimer& UpdateMsgTimer() const { return *m_updateMsgTimer; }
-    QTimer& VoicingTimer() const { return *m_voicingTimer; }
+    QGroupBox* GroupBox1() const { return groupBox1_; }
+    QStackedWidget* TabPanel1() const { return tabPanel1_; }
+    HVListBox* LBGamme() const { return lbGamme_; }
+    HVListBox* LBChords() const { return lbChords_; }
+    QLabel* STScales() const { return stScales_; }
+    QLabel* TextScales() const { return textScales_; }
+    QLabel* TextSuggestedChord() const { return textSuggestedChord_; }
+    QLabel* STSuggestedChord() const { return stSuggestedChord_; }
+    QGroupBox* GroupBox2() const { return groupBox2_; }
+    QCheckBox* CBCloseVoicing() const { return cbCloseVoicing_; }
+    QToolButton* BBL() const { return bbl_; }
+    QToolButton* BBR() const { return bbr_; }
+    MyContainer* Container1() const { return container1_; }
+    HVListBox* ListBoxTonalite() const { return listBoxTonalite_; }
+    HeldNote& ThreadPlay() const { return *threadPlay_; }
+    ArpeggioPlayer& DiatonicThread() const { return *diatonicThread_; }
+    HVContainer* TheHVContainer() const { return theHVContainer_; }
+    TonalityManager& TheTonalityManager() { return tonalityManager_; }
+    const TonalityManager& TheTonalityManager() const { return tonalityManager_; }
+    QToolButton* BtnBemol() const { return btnBemol_; }
+    QToolButton* BtnDiese() const { return btnDiese_; }
+    UpdateTimer& TheUpdateTimer() const { return *theUpdateTimer_; }
+    QTimer& ResetHVTimer() const { return *resetHVTimer_; }
+    NewGradiantTab* GradiantCanvas1() const { return gradiantCanvas1_; }
+    QTimer& UpdateMsgTimer() const { return *updateMsgTimer_; }
+    QTimer& VoicingTimer() const { return *voicingTimer_; }
     KeyBoard& Keyboard() const;
 
     // Chord names that contain the notes ticked on the custom page (kept by the degree panel).
@@ -129,7 +129,7 @@ public:
     void Pref_FromZQToApp() override;
     void Event_ContentsChanged();
     // The window's own background colour, kept while the background setting is off.
-    QColor BackColor() const { return m_backColor; }
+    QColor BackColor() const { return backColor_; }
 
     // KeyboardHost.
     QString SpelledNoteName(int semitonesAboveTonic) const override;
@@ -194,38 +194,38 @@ private:
         bool centred;
     };
 
-    MainWindowShell& m_shell;
-    TonalityManager m_tonalityManager;
-    QList<Anchored> m_anchored;
-    QColor m_backColor;
-    bool m_closing = false;
+    MainWindowShell& shell_;
+    TonalityManager tonalityManager_;
+    QList<Anchored> anchored_;
+    QColor backColor_;
+    bool closing_ = false;
 
-    QGroupBox* m_groupBox1 = nullptr;
-    QStackedWidget* m_tabPanel1 = nullptr;
-    HVListBox* m_lbGamme = nullptr;
-    HVListBox* m_lbChords = nullptr;
-    QLabel* m_stScales = nullptr;
-    QLabel* m_textScales = nullptr;
-    QLabel* m_textSuggestedChord = nullptr;
-    QLabel* m_stSuggestedChord = nullptr;
-    QGroupBox* m_groupBox2 = nullptr;
-    QCheckBox* m_cbCloseVoicing = nullptr;
-    QToolButton* m_bbl = nullptr;
-    QToolButton* m_bbr = nullptr;
-    MyContainer* m_container1 = nullptr;
-    HVListBox* m_listBoxTonalite = nullptr;
-    HeldNote* m_threadPlay = nullptr;
-    ArpeggioPlayer* m_diatonicThread = nullptr;
-    HVContainer* m_theHVContainer = nullptr;
-    QToolButton* m_btnBemol = nullptr;
-    QToolButton* m_btnDiese = nullptr;
-    UpdateTimer* m_theUpdateTimer = nullptr;
-    QTimer* m_resetHVTimer = nullptr;
-    NewGradiantTab* m_gradiantCanvas1 = nullptr;
-    QTimer* m_updateMsgTimer = nullptr;
-    QTimer* m_voicingTimer = nullptr;
+    QGroupBox* groupBox1_ = nullptr;
+    QStackedWidget* tabPanel1_ = nullptr;
+    HVListBox* lbGamme_ = nullptr;
+    HVListBox* lbChords_ = nullptr;
+    QLabel* stScales_ = nullptr;
+    QLabel* textScales_ = nullptr;
+    QLabel* textSuggestedChord_ = nullptr;
+    QLabel* stSuggestedChord_ = nullptr;
+    QGroupBox* groupBox2_ = nullptr;
+    QCheckBox* cbCloseVoicing_ = nullptr;
+    QToolButton* bbl_ = nullptr;
+    QToolButton* bbr_ = nullptr;
+    MyContainer* container1_ = nullptr;
+    HVListBox* listBoxTonalite_ = nullptr;
+    HeldNote* threadPlay_ = nullptr;
+    ArpeggioPlayer* diatonicThread_ = nullptr;
+    HVContainer* theHVContainer_ = nullptr;
+    QToolButton* btnBemol_ = nullptr;
+    QToolButton* btnDiese_ = nullptr;
+    UpdateTimer* theUpdateTimer_ = nullptr;
+    QTimer* resetHVTimer_ = nullptr;
+    NewGradiantTab* gradiantCanvas1_ = nullptr;
+    QTimer* updateMsgTimer_ = nullptr;
+    QTimer* voicingTimer_ = nullptr;
 
-    VoiceFactory m_voiceFactory;
-    std::function<bool()> m_shiftHeld;
-    std::function<bool()> m_mouseDown;
+    VoiceFactory voiceFactory_;
+    std::function<bool()> shiftHeld_;
+    std::function<bool()> mouseDown_;
 };

@@ -16,57 +16,57 @@
 
 int wMain::Page() const
 {
-    return m_tabPanel1->currentIndex();
+    return tabPanel1_->currentIndex();
 }
 
 void wMain::GradiantCanvas1_Action()
 {
     // The page change runs to its end inside setCurrentIndex.
-    m_tabPanel1->setCurrentIndex(m_gradiantCanvas1->TabSelected - 1);
+    tabPanel1_->setCurrentIndex(gradiantCanvas1_->TabSelected - 1);
     GetStringToShow();
     InvalidateKeyboard();
-    m_container1->SetRelativeText();
-    m_container1->Redraw();
-    m_listBoxTonalite->setFocus();
+    container1_->SetRelativeText();
+    container1_->Redraw();
+    listBoxTonalite_->setFocus();
 }
 
 void wMain::TabPanel1_Change()
 {
-    m_textSuggestedChord->hide();
-    m_stSuggestedChord->hide();
+    textSuggestedChord_->hide();
+    stSuggestedChord_->hide();
     StopPlaying();
-    GuitarModule::InitColorDegre(*m_container1);
+    GuitarModule::InitColorDegre(*container1_);
     GetStringToShow();
     const QString help = HVStrings::kRectDegreHelp();
     switch (Page()) {
     case 0:
-        m_container1->RectNoteChangeHelpTag(help);
+        container1_->RectNoteChangeHelpTag(help);
         SetCBCustom(false);
         break;
     case 1:
-        m_container1->RectNoteChangeHelpTag(help);
-        m_textScales->show();
-        m_stScales->show();
+        container1_->RectNoteChangeHelpTag(help);
+        textScales_->show();
+        stScales_->show();
         SetCBCustom(false);
         break;
     default:
-        m_container1->RectNoteChangeHelpTag(help);
+        container1_->RectNoteChangeHelpTag(help);
         SetCBCustom(isVisible());
-        if (!m_textSuggestedChord->text().isEmpty()) {
-            m_textSuggestedChord->show();
-            m_stSuggestedChord->show();
+        if (!textSuggestedChord_->text().isEmpty()) {
+            textSuggestedChord_->show();
+            stSuggestedChord_->show();
         }
         break;
     }
-    m_container1->SetRelativeText();
+    container1_->SetRelativeText();
     InvalidateKeyboard();
-    m_container1->Redraw();
+    container1_->Redraw();
 }
 
 void wMain::SetCBCustom(bool show)
 {
     for (int i = 0; i < 12; ++i) {
-        QCheckBox* box = m_container1->CBCustom(i);
+        QCheckBox* box = container1_->CBCustom(i);
         box->setVisible(show);
         box->move(box->x(), show ? 1 : -30);
     }
@@ -76,7 +76,7 @@ void wMain::CustumGetStrToShow()
 {
     std::array<bool, 12> ticked{};
     for (int i = 0; i < 12; ++i)
-        ticked[static_cast<std::size_t>(i)] = m_container1->CBCustom(i)->isChecked();
+        ticked[static_cast<std::size_t>(i)] = container1_->CBCustom(i)->isChecked();
     Keyboard().StrToShow = hv::CustomDegreeList(ticked);
 }
 
@@ -87,12 +87,12 @@ bool wMain::ChordsPageShown() const
 
 void wMain::ShowSuggestedChords(bool visible, const QString& text)
 {
-    m_textSuggestedChord->setText(text);
-    m_textSuggestedChord->setVisible(visible);
-    m_stSuggestedChord->setVisible(visible);
+    textSuggestedChord_->setText(text);
+    textSuggestedChord_->setVisible(visible);
+    stSuggestedChord_->setVisible(visible);
 }
 
 QStringList wMain::CBChords() const
 {
-    return m_container1->CBChords();
+    return container1_->CBChords();
 }

@@ -29,68 +29,68 @@ HV_TEXT(ZQUpdateModule, kLatestVersion, "You are using the lastest version")
 
 void wMain::SetVoiceFactory(VoiceFactory factory)
 {
-    m_voiceFactory = std::move(factory);
+    voiceFactory_ = std::move(factory);
 }
 
 void wMain::SetShiftQuery(std::function<bool()> query)
 {
-    m_shiftHeld = std::move(query);
+    shiftHeld_ = std::move(query);
 }
 
 void wMain::SetMouseButtonQuery(std::function<bool()> query)
 {
-    m_mouseDown = std::move(query);
+    mouseDown_ = std::move(query);
 }
 
 std::unique_ptr<NoteVoice> wMain::MakeVoice(int instrument)
 {
-    if (m_voiceFactory)
-        return m_voiceFactory(instrument);
-    if (SoundEngine* engine = m_shell.soundEngine())
+    if (voiceFactory_)
+        return voiceFactory_(instrument);
+    if (SoundEngine* engine = shell_.soundEngine())
         return std::make_unique<NotePlayerVoice>(*engine, instrument);
     return nullptr;
 }
 
 void wMain::PlayIt()
 {
-    if (m_diatonicThread->IsRunning()) {
+    if (diatonicThread_->IsRunning()) {
         StopPlaying();
         return;
     }
     KeyBoard& k = Keyboard();
-    k.Sound_On = !m_theHVContainer->PlayButton()->isChecked();
-    const bool descending = m_shiftHeld ? m_shiftHeld()
+    k.Sound_On = !theHVContainer_->PlayButton()->isChecked();
+    const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    m_diatonicThread->Start(hv::ArpeggioPositions(k.StrToShow, m_cbCloseVoicing->isChecked(), descending));
+    diatonicThread_->Start(hv::ArpeggioPositions(k.StrToShow, cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()
 {
     if (!UpdateControls)
         return;
-    m_diatonicThread->Stop();
-    m_container1->TimerNote().stop();
-    m_container1->ResetRectWhite();
+    diatonicThread_->Stop();
+    container1_->TimerNote().stop();
+    container1_->ResetRectWhite();
     KeyBoard& k = Keyboard();
     k.TimerNoteIsRunning = false;
     k.NoteToInval = -1000;
     InvalidateKeyboard();
-    m_theUpdateTimer->RectToInval = -1;
-    m_theUpdateTimer->SetMode(0);
+    theUpdateTimer_->RectToInval = -1;
+    theUpdateTimer_->SetMode(0);
 }
 
 void wMain::StopEverything()
 {
-    if (m_diatonicThread)
-        m_diatonicThread->Stop();
-    if (m_threadPlay)
-        m_threadPlay->Kill();
-    for (QTimer* t : {static_cast<QTimer*>(m_theUpdateTimer), m_resetHVTimer, m_updateMsgTimer, m_voicingTimer}) {
+    if (diatonicThread_)
+        diatonicThread_->Stop();
+    if (threadPlay_)
+        threadPlay_->Kill();
+    for (QTimer* t : {static_cast<QTimer*>(theUpdateTimer_), resetHVTimer_, updateMsgTimer_, voicingTimer_}) {
         if (t)
             t->stop();
     }
-    if (m_container1)
-        m_container1->TimerNote().stop();
+    if (container1_)
+        container1_->TimerNote().stop();
 }
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
@@ -111,21 +111,21 @@ int wMain::ArpeggioVelocity() const
 
 void wMain::ArpeggioStarted()
 {
-    QTimer& blink = m_container1->TimerNote();
+    QTimer& blink = container1_->TimerNote();
     blink.setInterval(200);
     blink.setSingleShot(false);
     blink.start();
     Keyboard().TimerNoteIsRunning = true;
-    m_theUpdateTimer->PreviousInvalRect = -1;
-    m_theUpdateTimer->RectToInval = -1;
-    m_theUpdateTimer->SetMode(2);
+    theUpdateTimer_->PreviousInvalRect = -1;
+    theUpdateTimer_->RectToInval = -1;
+    theUpdateTimer_->SetMode(2);
 }
 
 void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
     KeyBoard& k = Keyboard();
     k.NoteToInval = markerIndex;
-    m_theUpdateTimer->RectToInval = cellIndex;
+    theUpdateTimer_->RectToInval = cellIndex;
     k.NoteToPlay = midiNote;
 }
 
@@ -136,30 +136,30 @@ void wMain::ArpeggioNoteReleased()
 
 void wMain::ArpeggioFinished()
 {
-    QTimer& blink = m_container1->TimerNote();
+    QTimer& blink = container1_->TimerNote();
     blink.setSingleShot(true);
     blink.start(200);
-    m_theUpdateTimer->RectToInval = -1;
-    m_theUpdateTimer->SetMode(1);
-    m_resetHVTimer->start();
+    theUpdateTimer_->RectToInval = -1;
+    theUpdateTimer_->SetMode(1);
+    resetHVTimer_->start();
 }
 
 void wMain::RestartHeldNote()
 {
     const KeyBoard& k = Keyboard();
-    m_threadPlay->Start(k.NoteToPlay, k.Velocity);
+    threadPlay_->Start(k.NoteToPlay, k.Velocity);
 }
 
 void wMain::OnHeldNoteEnded()
 {
     Keyboard().KeySelected = -1;
-    m_resetHVTimer->start();
+    resetHVTimer_->start();
 }
 
 void wMain::TheUpdateTimer_Action()
 {
-    for (int cell : m_theUpdateTimer->CellsToRepaint()) {
-        if (NoteCell* c = m_container1->RectNote(cell))
+    for (int cell : theUpdateTimer_->CellsToRepaint()) {
+        if (NoteCell* c = container1_->RectNote(cell))
             c->update();
     }
 }
@@ -179,5 +179,5 @@ void wMain::UpdateMsgTimer_Action()
 
 int wMain::RectToInval() const
 {
-    return m_theUpdateTimer->RectToInval;
+    return theUpdateTimer_->RectToInval;
 }

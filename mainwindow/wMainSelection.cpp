@@ -18,19 +18,19 @@ void wMain::ListBoxTonalite_Change()
 {
     if (!UpdateControls)
         return;
-    const int r = m_listBoxTonalite->currentRow();
+    const int r = listBoxTonalite_->currentRow();
     KeyBoard& k = Keyboard();
     if (r == k.Tonalite)
         return;
     StopPlaying();
     k.Tonalite = r;
-    if (m_tonalityManager.ManageTonality(r))
+    if (tonalityManager_.ManageTonality(r))
         emit NoteNamesChanged();
     GetStringToShow();
     InvalidateKeyboard();
-    m_container1->Redraw();
-    m_container1->ResetRectWhite();
-    m_container1->SetRelativeText();
+    container1_->Redraw();
+    container1_->ResetRectWhite();
+    container1_->SetRelativeText();
 }
 
 void wMain::LBGamme_Change()
@@ -40,16 +40,16 @@ void wMain::LBGamme_Change()
     StopPlaying();
     GetStringToShow();
     InvalidateKeyboard();
-    m_container1->SetRelativeText();
-    m_container1->Redraw();
-    m_container1->ResetRectWhite();
+    container1_->SetRelativeText();
+    container1_->Redraw();
+    container1_->ResetRectWhite();
 }
 
 void wMain::LBChords_Change()
 {
     if (!UpdateControls)
         return;
-    m_textScales->setText(QString());
+    textScales_->setText(QString());
     LBGamme_Change();
 }
 
@@ -59,7 +59,7 @@ void wMain::GetStringToShow()
     const int t = k.Tonalite;
     switch (Page()) {
     case 0: {
-        const int i = m_lbGamme->currentRow();
+        const int i = lbGamme_->currentRow();
         if (!Commun::IsTableRow(i))
             return;
         k.RelativeType = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
@@ -68,8 +68,8 @@ void wMain::GetStringToShow()
         return;
     }
     case 1: {
-        const int i = m_lbChords->currentRow();
-        m_textScales->setText(QString());
+        const int i = lbChords_->currentRow();
+        textScales_->setText(QString());
         if (!Commun::IsTableRow(i))
             return;
         const auto row = static_cast<std::size_t>(i);
@@ -83,7 +83,7 @@ void wMain::GetStringToShow()
             line += k.GetNoteTitle(hv::Mod12(t + v)) + QLatin1Char(' ');
             k.Note_Degree_Order = mode;
         }
-        m_textScales->setText(line);
+        textScales_->setText(line);
         k.StrToShowCopy = k.StrToShow;
         return;
     }
@@ -97,21 +97,21 @@ void wMain::RefillKeyList(const std::vector<std::string>& names)
 {
     // Emptying and re-selecting both reach the change handler: the first stores key -1, the
     // second publishes the key's names in the new spelling.
-    const int row = m_listBoxTonalite->currentRow();
-    m_listBoxTonalite->clear();
+    const int row = listBoxTonalite_->currentRow();
+    listBoxTonalite_->clear();
     for (const std::string& name : names)
-        m_listBoxTonalite->addItem(QString::fromStdString(name));
-    m_listBoxTonalite->setCurrentRow(row);
+        listBoxTonalite_->addItem(QString::fromStdString(name));
+    listBoxTonalite_->setCurrentRow(row);
 }
 
 void wMain::BtnBemol_Action()
 {
-    Respell(m_tonalityManager.Tonalite_Bemol());
+    Respell(tonalityManager_.Tonalite_Bemol());
 }
 
 void wMain::BtnDiese_Action()
 {
-    Respell(m_tonalityManager.Tonalite_Diese());
+    Respell(tonalityManager_.Tonalite_Diese());
 }
 
 void wMain::Respell(const std::vector<std::string>& keyNames)
@@ -138,12 +138,12 @@ int wMain::GetCanvasNeckRelativeType() const
 
 QString wMain::SpelledNoteName(int semitonesAboveTonic) const
 {
-    return QString::fromStdString(m_tonalityManager.NoteName(semitonesAboveTonic));
+    return QString::fromStdString(tonalityManager_.NoteName(semitonesAboveTonic));
 }
 
 bool wMain::SpellsWithFlats() const
 {
-    return m_tonalityManager.x_Alteration() == TonalityManager::kFlats;
+    return tonalityManager_.x_Alteration() == TonalityManager::kFlats;
 }
 
 void wMain::InvalidateKeyboard()

@@ -18,11 +18,11 @@
 
 void wMain::Pref_FromAppToZQ()
 {
-    Prefs& p = m_shell.prefs();
+    Prefs& p = shell_.prefs();
     if (p.Pref_Interface_WithBackGround)
-        m_backColor = p.Pref_Interface_Window_Background_Color;
-    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, m_backColor);
-    for (HVListBox* list : {m_listBoxTonalite, m_lbGamme, m_lbChords})
+        backColor_ = p.Pref_Interface_Window_Background_Color;
+    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, backColor_);
+    for (HVListBox* list : {listBoxTonalite_, lbGamme_, lbChords_})
         list->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 
     KeyBoard& k = Keyboard();
@@ -33,21 +33,21 @@ void wMain::Pref_FromAppToZQ()
     k.NoteFontSize = p.Pref_NoteFontSize;
     k.SelectionColor = p.Pref_SelectionColor;
     k.Velocity = p.Pref_Volume;
-    m_theHVContainer->SliderContainer1()->TheSlider()->SetValue(k.Velocity);
+    theHVContainer_->SliderContainer1()->TheSlider()->SetValue(k.Velocity);
     k.SetNbOctaves(p.Pref_NbOctave);
     // Another window may have chosen fewer octaves than this one shows its selection in.
     if (k.OctaveSelected > k.NbOctaves())
         k.OctaveSelected = k.NbOctaves();
-    m_theHVContainer->PMOctave()->setCurrentIndex(
-        hv::FindValueInPopMenu(m_theHVContainer->PMOctave(), QString::number(k.NbOctaves())));
-    m_theHVContainer->OctaveButton();
+    theHVContainer_->PMOctave()->setCurrentIndex(
+        hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(k.NbOctaves())));
+    theHVContainer_->OctaveButton();
 }
 
 void wMain::Pref_FromZQToApp()
 {
-    Prefs& p = m_shell.prefs();
+    Prefs& p = shell_.prefs();
     const KeyBoard& k = Keyboard();
-    p.Pref_Interface_Window_Background_Color = m_backColor;
+    p.Pref_Interface_Window_Background_Color = backColor_;
     QList<QColor> colours = k.TabColor;
     colours.resize(13);
     p.Pref_TabColor = colours;
@@ -61,30 +61,30 @@ void wMain::Pref_FromZQToApp()
 
 void wMain::Event_ContentsChanged()
 {
-    const Prefs& p = m_shell.prefs();
+    const Prefs& p = shell_.prefs();
     if (p.Pref_Interface_WithBackGround)
-        m_backColor = p.Pref_Interface_Window_Background_Color;
-    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, m_backColor);
-    m_theHVContainer->Event_ContentsChanged();
+        backColor_ = p.Pref_Interface_Window_Background_Color;
+    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, backColor_);
+    theHVContainer_->Event_ContentsChanged();
 }
 
 void wMain::closeEvent(QCloseEvent* event)
 {
-    if (m_closing) {
+    if (closing_) {
         event->accept();
         return;
     }
-    m_closing = true;
+    closing_ = true;
     // Every way of closing ends playback first: nothing may run against a closed window.
     StopPlaying();
     StopEverything();
     Pref_FromZQToApp();
-    int& count = m_shell.MyWindowCount();
+    int& count = shell_.MyWindowCount();
     count = std::max(0, count - 1);
     event->accept();
     if (count == 0) {
-        m_shell.WriteWindowPosition(this);
-        m_shell.Quit();
+        shell_.WriteWindowPosition(this);
+        shell_.Quit();
     }
 }
 
@@ -99,7 +99,7 @@ void wMain::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_listBoxTonalite->setFocus();
+        listBoxTonalite_->setFocus();
 }
 
 void wMain::KeyboardInstrumentChanged()
@@ -114,27 +114,27 @@ void wMain::RefreshCircleOfFifths()
 
 void wMain::RedrawDegreePanel()
 {
-    m_container1->Redraw();
+    container1_->Redraw();
 }
 
 void wMain::ResetDegreePanelHighlight()
 {
-    m_container1->ResetRectWhite();
+    container1_->ResetRectWhite();
 }
 
 DegreePanelHost::PrintTexts wMain::PrintHeaderTexts() const
 {
     PrintTexts t;
     const auto text = [](const HVListBox* list) { return list->currentItem() ? list->currentItem()->text() : QString(); };
-    t.keyText = text(m_listBoxTonalite);
-    t.scaleText = text(m_lbGamme);
-    t.chordText = text(m_lbChords);
-    t.suggested = m_textSuggestedChord->text();
-    t.productLine = m_shell.ProductLine();
+    t.keyText = text(listBoxTonalite_);
+    t.scaleText = text(lbGamme_);
+    t.chordText = text(lbChords_);
+    t.suggested = textSuggestedChord_->text();
+    t.productLine = shell_.ProductLine();
     return t;
 }
 
 hv::PrintSession& wMain::ThePrintSession()
 {
-    return m_shell.ThePrintSession();
+    return shell_.ThePrintSession();
 }

@@ -12,10 +12,10 @@
 void wMain::CBCloseVoicing_Action()
 {
     StopPlaying();
-    m_container1->ResetRectWhite();
-    Keyboard().CloseVoicing = m_cbCloseVoicing->isChecked();
+    container1_->ResetRectWhite();
+    Keyboard().CloseVoicing = cbCloseVoicing_->isChecked();
     InvalidateKeyboard();
-    m_container1->Redraw();
+    container1_->Redraw();
 }
 
 void wMain::BBL_Action()
@@ -31,18 +31,18 @@ void wMain::BBR_Action()
 void wMain::Invert(QString (*rotate)(const QString&))
 {
     StopPlaying();
-    m_container1->ResetRectWhite();
+    container1_->ResetRectWhite();
     KeyBoard& k = Keyboard();
     k.StrToShow = rotate(k.StrToShow);
     InvalidateKeyboard();
-    m_voicingTimer->start();
-    m_container1->Redraw();
+    voicingTimer_->start();
+    container1_->Redraw();
 }
 
 void wMain::VoicingTimer_Action()
 {
-    m_bbl->update();
-    m_bbr->update();
+    bbl_->update();
+    bbr_->update();
 }
 
 void wMain::InvertChordButton()
@@ -51,17 +51,17 @@ void wMain::InvertChordButton()
     const hv::InversionButtons b =
         hv::InversionButtonsEnabled(hv::SplitDegrees(k.StrToShow), k.Tonalite, k.OctaveSelected, k.NbOctaves(),
                                     hv::MalletOffset(k.Affichage, k.DisplayVibAsAPiano));
-    m_bbl->setEnabled(b.down);
-    m_bbr->setEnabled(b.up);
+    bbl_->setEnabled(b.down);
+    bbr_->setEnabled(b.up);
 }
 
 void wMain::VoicingStateDrawn(bool closeVoicing, bool copyHasDegreeAboveOctave)
 {
     if (closeVoicing) {
-        m_bbl->setEnabled(false);
-        m_bbr->setEnabled(false);
+        bbl_->setEnabled(false);
+        bbr_->setEnabled(false);
     } else {
         InvertChordButton();
     }
-    m_cbCloseVoicing->setEnabled(copyHasDegreeAboveOctave);
+    cbCloseVoicing_->setEnabled(copyHasDegreeAboveOctave);
 }

@@ -15,11 +15,11 @@ class TimingHost;
 
 class TimingVoice : public NoteVoice {
 public:
-    explicit TimingVoice(TimingHost& host) : m_host(host) {}
+    explicit TimingVoice(TimingHost& host) : host_(host) {}
     void PlayNote(int note, int velocity) override;
 
 private:
-    TimingHost& m_host;
+    TimingHost& host_;
 };
 
 class TimingHost : public ArpeggioHost {
@@ -40,7 +40,7 @@ public:
 
 void TimingVoice::PlayNote(int, int velocity)
 {
-    (velocity ? m_host.onNs : m_host.offNs) << m_host.player->ElapsedNs();
+    (velocity ? host_.onNs : host_.offNs) << host_.player->ElapsedNs();
 }
 
 void BM_ArpeggioNoteOnError(benchmark::State& state)

@@ -22,21 +22,21 @@ struct NoteLog {
 
 class RecordingVoice : public NoteVoice {
 public:
-    explicit RecordingVoice(NoteLog& log) : m_log(log) {}
+    explicit RecordingVoice(NoteLog& log) : log_(log) {}
     ~RecordingVoice() override
     {
-        if (m_sounding)
-            PlayNote(m_current, 0);
+        if (sounding_)
+            PlayNote(current_, 0);
     }
     void PlayNote(int note, int velocity) override
     {
-        m_current = note;
-        m_sounding = velocity != 0;
-        m_log.Add(note, velocity);
+        current_ = note;
+        sounding_ = velocity != 0;
+        log_.Add(note, velocity);
     }
 
 private:
-    NoteLog& m_log;
-    int m_current = 0;
-    bool m_sounding = false;
+    NoteLog& log_;
+    int current_ = 0;
+    bool sounding_ = false;
 };

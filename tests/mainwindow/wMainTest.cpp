@@ -65,15 +65,15 @@ QString Row(const HVListBox* list, int row)
 // A note player that records what it is asked to play, then plays it.
 class RecordingPlayer : public MyNotePlayer {
 public:
-    RecordingPlayer(SoundEngine& engine, NoteLog& log) : MyNotePlayer(engine), m_log(log) {}
+    RecordingPlayer(SoundEngine& engine, NoteLog& log) : MyNotePlayer(engine), log_(log) {}
     void PlayNote(int note, int velocity) override
     {
-        m_log.Add(note, velocity);
+        log_.Add(note, velocity);
         MyNotePlayer::PlayNote(note, velocity);
     }
 
 private:
-    NoteLog& m_log;
+    NoteLog& log_;
 };
 
 void ObserveNotes(wMain& w, SoundEngine& engine, NoteLog& log)
