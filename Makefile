@@ -11,8 +11,7 @@ test-asan:
 	bash scripts/test.sh --sanitize
 
 bench:
-	bash scripts/build.sh
-	bash scripts/run-benchmarks.sh build
+	bash scripts/bench.sh
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-release

@@ -35,16 +35,27 @@ constexpr std::array<KeyPair, 7> kFlatKeys { {
 constexpr std::array<std::string_view, 7> kSharpOrder { "F", "C", "G", "D", "A", "E", "B" };
 constexpr std::array<std::string_view, 7> kFlatOrder { "B", "E", "A", "D", "G", "C", "F" };
 
+// Joined with append rather than operator+: GCC 12 at -O3 warns falsely (-Wrestrict) about the
+// operator's inlined copy.
+std::string Join(std::string_view a, std::string_view b)
+{
+    std::string joined;
+    joined.reserve(a.size() + b.size());
+    joined.append(a);
+    joined.append(b);
+    return joined;
+}
+
 KeySignatureRow KeyRow(
     KeyPair key, int count, std::string_view sign, const std::array<std::string_view, 7>& order)
 {
     KeySignatureRow row;
-    row.cells[0] = std::string(key.major) + " Major";
-    row.cells[1] = std::string(key.minor) + " Minor";
-    row.cells[2] = std::to_string(count) + std::string(count > 0 ? sign : "");
+    row.cells[0] = Join(key.major, " Major");
+    row.cells[1] = Join(key.minor, " Minor");
+    row.cells[2] = Join(std::to_string(count), count > 0 ? sign : "");
     for (int i = 0; i < count; ++i)
         row.cells[static_cast<std::size_t>(3 + i)]
-            = std::string(order[static_cast<std::size_t>(i)]) + std::string(sign);
+            = Join(order[static_cast<std::size_t>(i)], sign);
     return row;
 }
 
@@ -52,7 +63,7 @@ KeySignatureRow Separator()
 {
     KeySignatureRow row;
     row.separator = true;
-    row.cells[0] = " ";
+    row.cells[0] = std::string(1, ' ');
     return row;
 }
 
