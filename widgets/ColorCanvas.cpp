@@ -18,10 +18,12 @@ void ColorCanvas::Event_Paint(Graphics& g)
 {
     const int w = g.Width();
     const int h = g.Height();
+    // The colour with its black edge, all inside the well (from (1, 1) at full size the right
+    // and bottom edges fell outside the control).
     g.SetForeColor(MyColor);
-    g.FillRect(1, 1, w, h);
+    g.FillRect(0, 0, w, h);
     g.SetForeColor(0x000000u);
-    g.DrawRect(1, 1, w, h);
+    g.DrawRect(0, 0, w, h);
 }
 
 bool ColorCanvas::SelectColor(QColor& colour, const QString& prompt)

@@ -114,6 +114,17 @@ int ApplyCaptionStyle(Graphics& g, const CaptionStyle& style, int buttonHeight)
     return Int(buttonHeight / 2.0 + g.TextAscent() / 2.0 - 1);
 }
 
+QList<int> CaptionWidths(const QStringList& texts, const CaptionStyle& style)
+{
+    Picture probe(1, 1, 1.0);
+    Graphics g(probe);
+    ApplyCaptionStyle(g, style, 1);
+    QList<int> widths;
+    for (const QString& text : texts)
+        widths.append(Int(g.StringWidth(text)));
+    return widths;
+}
+
 void DrawShape(Graphics& g, int x, int y, int w, int h, int corner, bool fill)
 {
     if (corner > 0) {

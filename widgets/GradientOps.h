@@ -5,7 +5,9 @@
 
 #include "widgets/Picture.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 class Graphics;
 
@@ -54,6 +56,9 @@ struct CaptionStyle {
 
 // Sets g up for the caption and returns the baseline that centres it in buttonHeight rows.
 int ApplyCaptionStyle(Graphics& g, const CaptionStyle& style, int buttonHeight);
+// The width of each text in the caption's own font, measured as the caption is drawn, so that
+// segments are centred on what is painted rather than on the control's default font.
+QList<int> CaptionWidths(const QStringList& texts, const CaptionStyle& style);
 
 // The control's shape in the outline's colour: corner > 0 rounded with that corner, 0 a
 // rectangle, -1 an oval, below that nothing. fill draws it solid, else its outline.

@@ -30,8 +30,8 @@ void NewGradiantTab::InitDim()
     nbTab_ = int(tabName_.size());
     if (nbTab_ == 0)
         return;
-    // Measured in the control's own font, as it stands.
-    const hv::SegmentGeometry geo = hv::MeasureSegments(hv::TextWidths(tabName_, font()), width());
+    const hv::SegmentGeometry geo = hv::MeasureSegments(
+        hv::CaptionWidths(tabName_, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, TextColor}), width());
     tabWidth_ = geo.TabWidth;
     tabStartPoint_ = geo.TabStartPoint;
     textOffset_ = geo.TextOffset;

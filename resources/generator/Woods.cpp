@@ -51,6 +51,7 @@ struct Species {
     double pores;   // strength of the fine dark flecks
 };
 
+// Exactly the eighteen textures the wood selector offers and the settings can name (0 to 17).
 const Species kSpecies[] = {
     {"Maple", QColor(236, 214, 172), QColor(200, 168, 118), 14, 3, 0.45, 0.05},
     {"Oak", QColor(206, 170, 116), QColor(140, 100, 56), 10, 5, 0.65, 0.25},
@@ -70,8 +71,6 @@ const Species kSpecies[] = {
     {"Purpleheart", QColor(136, 62, 96), QColor(88, 34, 62), 17, 3, 0.5, 0.08},
     {"Olive", QColor(206, 180, 120), QColor(96, 76, 48), 9, 12, 0.8, 0.03},
     {"Beech", QColor(222, 178, 134), QColor(184, 134, 92), 18, 2, 0.35, 0.14},
-    {"Cedar", QColor(190, 112, 72), QColor(140, 76, 48), 10, 6, 0.6, 0.05},
-    {"Sapele", QColor(168, 92, 58), QColor(112, 54, 32), 26, 1.5, 0.55, 0.07},
 };
 
 QColor mix(const QColor& a, const QColor& b, double t)

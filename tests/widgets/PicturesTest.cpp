@@ -121,7 +121,7 @@ TEST(ProjectPictures, ArchiveIsReadWholeAndOnce)
 {
     const QByteArray blob = ProjectPictures::PBlob();
     EXPECT_GT(blob.size(), 18 * 1000);
-    EXPECT_TRUE(blob.startsWith("0000000019"));
+    EXPECT_TRUE(blob.startsWith("0000000017"));
     FolderGuard guard;
     ProjectPictures::SetResourceFolder(QStringLiteral("/nonexistent"));
     EXPECT_EQ(ProjectPictures::PBlob(), blob);

@@ -279,3 +279,38 @@ TEST(TabBar, PanelPlacementCentresInTheHolder)
     EXPECT_EQ(bar.x(), 145); // (601 - 310) / 2 = 145.5, truncated
     EXPECT_EQ(bar.y(), 18);
 }
+
+TEST(TabBar, TextsAreCentredInTheirTabsInTheFontTheyAreDrawnIn)
+{
+    // The main window's mode tabs draw 11-point captions; they are measured in that font, not in
+    // the widget's default one. The last tab keeps the common padding on its left, so it alone
+    // sits left of centre by half the pixels the truncated padding left over.
+    for (const int size : {11, 16}) {
+        NewGradiantTab bar;
+        bar.resize(310, 20);
+        bar.TextSize = size;
+        bar.TabSelected = 0;
+        bar.Caption = QStringLiteral("Scales\rChords\rCustom");
+        bar.EnsureOpen();
+        const QImage image = bar.grab().toImage();
+        const auto& start = bar.TabStartPoint();
+        const auto& width = bar.TabWidth();
+        QList<int> leftMargins;
+        for (int tab = 0; tab < bar.NbTab(); ++tab) {
+            int left = INT_MAX, right = -1;
+            for (int x = start[tab] + 2; x < start[tab] + width[tab] - 2; ++x)
+                for (int y = 2; y < 18; ++y)
+                    if (qGray(image.pixel(x, y)) < 100) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+            ASSERT_GE(right, left) << "no text in tab " << tab;
+            leftMargins.append(left - start[tab]);
+            if (tab + 1 < bar.NbTab()) {
+                const double textCentre = (left + right + 1) / 2.0;
+                EXPECT_NEAR(textCentre, start[tab] + width[tab] / 2.0, 1.0) << "tab " << tab << " at " << size;
+            }
+        }
+        EXPECT_NEAR(leftMargins.back(), leftMargins.front(), 1) << size;
+    }
+}

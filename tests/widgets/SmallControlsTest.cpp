@@ -70,7 +70,7 @@ TEST(ColorWell, ConfirmedColourIsKeptCancelKeepsTheOldAndTheHolderHearsBoth)
     EXPECT_EQ(down.count(), 2);
 }
 
-TEST(ColorWell, PaintsFromOneOneWithABlackEdge)
+TEST(ColorWell, PaintsItsColourWithABlackEdgeInsideItsBounds)
 {
     ColorCanvas well;
     well.resize(10, 10);
@@ -78,11 +78,10 @@ TEST(ColorWell, PaintsFromOneOneWithABlackEdge)
     QImage image(10, 10, QImage::Format_ARGB32);
     image.fill(QColor(1, 2, 3));
     well.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(image.pixel(1, 5) & 0xFFFFFF, 0x000000u);
-    EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(image.pixel(9, 9) & 0xFFFFFF, 0x00FF00u); // the far edges fall outside
-    EXPECT_NE(image.pixel(0, 5) & 0xFFFFFF, 0x000000u);
+    for (const QPoint edge : {QPoint(0, 5), QPoint(9, 5), QPoint(5, 0), QPoint(5, 9), QPoint(9, 9)})
+        EXPECT_EQ(image.pixel(edge) & 0xFFFFFF, 0x000000u) << edge.x() << "," << edge.y();
+    for (const QPoint inside : {QPoint(1, 1), QPoint(5, 5), QPoint(8, 8)})
+        EXPECT_EQ(image.pixel(inside) & 0xFFFFFF, 0x00FF00u) << inside.x() << "," << inside.y();
 }
 
 TEST(DisclosureArrow, FlipsBeforeTheHolderHearsAndOpensPointingRight)

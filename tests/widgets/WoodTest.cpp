@@ -137,12 +137,12 @@ TEST(WoodArchive, DamagedArchivesYieldTheRecordsBeforeTheDamage)
     }
 }
 
-TEST(WoodArchive, ShippedArchiveHoldsEighteenOrMoreDistinctTextures)
+TEST(WoodArchive, ShippedArchiveHoldsTheEighteenSelectableDistinctTextures)
 {
     WoodLoader::Init();
     const QStringList& names = WoodLoader::PBlobName();
     const QList<Picture>& pictures = WoodLoader::PBlobPict();
-    ASSERT_GE(names.size(), 18);
+    ASSERT_EQ(names.size(), 18);
     ASSERT_EQ(pictures.size(), names.size());
     QStringList distinct = names;
     EXPECT_EQ(distinct.removeDuplicates(), 0);
