@@ -4,12 +4,14 @@
 #include "mainwindow/AppShell.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/wMain.h"
+#include "practice/PracticeCommands.h"
 
 int main(int argc, char* argv[])
 {
     App app(argc, argv);
     AppShell shell(app);
     MenuCommands::Bind(shell);
+    PracticeCommands::Bind(app);
     app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
     return app.Run();
 }

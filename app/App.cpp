@@ -276,7 +276,13 @@ QWidget* App::GetToolsWindow() const
 {
     if (!ToolsOn)
         return nullptr;
-    return hv::FindWindowByTitle(registry_.Windows(), Strings::PracticeWindowTitle());
+    // Known by its class, so that a translated title or another window titled alike never
+    // stands in for it.
+    for (QWidget* w : registry_.Windows()) {
+        if (hv::KindOf(w) == hv::PlacedKind::Practice)
+            return w;
+    }
+    return nullptr;
 }
 
 QWidget* App::GetCircleWindow() const

@@ -2,6 +2,7 @@
 
 #include "settings/Prefs.h"
 #include "sound/NotePlayer.h"
+#include "sound/NoteSequencer.h"
 #include "sound/SoundEngine.h"
 
 #include <QComboBox>
@@ -87,12 +88,23 @@ void DrumKitMidi::PlayNote(bool firstBeat, int velocity, int previewNote)
         return;
     }
     // Clicks are single note starts left to die away: no note-off is ever sent.
-    if (prefs_.Pref_UseDrumKit) {
-        const int sound = firstBeat ? prefs_.Pref_FirstBeatSound : prefs_.Pref_OtherBeatSound;
-        player_->PlayNote(sound + kFirstPercussionKey, velocity);
-    } else {
-        player_->PlayNote(firstBeat ? 60 : 72, velocity);
-    }
+    player_->PlayNote(ClickKey(firstBeat), velocity);
+}
+
+void DrumKitMidi::PlayNote(bool firstBeat, int velocity, NoteSequencer& sequencer, double atMs)
+{
+    InitNotePlayer();
+    // Velocity 0 is a silent click: it counts as a beat but must not end a sounding one.
+    if (velocity <= 0)
+        return;
+    sequencer.NoteOnAt(player_->PlayingChannel(), ClickKey(firstBeat), velocity, atMs);
+}
+
+int DrumKitMidi::ClickKey(bool firstBeat) const
+{
+    if (prefs_.Pref_UseDrumKit)
+        return (firstBeat ? prefs_.Pref_FirstBeatSound : prefs_.Pref_OtherBeatSound) + kFirstPercussionKey;
+    return firstBeat ? 60 : 72;
 }
 
 void DrumKitMidi::ListDrumKitInstruments(QComboBox* menu) const

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class NotePlayer;
+class NoteSequencer;
 class SoundEngine;
 struct Prefs;
 
@@ -30,6 +31,8 @@ public:
     // One click (previewNote 0): the first-beat or other-beat sound of the voice in use.
     // A non-zero previewNote plays that drum-kit key once and leaves the voice as it was.
     void PlayNote(bool firstBeat, int velocity, int previewNote);
+    // The same click queued for the moment atMs of the sequencer's audio clock.
+    void PlayNote(bool firstBeat, int velocity, NoteSequencer& sequencer, double atMs);
 
     void InitStandardMetro();
     void InitMacDrumKit();
@@ -48,6 +51,9 @@ public:
     static const QStringList& PercussionNames();
 
 private:
+    // The key of a click of the voice in use.
+    int ClickKey(bool firstBeat) const;
+
     SoundEngine& engine_;
     const Prefs& prefs_;
     std::unique_ptr<NotePlayer> player_;

@@ -44,6 +44,12 @@ void NotePlayer::PlayNote(int note, int velocity)
     started = static_cast<signed char>(channel_);
 }
 
+int NotePlayer::PlayingChannel()
+{
+    EnsureChannel();
+    return channel_;
+}
+
 void NotePlayer::Close()
 {
     Event_Close();

@@ -29,6 +29,9 @@ public:
 
     // The channel leased now, -1 while the player holds none.
     int Channel() const { return channel_; }
+    // The channel the player's notes sound on, leased (with its instrument) now if none is
+    // held: for notes queued ahead of time on that channel.
+    int PlayingChannel();
 
 signals:
     void closed();

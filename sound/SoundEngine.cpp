@@ -68,6 +68,11 @@ void SoundEngine::FluidDeleter::operator()(_fluid_audio_driver_t* driver) const
     delete_fluid_audio_driver(driver);
 }
 
+void SoundEngine::FluidDeleter::operator()(_fluid_sequencer_t* sequencer) const
+{
+    delete_fluid_sequencer(sequencer);
+}
+
 QString SoundEngine::FindSoundFont()
 {
     static const char* const kCandidates[] = {
@@ -128,6 +133,7 @@ SoundEngine::~SoundEngine()
 {
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     driver_.reset();
+    sequencer_.reset();
     synth_.reset();
     settings_.reset();
 }
@@ -240,6 +246,21 @@ void SoundEngine::NoteOff(int channel, int note)
     if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
         return;
     fluid_synth_noteoff(synth_.get(), channel, note);
+}
+
+_fluid_sequencer_t* SoundEngine::Sequencer()
+{
+    if (sequencer_ || !synth_)
+        return sequencer_.get();
+    // No system timer: the sequencer's clock advances with the samples the synth renders, in
+    // the audio callback and in Render alike.
+    sequencer_.reset(new_fluid_sequencer2(0));
+    if (!sequencer_)
+        return nullptr;
+    sequencerSynth_ = fluid_sequencer_register_fluidsynth(sequencer_.get(), synth_.get());
+    if (sequencerSynth_ == FLUID_FAILED)
+        sequencer_.reset();
+    return sequencer_.get();
 }
 
 void SoundEngine::Render(float* interleavedStereo, int frames)

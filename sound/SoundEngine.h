@@ -13,6 +13,7 @@
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
+struct _fluid_sequencer_t;
 
 class SoundEngine : public QObject {
     Q_OBJECT
@@ -65,6 +66,13 @@ public:
     // Notes started and not yet ended, one entry per synthesiser voice.
     std::vector<Voice> HeldVoices() const;
 
+    // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
+    // note handed to it ahead of time starts on its own audio block whatever the GUI does.
+    // Made on first use; null when there is no synthesiser.
+    _fluid_sequencer_t* Sequencer();
+    // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
+    short SequencerSynth() const { return sequencerSynth_; }
+
     // Offline mode: writes frames of interleaved stereo samples.
     void Render(float* interleavedStereo, int frames);
 
@@ -82,11 +90,14 @@ private:
         void operator()(_fluid_hashtable_t* settings) const;
         void operator()(_fluid_synth_t* synth) const;
         void operator()(_fluid_audio_driver_t* driver) const;
+        void operator()(_fluid_sequencer_t* sequencer) const;
     };
 
     std::unique_ptr<_fluid_hashtable_t, FluidDeleter> settings_;
     std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
+    std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
+    short sequencerSynth_ = -1;
     int soundFontId_ = -1;
     QString soundFontPath_;
     QString driverName_;

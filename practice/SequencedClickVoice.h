@@ -1,0 +1,23 @@
+// The metronome voice of the application played through the synthesiser's sequencer, so
+// that each click starts on its own audio block whatever the GUI thread is doing.
+#pragma once
+
+#include "practice/ClickVoice.h"
+#include "sound/NoteSequencer.h"
+
+class DrumKitMidi;
+class SoundEngine;
+
+class SequencedClickVoice : public ClickVoice {
+public:
+    // Both must outlive the voice.
+    SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit);
+
+    double NowMs() const override { return sequencer_.NowMs(); }
+    void Click(bool firstBeat, int velocity, double atMs) override;
+    void CancelPending() override { sequencer_.CancelPending(); }
+
+private:
+    NoteSequencer sequencer_;
+    DrumKitMidi& drumKit_;
+};

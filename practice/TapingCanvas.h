@@ -1,0 +1,36 @@
+// The tap pad: each press is one tap; the pad shows two lines of invitation and the average
+// tempo of the latest taps after "BPM : ".
+#pragma once
+
+#include "practice/TapTempo.h"
+#include "widgets/DrawnControl.h"
+
+#include <QElapsedTimer>
+
+class TapingCanvas : public DrawnControl {
+    Q_OBJECT
+public:
+    explicit TapingCanvas(QWidget* parent = nullptr);
+
+    const TapTempo& Taps() const { return taps_; }
+    double Moyenne() const { return taps_.Moyenne(); }
+
+    // One tap at the moment ms of the pad's clock (presses come here with the current time);
+    // true, and a redraw, when it yields a measurement.
+    bool TapAt(double ms);
+    // Empties the measurement and redraws.
+    void ResetTime();
+
+signals:
+    // A tap that yields a measurement, with the press position.
+    void MouseDown(int x, int y);
+
+protected:
+    void Event_Open() override;
+    void Event_Paint(Graphics& g) override;
+    bool Event_MouseDown(int x, int y) override;
+
+private:
+    TapTempo taps_;
+    QElapsedTimer clock_;
+};

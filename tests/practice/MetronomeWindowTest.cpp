@@ -1,0 +1,204 @@
+// The metronome as the window drives it: Start/Stop, the tempo field as the one source of the
+// tempo, the arrows, the accent over runs, and the clicks queued ahead on the voice's clock.
+#include "FakeClickVoice.h"
+#include "PracticeFixture.h"
+
+#include "practice/Metronome.h"
+#include "practice/UpDownArrows.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/SliderContainer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+class MetronomeWindowTest : public PracticeTest {
+protected:
+    void SetUp() override
+    {
+        PracticeTest::SetUp();
+        log_ = std::make_shared<ClickLog>();
+        w_ = new WTools(*app_, std::make_unique<FakeClickVoice>(log_));
+        w_->show();
+    }
+    void TearDown() override
+    {
+        if (w_)
+            w_->close();
+        PracticeTest::TearDown();
+    }
+
+    // Moves the voice's clock to ms in steps of the feed timer, topping up the queue each time.
+    void RunUntil(double ms)
+    {
+        while (log_->nowMs < ms) {
+            log_->nowMs = std::min(ms, log_->nowMs + Metronome::kFeedEveryMs);
+            if (Metronome* m = w_->TheMetronome())
+                m->Feed();
+        }
+    }
+
+    // First-beat marks of the clicks queued so far.
+    std::vector<bool> Firsts() const
+    {
+        std::vector<bool> f;
+        for (const auto& c : log_->queued)
+            f.push_back(c.firstBeat);
+        return f;
+    }
+
+    std::shared_ptr<ClickLog> log_;
+    QPointer<WTools> w_;
+};
+
+TEST_F(MetronomeWindowTest, StartPlaysAccentedFirstBeatsOnePeriodApartQueuedAhead)
+{
+    w_->PushButton1()->click();
+    EXPECT_TRUE(w_->IsRunning());
+    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(w_->PeriodMs(), 1000);
+    EXPECT_TRUE(log_->queued.empty()); // the first click comes one period after Start
+
+    RunUntil(880);
+    EXPECT_TRUE(log_->queued.empty());
+    RunUntil(920); // within the lead of the first deadline
+    ASSERT_EQ(log_->queued.size(), 1u);
+    EXPECT_DOUBLE_EQ(log_->queued[0].atMs, 1000.0);
+
+    RunUntil(9000);
+    ASSERT_EQ(log_->queued.size(), 9u);
+    for (size_t i = 0; i < log_->queued.size(); ++i)
+        EXPECT_DOUBLE_EQ(log_->queued[i].atMs, 1000.0 * double(i + 1));
+    EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+    EXPECT_EQ(log_->queued[0].velocity, 100);
+
+    w_->PushButton1()->click();
+    EXPECT_FALSE(w_->IsRunning());
+    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+}
+
+TEST_F(MetronomeWindowTest, DeadlinesAt90DoNotDrift)
+{
+    w_->EditField1()->setText("90");
+    w_->PushButton1()->click();
+    EXPECT_EQ(w_->PeriodMs(), 666);
+    RunUntil(60000);
+    ASSERT_EQ(log_->queued.size(), 90u);
+    EXPECT_NEAR(log_->queued[0].atMs, 666.667, 1e-3);
+    EXPECT_DOUBLE_EQ(log_->queued[2].atMs, 2000.0);
+    EXPECT_DOUBLE_EQ(log_->queued[89].atMs, 60000.0);
+}
+
+TEST_F(MetronomeWindowTest, RestartBeginsOnAnAccentedFirstBeatAndStopTakesQueuedClicksBack)
+{
+    w_->PushButton1()->click();
+    RunUntil(6000);
+    ASSERT_EQ(log_->queued.size(), 6u);
+    log_->nowMs = 6050; // the 7th click (7000) is not queued yet
+    w_->PushButton1()->click();
+    EXPECT_GE(log_->cancels, 1);
+    log_->queued.clear();
+
+    // Nothing more after the stop.
+    RunUntil(9000);
+    EXPECT_TRUE(log_->queued.empty());
+
+    w_->PushButton1()->click(); // start at 9000
+    RunUntil(14000);
+    EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 0, 0, 1}));
+    EXPECT_DOUBLE_EQ(log_->queued[0].atMs, 10000.0);
+
+    // A click queued ahead of the clock is taken back by a stop.
+    RunUntil(14950);
+    ASSERT_EQ(log_->queued.back().atMs, 15000.0);
+    w_->PushButton1()->click();
+    EXPECT_DOUBLE_EQ(log_->queued.back().atMs, 14000.0);
+}
+
+TEST_F(MetronomeWindowTest, MetreBoxAndVolumeChangeWhileRunningWithoutARestart)
+{
+    w_->PushButton1()->click();
+    RunUntil(10000); // counts 0..9 in 4/4
+    w_->PopupTime()->setCurrentIndex(1); // 3/4 at count 10
+    RunUntil(16000);
+    const std::vector<bool> f = Firsts();
+    EXPECT_EQ(std::vector<bool>(f.begin() + 10, f.end()), (std::vector<bool>{0, 0, 1, 0, 0, 1}));
+
+    w_->CBBeat()->setChecked(false);
+    w_->MetroSndSlider()->TheSlider()->SetValue(40);
+    emit w_->MetroSndSlider()->TheValueChanged(40);
+    RunUntil(18000);
+    EXPECT_FALSE(log_->queued[16].firstBeat);
+    EXPECT_FALSE(log_->queued[17].firstBeat);
+    EXPECT_EQ(log_->queued[17].velocity, 40);
+    EXPECT_TRUE(w_->IsRunning());
+}
+
+TEST_F(MetronomeWindowTest, TheTempoFieldStopsARunningMetronomeAndEmptyOrZeroPlaysAt60)
+{
+    w_->PushButton1()->click();
+    w_->EditField1()->setText("1");
+    EXPECT_FALSE(w_->IsRunning());
+    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(w_->MetronomeValue(), 1);
+
+    for (const char* text : {"", "000", "0"}) {
+        w_->EditField1()->setText(QString::fromLatin1(text));
+        w_->PushButton1()->click();
+        EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("60")) << text;
+        EXPECT_EQ(w_->PeriodMs(), 1000) << text;
+        EXPECT_TRUE(w_->IsRunning());
+        w_->PushButton1()->click();
+    }
+}
+
+TEST_F(MetronomeWindowTest, Arrows)
+{
+    QToolButton* up = w_->UpDownArrows1()->UpButton();
+    QToolButton* down = w_->UpDownArrows1()->DownButton();
+    w_->EditField1()->setText("119");
+    up->click();
+    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("120"));
+    EXPECT_EQ(w_->MetronomeValue(), 120);
+
+    w_->EditField1()->setText("1");
+    down->click();
+    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(w_->IsRunning());
+
+    // While running: the new tempo shows and the metronome stops; Start plays it.
+    w_->EditField1()->setText("100");
+    w_->PushButton1()->click();
+    up->click();
+    EXPECT_FALSE(w_->IsRunning());
+    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("101"));
+    w_->PushButton1()->click();
+    EXPECT_EQ(w_->TheMetronome()->Tempo(), 101);
+}
+
+TEST_F(MetronomeWindowTest, StopSoundsAndClosingSilenceTheMetronome)
+{
+    w_->PushButton1()->click();
+    ASSERT_EQ(app_->GetToolsWindow(), w_.data());
+    ASSERT_TRUE(QMetaObject::invokeMethod(app_->GetToolsWindow(), "StopSounds"));
+    EXPECT_FALSE(w_->IsRunning());
+    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+
+    w_->PushButton1()->click();
+    RunUntil(2950); // the third click is queued ahead
+    ASSERT_EQ(log_->queued.back().atMs, 3000.0);
+    const int cancelsBefore = log_->cancels;
+    w_->EditField1()->setText("77");
+    w_->close();
+    EXPECT_GT(log_->cancels, cancelsBefore);
+    EXPECT_DOUBLE_EQ(log_->queued.back().atMs, 2000.0);
+    EXPECT_EQ(app_->prefs().Pref_LastUsedBPM, 77);
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// The practice window: opened from the Practice command beside the main window, at most once,
+// with its controls at their places; its tempo and place stored when it closes and restored.
+#include "PracticeFixture.h"
+
+#include "platform/Strings.h"
+#include "practice/TapingCanvas.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/PopArrow.h"
+#include "widgets/SliderContainer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
+{
+    QWidget* main = app_->GetFrontWindow();
+    ASSERT_NE(main, nullptr);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(app_->ToolsOn);
+    EXPECT_EQ(app_->GetToolsWindow(), w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Practice"));
+    EXPECT_EQ(w->size(), QSize(310, 374));
+    EXPECT_EQ(w->pos(), QPoint(main->x() + main->frameGeometry().width() + 20, main->y()));
+    EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+
+    EXPECT_EQ(PracticeCommands::MenuWinMetro_Action(*app_), w);
+    EXPECT_EQ(PracticeWindowCount(), 1);
+}
+
+TEST_F(PracticeTest, ControlsAsBuilt)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    struct Place {
+        QWidget* control;
+        QRect rect;
+    };
+    const Place places[] = {
+        {w->GroupBox1(), {20, 14, 270, 160}},      {w->EditField1(), {84, 43, 41, 20}},
+        {w->PushButton1(), {180, 42, 90, 20}},     {w->StaticText1(), {40, 43, 37, 20}},
+        {w->PopupTime(), {180, 80, 90, 20}},       {w->StaticText2(), {40, 80, 112, 20}},
+        {w->CBBeat(), {180, 114, 100, 20}},        {w->PopArrow1(), {40, 150, 10, 10}},
+        {w->Label1(), {58, 145, 101, 20}},         {w->MetroSndSlider(), {40, 113, 112, 22}},
+        {w->GroupBox2(), {20, 186, 270, 168}},     {w->BtnBPMUse(), {716, 262, 90, 22}},
+        {w->BtnBPMReset(), {576, 262, 90, 22}},    {w->TapingCanvas1(), {576, 173, 230, 80}},
+    };
+    for (const Place& p : places)
+        EXPECT_EQ(InWindow(p.control), p.rect) << p.control->objectName().toStdString();
+
+    EXPECT_EQ(w->GroupBox1()->title(), QStringLiteral("Metronome"));
+    EXPECT_EQ(w->GroupBox2()->title(), QStringLiteral(" Player "));
+    EXPECT_EQ(w->StaticText2()->text(), QStringLiteral("Time Signature : "));
+    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Bpm detector"));
+    EXPECT_EQ(w->PushButton1()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(w->MetroSndSlider()->toolTip(), QStringLiteral("Adjust volume"));
+    EXPECT_EQ(w->PopupTime()->currentText(), QStringLiteral("4/4"));
+    EXPECT_EQ(w->PopupTime()->count(), 3);
+    EXPECT_TRUE(w->CBBeat()->isChecked());
+    EXPECT_EQ(w->CBBeat()->text(), QStringLiteral("First beat"));
+    EXPECT_EQ(w->MetroSndSlider()->TheSlider()->Value(), 100);
+    EXPECT_EQ(w->MetroSound(), 100);
+    EXPECT_EQ(w->PopArrow1()->Facing, 0);
+    EXPECT_FALSE(w->IsRunning());
+    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("60"));
+}
+
+TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    w->EditField1()->setText("90");
+    w->move(400, 300);
+    ASSERT_TRUE(w->close());
+    EXPECT_FALSE(app_->ToolsOn);
+    EXPECT_EQ(app_->GetToolsWindow(), nullptr);
+    EXPECT_EQ(app_->prefs().Pref_LastUsedBPM, 90);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), QPoint(400, 300));
+    EXPECT_EQ(again->EditField1()->text(), QStringLiteral("90"));
+    EXPECT_EQ(again->MetronomeValue(), 90);
+}
+
+TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
+{
+    const struct {
+        int stored;
+        const char* shown;
+    } cases[] = {{0, "60"}, {-4, "60"}, {1000, "60"}, {1, "1"}, {120, "120"}, {999, "999"}};
+    for (const auto& c : cases) {
+        app_->prefs().Pref_LastUsedBPM = c.stored;
+        WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+        EXPECT_EQ(w->EditField1()->text(), QString::fromLatin1(c.shown)) << c.stored;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(PracticeTest, ShownTheWindowLooksRight)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    QTest::qWait(50);
+    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
+        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window.png");
+    // The window's own background colour shows through the metronome group.
+    const QImage picture = w->grab().toImage();
+    EXPECT_EQ(picture.size(), QSize(310, 374) * picture.devicePixelRatio());
+}
+
+} // namespace

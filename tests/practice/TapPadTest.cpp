@@ -1,0 +1,136 @@
+// The tap-tempo pad: the average over the latest 26 taps, the tempo line's three forms, Use
+// and Reset, and the triangle that shows and hides the pad by moving the window's lower part.
+#include "PracticeFixture.h"
+
+#include "practice/TapTempo.h"
+#include "practice/TapingCanvas.h"
+#include "widgets/PopArrow.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+TapTempo Tapped(int taps, double everyMs)
+{
+    TapTempo t;
+    for (int i = 0; i < taps; ++i)
+        t.Tap(1000.0 + i * everyMs);
+    return t;
+}
+
+TEST(TapTempo, AverageOfRegularTaps)
+{
+    const struct {
+        double everyMs;
+        double bpm;
+        const char* line;
+    } cases[] = {
+        {500, 120, "BPM : 120"}, {1000, 60, "BPM :  60"}, {125, 480, "BPM : 480"}, {7000, 9, "BPM :   9"},
+    };
+    for (const auto& c : cases) {
+        const TapTempo t = Tapped(2, c.everyMs);
+        EXPECT_EQ(t.Moyenne(), c.bpm) << c.everyMs;
+        EXPECT_EQ(TapTempo::TempoLine(t.Moyenne()), QString::fromLatin1(c.line));
+    }
+    EXPECT_EQ(TapTempo::TempoLine(99), QStringLiteral("BPM :  99"));
+    EXPECT_EQ(TapTempo::TempoLine(100), QStringLiteral("BPM : 100"));
+    EXPECT_EQ(TapTempo::TempoLine(0), QStringLiteral("BPM :   0"));
+}
+
+TEST(TapTempo, FirstTapMeasuresNothingAndResetEmpties)
+{
+    TapTempo t;
+    EXPECT_FALSE(t.Tap(100));
+    EXPECT_EQ(t.Tot(), 0);
+    EXPECT_EQ(t.Moyenne(), 0);
+    EXPECT_TRUE(t.Tap(600));
+    EXPECT_EQ(t.Moyenne(), 120);
+    t.Reset();
+    EXPECT_TRUE(t.TabTime().isEmpty());
+    EXPECT_EQ(t.Moyenne(), 0);
+    EXPECT_FALSE(t.Tap(700)); // a new measurement starts
+    EXPECT_FALSE(t.Tap(700)); // the same instant twice measures nothing
+    EXPECT_EQ(t.Moyenne(), 0);
+}
+
+TEST(TapTempo, KeepsTheLatest26TapsSoAPauseWashesOut)
+{
+    TapTempo t = Tapped(30, 500);
+    EXPECT_EQ(t.TabTime().size(), 26);
+    EXPECT_EQ(t.Tot(), 25);
+    EXPECT_EQ(t.TabTime().first(), 1000.0 + 29 * 500);
+
+    t = Tapped(40, 500);
+    double at = t.TabTime().first() + 10000;
+    t.Tap(at);
+    EXPECT_LT(t.Moyenne(), 120);
+    for (int i = 1; i < 25; ++i) {
+        t.Tap(at += 500);
+        EXPECT_LT(t.Moyenne(), 120) << i;
+    }
+    t.Tap(at += 500); // 25 intervals after the pause
+    EXPECT_EQ(t.Moyenne(), 120);
+}
+
+TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    w->TapingCanvas1()->TapAt(0);
+    w->TapingCanvas1()->TapAt(500);
+    ASSERT_EQ(w->TapingCanvas1()->Moyenne(), 120);
+
+    w->PopArrow1()->PressAt(5, 5);
+    EXPECT_TRUE(w->PadShown());
+    EXPECT_EQ(w->size(), QSize(310, 494));
+    EXPECT_EQ(InWindow(w->GroupBox1()), QRect(20, 14, 270, 280));
+    EXPECT_EQ(InWindow(w->GroupBox2()), QRect(20, 306, 270, 168));
+    EXPECT_EQ(InWindow(w->TapingCanvas1()), QRect(40, 173, 230, 80));
+    EXPECT_EQ(InWindow(w->BtnBPMReset()), QRect(40, 262, 90, 22));
+    EXPECT_EQ(InWindow(w->BtnBPMUse()), QRect(180, 262, 90, 22));
+    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 0); // showing starts a new measurement
+
+    w->TapingCanvas1()->TapAt(1000);
+    w->TapingCanvas1()->TapAt(2000);
+    w->PopArrow1()->PressAt(5, 5);
+    EXPECT_FALSE(w->PadShown());
+    EXPECT_EQ(w->size(), QSize(310, 374));
+    EXPECT_EQ(InWindow(w->GroupBox1()), QRect(20, 14, 270, 160));
+    EXPECT_EQ(InWindow(w->GroupBox2()), QRect(20, 186, 270, 168));
+    EXPECT_EQ(InWindow(w->TapingCanvas1()), QRect(400, 173, 230, 80));
+    EXPECT_EQ(InWindow(w->BtnBPMReset()), QRect(400, 262, 90, 22));
+    EXPECT_EQ(InWindow(w->BtnBPMUse()), QRect(540, 262, 90, 22));
+    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 60); // hiding keeps the measurement
+
+    if (const char* out = std::getenv("HV_TEST_OUTPUT")) {
+        w->PopArrow1()->PressAt(5, 5);
+        w->TapingCanvas1()->TapAt(0);
+        w->TapingCanvas1()->TapAt(500);
+        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window-pad.png");
+    }
+}
+
+TEST_F(PracticeTest, UseWritesTheMeasuredTempoAndStopsTheMetronome)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    w->PopArrow1()->PressAt(5, 5);
+    w->BtnBPMUse()->click(); // nothing measured yet
+    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->MetronomeValue(), 0);
+
+    w->PushButton1()->click(); // 0 plays at 60
+    ASSERT_TRUE(w->IsRunning());
+    w->TapingCanvas1()->TapAt(0);
+    w->TapingCanvas1()->TapAt(500);
+    w->BtnBPMUse()->click();
+    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("120"));
+    EXPECT_EQ(w->MetronomeValue(), 120);
+    EXPECT_FALSE(w->IsRunning());
+
+    w->BtnBPMReset()->click();
+    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 0);
+    EXPECT_TRUE(w->TapingCanvas1()->Taps().TabTime().isEmpty());
+}
+
+} // namespace
