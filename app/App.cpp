@@ -20,8 +20,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <cxxabi.h>
+#include <utility>
 
 #ifndef HV_VERSION_MAJOR
 #error "HV_VERSION_MAJOR, HV_VERSION_MINOR and HV_VERSION_PATCH come from the build"
@@ -38,6 +40,7 @@ struct App::Impl {
     std::unique_ptr<FirstMidiNoteManager> firstMidiNoteManager;
     std::unique_ptr<SoundServices> sound;
     QPointer<ErrWin> errWin;
+    QStringList pendingNotices;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
 };
@@ -163,6 +166,9 @@ void App::AppInit2()
     SetWindowSize(window);
     MyWindowCount += 1;
     window->show();
+    // Notices that came before there was a window to centre them on.
+    for (const QString& notice : std::exchange(d_->pendingNotices, {}))
+        ShowSilentNotice(notice);
 }
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask
@@ -177,10 +183,18 @@ void App::StartSound()
     d_->sound->StartMidiIfAsked();
 }
 
+// Centred over the front main window (a dialog with a parent window is centred on it); one
+// that comes during the launch waits for the first main window.
 void App::ShowSilentNotice(const QString& reason)
 {
+    QWidget* front = GetFrontWindow();
+    if (!front) {
+        d_->pendingNotices.append(reason);
+        return;
+    }
     auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), reason,
-                                QMessageBox::Ok, GetFrontWindow());
+                                QMessageBox::Ok, front);
+    box->setObjectName(QStringLiteral("SoundNotice"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();

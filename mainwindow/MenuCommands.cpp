@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QHash>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUrl>
@@ -32,15 +34,66 @@ QWidget* FrontWindow(AppShell& shell)
     return windows.isEmpty() ? nullptr : windows.first();
 }
 
-QString SelectedText(QWidget* focused)
+// The Edit items a text field answers itself, as the desktop gives them to every field.
+enum class FieldEdit { Cut, Copy, Paste, Clear, SelectAll };
+
+template <typename TextWidget, typename ClearSelection>
+void EditText(TextWidget* text, FieldEdit edit, ClearSelection clearSelection)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(focused))
-        return line->selectedText();
-    if (auto* text = qobject_cast<QTextEdit*>(focused))
-        return text->textCursor().selectedText();
-    if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
-        return plain->textCursor().selectedText();
-    return {};
+    const bool writable = !text->isReadOnly();
+    switch (edit) {
+    case FieldEdit::Cut:
+        writable ? text->cut() : text->copy();
+        break;
+    case FieldEdit::Copy:
+        text->copy();
+        break;
+    case FieldEdit::Paste:
+        if (writable)
+            text->paste();
+        break;
+    case FieldEdit::Clear:
+        if (writable)
+            clearSelection();
+        break;
+    case FieldEdit::SelectAll:
+        text->selectAll();
+        break;
+    }
+}
+
+// Applies the edit to the application's focused text field; false when no text field has focus.
+bool EditFocusedField(FieldEdit edit)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        EditText(line, edit, [line] {
+            if (line->hasSelectedText())
+                line->del();
+        });
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focused)) {
+        EditText(text, edit, [text] { text->textCursor().removeSelectedText(); });
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(focused)) {
+        EditText(plain, edit, [plain] { plain->textCursor().removeSelectedText(); });
+        return true;
+    }
+    return false;
+}
+
+const QHash<QString, FieldEdit>& FieldEditItems()
+{
+    static const QHash<QString, FieldEdit> items {
+        {QStringLiteral("EditCut"), FieldEdit::Cut},
+        {QStringLiteral("EditCopyMenu"), FieldEdit::Copy},
+        {QStringLiteral("EditPaste"), FieldEdit::Paste},
+        {QStringLiteral("EditClear"), FieldEdit::Clear},
+        {QStringLiteral("EditSelectAll"), FieldEdit::SelectAll},
+    };
+    return items;
 }
 
 } // namespace
@@ -54,6 +107,8 @@ void Bind(AppShell& shell)
     bar.Bind("FileNew", [&shell] { return FileNew_Action(shell); });
     bar.Bind("AboutMenu", [&shell] { return AboutMenu_Action(shell); });
     bar.Bind("EditCopyMenu", [&shell] { return EditCopyMenu_Action(shell); });
+    for (const char* item : {"EditCut", "EditPaste", "EditClear", "EditSelectAll"})
+        bar.Bind(item, [name = QString::fromLatin1(item)] { return EditField_Action(name); });
     bar.Bind("FichierImprimer", [&shell] { return FichierImprimer_Action(shell); });
     bar.Bind("Help", [] { return Help_Action(); });
     bar.Bind("FileClose", [&shell] { return FileClose_Action(shell); });
@@ -81,18 +136,19 @@ bool AboutMenu_Action(AppShell& shell)
 
 bool EditCopyMenu_Action(AppShell& shell)
 {
+    if (EditField_Action(QStringLiteral("EditCopyMenu")))
+        return true;
     QWidget* front = FrontWindow(shell);
-    if (!front)
-        return true;
-    if (front->windowTitle() != HVStrings::kMainWindowTitle()) {
-        const QString text = SelectedText(front->focusWidget());
-        if (!text.isEmpty())
-            QGuiApplication::clipboard()->setText(text);
-        return true;
-    }
-    if (wMain* w = FrontMain(shell))
-        GuitarModule::NeckToClipBoard(w->Keyboard());
+    if (front && front->windowTitle() == HVStrings::kMainWindowTitle())
+        if (wMain* w = FrontMain(shell))
+            GuitarModule::NeckToClipBoard(w->Keyboard());
     return true;
+}
+
+bool EditField_Action(const QString& itemName)
+{
+    const auto edit = FieldEditItems().constFind(itemName);
+    return edit != FieldEditItems().constEnd() && EditFocusedField(*edit);
 }
 
 bool FichierImprimer_Action(AppShell& shell)
@@ -102,9 +158,19 @@ bool FichierImprimer_Action(AppShell& shell)
     return true;
 }
 
-bool Help_Action()
+bool Help_Action(const std::function<bool(const QUrl&)>& openUrl)
 {
-    QDesktopServices::openUrl(QUrl(HVStrings::kHelpURL()));
+    const QUrl url(HVStrings::kHelpURL());
+    const bool opened = openUrl ? openUrl(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        // Said without blocking; the address can be selected and copied from the message.
+        auto* box = new QMessageBox(QMessageBox::Information, HVStrings::sAppName(),
+            HVStrings::kHelpNoBrowser() + QStringLiteral("\n") + url.toString(), QMessageBox::Ok);
+        box->setObjectName(QStringLiteral("HelpNoBrowser"));
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    }
     return true;
 }
 

@@ -4,18 +4,26 @@
 // subsystems to the same bar.
 #pragma once
 
+#include <functional>
+
 class AppShell;
+class QString;
+class QUrl;
 
 namespace MenuCommands {
 
-// Binds FileNew, AboutMenu, EditCopyMenu, FichierImprimer, Help, FileClose and FileQuit.
+// Binds FileNew, AboutMenu, the Edit items, FichierImprimer, Help, FileClose and FileQuit.
 void Bind(AppShell& shell);
 
 bool FileNew_Action(AppShell& shell);
 bool AboutMenu_Action(AppShell& shell);
 bool EditCopyMenu_Action(AppShell& shell);
 bool FichierImprimer_Action(AppShell& shell);
-bool Help_Action();
+// Opens the manual in the browser; when none can be started, says so with the address.
+bool Help_Action(const std::function<bool(const QUrl&)>& openUrl = {});
+// Cut, Paste, Clear and Select All act on the focused text field; Copy too, and copies the front
+// main window's keyboard picture when no text field has the focus.
+bool EditField_Action(const QString& itemName);
 bool FileClose_Action(AppShell& shell);
 bool FileQuit_Action(AppShell& shell);
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,23 @@ TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
         EXPECT_EQ(app->prefs().Pref_LastUsedBPM, 97);
         EXPECT_EQ(app->prefs().Pref_WinWidth, 900);
     }
+}
+
+TEST_F(LaunchTest, NoAudioNoticeIsCentredOverTheMainWindow)
+{
+    auto app = MakeMainApp();
+    ASSERT_TRUE(app->Open());
+    QWidget* front = app->GetFrontWindow();
+    ASSERT_NE(front, nullptr);
+    QMessageBox* notice = nullptr;
+    (void)QTest::qWaitFor([&] { return (notice = front->findChild<QMessageBox*>(QStringLiteral("SoundNotice"))); }, 1000);
+    if (!notice)
+        GTEST_SKIP() << "an audio output opened on this machine, so there is no notice";
+    ASSERT_TRUE(QTest::qWaitFor([notice] { return notice->isVisible(); }, 2000));
+    const QPoint offset = notice->frameGeometry().center() - front->frameGeometry().center();
+    EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
+    notice->close();
+    app->Close();
 }
 
 TEST_F(LaunchTest, QuitClosesWindowsWhileTheSettingsFileIsOpenAndRunsOnce)
