@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -184,10 +185,18 @@ void wMain::CreateControls()
     textScales_->setFont(LucidaFont(11));
     textScales_->setGeometry(onPage(QRect(467, 159, 100, 20)));
 
-    textSuggestedChord_ = new QLabel(page2);
-    LabelSettings(textSuggestedChord_, 11);
-    textSuggestedChord_->setWordWrap(true);
-    textSuggestedChord_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // A read-only area that wraps and scrolls: the longest suggestions need more lines than the
+    // box's 70 pixels hold.
+    textSuggestedChord_ = new QPlainTextEdit(page2);
+    textSuggestedChord_->setReadOnly(true);
+    textSuggestedChord_->setFont(SystemFont(11));
+    textSuggestedChord_->setFrameShape(QFrame::NoFrame);
+    textSuggestedChord_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    textSuggestedChord_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    textSuggestedChord_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    textSuggestedChord_->document()->setDocumentMargin(0);
+    textSuggestedChord_->viewport()->setAutoFillBackground(false);
+    textSuggestedChord_->setStyleSheet("QPlainTextEdit { color: black; background: transparent; }");
     Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);

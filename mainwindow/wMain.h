@@ -33,6 +33,7 @@ class NewGradiantTab;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 class UpdateTimer;
@@ -57,7 +58,7 @@ public:
     HVListBox* LBChords() const { return lbChords_; }
     QLabel* STScales() const { return stScales_; }
     QLabel* TextScales() const { return textScales_; }
-    QLabel* TextSuggestedChord() const { return textSuggestedChord_; }
+    QPlainTextEdit* TextSuggestedChord() const { return textSuggestedChord_; }
     QLabel* STSuggestedChord() const { return stSuggestedChord_; }
     QGroupBox* GroupBox2() const { return groupBox2_; }
     QCheckBox* CBCloseVoicing() const { return cbCloseVoicing_; }
@@ -206,7 +207,7 @@ private:
     HVListBox* lbChords_ = nullptr;
     QLabel* stScales_ = nullptr;
     QLabel* textScales_ = nullptr;
-    QLabel* textSuggestedChord_ = nullptr;
+    QPlainTextEdit* textSuggestedChord_ = nullptr;
     QLabel* stSuggestedChord_ = nullptr;
     QGroupBox* groupBox2_ = nullptr;
     QCheckBox* cbCloseVoicing_ = nullptr;

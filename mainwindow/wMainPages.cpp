@@ -11,8 +11,34 @@
 #include "widgets/NewGradiantTab.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
+
+#include <limits>
+
+namespace {
+
+// The largest text size from 11 pixels down to 8 at which the whole suggestion fits its box
+// without scrolling; the area still scrolls should a text need more at 8.
+int FittingPixelSize(const QPlainTextEdit& area, const QString& text)
+{
+    constexpr int kLargest = 11, kSmallest = 8;
+    QFont font = area.font();
+    // The line width the area lays its text out in, less the room its cursor keeps.
+    const int width = area.viewport()->width() - 2 * area.cursorWidth() - 2;
+    for (int pixels = kLargest; pixels > kSmallest; --pixels) {
+        font.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, width, std::numeric_limits<int>::max()), Qt::TextWordWrap, text);
+        if (needed.height() <= area.viewport()->height())
+            return pixels;
+    }
+    return kSmallest;
+}
+
+} // namespace
 
 int wMain::Page() const
 {
@@ -52,7 +78,7 @@ void wMain::TabPanel1_Change()
     default:
         container1_->RectNoteChangeHelpTag(help);
         SetCBCustom(isVisible());
-        if (!textSuggestedChord_->text().isEmpty()) {
+        if (!textSuggestedChord_->toPlainText().isEmpty()) {
             textSuggestedChord_->show();
             stSuggestedChord_->show();
         }
@@ -87,7 +113,10 @@ bool wMain::ChordsPageShown() const
 
 void wMain::ShowSuggestedChords(bool visible, const QString& text)
 {
-    textSuggestedChord_->setText(text);
+    QFont font = textSuggestedChord_->font();
+    font.setPixelSize(FittingPixelSize(*textSuggestedChord_, text));
+    textSuggestedChord_->setFont(font);
+    textSuggestedChord_->setPlainText(text);
     textSuggestedChord_->setVisible(visible);
     stSuggestedChord_->setVisible(visible);
 }

@@ -2,6 +2,7 @@
 // events: close, resize, activation and the contents-changed notification.
 #include "mainwindow/wMain.h"
 
+#include "degrees/GuitarModule.h"
 #include "degrees/MyContainer.h"
 #include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 void wMain::Pref_FromAppToZQ()
 {
@@ -41,6 +43,9 @@ void wMain::Pref_FromAppToZQ()
     theHVContainer_->PMOctave()->setCurrentIndex(
         hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(k.NbOctaves())));
     theHVContainer_->OctaveButton();
+    // The swatches show the degree colours from the start (and after the preferences change
+    // them), not only after the first page change.
+    GuitarModule::InitColorDegre(*container1_);
 }
 
 void wMain::Pref_FromZQToApp()
@@ -129,7 +134,7 @@ DegreePanelHost::PrintTexts wMain::PrintHeaderTexts() const
     t.keyText = text(listBoxTonalite_);
     t.scaleText = text(lbGamme_);
     t.chordText = text(lbChords_);
-    t.suggested = textSuggestedChord_->text();
+    t.suggested = textSuggestedChord_->toPlainText();
     t.productLine = shell_.ProductLine();
     return t;
 }

@@ -1,6 +1,7 @@
 #include "FakeShell.h"
 #include "RecordingVoice.h"
 
+#include "degrees/DegreeSwatch.h"
 #include "degrees/MyContainer.h"
 #include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
@@ -20,6 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -122,6 +125,18 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 810, 240));
     EXPECT_EQ(w.SpelledNoteName(0), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
+}
+
+TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
+{
+    Window win;
+    int white = 0;
+    for (int d = 1; d <= 12; ++d) {
+        const QColor shown = win.w->Container1()->RectDegre(d)->FillColor();
+        EXPECT_EQ(shown, win.k().TabColor[d]) << "degree " << d;
+        white += shown == QColor(Qt::white);
+    }
+    EXPECT_LT(white, 12);
 }
 
 TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
@@ -230,6 +245,41 @@ TEST(wMainSelection, TheUserCannotClearAListSelection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
     EXPECT_EQ(list->currentRow(), 0);
     EXPECT_EQ(list->selectedItems().size(), 1);
+}
+
+TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
+{
+    Window win;
+    wMain& w = *win.w;
+    w.show();
+    ChooseTab(w, 3);
+    QString longest;
+    QList<int> longestTicks;
+    for (int a = 0; a < 12; ++a)
+        for (int b = a + 1; b < 12; ++b)
+            for (int c = b + 1; c < 12; ++c) {
+                for (int i = 0; i < 12; ++i)
+                    w.Container1()->CBCustom(i)->setChecked(i == a || i == b || i == c);
+                w.Container1()->CBCustom_Action();
+                const QString text = w.TextSuggestedChord()->toPlainText();
+                if (text.size() > longest.size()) {
+                    longest = text;
+                    longestTicks = {a, b, c};
+                }
+            }
+    for (int i = 0; i < 12; ++i)
+        w.Container1()->CBCustom(i)->setChecked(longestTicks.contains(i));
+    w.Container1()->CBCustom_Action();
+    QPlainTextEdit* area = w.TextSuggestedChord();
+    ASSERT_EQ(area->toPlainText(), longest);
+    EXPECT_EQ(area->size(), QSize(371, 70));
+    area->moveCursor(QTextCursor::End);
+    area->ensureCursorVisible();
+    EXPECT_LE(area->cursorRect().bottom(), area->viewport()->height()) << longest.toStdString();
+    EXPECT_TRUE(area->isReadOnly());
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "needs scrolling at " << area->font().pixelSize() << " px";
+    if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
+        w.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/main-window-custom-suggestions.png"));
 }
 
 TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
