@@ -1,6 +1,7 @@
 #include "app/ErrWin.h"
 
 #include "platform/GeneralUtilities.h"
+#include "platform/Texts.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -8,6 +9,11 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace ErrWinTexts {
+HV_TEXT(ErrWin, kStack, "Stack")
+HV_TEXT(ErrWin, kObjects, "Objects")
+} // namespace ErrWinTexts
 
 ErrWin::ErrWin(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -60,8 +66,8 @@ ErrWin::ErrWin(QWidget* parent)
     objectsLayout->addWidget(Listbox1);
     objectsLayout->addWidget(StaticText1);
 
-    TabPanel1->addTab(stackPage, QStringLiteral("Stack"));
-    TabPanel1->addTab(objectsPage, QStringLiteral("Objects"));
+    TabPanel1->addTab(stackPage, ErrWinTexts::kStack());
+    TabPanel1->addTab(objectsPage, ErrWinTexts::kObjects());
     TabPanel1->setCurrentIndex(0);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "app/ErrorReport.h"
 
 #include "platform/GeneralUtilities.h"
+#include "platform/Texts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,13 @@
 #include <QTreeWidget>
 
 #include <malloc.h>
+
+namespace mErrTexts {
+HV_TEXT(mErr, kSystem, "System : ")
+HV_TEXT(mErr, kErrorInModule, "Error in module: ")
+HV_TEXT(mErr, kType, "Type: ")
+HV_TEXT(mErr, kTotalMemoryUsed, "Total memory used : ")
+} // namespace mErrTexts
 
 namespace mErr {
 namespace {
@@ -44,12 +52,12 @@ void Collect(const QObject* object, QList<LiveObject>& out)
 
 QString ReportText(const QString& system, const QString& location, const QString& typeName, const QString& stack)
 {
-    QString text = QStringLiteral("System : ") + system;
+    QString text = mErrTexts::kSystem() + system;
     text += kCR;
     text += kCR;
-    text += QStringLiteral("Error in module: ") + location;
+    text += mErrTexts::kErrorInModule() + location;
     text += kCR;
-    text += QStringLiteral("Type: ") + typeName;
+    text += mErrTexts::kType() + typeName;
     text += kCR;
     text += stack;
     return text;
@@ -123,7 +131,7 @@ ErrWin* Display(QPointer<ErrWin>& window, const QString& location, const QString
         row->setText(1, object.className);
         row->setText(2, QString::number(object.refs));
     }
-    window->StaticText1->setText(QStringLiteral("Total memory used : ") + QString::number(MemoryInUse()));
+    window->StaticText1->setText(mErrTexts::kTotalMemoryUsed() + QString::number(MemoryInUse()));
     return window;
 }
 

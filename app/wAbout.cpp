@@ -14,6 +14,14 @@
 #include <QPushButton>
 #include <QUrl>
 
+namespace wAboutTexts {
+HV_TEXT(wAbout, kCopyright, "\u00a9 2026 Quorvane. All rights reserved.")
+HV_TEXT(wAbout, kVersion, "Version")
+HV_TEXT(wAbout, kMultiPlatform, "A multi-platform application")
+HV_TEXT(wAbout, kForKeyboardPlayers, "for Keyboard Players")
+HV_TEXT(wAbout, kHomePageLink, "Quorvane !")
+} // namespace wAboutTexts
+
 namespace {
 
 // The application icon, drawn at 128 x 128 whatever the picture's own size.
@@ -62,12 +70,12 @@ wAbout::wAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHi
     setWindowTitle(QString());
     setFixedSize(300, 331);
 
-    StaticText1 = MakeLabel(this, QStringLiteral("\u00a9 2026 Quorvane. All rights reserved."), {20, 260, 260, 20}, 11,
+    StaticText1 = MakeLabel(this, wAboutTexts::kCopyright(), {20, 260, 260, 20}, 11,
                             false);
     StaticText2 = MakeLabel(this, HVStrings::sAppName(), {20, 14, 260, 20}, 14, true);
-    StaticText4 = MakeLabel(this, QStringLiteral("Version"), {20, 236, 260, 20}, 11, false);
-    StaticText5 = MakeLabel(this, QStringLiteral("A multi-platform application"), {20, 42, 260, 20}, 12, true);
-    StaticText6 = MakeLabel(this, QStringLiteral("for Keyboard Players"), {20, 65, 260, 20}, 12, true);
+    StaticText4 = MakeLabel(this, wAboutTexts::kVersion(), {20, 236, 260, 20}, 11, false);
+    StaticText5 = MakeLabel(this, wAboutTexts::kMultiPlatform(), {20, 42, 260, 20}, 12, true);
+    StaticText6 = MakeLabel(this, wAboutTexts::kForKeyboardPlayers(), {20, 65, 260, 20}, 12, true);
 
     PictAbout = new AboutPicture(this);
     PictAbout->setGeometry(86, 97, 128, 128);
@@ -81,7 +89,7 @@ wAbout::wAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHi
     connect(BevelButton1, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(HomePage())); });
 
     StHomePage = new stStaticURL(this);
-    StHomePage->setText(QStringLiteral("Quorvane !"));
+    StHomePage->setText(wAboutTexts::kHomePageLink());
     StHomePage->URL = HomePage();
     QFont linkFont = StHomePage->font();
     linkFont.setPixelSize(10);

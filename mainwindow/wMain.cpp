@@ -11,6 +11,7 @@
 #include "mainwindow/MenuBar1.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
+#include "platform/Texts.h"
 #include "platform/Strings.h"
 #include "settings/Prefs.h"
 #include "theory/Commun.h"
@@ -33,6 +34,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+
+namespace wMainTexts {
+HV_TEXT(wMain, kVoicing, "Voicing")
+} // namespace wMainTexts
 
 namespace {
 
@@ -205,7 +210,7 @@ void wMain::CreateControls()
     stSuggestedChord_->setGeometry(onPage(QRect(307, 103, 120, 20)));
     stSuggestedChord_->hide();
 
-    groupBox2_ = new QGroupBox(QStringLiteral("Voicing"), page1);
+    groupBox2_ = new QGroupBox(wMainTexts::kVoicing(), page1);
     groupBox2_->setFont(SystemFont(11));
     groupBox2_->setGeometry(onPage(QRect(307, 54, 187, 94)));
     const auto inGroup2 = [](const QRect& r) { return r.translated(-kGroupBox2Origin); };

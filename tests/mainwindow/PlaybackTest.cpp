@@ -60,10 +60,10 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
         EXPECT_GE(off.atNs - on.atNs, 40 * kTickNs - 1'000'000) << "note " << i;
     }
     // Each note follows on the schedule of the first: never early, and late only by a wake-up
-    // (the margin is wide because CI runs this beside other tests and under sanitizers; the
-    // timing benchmark measures the real error).
+    // (this executable runs alone, but also under sanitizers; the timing benchmark measures the
+    // real error).
     EXPECT_GE(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs - 1'000'000);
-    EXPECT_LT(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs + 150'000'000);
+    EXPECT_LT(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs + 60'000'000);
 }
 
 TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
@@ -100,8 +100,7 @@ TEST(HeldNote, SoundsUntilTheButtonIsReleased)
     QSignalSpy ended(&held, &HeldNote::ended);
 
     held.Start(60, 90);
-    QTest::qWait(30);
-    ASSERT_EQ(log.events.size(), 1);
+    QTRY_COMPARE(log.events.size(), 1);
     EXPECT_EQ(log.events[0].velocity, 90);
 
     // A drag to another key: the first note stops, the new one sounds, no end yet.

@@ -75,8 +75,14 @@ QRect Geometry(const QString& window)
 void Keys(const QString& window, const QString& keys)
 {
     Xdotool({"windowfocus", "--sync", window});
-    QTest::qWait(200);
+    // Keys go where the X focus is: wait until the window has it.
+    (void)QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}).trimmed() == window; }, 3000);
     Xdotool({"key", keys});
+}
+
+bool WaitForPlace(const QString& window, QPoint place)
+{
+    return QTest::qWaitFor([&] { return Geometry(window).topLeft() == place; }, 5000);
 }
 
 class Harmovia {
@@ -127,11 +133,15 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         Harmovia app(home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
         const QString first = MainWindows().first();
-        QTest::qWait(800);
         const QRect g = Geometry(first);
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
         // The keyboard panel fills the bottom 240 pixels of the window.
         const QRect keyboard(20, g.height() - 30 - 200, 810, 200);
+        const QColor root = defaults.Pref_TabColor[1];
+        QImage shot;
+        (void)QTest::qWaitFor([&] {
+            shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
+        }, 10000);
         const QList<int> marked{1, 3, 5, 6, 8, 10, 12};
         for (int degree = 1; degree <= 12; ++degree) {
             const QColor colour = defaults.Pref_TabColor[degree];
@@ -155,7 +165,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         ASSERT_TRUE(WaitForWindowCount(1)) << "Ctrl+W did not close the second window";
 
         Xdotool({"windowmove", "--sync", first, "200", "150"});
-        QTest::qWait(300);
+        ASSERT_TRUE(WaitForPlace(first, QPoint(200, 150)));
         Keys(first, "ctrl+q");
         ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
         EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
@@ -165,8 +175,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         Harmovia app(home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
         const QString window = MainWindows().first();
-        QTest::qWait(300);
-        EXPECT_EQ(Geometry(window).topLeft(), QPoint(200, 150));
+        EXPECT_TRUE(WaitForPlace(window, QPoint(200, 150))) << Geometry(window).x() << "," << Geometry(window).y();
         Keys(window, "ctrl+q");
         ASSERT_TRUE(app.process.waitForFinished(15000));
         EXPECT_EQ(app.process.exitCode(), 0);
