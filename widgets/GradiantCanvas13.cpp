@@ -10,21 +10,8 @@
 #include <QMenu>
 
 GradiantCanvas13::GradiantCanvas13(QWidget* parent)
-    : DrawnControl(parent)
+    : GradientSegments(parent)
 {
-}
-
-void GradiantCanvas13::SetState(int value)
-{
-    if (value == pState_)
-        return;
-    pState_ = value;
-    Invalidate(true);
-}
-
-int GradiantCanvas13::Hit(int x) const
-{
-    return hv::SegmentAt(tabStartPoint_, x);
 }
 
 void GradiantCanvas13::Event_Open()
@@ -35,15 +22,9 @@ void GradiantCanvas13::Event_Open()
         TabMenu = hv::SplitLines(HasMenu);
         nbMenu_ = int(TabMenu.size());
     }
-    tabName_ = hv::SplitLines(Caption);
-    nbTab_ = int(tabName_.size());
-    if (nbTab_ > 0) {
-        // Measured in the control's own font, as the control stands.
-        const hv::SegmentGeometry geo = hv::MeasureSegments(hv::TextWidths(tabName_, font()), width());
-        tabWidth_ = geo.TabWidth;
-        tabStartPoint_ = geo.TabStartPoint;
-        textOffset_ = geo.TextOffset;
-    }
+    SplitCaption();
+    if (nbTab_ > 0) // measured in the control's own font, as the control stands
+        MeasureSegments(hv::TextWidths(tabName_, font()));
     UpdatePics();
     Invalidate(true);
     emit Open();
@@ -59,9 +40,8 @@ void GradiantCanvas13::UpdatePics()
 
 bool GradiantCanvas13::Event_MouseDown(int x, int y)
 {
-    if (!isEnabled() || !AcceptClick || x <= 0 || x >= width() || y <= 0 || y >= buttonHeight_)
+    if (!PressSegment(x, y))
         return false;
-    tabPressed_ = Hit(x);
     if (!HasMenu.isEmpty()) {
         SetState(1);
         DisplayMenu(x, y);
@@ -82,18 +62,12 @@ void GradiantCanvas13::Event_MouseDrag(int x, int y)
 
 void GradiantCanvas13::Event_MouseUp(int x, int y)
 {
-    if (!isEnabled() || x <= 0 || x >= width() || y <= 0 || y >= buttonHeight_)
+    if (!isEnabled() || !InsideBar(x, y))
         return;
-    const int old = TabSelected;
-    const int k = Hit(x);
-    if (k == tabPressed_) {
-        TabSelected = k;
-        tabPressed_ = -1;
-    }
-    SetState(0);
+    const bool changed = ReleaseSegment(x);
     if (nbTab_ <= 1) {
         emit Action();
-    } else if (TabSelected != old) {
+    } else if (changed) {
         BuildPicPanel();
         emit Action();
     }
@@ -214,11 +188,6 @@ void GradiantCanvas13::BuildPic(Graphics& g, unsigned lineColor, unsigned textCo
         const int y = hv::ApplyCaptionStyle(g, CaptionStyle(textColor), buttonHeight_);
         g.DrawString(Caption, textOffset_, y);
     }
-}
-
-hv::CaptionStyle GradiantCanvas13::CaptionStyle(unsigned colour) const
-{
-    return {TextFont, TextSize, TextBold, TextItalic, TextUnderline, colour};
 }
 
 void GradiantCanvas13::BuildPicPanel()

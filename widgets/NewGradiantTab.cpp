@@ -7,7 +7,7 @@
 
 
 NewGradiantTab::NewGradiantTab(QWidget* parent)
-    : DrawnControl(parent)
+    : GradientSegments(parent)
 {
 }
 
@@ -26,15 +26,9 @@ void NewGradiantTab::InitAll()
 void NewGradiantTab::InitDim()
 {
     buttonHeight_ = height();
-    tabName_ = hv::SplitLines(Caption);
-    nbTab_ = int(tabName_.size());
-    if (nbTab_ == 0)
-        return;
-    const hv::SegmentGeometry geo = hv::MeasureSegments(
-        hv::CaptionWidths(tabName_, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, TextColor}), width());
-    tabWidth_ = geo.TabWidth;
-    tabStartPoint_ = geo.TabStartPoint;
-    textOffset_ = geo.TextOffset;
+    SplitCaption();
+    if (nbTab_ > 0)
+        MeasureSegments(hv::CaptionWidths(tabName_, CaptionStyle(TextColor)));
 }
 
 void NewGradiantTab::InitPic()
@@ -87,7 +81,7 @@ void NewGradiantTab::DrawContour(Graphics& g)
         g.DrawLine(tabWidth_[0], 0, tabWidth_[0], height());
     }
     if (!Caption.isEmpty()) {
-        const int y = hv::ApplyCaptionStyle(g, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, TextColor}, buttonHeight_);
+        const int y = hv::ApplyCaptionStyle(g, CaptionStyle(TextColor), buttonHeight_);
         int x = 0;
         for (int i = 0; i < nbTab_; ++i) {
             g.DrawString(tabName_[i], x + textOffset_, y);
@@ -116,43 +110,22 @@ void NewGradiantTab::Event_Paint(Graphics& g)
         slice(_PressedPic, tabPressed_);
 }
 
-int NewGradiantTab::Hit(int x) const
-{
-    return hv::SegmentAt(tabStartPoint_, x);
-}
-
 bool NewGradiantTab::Event_MouseDown(int x, int y)
 {
-    if (!isEnabled() || !AcceptClick || x <= 0 || x >= width() || y <= 0 || y >= buttonHeight_)
+    if (!PressSegment(x, y))
         return false;
-    tabPressed_ = Hit(x);
     SetState(1);
     return true;
 }
 
 void NewGradiantTab::Event_MouseUp(int x, int y)
 {
-    if (x > 0 && x < width() && y > 0 && y < buttonHeight_) {
-        const int old = TabSelected;
-        const int k = Hit(x);
-        if (k == tabPressed_) {
-            TabSelected = k;
-            tabPressed_ = -1;
-        }
+    if (!InsideBar(x, y)) {
         SetState(0);
-        if (nbTab_ <= 1 || TabSelected != old)
-            emit Action();
-    } else {
-        SetState(0);
-    }
-}
-
-void NewGradiantTab::SetState(int value)
-{
-    if (value == pState_)
         return;
-    pState_ = value;
-    Invalidate(true);
+    }
+    if (ReleaseSegment(x) || nbTab_ <= 1)
+        emit Action();
 }
 
 void NewGradiantTab::PanelPlacement()
