@@ -5,6 +5,7 @@
 #include "widgets/PicUtility.h"
 #include "widgets/PopArrow.h"
 #include "widgets/PopupMenuChk.h"
+#include "widgets/ProjectPictures.h"
 #include "widgets/UpdateTimer.h"
 #include "widgets/stStaticURL.h"
 #include "widgets/wVoid.h"
@@ -272,4 +273,21 @@ TEST(PlaceholderWindow, FixedBlankWindowWithTheMainTitle)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Harmovia"));
     EXPECT_FALSE(window.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowMinMaxButtonsHint);
+}
+
+TEST(StatusLabel, FitsTheLongestMidiText)
+{
+    LabelCanvas status;
+    status.resize(130, 20);
+    status.SetBackdrop(ProjectPictures::WhiteBK());
+    status.SetText(QStringLiteral("MidiClient Not Initialised"));
+    const QImage image = status.grab().toImage();
+    // Ink reaching the right edge means the text was cut off.
+    int rightmostInk = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                rightmostInk = std::max(rightmostInk, x * 130 / image.width());
+    EXPECT_GT(rightmostInk, 60);
+    EXPECT_LT(rightmostInk, 127);
 }

@@ -2,6 +2,7 @@
 // textures shipped with the application.
 #include "widgets/WoodLoader.h"
 #include "widgets/WoodScramble.h"
+#include "widgets/WoodSelector.h"
 #include "widgets/ProjectPictures.h"
 
 #include <QBuffer>
@@ -154,4 +155,17 @@ TEST(WoodArchive, ShippedArchiveHoldsTheEighteenSelectableDistinctTextures)
         centres.insert(p.Pixel(64, 64));
     }
     EXPECT_GT(centres.size(), 12);
+}
+
+TEST(WoodSelector, ShowsEighteenTexturesAndKeepsItsRow)
+{
+    WoodLoader::Init();
+    WoodSelector selector;
+    selector.resize(120, 18 * 40 + 4);
+    selector.SetListIndex(6);
+    EXPECT_EQ(selector.rowCount(), 18);
+    for (int i = 0; i < 18; ++i)
+        EXPECT_EQ(selector.item(i, 0)->text(), QString::number(i));
+    EXPECT_EQ(selector.ListIndex(), 6);
+    EXPECT_EQ(WoodSelector::SwatchRect(QRect(0, 0, 46, 40)), QRect(2, 2, 42, 38));
 }

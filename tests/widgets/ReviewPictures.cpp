@@ -1,5 +1,5 @@
-// Renders every control and every project picture into PNG files under HV_TEST_OUTPUT, for a
-// person to look at, and checks that each rendering shows something.
+// Draws every control and every project picture into PNG files for a person to look at:
+// scripts/review-pictures.sh runs it; it checks nothing and is not one of the tests.
 #include "widgets/ColorCanvas.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/GradiantCanvas13.h"
@@ -14,47 +14,44 @@
 #include "widgets/WoodSelector.h"
 #include "widgets/stStaticURL.h"
 
+#include <QApplication>
 #include <QDir>
-#include <algorithm>
 #include <QPainter>
-#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-QDir outputDir()
+int g_failures = 0;
+
+void check(bool saved)
 {
-    const QByteArray env = qgetenv("HV_TEST_OUTPUT");
-    QDir dir(env.isEmpty() ? QDir::temp().filePath(QStringLiteral("hv-test-output")) : QString::fromLocal8Bit(env));
-    dir.mkpath(QStringLiteral("widgets"));
-    dir.cd(QStringLiteral("widgets"));
-    return dir;
+    g_failures += saved ? 0 : 1;
 }
 
-// Number of distinct colours: a blank rendering has one.
-int colours(const QImage& image)
+QDir outputDir;
+
+QString outputFile(const QString& name)
 {
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            seen.insert(image.pixel(x, y));
-    return int(seen.size());
+    return outputDir.filePath(name);
 }
 
 void saveWidget(QWidget& widget, const QString& name)
 {
     widget.show();
-    const QImage image = widget.grab().toImage();
-    EXPECT_GT(colours(image), 1) << name.toStdString();
-    EXPECT_TRUE(image.save(outputDir().filePath(name + QStringLiteral(".png")))) << name.toStdString();
+    check(widget.grab().save(outputFile(name + QStringLiteral(".png"))));
 }
 
-} // namespace
-
-TEST(Render, EveryProjectPictureOnAChequeredGround)
+void ProjectPicturesOnAChequeredGround()
 {
     for (const QString& file : ProjectPictures::AllFileNames()) {
         const Picture pic = ProjectPictures::Named(file);
-        ASSERT_FALSE(pic.isNull()) << file.toStdString();
+        if (pic.isNull()) {
+            std::fprintf(stderr, "missing picture %s\n", qPrintable(file));
+            ++g_failures;
+            continue;
+        }
         QImage sheet(pic.Width() * 4, pic.Height() * 4, QImage::Format_ARGB32);
         QPainter p(&sheet);
         for (int y = 0; y < sheet.height(); y += 4)
@@ -62,11 +59,10 @@ TEST(Render, EveryProjectPictureOnAChequeredGround)
                 p.fillRect(x, y, 4, 4, ((x + y) / 4) % 2 ? QColor(200, 200, 200) : QColor(240, 240, 240));
         p.drawImage(QRect(0, 0, sheet.width(), sheet.height()), pic.Composed());
         p.end();
-        EXPECT_TRUE(sheet.save(outputDir().filePath(QStringLiteral("picture-") + file)));
+        check(sheet.save(outputFile(QStringLiteral("picture-") + file)));
     }
 }
-
-TEST(Render, GradientControls)
+void GradientControls()
 {
     GradiantCanvas13 button;
     button.resize(120, 20);
@@ -110,10 +106,9 @@ TEST(Render, GradientControls)
     QImage keyImage(14, 60, QImage::Format_ARGB32);
     keyImage.fill(QColor(250, 250, 250));
     QPainter(&keyImage).drawImage(0, 0, key.GetPic().Composed());
-    EXPECT_TRUE(keyImage.save(outputDir().filePath(QStringLiteral("gradient-black-key.png"))));
+    check(keyImage.save(outputFile(QStringLiteral("gradient-black-key.png"))));
 }
-
-TEST(Render, SliderColourArrowLabelsAndPopup)
+void SliderColourArrowLabelsAndPopup()
 {
     SliderContainer volume;
     volume.resize(112, 22);
@@ -148,34 +143,29 @@ TEST(Render, SliderColourArrowLabelsAndPopup)
     saveWidget(popup, QStringLiteral("popup-menu"));
 }
 
-TEST(Render, StatusLabelFitsTheLongestMidiText)
-{
-    LabelCanvas status;
-    status.resize(130, 20);
-    status.SetBackdrop(ProjectPictures::WhiteBK());
-    status.SetText(QStringLiteral("MidiClient Not Initialised"));
-    const QImage image = status.grab().toImage();
-    saveWidget(status, QStringLiteral("status-label-long"));
-    // Ink reaching the right edge means the text was cut off.
-    int rightmostInk = -1;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128)
-                rightmostInk = std::max(rightmostInk, x * 130 / image.width());
-    EXPECT_GT(rightmostInk, 60);
-    EXPECT_LT(rightmostInk, 127);
-}
-
-TEST(Render, WoodSelectorShowsEighteenTextures)
+void WoodSelectorRows()
 {
     WoodLoader::Init();
     WoodSelector selector;
     selector.resize(120, 18 * 40 + 4);
     selector.SetListIndex(6);
     saveWidget(selector, QStringLiteral("wood-selector"));
-    EXPECT_EQ(selector.rowCount(), 18);
-    for (int i = 0; i < 18; ++i)
-        EXPECT_EQ(selector.item(i, 0)->text(), QString::number(i));
-    EXPECT_EQ(selector.ListIndex(), 6);
-    EXPECT_EQ(WoodSelector::SwatchRect(QRect(0, 0, 46, 40)), QRect(2, 2, 42, 38));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("review/widgets");
+    QDir().mkpath(folder);
+    outputDir = QDir(folder);
+    ProjectPicturesOnAChequeredGround();
+    GradientControls();
+    SliderColourArrowLabelsAndPopup();
+    WoodSelectorRows();
+    std::printf("review pictures of the controls in %s\n", qPrintable(outputDir.absolutePath()));
+    return g_failures == 0 ? 0 : 1;
 }
