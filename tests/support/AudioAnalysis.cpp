@@ -1,0 +1,128 @@
+#include "AudioAnalysis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hv::test {
+
+namespace {
+
+double EnergyDb(const std::vector<float>& mono, long from, long frames)
+{
+    double sum = 0.0;
+    long n = 0;
+    for (long i = std::max(0L, from); i < std::min<long>(from + frames, long(mono.size())); ++i, ++n)
+        sum += double(mono[size_t(i)]) * mono[size_t(i)];
+    return n == 0 ? -200.0 : 10.0 * std::log10(sum / n + 1e-20);
+}
+
+// The attack near a hop found loud. The level before it is the quietest point of a peak
+// envelope (the loudest sample of the 8 ms up to each millisecond, longer than a low note's
+// period) over the 30 ms before: the end of an earlier note's tail, or silence. The attack is
+// the first sample after that point at twice that level.
+long RefineAttack(const std::vector<float>& mono, double sampleRate, long at)
+{
+    const long ms = std::max(1L, long(sampleRate / 1000));
+    const long from = std::max(8 * ms, at - 30 * ms);
+    const long to = std::min<long>(at + 5 * ms, long(mono.size()));
+    auto envelope = [&](long f) {
+        float peak = 0.0f;
+        for (long i = f - 7 * ms; i < f + ms; ++i)
+            peak = std::max(peak, std::fabs(mono[size_t(i)]));
+        return peak;
+    };
+    long quietest = from;
+    float level = envelope(from);
+    for (long f = from + ms; f + ms <= to && f <= at; f += ms)
+        if (const float e = envelope(f); e < level) {
+            level = e;
+            quietest = f;
+        }
+    for (long i = quietest; i < to; ++i)
+        if (std::fabs(mono[size_t(i)]) >= 2 * level && std::fabs(mono[size_t(i)]) > 1e-4f)
+            return i;
+    return at;
+}
+
+} // namespace
+
+std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs)
+{
+    // 5 ms hops; an attack is a hop at least 9 dB louder than the stretch 30 ms before it and
+    // loud enough (-50 dBFS) to be a note rather than noise.
+    const long hop = std::max(1L, long(sampleRate * 0.005));
+    const long back = 6 * hop;
+    const long gap = long(sampleRate * minGapMs / 1000.0);
+    std::vector<long> attacks;
+    for (long at = back; at + hop <= long(mono.size()); at += hop) {
+        const double now = EnergyDb(mono, at, hop);
+        const double before = EnergyDb(mono, at - back, hop);
+        if (now > -50.0 && now - before >= 9.0 && (attacks.empty() || at - attacks.back() >= gap))
+            attacks.push_back(RefineAttack(mono, sampleRate, at));
+    }
+    return attacks;
+}
+
+double Fundamental(const std::vector<float>& mono, long from, long frames, double sampleRate, double minHz, double maxHz)
+{
+    const long minLag = std::max(2L, long(sampleRate / maxHz));
+    const long maxLag = long(sampleRate / minHz);
+    const long window = frames - maxLag;
+    if (from < 0 || window <= 0 || from + frames > long(mono.size()))
+        return 0.0;
+    // Cumulative mean normalised difference (YIN); the first dip below the threshold is the period.
+    std::vector<double> d(size_t(maxLag + 1), 0.0);
+    double running = 0.0;
+    for (long lag = 1; lag <= maxLag; ++lag) {
+        double sum = 0.0;
+        for (long i = 0; i < window; ++i) {
+            const double diff = double(mono[size_t(from + i)]) - mono[size_t(from + i + lag)];
+            sum += diff * diff;
+        }
+        running += sum;
+        d[size_t(lag)] = running > 0 ? sum * lag / running : 1.0;
+    }
+    constexpr double kThreshold = 0.15;
+    for (long lag = minLag; lag < maxLag; ++lag) {
+        if (d[size_t(lag)] < kThreshold) {
+            while (lag + 1 < maxLag && d[size_t(lag + 1)] < d[size_t(lag)])
+                ++lag;
+            // Parabolic interpolation around the dip for a fraction of a sample.
+            const double a = d[size_t(lag - 1)], b = d[size_t(lag)], c = d[size_t(lag + 1)];
+            const double denominator = a - 2 * b + c;
+            const double shift = denominator != 0 ? 0.5 * (a - c) / denominator : 0.0;
+            return sampleRate / (lag + shift);
+        }
+    }
+    return 0.0;
+}
+
+double PeakDbfs(const std::vector<float>& mono, long from, long to)
+{
+    float peak = 0.0f;
+    for (long i = std::max(0L, from); i < std::min<long>(to, long(mono.size())); ++i)
+        peak = std::max(peak, std::fabs(mono[size_t(i)]));
+    return peak > 0 ? 20.0 * std::log10(peak) : -200.0;
+}
+
+std::vector<FoundNote> FindNotes(const std::vector<float>& mono, double sampleRate)
+{
+    std::vector<FoundNote> notes;
+    const long settle = long(sampleRate * 0.04);
+    const long span = long(sampleRate * 0.3);
+    for (long onset : FindAttacks(mono, sampleRate)) {
+        FoundNote note;
+        note.onsetFrame = onset;
+        note.frequency = Fundamental(mono, onset + settle, span, sampleRate);
+        note.peakDbfs = PeakDbfs(mono, onset, onset + span);
+        notes.push_back(note);
+    }
+    return notes;
+}
+
+double MidiPitch(double frequency)
+{
+    return frequency > 0 ? 69.0 + 12.0 * std::log2(frequency / 440.0) : 0.0;
+}
+
+} // namespace hv::test
