@@ -140,6 +140,7 @@ void NeckContainer::CreateFirstKeyGroups()
 
 void NeckContainer::CreateMidiAndLayoutGroups()
 {
+    // A fixed caption, like "Wood shape" and "Color".
     Group(this, QStringLiteral("Midi"), {440, 287, 390, 66});
     cbShowMidi_ = Check(this, MidiStrings::MD_InitMidi(), {468, 315, 201, 20});
     Group(this, HVStrings::kDefaultDisplay(), {440, 363, 390, 66});

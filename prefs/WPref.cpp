@@ -68,6 +68,7 @@ void WPref::CreateControls()
     timer1_->setInterval(hv::kFirstTickMs);
     timer1_->setTimerType(Qt::PreciseTimer);
 
+    // "OK" reads the same in every language the application has.
     btnOK_ = new QPushButton(QStringLiteral("OK"), content_);
     btnOK_->setDefault(true);
     btnCancel_ = new QPushButton(Strings::MCancel(), content_);
