@@ -168,6 +168,21 @@ TEST_F(Cycle, MenuItemsAreEnabledAgainHoweverTheDialogEnds)
     }
 }
 
+TEST_F(Cycle, PracticeWindowIsQuietedAndTakesTheBackgroundOnOk)
+{
+    SoundingWindow practice;
+    PrefCycle::World world = World();
+    world.toolsWindow = [&practice] { return static_cast<QWidget*>(&practice); };
+    world.openWindows = [this, &practice] { return QList<QWidget*>{front.get(), &practice, back.get()}; };
+    PrefCycle::PrefMenu_Action(world, [&practice](WPref& d) {
+        EXPECT_EQ(practice.calls, QStringList({"StopSounds"})) << "stopped before the dialog shows";
+        d.BtnCancel_Action();
+    });
+    EXPECT_EQ(practice.calls, QStringList({"StopSounds"})) << "Cancel refreshes no window";
+    PrefCycle::PrefMenu_Action(world, [](WPref& d) { d.BtnOK_Action(); });
+    EXPECT_EQ(practice.calls, QStringList({"StopSounds", "StopSounds", "Event_ContentsChanged"}));
+}
+
 TEST_F(Cycle, NoMainWindowShowsNoDialog)
 {
     bool shown = false;

@@ -9,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QStringList>
+#include <QWidget>
 
 #include <memory>
 
@@ -22,6 +23,16 @@ public:
     {
         calls << QStringLiteral("preview %1 %2").arg(key).arg(velocity);
     }
+};
+
+// A window that offers what the practice window offers the Preferences command.
+class SoundingWindow : public QWidget {
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void StopSounds() { calls << "StopSounds"; }
+    void Event_ContentsChanged() { calls << "Event_ContentsChanged"; }
 };
 
 struct PrefWorld {
