@@ -3,6 +3,7 @@
 #include "prefs/MarkerPreview.h"
 #include "prefs/PopupRows.h"
 #include "prefs/PrefControls.h"
+#include "prefs/PrefTexts.h"
 #include "prefs/WPref.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
@@ -132,16 +133,14 @@ void NeckContainer::CreateFirstKeyGroups()
     theWoodSelector_ = new WoodSelector(this);
     theWoodSelector_->setGeometry(314, 321, 60, 122);
     bKeyColor_ = Well(this, {314, 453, 60, 22});
-    // Fixed captions: they stay in English in every language.
-    rbHVw_ = Radio(this, QStringLiteral("Wood shape"), {178, 322, 120, 20});
-    rbHVc_ = Radio(this, QStringLiteral("Color"), {178, 455, 120, 20});
+    rbHVw_ = Radio(this, PrefTexts::kWoodShape(), {178, 322, 120, 20});
+    rbHVc_ = Radio(this, PrefTexts::kColor(), {178, 455, 120, 20});
     Exclusive(this, rbHVw_, rbHVc_);
 }
 
 void NeckContainer::CreateMidiAndLayoutGroups()
 {
-    // A fixed caption, like "Wood shape" and "Color".
-    Group(this, QStringLiteral("Midi"), {440, 287, 390, 66});
+    Group(this, PrefTexts::kMidi(), {440, 287, 390, 66});
     cbShowMidi_ = Check(this, MidiStrings::MD_InitMidi(), {468, 315, 201, 20});
     Group(this, HVStrings::kDefaultDisplay(), {440, 363, 390, 66});
     rbDisV_ = Radio(this, HVStrings::kAsAVibraphone(), {630, 391, 190, 20});

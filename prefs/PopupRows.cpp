@@ -62,6 +62,7 @@ void AppendFirstKeyRows(QComboBox* menu, const FirstMidiNoteManager::Menu& rows)
 
 void FillFontRows(QComboBox* menu, const QStringList& families)
 {
+    // The row's text is what the setting stores, so it is the same in every language.
     menu->addItem(QStringLiteral("System"));
     menu->insertSeparator(menu->count());
     menu->addItems(families);

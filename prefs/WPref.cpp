@@ -5,6 +5,7 @@
 #include "prefs/NeckContainer.h"
 #include "prefs/PageHeights.h"
 #include "prefs/PrefControls.h"
+#include "prefs/PrefTexts.h"
 #include "prefs/ToolbarPref.h"
 #include "platform/Strings.h"
 #include "settings/Prefs.h"
@@ -68,8 +69,7 @@ void WPref::CreateControls()
     timer1_->setInterval(hv::kFirstTickMs);
     timer1_->setTimerType(Qt::PreciseTimer);
 
-    // "OK" reads the same in every language the application has.
-    btnOK_ = new QPushButton(QStringLiteral("OK"), content_);
+    btnOK_ = new QPushButton(PrefTexts::kOK(), content_);
     btnOK_->setDefault(true);
     btnCancel_ = new QPushButton(Strings::MCancel(), content_);
 
