@@ -46,11 +46,22 @@ void CallIfPresent(QWidget* w, const char* signature, const char* method)
         QMetaObject::invokeMethod(w, method);
 }
 
-void Fill(WPref& d, const KeyBoard& front, const Prefs& p, const QStringList& families)
+// The front keyboard's marker look, which the dialog edits copies of.
+struct MarkerLook {
+    QColor selection;
+    int shape = 0;
+};
+
+MarkerLook MarkerLookOf(const KeyBoard& k)
+{
+    return {k.SelectionColor, k.NoteShape};
+}
+
+void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& families)
 {
     NeckContainer& page = *d.NeckContainer1();
-    d.SelectionColor = front.SelectionColor;
-    d.NoteShape = front.NoteShape;
+    d.SelectionColor = front.selection;
+    d.NoteShape = front.shape;
     (d.NoteShape == 0 ? page.RBC() : page.RBR())->setChecked(true);
     hv::FillFontRows(page.FontPM(), families);
     hv::FillFontRows(page.HVFontPM(), families);
@@ -71,7 +82,7 @@ void Fill(WPref& d, const KeyBoard& front, const Prefs& p, const QStringList& fa
     (p.Pref_VibKeyUseWoodOrColor == 0 ? page.RBHVw() : page.RBHVc())->setChecked(true);
     d.WinColor2()->MyColor = hv::RgbFromColor(p.Pref_Interface_Window_Background_Color);
     d.ListColor2()->MyColor = hv::RgbFromColor(p.Pref_Interface_List_Alternate_Color);
-    page.BSelectionColor2()->MyColor = hv::RgbFromColor(front.SelectionColor);
+    page.BSelectionColor2()->MyColor = hv::RgbFromColor(front.selection);
 }
 
 // Every window repaints its lists (alternate rows) and takes the background setting.
@@ -177,7 +188,7 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
         WPref dialog(world.services);
         kept.firstMidiNote = p.Pref_FirstMidiNote;
         kept.vibFirstMidiNote = p.Pref_VibFirstMidiNote;
-        Fill(dialog, front->Keyboard(), p, world.services.fontFamilies);
+        Fill(dialog, MarkerLookOf(front->Keyboard()), p, world.services.fontFamilies);
         hv::WinCenter(front, &dialog);
         {
             MenuBar1::PreferencesDialogLock lock(world.menuBar);

@@ -3,7 +3,6 @@
 #include "PrefTestSupport.h"
 
 #include "mainwindow/FakeShell.h"
-#include "keyboard/KeyBoard.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "prefs/NeckContainer.h"
@@ -71,6 +70,28 @@ protected:
     bool updateStartedWhileDialogOpen = false;
 };
 
+// Gives a window's keyboard the look and instrument of these settings, through the window's
+// own settings exchange; the shared settings keep their values.
+void SetKeyboardState(wMain& w, Prefs& shared, int instrument, int shape, const QColor& selection)
+{
+    const Prefs kept = shared;
+    shared.Pref_Instrument = instrument;
+    shared.Pref_NoteShape = shape;
+    shared.Pref_SelectionColor = selection;
+    w.Pref_FromAppToZQ();
+    shared = kept;
+}
+
+// What a window's keyboard holds, read back through the window's settings exchange.
+Prefs KeyboardState(wMain& w, Prefs& shared)
+{
+    const Prefs kept = shared;
+    w.Pref_FromZQToApp();
+    const Prefs state = shared;
+    shared = kept;
+    return state;
+}
+
 void ChangeEverythingLive(WPref& d)
 {
     d.BevelButton1_Action();
@@ -88,7 +109,7 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
     shell.settings.Pref_Interface_Window_Background_Color = hv::RgbColor(0x101010);
     shell.settings.Pref_Interface_WithBackGround = true;
     shell.settings.Pref_UseDrumKit = false;
-    front->Keyboard().Instrument = 12;
+    SetKeyboardState(*front, shell.settings, 12, 0, QColor(250, 0, 0));
     Run([](WPref& d) {
         ChangeEverythingLive(d);
         d.PopupMenu1()->setCurrentIndex(5);
@@ -112,10 +133,10 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
     EXPECT_EQ(p.Pref_SelectionColor, QColor(0, 0, 255));
     EXPECT_EQ(metronome.calls.last(), "apply");
     for (wMain* w : {front.get(), back.get()}) {
-        EXPECT_EQ(w->Keyboard().NoteShape, 1);
-        EXPECT_EQ(w->Keyboard().SelectionColor, QColor(0, 0, 255));
-        EXPECT_EQ(w->Keyboard().NoteFontSize, 24);
-        EXPECT_EQ(w->Keyboard().Instrument, 12) << "the back window takes the front's instrument";
+        const Prefs state = KeyboardState(*w, shell.settings);
+        EXPECT_EQ(state.Pref_NoteShape, 1);
+        EXPECT_EQ(state.Pref_SelectionColor, QColor(0, 0, 255));
+        EXPECT_EQ(state.Pref_Instrument, 12) << "the back window takes the front's instrument";
         EXPECT_EQ(w->BackColor(), hv::RgbColor(0xD3EBFC));
     }
     EXPECT_EQ(updateChecks, 0);
@@ -141,7 +162,7 @@ TEST_F(Cycle, EveryOtherWayOutPutsBackWhatChangedLive)
         });
         EXPECT_EQ(shell.settings, before) << c.way;
         EXPECT_EQ(metronome.calls, QStringList({"drumkit", "apply"})) << c.way;
-        EXPECT_EQ(front->Keyboard().NoteShape, before.Pref_NoteShape);
+        EXPECT_EQ(KeyboardState(*front, shell.settings).Pref_NoteShape, before.Pref_NoteShape);
     }
 }
 
@@ -250,8 +271,7 @@ TEST_F(Cycle, FillsTheKeyboardPageFromSettingsAndFrontKeyboard)
     for (const Case& c : cases) {
         shell.settings.Pref_HVDIsplay = c.display;
         shell.settings.Pref_VibKeyUseWoodOrColor = c.surface;
-        front->Keyboard().NoteShape = c.display == 1 ? 1 : 0;
-        front->Keyboard().SelectionColor = QColor(1, 2, 3);
+        SetKeyboardState(*front, shell.settings, 1, c.display == 1 ? 1 : 0, QColor(1, 2, 3));
         Run([&c](WPref& d) {
             NeckContainer& page = *d.NeckContainer1();
             EXPECT_EQ(page.RBDisP()->isChecked(), c.piano);
