@@ -185,7 +185,8 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
 
     bool checkForUpdate = false;
     {
-        WPref dialog(world.services);
+        // Owned by the front window, so that the desktop keeps it above that window.
+        WPref dialog(world.services, front);
         kept.firstMidiNote = p.Pref_FirstMidiNote;
         kept.vibFirstMidiNote = p.Pref_VibFirstMidiNote;
         Fill(dialog, MarkerLookOf(front->Keyboard()), p, world.services.fontFamilies);
