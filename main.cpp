@@ -5,6 +5,7 @@
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/wMain.h"
 #include "practice/PracticeCommands.h"
+#include "prefs/PrefCycle.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
     AppShell shell(app);
     MenuCommands::Bind(shell);
     PracticeCommands::Bind(app);
+    PrefCycle::Bind(app);
     app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
     return app.Run();
 }

@@ -1,0 +1,165 @@
+// The dialog's frame, its page switch with the height bounce, OK, Cancel and activation.
+// The General, Update and Metronome pages are in WPrefPages.cpp.
+#include "prefs/WPref.h"
+
+#include "prefs/NeckContainer.h"
+#include "prefs/PageHeights.h"
+#include "prefs/PrefControls.h"
+#include "prefs/PrefTexts.h"
+#include "prefs/ToolbarPref.h"
+#include "platform/Strings.h"
+#include "settings/Prefs.h"
+#include "widgets/CocoaToolBar.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLocale>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+namespace {
+constexpr int kPagePanelHeight = 505;
+// OK and Cancel keep these distances to the content's bottom and right edges.
+constexpr int kButtonBottomGap = 12;
+constexpr int kOkRightGap = 20;
+constexpr int kCancelLeftOfOk = 40;
+constexpr QSize kButtonSize(100, 20);
+} // namespace
+
+WPref::WPref(const PrefServices& services, QWidget* parent)
+    : QDialog(parent), services_(services)
+{
+    setObjectName(QStringLiteral("WPref"));
+    setWindowTitle(Strings::kPrefWindowTitle());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(hv::prefs::kTextPixels);
+    setFont(f);
+    CreateControls();
+    SetContentHeight(kHeight);
+    Event_Open();
+}
+
+WPref::~WPref() = default;
+
+void WPref::CreateControls()
+{
+    toolbar_ = new ToolbarPref(this);
+    content_ = new QWidget(this);
+    pagePanel1_ = new QStackedWidget(content_);
+    pagePanel1_->setObjectName(QStringLiteral("PagePanel1"));
+    pagePanel1_->setGeometry(0, 0, kWidth, kPagePanelHeight);
+
+    auto* keyboardPage = new QWidget;
+    neckContainer1_ = new NeckContainer(*this, services_, keyboardPage);
+    neckContainer1_->setGeometry(0, 0, NeckContainer::kWidth, NeckContainer::kHeight);
+    // Panel order: Keyboard, General, Update, Metronome (the page table's indices).
+    pagePanel1_->addWidget(keyboardPage);
+    pagePanel1_->addWidget(CreateGeneralPage());
+    pagePanel1_->addWidget(CreateUpdatePage());
+    pagePanel1_->addWidget(CreateMetronomePage());
+    pagePanel1_->setCurrentIndex(0);
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(hv::kFirstTickMs);
+    timer1_->setTimerType(Qt::PreciseTimer);
+
+    btnOK_ = new QPushButton(PrefTexts::kOK(), content_);
+    btnOK_->setDefault(true);
+    btnCancel_ = new QPushButton(Strings::MCancel(), content_);
+
+    connect(toolbar_, &ToolbarPref::Action, this, &WPref::MyToolbarPref_Action);
+    connect(timer1_, &QTimer::timeout, this, &WPref::Timer1_Action);
+    connect(btnOK_, &QPushButton::clicked, this, &WPref::BtnOK_Action);
+    connect(btnCancel_, &QPushButton::clicked, this, &WPref::BtnCancel_Action);
+}
+
+int WPref::ContentHeight() const
+{
+    return content_->height();
+}
+
+void WPref::SetContentHeight(int height)
+{
+    const int toolbarHeight = toolbar_->sizeHint().height();
+    toolbar_->setGeometry(0, 0, kWidth, toolbarHeight);
+    content_->setGeometry(0, toolbarHeight, kWidth, height);
+    setFixedSize(kWidth, toolbarHeight + height);
+    const int top = height - kButtonBottomGap - kButtonSize.height();
+    const int okLeft = kWidth - kOkRightGap - kButtonSize.width();
+    btnOK_->setGeometry(QRect(QPoint(okLeft, top), kButtonSize));
+    btnCancel_->setGeometry(QRect(QPoint(okLeft - kCancelLeftOfOk - kButtonSize.width(), top), kButtonSize));
+    btnOK_->raise();
+    btnCancel_->raise();
+}
+
+void WPref::Event_Open()
+{
+    checkBox1_->setChecked(services_.prefs.Pref_AutoUpdate);
+    const QDateTime& lastCheck = services_.prefs.Pref_LastDayCheck;
+    if (lastCheck.isValid())
+        staticText1_->setText(Strings::SLastCheck() + QLocale::system().toString(lastCheck, QLocale::ShortFormat));
+    cbWinColorOn_->setChecked(services_.prefs.Pref_Interface_WithBackGround);
+    cbListColorOn_->setChecked(services_.prefs.Pref_Interface_WithAlternate);
+    if (services_.runningFromAppStore) {
+        // No update check in such a build: its page cannot be reached.
+        toolbar_->Remove(7);
+        toolbar_->Remove(6);
+    }
+    FillMetronomePage();
+    selectedPref_ = QStringLiteral("Keyboard");
+    toolbar_->Item(0)->setChecked(true);
+    if (CocoaToolBar::showsToolbarButton(this))
+        CocoaToolBar::showsToolbarButton(this, false);
+}
+
+void WPref::MyToolbarPref_Action(const QString& itemName)
+{
+    if (itemName == selectedPref_)
+        return;
+    Bouncer = 0;
+    if (const hv::PrefPage* page = hv::FindPrefPage(itemName)) {
+        pagePanel1_->setCurrentIndex(page->index);
+        SetContentHeight(page->height);
+        TheNextHeight = page->height;
+        timer1_->start();
+    }
+    selectedPref_ = itemName;
+}
+
+void WPref::Timer1_Action()
+{
+    const hv::BounceTick tick = hv::HeightBounceTick(Bouncer, TheNextHeight);
+    Bouncer = tick.bouncer;
+    TheNextHeight = tick.nextHeight;
+    if (tick.slowPeriod && timer1_->interval() != hv::kLaterTickMs)
+        timer1_->setInterval(hv::kLaterTickMs);
+    if (tick.height)
+        SetContentHeight(*tick.height);
+    if (tick.stop)
+        timer1_->stop();
+}
+
+void WPref::BtnOK_Action()
+{
+    ButtonPushed = 1;
+    accept();
+}
+
+void WPref::BtnCancel_Action()
+{
+    ButtonPushed = 0;
+    reject();
+}
+
+void WPref::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        UpdateControls = true;
+}

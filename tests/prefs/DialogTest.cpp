@@ -1,0 +1,145 @@
+// The dialog's frame: toolbar items, page switch with its height bounce, OK and Cancel.
+#include "PrefTestSupport.h"
+
+#include "prefs/PageHeights.h"
+#include "prefs/ToolbarPref.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the bounce to its end, tick by tick, and returns every height the content took.
+QList<int> SwitchAndBounce(WPref& d, const QString& page)
+{
+    QList<int> heights;
+    d.MyToolbarPref_Action(page);
+    heights << d.ContentHeight();
+    for (int tick = 0; tick < hv::kBounceTicks && d.Timer1()->isActive(); ++tick) {
+        const int before = d.ContentHeight();
+        d.Timer1_Action();
+        if (d.ContentHeight() != before)
+            heights << d.ContentHeight();
+    }
+    return heights;
+}
+
+} // namespace
+
+TEST(WPref, OpensOnTheKeyboardPageAt850By530)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Pr\u00e9f\u00e9rences..."));
+    EXPECT_EQ(d->width(), 850);
+    EXPECT_EQ(d->ContentHeight(), 530);
+    EXPECT_EQ(d->SelectedPref(), "Keyboard");
+    EXPECT_EQ(d->PagePanel1()->currentIndex(), 0);
+    EXPECT_EQ(d->ButtonPushed, 0);
+    EXPECT_FALSE(d->UpdateControls);
+
+    // The page already shown: nothing moves.
+    d->MyToolbarPref_Action("Keyboard");
+    EXPECT_EQ(d->ContentHeight(), 530);
+    EXPECT_FALSE(d->Timer1()->isActive());
+}
+
+TEST(WPref, ToolbarHoldsFourPagesAndFourSeparators)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    ToolbarPref* bar = d->MyToolbarPref();
+    const QStringList names{"Keyboard", "Sep1", "Metro", "Sep3", "General", "Sep4", "Update", "Sep5"};
+    ASSERT_EQ(bar->ItemCount(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        QAction* a = bar->Item(i);
+        EXPECT_EQ(a->objectName(), names[i]);
+        EXPECT_EQ(a->isSeparator(), names[i].startsWith("Sep"));
+        EXPECT_EQ(a->isChecked(), i == 0) << names[i].toStdString();
+    }
+    EXPECT_EQ(bar->Keyboard()->text(), " Keyboard ");
+
+    // Choosing another page releases Keyboard: one group.
+    bar->General()->trigger();
+    EXPECT_FALSE(bar->Keyboard()->isChecked());
+    EXPECT_EQ(d->SelectedPref(), "General");
+}
+
+TEST(WPref, StoreBuildHasNoUpdatePage)
+{
+    PrefWorld world;
+    PrefServices services = world.Services();
+    services.runningFromAppStore = true;
+    WPref d(services);
+    QStringList names;
+    for (int i = 0; i < d.MyToolbarPref()->ItemCount(); ++i)
+        names << d.MyToolbarPref()->Item(i)->objectName();
+    EXPECT_EQ(names, QStringList({"Keyboard", "Sep1", "Metro", "Sep3", "General", "Sep4"}));
+}
+
+TEST(WPref, PageSwitchBouncesToEachPagesHeight)
+{
+    struct Case {
+        const char* from;
+        const char* page;
+        QList<int> heights;
+    };
+    const Case cases[] = {
+        {"Keyboard", "General", {215, 225, 214, 204, 194, 184, 174}},
+        {"Keyboard", "Update", {260, 270, 259, 249, 239, 229, 219}},
+        {"Keyboard", "Metro", {290, 300, 289, 279, 269, 259, 249}},
+        // Back to Keyboard after another page: 519, not the 530 it opened at.
+        {"General", "Keyboard", {560, 570, 559, 549, 539, 529, 519}},
+    };
+    for (const Case& c : cases) {
+        PrefWorld world;
+        auto d = world.Dialog();
+        if (QString(c.from) != "Keyboard")
+            SwitchAndBounce(*d, c.from);
+        EXPECT_EQ(SwitchAndBounce(*d, c.page), c.heights) << c.page;
+        EXPECT_FALSE(d->Timer1()->isActive());
+        EXPECT_EQ(d->Timer1()->interval(), hv::kLaterTickMs);
+        // OK and Cancel follow the bottom edge.
+        EXPECT_EQ(d->BtnOK()->geometry(), QRect(730, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(d->BtnCancel()->geometry(), QRect(590, c.heights.last() - 32, 100, 20));
+    }
+}
+
+TEST(WPref, SwitchDuringABounceRestartsIt)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    d->MyToolbarPref_Action("General");
+    d->Timer1_Action();
+    d->Timer1_Action();
+    d->Timer1_Action();
+    EXPECT_EQ(SwitchAndBounce(*d, "Update"), QList<int>({260, 270, 259, 249, 239, 229, 219}));
+}
+
+TEST(WPref, OnlyOkReportsOne)
+{
+    struct Case {
+        const char* way;
+        int expected;
+    };
+    for (const Case c : {Case{"ok", 1}, Case{"cancel", 0}, Case{"close", 0}, Case{"update", 0}}) {
+        PrefWorld world;
+        auto d = world.Dialog();
+        d->show();
+        const QString way = c.way;
+        if (way == "ok")
+            d->BtnOK()->click();
+        else if (way == "cancel")
+            d->BtnCancel()->click();
+        else if (way == "close")
+            d->close();
+        else
+            d->PushButton1_Action();
+        EXPECT_EQ(d->ButtonPushed, c.expected) << c.way;
+        EXPECT_FALSE(d->isVisible()) << c.way;
+        EXPECT_EQ(d->CheckForUpdateAsked(), way == "update");
+    }
+}

@@ -1,0 +1,69 @@
+// The real executable on a virtual X server (run under xvfb-run): Ctrl+, opens one
+// preferences dialog whose content below the toolbar is 850 x 530, Escape closes it, and the
+// menu commands it locked work again afterwards (Ctrl+N opens a second main window).
+#include "XSession.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace hv::xtest;
+
+namespace {
+
+QString g_executable;
+
+QStringList PreferencesDialogs()
+{
+    return Xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^Pr\u00e9f\u00e9rences\\.\\.\\.$")}, 5000)
+        .split('\n', Qt::SkipEmptyParts);
+}
+
+bool WaitForDialogCount(int count)
+{
+    return QTest::qWaitFor([count] { return PreferencesDialogs().size() == count; }, 15000);
+}
+
+} // namespace
+
+TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    Harmovia app(g_executable, home.path());
+    ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
+    const QString main = MainWindows().first();
+
+    Keys(main, "ctrl+comma");
+    ASSERT_TRUE(WaitForDialogCount(1)) << "Ctrl+, opened no preferences dialog";
+    const QString dialog = PreferencesDialogs().first();
+    QRect g;
+    // Mapped before its final size is known to the X server, at times.
+    (void)QTest::qWaitFor([&] { return (g = Geometry(dialog)).width() == 850; }, 5000);
+    EXPECT_EQ(g.width(), 850);
+    // The toolbar of page buttons sits above the 530 pixels of content.
+    EXPECT_GT(g.height(), 530 + 30);
+    EXPECT_LT(g.height(), 530 + 120);
+
+    Keys(dialog, "Escape");
+    ASSERT_TRUE(WaitForDialogCount(0)) << "Escape did not close the dialog";
+
+    Keys(main, "ctrl+n");
+    EXPECT_TRUE(WaitForWindowCount(2)) << "Ctrl+N opened no second window after the dialog";
+
+    app.process.kill();
+    app.process.waitForFinished();
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
+        return 2;
+    }
+    g_executable = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}
