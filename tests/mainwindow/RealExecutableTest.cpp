@@ -1,114 +1,36 @@
 // The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
 // the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second
 // window, Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
+#include "XSession.h"
 #include "settings/Prefs.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
-QString g_executable;
+using hvx::Geometry;
+using hvx::Keys;
+using hvx::Xdotool;
 
-QString Xdotool(const QStringList& args, int timeoutMs = 30000)
-{
-    QProcess p;
-    p.start("xdotool", args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
+QString g_executable;
 
 // Visible windows titled "Harmovia" at least a main window's minimum width: a notice box
 // (no audio device here) carries the same title.
 QStringList MainWindows()
 {
-    const QString out = Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}, 5000);
-    QStringList windows;
-    for (const QString& id : out.split('\n', Qt::SkipEmptyParts)) {
-        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}, 5000).split('\n')) {
-            if (line.startsWith("WIDTH=") && line.mid(6).toInt() >= 850)
-                windows.append(id);
-        }
-    }
-    return windows;
+    return hvx::WindowsTitled("^Harmovia$", 850);
 }
 
 bool WaitForWindowCount(int count)
 {
-    for (int i = 0; i < 150; ++i) {
-        if (MainWindows().size() == count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
-QRect Geometry(const QString& window)
-{
-    QRect r;
-    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
-        const QStringList kv = line.split('=');
-        if (kv.size() != 2)
-            continue;
-        const int v = kv[1].toInt();
-        if (kv[0] == "X")
-            r.moveLeft(v);
-        else if (kv[0] == "Y")
-            r.moveTop(v);
-        else if (kv[0] == "WIDTH")
-            r.setWidth(v);
-        else if (kv[0] == "HEIGHT")
-            r.setHeight(v);
-    }
-    return r;
-}
-
-void Keys(const QString& window, const QString& keys)
-{
-    Xdotool({"windowfocus", "--sync", window});
-    // Keys go where the X focus is: wait until the window has it.
-    (void)QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}).trimmed() == window; }, 3000);
-    Xdotool({"key", keys});
+    return hvx::WaitUntil([count] { return MainWindows().size() == count; });
 }
 
 bool WaitForPlace(const QString& window, QPoint place)
 {
     return QTest::qWaitFor([&] { return Geometry(window).topLeft() == place; }, 5000);
 }
-
-class Harmovia {
-public:
-    explicit Harmovia(const QString& home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_DATA_HOME", home + "/.local/share");
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("XDG_CACHE_HOME", home + "/.cache");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("JACK_NO_START_SERVER", "1");
-        process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(g_executable, {});
-    }
-    ~Harmovia()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-    QProcess process;
-};
 
 // How many pixels of each colour lie in the rectangle.
 int CountColour(const QImage& image, const QRect& area, QRgb colour)
@@ -130,7 +52,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
     GuitarModule::Pref_DefaultValues(defaults);
 
     {
-        Harmovia app(home.path());
+        hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
         const QString first = MainWindows().first();
         const QRect g = Geometry(first);
@@ -139,7 +61,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         const QColor root = defaults.Pref_TabColor[1];
         QImage shot;
         (void)QTest::qWaitFor([&] {
-            shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            shot = hvx::Shot(g);
             return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
         }, 10000);
         const QList<int> marked{1, 3, 5, 6, 8, 10, 12};
@@ -172,7 +94,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         EXPECT_EQ(app.process.exitCode(), 0);
     }
     {
-        Harmovia app(home.path());
+        hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
         const QString window = MainWindows().first();
         EXPECT_TRUE(WaitForPlace(window, QPoint(200, 150))) << Geometry(window).x() << "," << Geometry(window).y();
@@ -184,13 +106,5 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
-        return 2;
-    }
-    g_executable = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return hvx::RunTests(argc, argv, g_executable);
 }

@@ -1,0 +1,129 @@
+// Driving the real executable on a virtual X server (the test runs under xvfb-run): starting it
+// in its own home folder, finding its windows with xdotool, typing into them and taking their
+// pixels from the screen.
+#pragma once
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRect>
+#include <QScreen>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace hvx {
+
+inline QString Xdotool(const QStringList& args, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.start("xdotool", args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+inline QRect Geometry(const QString& window)
+{
+    QRect r;
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}, 5000).split('\n')) {
+        const QStringList kv = line.split('=');
+        if (kv.size() != 2)
+            continue;
+        const int v = kv[1].toInt();
+        if (kv[0] == "X")
+            r.moveLeft(v);
+        else if (kv[0] == "Y")
+            r.moveTop(v);
+        else if (kv[0] == "WIDTH")
+            r.setWidth(v);
+        else if (kv[0] == "HEIGHT")
+            r.setHeight(v);
+    }
+    return r;
+}
+
+// Visible windows whose whole title matches the pattern and that are at least minWidth wide.
+inline QStringList WindowsTitled(const QString& pattern, int minWidth = 0)
+{
+    QStringList windows;
+    const QString out = Xdotool({"search", "--onlyvisible", "--name", pattern}, 5000);
+    for (const QString& id : out.split('\n', Qt::SkipEmptyParts)) {
+        if (Geometry(id).width() >= minWidth)
+            windows.append(id);
+    }
+    return windows;
+}
+
+// Polls for up to 15 seconds.
+inline bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (condition())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+inline void Keys(const QString& window, const QString& keys)
+{
+    Xdotool({"windowfocus", "--sync", window});
+    // Keys go where the X focus is: wait until the window has it.
+    (void)QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}).trimmed() == window; }, 3000);
+    Xdotool({"key", keys});
+}
+
+inline QImage Shot(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// The application, started on the X server with its own home folder; killed if still running.
+class Harmovia {
+public:
+    Harmovia(const QString& executable, const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("JACK_NO_START_SERVER", "1");
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(executable, {});
+    }
+    ~Harmovia()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    QProcess process;
+};
+
+// The test program's main: a GUI application on the X server and the executable to drive,
+// given as the first argument.
+inline int RunTests(int argc, char* argv[], QString& executable)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
+        return 2;
+    }
+    executable = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace hvx
