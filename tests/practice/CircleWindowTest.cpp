@@ -8,6 +8,7 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
+#include "platform/GeneralUtilities.h"
 #include "practice/CircleArrows.h"
 #include "practice/PracticeCommands.h"
 #include "practice/MascotCanvas.h"
@@ -243,6 +244,22 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     EXPECT_FALSE(again->Canvas1()->PindleOn);
     EXPECT_TRUE(again->CheckBoxCircle()->isChecked());
     EXPECT_EQ(Ring(*again, &WCircle::CText), kCMajorOuter);
+}
+
+TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
+{
+    app_->prefs().Pref_Interface_Window_Background_Color = QColor(0x20, 0x40, 0x60);
+    app_->prefs().Pref_Interface_WithBackGround = false;
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    // A new window shows the chosen colour whatever the setting says.
+    EXPECT_TRUE(hv::HasOwnBackground(circle));
+    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
+    circle->Event_ContentsChanged();
+    EXPECT_FALSE(hv::HasOwnBackground(circle));
+    app_->prefs().Pref_Interface_WithBackGround = true;
+    circle->Event_ContentsChanged();
+    EXPECT_TRUE(hv::HasOwnBackground(circle));
 }
 
 // Pixels of the window, at the window's own coordinates.
