@@ -7,12 +7,18 @@
 
 namespace {
 
-void BringToFront(QWidget* open)
+// The single window already open, brought to the front; null when the lookup finds none.
+template <typename Window>
+Window* BringToFront(QWidget* found)
 {
+    auto* open = qobject_cast<Window*>(found);
+    if (!open)
+        return nullptr;
     open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
     open->show();
     open->raise();
     open->activateWindow();
+    return open;
 }
 
 // Beside the front main window, level with its top; the stored place wins when it lies on a
@@ -44,12 +50,8 @@ void Bind(App& app)
 
 WTools* MenuWinMetro_Action(App& app)
 {
-    if (app.ToolsOn) {
-        auto* open = qobject_cast<WTools*>(app.GetToolsWindow());
-        if (open)
-            BringToFront(open);
-        return open;
-    }
+    if (app.ToolsOn)
+        return BringToFront<WTools>(app.GetToolsWindow());
     auto* w = new WTools(app);
     PlaceAndShow(app, w, app.GetFrontWindow());
     app.ToolsOn = true;
@@ -58,12 +60,8 @@ WTools* MenuWinMetro_Action(App& app)
 
 WCircle* MenuWinCircle_Action(App& app)
 {
-    if (app.CircleOn) {
-        auto* open = qobject_cast<WCircle*>(app.GetCircleWindow());
-        if (open)
-            BringToFront(open);
-        return open;
-    }
+    if (app.CircleOn)
+        return BringToFront<WCircle>(app.GetCircleWindow());
     const QWidget* front = app.GetFrontWindow();
     if (!front)
         return nullptr;
