@@ -24,8 +24,17 @@ QStringList CircleWindows()
 void ChooseToolsCircle(const QString& mainWindow)
 {
     hvx::Keys(mainWindow, "alt");
-    QTest::qWait(200);
-    hvx::Xdotool({"key", "Right", "Right", "Down", "Down", "Return"});
+    hvx::Xdotool({"key", "--delay", "100", "Right", "Right", "Down", "Down", "Return"});
+}
+
+// The outer ring's text colour is near black; the disc and the background are light.
+bool HasText(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 0x60)
+                return true;
+    return false;
 }
 
 TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
@@ -35,7 +44,6 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     hvx::Harmovia app(g_executable, home.path());
     ASSERT_TRUE(hvx::WaitUntil([] { return MainWindows().size() == 1; })) << "no main window appeared";
     const QString main = MainWindows().first();
-    QTest::qWait(500);
 
     ChooseToolsCircle(main);
     ASSERT_TRUE(hvx::WaitUntil([] { return CircleWindows().size() == 1; })) << "Tools > Circle opened no window";
@@ -43,9 +51,9 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     const QRect place = hvx::Geometry(circle);
     EXPECT_EQ(place.size(), QSize(400, 400));
     EXPECT_EQ(place.left(), hvx::Geometry(main).right() + 1 + 20);
-    QTest::qWait(300);
-    // The outer ring's label at 12 o'clock, and the whole outer ring.
+    // The outer ring's label at 12 o'clock, once painted, and the whole window.
     const QRect top = QRect(180, 14, 40, 20).translated(place.topLeft());
+    ASSERT_TRUE(hvx::WaitUntil([&] { return HasText(hvx::Shot(top)); })) << "no label at 12 o'clock";
     const QImage keyC = hvx::Shot(top);
     const QImage circleC = hvx::Shot(place);
 
@@ -56,7 +64,7 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(place) == circleC; })) << "key C did not come back";
 
     ChooseToolsCircle(main);
-    QTest::qWait(500);
+    QTest::qWait(500); // time enough for a second window to show, were one made
     EXPECT_EQ(CircleWindows(), QStringList{circle});
 
     hvx::Keys(main, "ctrl+q");
