@@ -92,6 +92,14 @@ public:
     QWidget* GetCircleWindow() const;
     void UT_CloseAllWindows();
 
+    // Writes the rings of the circle-of-fifths window w (a CircleView) from the front main
+    // window (a CircleKeySource); does nothing while the window is closed, does not follow
+    // the key, or no main window is open.
+    void CircleDraw(QWidget* w);
+    // The rings of the open circle-of-fifths window follow a main window's new key, spelling
+    // or marker text mode.
+    void RedrawCircle();
+
     // Window places of the main, practice and circle-of-fifths windows, told apart by their
     // class names "wMain", "WTools" and "WCircle"; any other window is left alone.
     void SetWindowPosition(QWidget* w);

@@ -32,3 +32,21 @@ function(hv_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_property(GLOBAL APPEND PROPERTY HV_BENCHMARKS ${B_NAME})
 endfunction()
+
+# hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...]): a program that drives the real
+# executable on a virtual X server (xvfb-run, xdotool); left out where either tool is missing.
+function(hv_add_x_test)
+  cmake_parse_arguments(X "" "NAME;TEST" "SOURCES;LIBS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  find_program(XDOTOOL xdotool)
+  if(NOT XVFB_RUN OR NOT XDOTOOL)
+    return()
+  endif()
+  add_executable(${X_NAME} ${X_SOURCES})
+  target_link_libraries(${X_NAME} PRIVATE hv_x_session ${X_LIBS})
+  add_dependencies(${X_NAME} harmovia)
+  add_test(NAME ${X_TEST}
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:harmovia>)
+  set_tests_properties(${X_TEST} PROPERTIES LABELS gui TIMEOUT 120
+    ENVIRONMENT "JACK_NO_START_SERVER=1;ASAN_OPTIONS=detect_leaks=0")
+endfunction()

@@ -1,5 +1,6 @@
 #include "keyboard/KeyTexts.h"
 
+#include "theory/IntervalNames.h"
 #include "theory/Numbers.h"
 
 #include <QRegularExpression>
@@ -31,11 +32,10 @@ QString KeyNoteName(int n, bool flats)
 
 QString IntervalTitle(int interval)
 {
-    static const std::array<const char*, 12> names = {"T", "m2", "2", "m3", "3", "4",
-                                                      "A4", "5", "A5", "6", "m7", "7"};
     if (interval < 0)
         return {};
-    return QString::fromLatin1(names[static_cast<std::size_t>(interval % 12)]);
+    const std::string_view name = kIntervalNames[static_cast<std::size_t>(interval % 12)];
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString OrderTitle(int pitchClass, int tonalite, const QString& strToShow)

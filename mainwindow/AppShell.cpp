@@ -28,6 +28,9 @@ wMain* AppShell::NewMainWindow()
         Midi_Framework* midi = midi_;
         QObject::connect(w, &wMain::InstrumentChanged, w, [midi] { midi->SyncEchoInstrument(); });
     }
+    // An open circle of fifths follows every main window's key, spelling and marker mode.
+    App* app = &app_;
+    QObject::connect(w, &wMain::NoteNamesChanged, app, [app] { app->RedrawCircle(); });
     windows_.append(w);
     return w;
 }

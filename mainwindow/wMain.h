@@ -10,6 +10,7 @@
 //   wMainSettings.cpp  settings exchange with the application, resizing, closing
 #pragma once
 
+#include "app/CircleView.h"
 #include "degrees/DegreePanelHost.h"
 #include "keyboard/KeyboardHost.h"
 #include "mainwindow/ArpeggioPlayer.h"
@@ -38,7 +39,11 @@ class QStackedWidget;
 class QToolButton;
 class UpdateTimer;
 
-class wMain : public QMainWindow, public KeyboardHost, public DegreePanelHost, private ArpeggioHost {
+class wMain : public QMainWindow,
+              public KeyboardHost,
+              public DegreePanelHost,
+              public CircleKeySource,
+              private ArpeggioHost {
     Q_OBJECT
 public:
     // Makes a voice for one playback run on the given General MIDI program.
@@ -150,6 +155,10 @@ public:
     void ShowSuggestedChords(bool visible, const QString& text) override;
     PrintTexts PrintHeaderTexts() const override;
     hv::PrintSession& ThePrintSession() override;
+
+    // CircleKeySource.
+    std::array<std::string, 12> CircleKeyNames() const override;
+    int CircleMarkerMode() const override;
 
 signals:
     // The window published new note names (key or spelling changed).

@@ -117,6 +117,16 @@ void wMain::RefreshCircleOfFifths()
     emit NoteNamesChanged();
 }
 
+std::array<std::string, 12> wMain::CircleKeyNames() const
+{
+    return tonalityManager_.x_TabStringToShow();
+}
+
+int wMain::CircleMarkerMode() const
+{
+    return Keyboard().Note_Degree_Order;
+}
+
 void wMain::RedrawDegreePanel()
 {
     container1_->Redraw();

@@ -2,37 +2,73 @@
 
 #include "app/App.h"
 #include "mainwindow/MenuBar1.h"
+#include "practice/WCircle.h"
 #include "practice/WTools.h"
+
+namespace {
+
+// The single window already open, brought to the front; null when the lookup finds none.
+template <typename Window>
+Window* BringToFront(QWidget* found)
+{
+    auto* open = qobject_cast<Window*>(found);
+    if (!open)
+        return nullptr;
+    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
+}
+
+// Beside the front main window, level with its top; the stored place wins when it lies on a
+// screen.
+void PlaceAndShow(App& app, QWidget* w, const QWidget* front)
+{
+    if (front)
+        w->move(front->x() + front->frameGeometry().width() + 20, front->y());
+    app.SetWindowPosition(w);
+    w->show();
+}
+
+} // namespace
 
 namespace PracticeCommands {
 
 void Bind(App& app)
 {
-    MenuBar1::Instance().Bind("MenuWinMetro", [&app] {
+    MenuBar1& bar = MenuBar1::Instance();
+    bar.Bind("MenuWinMetro", [&app] {
         MenuWinMetro_Action(app);
+        return false;
+    });
+    bar.Bind("MenuWinCircle", [&app] {
+        MenuWinCircle_Action(app);
         return false;
     });
 }
 
 WTools* MenuWinMetro_Action(App& app)
 {
-    if (app.ToolsOn) {
-        auto* open = qobject_cast<WTools*>(app.GetToolsWindow());
-        if (open) {
-            open->show();
-            open->raise();
-            open->activateWindow();
-        }
-        return open;
-    }
+    if (app.ToolsOn)
+        return BringToFront<WTools>(app.GetToolsWindow());
     auto* w = new WTools(app);
-    // Beside the front main window, level with its top; the stored place wins when it lies
-    // on a screen.
-    if (QWidget* front = app.GetFrontWindow())
-        w->move(front->x() + front->frameGeometry().width() + 20, front->y());
-    app.SetWindowPosition(w);
-    w->show();
+    PlaceAndShow(app, w, app.GetFrontWindow());
     app.ToolsOn = true;
+    return w;
+}
+
+WCircle* MenuWinCircle_Action(App& app)
+{
+    if (app.CircleOn)
+        return BringToFront<WCircle>(app.GetCircleWindow());
+    const QWidget* front = app.GetFrontWindow();
+    if (!front)
+        return nullptr;
+    // Set first: the window fills its rings while it opens, which needs the flag.
+    app.CircleOn = true;
+    auto* w = new WCircle(app);
+    PlaceAndShow(app, w, front);
     return w;
 }
 

@@ -1,16 +1,21 @@
-// The Tools menu's Practice command: opens the practice window beside the front main window
-// (or at its stored place), or brings the open one to the front.
+// The Tools menu's commands: Practice and Circle open their window beside the front main window
+// (or at its stored place), or bring the open one to the front.
 #pragma once
 
 class App;
+class WCircle;
 class WTools;
 
 namespace PracticeCommands {
 
-// Binds the command to the menu item "MenuWinMetro".
+// Binds the commands to the menu items "MenuWinMetro" and "MenuWinCircle".
 void Bind(App& app);
 
-// The command itself; returns the practice window now open (null only if none could be made).
+// The Practice command; returns the practice window now open (null only if none could be made).
 WTools* MenuWinMetro_Action(App& app);
+
+// The Circle command; returns the circle-of-fifths window now open, null when no main window
+// is open (the circle follows a main window's key, so without one nothing opens).
+WCircle* MenuWinCircle_Action(App& app);
 
 } // namespace PracticeCommands

@@ -4,18 +4,16 @@
 #include "XSession.h"
 #include "settings/Prefs.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QProcess>
-#include <QScreen>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
-using namespace hv::xtest;
-
 namespace {
+
+using hvx::Geometry;
+using hvx::Keys;
+using hvx::MainWindows;
+using hvx::WaitForWindowCount;
+using hvx::Xdotool;
 
 QString g_executable;
 
@@ -44,7 +42,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
     GuitarModule::Pref_DefaultValues(defaults);
 
     {
-        Harmovia app(g_executable, home.path());
+        hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
         const QString first = MainWindows().first();
         const QRect g = Geometry(first);
@@ -53,7 +51,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         const QColor root = defaults.Pref_TabColor[1];
         QImage shot;
         (void)QTest::qWaitFor([&] {
-            shot = QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+            shot = hvx::Shot(g);
             return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
         }, 10000);
         const QList<int> marked{1, 3, 5, 6, 8, 10, 12};
@@ -86,7 +84,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         EXPECT_EQ(app.process.exitCode(), 0);
     }
     {
-        Harmovia app(g_executable, home.path());
+        hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
         const QString window = MainWindows().first();
         EXPECT_TRUE(WaitForPlace(window, QPoint(200, 150))) << Geometry(window).x() << "," << Geometry(window).y();
@@ -98,13 +96,5 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
-        return 2;
-    }
-    g_executable = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return hvx::RunTests(argc, argv, g_executable);
 }

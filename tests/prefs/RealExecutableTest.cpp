@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace hv::xtest;
+using namespace hvx;
 
 namespace {
 
@@ -57,13 +57,5 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
-        return 2;
-    }
-    g_executable = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return hvx::RunTests(argc, argv, g_executable);
 }

@@ -1,15 +1,22 @@
-// Driving the real executable on a virtual X server (tests run under xvfb-run): start it with
-// its own home folder, find its windows with xdotool, send keys, read window geometry.
+// Driving the real executable on a virtual X server (the test runs under xvfb-run): starting it
+// in its own home folder, finding its windows with xdotool, typing into them and taking their
+// pixels from the screen.
 #pragma once
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRect>
-#include <QString>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
+#include <gtest/gtest.h>
 
-namespace hv::xtest {
+#include <cstdio>
+#include <functional>
+
+namespace hvx {
 
 inline QString Xdotool(const QStringList& args, int timeoutMs = 30000)
 {
@@ -22,35 +29,10 @@ inline QString Xdotool(const QStringList& args, int timeoutMs = 30000)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// Visible windows titled "Harmovia" at least a main window's minimum width: a notice box
-// (no audio device here) carries the same title.
-inline QStringList MainWindows()
-{
-    const QString out = Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}, 5000);
-    QStringList windows;
-    for (const QString& id : out.split('\n', Qt::SkipEmptyParts)) {
-        for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}, 5000).split('\n')) {
-            if (line.startsWith("WIDTH=") && line.mid(6).toInt() >= 850)
-                windows.append(id);
-        }
-    }
-    return windows;
-}
-
-inline bool WaitForWindowCount(int count)
-{
-    for (int i = 0; i < 150; ++i) {
-        if (MainWindows().size() == count)
-            return true;
-        QTest::qWait(100);
-    }
-    return false;
-}
-
 inline QRect Geometry(const QString& window)
 {
     QRect r;
-    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+    for (const QString& line : Xdotool({"getwindowgeometry", "--shell", window}, 5000).split('\n')) {
         const QStringList kv = line.split('=');
         if (kv.size() != 2)
             continue;
@@ -67,6 +49,41 @@ inline QRect Geometry(const QString& window)
     return r;
 }
 
+// Visible windows whose whole title matches the pattern and that are at least minWidth wide.
+inline QStringList WindowsTitled(const QString& pattern, int minWidth = 0)
+{
+    QStringList windows;
+    const QString out = Xdotool({"search", "--onlyvisible", "--name", pattern}, 5000);
+    for (const QString& id : out.split('\n', Qt::SkipEmptyParts)) {
+        if (Geometry(id).width() >= minWidth)
+            windows.append(id);
+    }
+    return windows;
+}
+
+// Polls for up to 15 seconds.
+inline bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (condition())
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
+// Visible main windows: titled "Harmovia" and at least a main window's minimum width (a notice
+// box carries the same title).
+inline QStringList MainWindows()
+{
+    return WindowsTitled(QStringLiteral("^Harmovia$"), 850);
+}
+
+inline bool WaitForWindowCount(int count)
+{
+    return WaitUntil([count] { return MainWindows().size() == count; });
+}
+
 inline void Keys(const QString& window, const QString& keys)
 {
     Xdotool({"windowfocus", "--sync", window});
@@ -75,6 +92,12 @@ inline void Keys(const QString& window, const QString& keys)
     Xdotool({"key", keys});
 }
 
+inline QImage Shot(const QRect& area)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+// The application, started on the X server with its own home folder; killed if still running.
 class Harmovia {
 public:
     Harmovia(const QString& executable, const QString& home)
@@ -100,4 +123,19 @@ public:
     QProcess process;
 };
 
-} // namespace hv::xtest
+// The test program's main: a GUI application on the X server and the executable to drive,
+// given as the first argument.
+inline int RunTests(int argc, char* argv[], QString& executable)
+{
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);
+        return 2;
+    }
+    executable = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}
+
+} // namespace hvx

@@ -1,0 +1,213 @@
+#include "practice/WCircle.h"
+
+#include "app/App.h"
+#include "platform/GeneralUtilities.h"
+#include "platform/Strings.h"
+#include "practice/CircleArrows.h"
+#include "practice/MascotCanvas.h"
+#include "theory/qt/QtText.h"
+#include "theory/qt/TonalityHelper.h"
+#include "widgets/Graphics.h"
+#include "widgets/PopArrow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+constexpr QSize kLabelSize(40, 20);
+// The ring labels' texts and the check box's caption, in pixels like the rest of the layout.
+constexpr int kSmallTextPixels = 11;
+constexpr unsigned kOuterTextColour = 0x191919;
+constexpr unsigned kRingTextColour = 0x7F7F7F;
+
+// Fixed places of the ring labels (left, top), index i at i o'clock.
+constexpr std::array<QPoint, 12> kOuter{{{180, 14}, {280, 40}, {340, 100}, {364, 182}, {340, 270}, {280, 340},
+                                         {180, 368}, {80, 340}, {25, 265}, {5, 182}, {25, 100}, {80, 40}}};
+constexpr std::array<QPoint, 12> kMiddle{{{180, 40}, {246, 61}, {298, 111}, {320, 182}, {299, 261}, {246, 313},
+                                          {180, 334}, {111, 313}, {65, 261}, {42, 182}, {64, 111}, {111, 61}}};
+constexpr std::array<QPoint, 12> kInner{{{180, 66}, {232, 84}, {264, 126}, {274, 182}, {264, 245}, {232, 281},
+                                         {180, 310}, {124, 281}, {96, 245}, {84, 182}, {96, 126}, {124, 84}}};
+
+QPoint RingPlace(const std::array<QPoint, 12>& ring, int index)
+{
+    return index >= 0 && index < 12 ? ring[static_cast<std::size_t>(index)] : QPoint();
+}
+
+void SetTextColour(QWidget* w, unsigned rgb)
+{
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, hv::ColorFromRgb(rgb));
+    w->setPalette(palette);
+}
+
+QFont SmallFont()
+{
+    QFont font = hv::FontNamed(hv::UseLucindaFont(), 0);
+    font.setPixelSize(kSmallTextPixels);
+    return font;
+}
+
+} // namespace
+
+QPoint WCircle::OuterAt(int index)
+{
+    return RingPlace(kOuter, index);
+}
+
+QPoint WCircle::MiddleAt(int index)
+{
+    return RingPlace(kMiddle, index);
+}
+
+QPoint WCircle::InnerAt(int index)
+{
+    return RingPlace(kInner, index);
+}
+
+WCircle::WCircle(App& app, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowMinimizeButtonHint)
+    , app_(app)
+{
+    setObjectName(QStringLiteral("WCircle"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Strings::CircleWindowTitle());
+    setFixedSize(kWidth, kHeight);
+    CreateControls();
+    Event_Open();
+}
+
+WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText)
+{
+    Ring ring{};
+    for (int i = 0; i < 12; ++i) {
+        auto* label = new QLabel(builtText, this);
+        label->setGeometry(QRect(at(i), kLabelSize));
+        label->setAlignment(Qt::AlignCenter);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(false);
+        ring[static_cast<std::size_t>(i)] = label;
+    }
+    return ring;
+}
+
+// Later controls lie above earlier ones: the canvases first, every label above them.
+void WCircle::CreateControls()
+{
+    canvaTest_ = new CircleArrows(this);
+    canvaTest_->setGeometry(QRect(kArrowsAt, QSize(CircleArrows::kWidth, CircleArrows::kHeight)));
+    canvas1_ = new MascotCanvas(this);
+    canvas1_->setGeometry(QRect(kMascotAt, QSize(MascotCanvas::kSize, MascotCanvas::kSize)));
+
+    cText_ = MakeRing(&WCircle::OuterAt, QStringLiteral("1"));
+    minor_ = MakeRing(&WCircle::MiddleAt, QStringLiteral("Em"));
+    minor_[0]->setText(QStringLiteral("Am"));
+    altText_ = MakeRing(&WCircle::InnerAt, QStringLiteral("0"));
+
+    checkBoxCircle_ = new QCheckBox(Strings::CBFollowTonality(), this);
+    checkBoxCircle_->setGeometry(14, 8, 120, 20);
+    checkBoxCircle_->setFont(SmallFont());
+
+    popArrow1_ = new PopArrow(this);
+    popArrow1_->setGeometry(14, 378, 10, 10);
+    popArrow1_->UseBlackColor = true;
+    popArrow1_->setFocusPolicy(Qt::NoFocus);
+    popArrow1_->EnsureOpen();
+    connect(popArrow1_, &PopArrow::MouseDown, this, [this] { PopArrow1_MouseDown(); });
+
+    // Below the visible area until the triangle reveals it.
+    tonalityHelper1_ = new TonalityHelper(this);
+    tonalityHelper1_->setGeometry(20, kHeight, 360, TonalityHelper::kHeight);
+    const Prefs& p = app_.prefs();
+    tonalityHelper1_->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
+}
+
+void WCircle::Event_Open()
+{
+    const QFont outerFont = hv::FontNamed(hv::UseLucindaFont(), 0);
+    for (int i = 0; i < 12; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        cText_[at]->setFont(outerFont);
+        minor_[at]->setFont(SmallFont());
+        altText_[at]->setFont(SmallFont());
+        SetTextColour(altText_[at], kRingTextColour);
+        SetTextColour(cText_[at], kOuterTextColour);
+        SetTextColour(minor_[at], kRingTextColour);
+    }
+    // A new circle window always shows the chosen colour, whatever the background setting.
+    hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
+    checkBoxCircle_->setChecked(true);
+    connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
+    app_.CircleDraw(this);
+}
+
+QLabel* WCircle::CText(int index) const
+{
+    return index >= 0 && index < 12 ? cText_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QLabel* WCircle::Minor(int index) const
+{
+    return index >= 0 && index < 12 ? minor_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+QLabel* WCircle::AltText(int index) const
+{
+    return index >= 0 && index < 12 ? altText_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool WCircle::FollowsTonality() const
+{
+    return checkBoxCircle_->isChecked();
+}
+
+void WCircle::ShowRingTexts(const hv::CircleRingTexts& texts)
+{
+    for (std::size_t i = 0; i < cText_.size(); ++i) {
+        if (texts.outer[i])
+            cText_[i]->setText(hv::ToQString(*texts.outer[i]));
+        minor_[i]->setText(hv::ToQString(texts.middle[i]));
+        if (texts.inner[i])
+            altText_[i]->setText(hv::ToQString(*texts.inner[i]));
+    }
+}
+
+// Ticked, the rings catch up with the front main window at once; unticked, they stay as they are.
+void WCircle::CheckBoxCircle_Action()
+{
+    app_.CircleDraw(app_.GetCircleWindow());
+}
+
+// The triangle has already turned: pointing down reveals the table, pointing right hides it.
+void WCircle::PopArrow1_MouseDown()
+{
+    const int change = popArrow1_->Facing == 1 ? kTableReveal : -kTableReveal;
+    setFixedSize(width(), height() + change);
+}
+
+void WCircle::Event_ContentsChanged()
+{
+    const Prefs& p = app_.prefs();
+    hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround, p.Pref_Interface_Window_Background_Color);
+}
+
+void WCircle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    Graphics g(painter, width(), height());
+    g.SetForeColor(kDiscColour);
+    g.FillOval(kDisc.x(), kDisc.y(), kDisc.width(), kDisc.height());
+    g.SetForeColor(kDiscBorderColour);
+    g.DrawOval(kDisc.x(), kDisc.y(), kDisc.width(), kDisc.height());
+}
+
+void WCircle::closeEvent(QCloseEvent* event)
+{
+    app_.CircleOn = false;
+    // Only the place is kept: the next window opens folded, the mascot hidden, the box ticked.
+    app_.WriteWindowPosition(this);
+    event->accept();
+}

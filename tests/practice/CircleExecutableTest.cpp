@@ -1,0 +1,80 @@
+// The real executable on a virtual X server: Tools > Circle, reached from the keyboard, opens
+// one window titled "Circle" with a 400 x 400 content area beside the main window; choosing it
+// again opens no second one; a key chosen in the main window rewrites the circle's labels.
+#include "XSession.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString g_executable;
+
+QStringList MainWindows()
+{
+    return hvx::WindowsTitled("^Harmovia$", 850);
+}
+
+QStringList CircleWindows()
+{
+    return hvx::WindowsTitled("^Circle$");
+}
+
+// Alt opens the menu bar; Tools is its third menu and Circle its second item.
+void ChooseToolsCircle(const QString& mainWindow)
+{
+    hvx::Keys(mainWindow, "alt");
+    hvx::Xdotool({"key", "--delay", "100", "Right", "Right", "Down", "Down", "Return"});
+}
+
+// The outer ring's text colour is near black; the disc and the background are light.
+bool HasText(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 0x60)
+                return true;
+    return false;
+}
+
+TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    hvx::Harmovia app(g_executable, home.path());
+    ASSERT_TRUE(hvx::WaitUntil([] { return MainWindows().size() == 1; })) << "no main window appeared";
+    const QString main = MainWindows().first();
+
+    ChooseToolsCircle(main);
+    ASSERT_TRUE(hvx::WaitUntil([] { return CircleWindows().size() == 1; })) << "Tools > Circle opened no window";
+    const QString circle = CircleWindows().first();
+    const QRect place = hvx::Geometry(circle);
+    EXPECT_EQ(place.size(), QSize(400, 400));
+    EXPECT_EQ(place.left(), hvx::Geometry(main).right() + 1 + 20);
+    // The outer ring's label at 12 o'clock, once painted, and the whole window.
+    const QRect top = QRect(180, 14, 40, 20).translated(place.topLeft());
+    ASSERT_TRUE(hvx::WaitUntil([&] { return HasText(hvx::Shot(top)); })) << "no label at 12 o'clock";
+    const QImage keyC = hvx::Shot(top);
+    const QImage circleC = hvx::Shot(place);
+
+    // The key list has the focus in the main window: the next key down is C♯.
+    hvx::Keys(main, "Down");
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(top) != keyC; })) << "the label at 12 o'clock did not change";
+    hvx::Keys(main, "Up");
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(place) == circleC; })) << "key C did not come back";
+
+    ChooseToolsCircle(main);
+    QTest::qWait(500); // time enough for a second window to show, were one made
+    EXPECT_EQ(CircleWindows(), QStringList{circle});
+
+    hvx::Keys(main, "ctrl+q");
+    ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
+    EXPECT_EQ(app.process.exitCode(), 0);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return hvx::RunTests(argc, argv, g_executable);
+}

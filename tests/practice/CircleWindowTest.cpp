@@ -1,0 +1,306 @@
+// The circle-of-fifths window in a launched application: Tools > Circle opens one window beside
+// the front main window, its rings follow that window's key, spelling and marker mode while
+// "Follow Tonality" is ticked, the triangle folds the key-signature table, closing stores the
+// place, and the disc, an arrow head and the mascot are drawn where they belong.
+#include "app/AppFixture.h"
+#include "keyboard/HVContainer.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/HVListBox.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/wMain.h"
+#include "platform/GeneralUtilities.h"
+#include "practice/CircleArrows.h"
+#include "practice/PracticeCommands.h"
+#include "practice/MascotCanvas.h"
+#include "practice/WCircle.h"
+#include "settings/WindowPositions.h"
+#include "theory/qt/TonalityHelper.h"
+#include "widgets/Graphics.h"
+#include "widgets/PopArrow.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+const QString kCMajorOuter = "C, G, D, A, E, B, F♯, D♭, A♭, E♭, B♭, F";
+const QString kCMajorMiddle = "Am, Em, Bm, F♯m, D♭m, A♭m, E♭m, B♭m, Fm, Cm, Gm, Dm";
+const QString kCMajorInner = "0, 1#, 2#, 3#, 4#, 5#, 6# 6b, 7# 5b, 4b, 3b, 2b, 1b";
+
+QString Ring(const WCircle& w, QLabel* (WCircle::*label)(int) const)
+{
+    QStringList texts;
+    for (int i = 0; i < 12; ++i)
+        texts << (w.*label)(i)->text();
+    return texts.join(QStringLiteral(", "));
+}
+
+QList<WCircle*> CircleWindows()
+{
+    QList<WCircle*> found;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* circle = qobject_cast<WCircle*>(w); circle && circle->isVisible())
+            found << circle;
+    }
+    return found;
+}
+
+class CircleWindowTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        app_ = MakeApp({{0, 0, 1200, 1920}});
+        shell_ = std::make_unique<AppShell>(*app_);
+        PracticeCommands::Bind(*app_);
+        app_->SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
+        ASSERT_TRUE(app_->Open());
+        main_ = qobject_cast<wMain*>(app_->GetFrontWindow());
+        ASSERT_NE(main_, nullptr);
+        main_->move(100, 60);
+    }
+
+    void TearDown() override
+    {
+        if (app_)
+            app_->Close();
+        shell_.reset();
+        app_.reset();
+    }
+
+    // Tools > Circle; the circle window then open.
+    WCircle* ChooseCircle()
+    {
+        MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+        const QList<WCircle*> open = CircleWindows();
+        return open.size() == 1 ? open.first() : nullptr;
+    }
+
+    void ChooseKey(int row) { main_->ListBoxTonalite()->setCurrentRow(row); }
+
+    std::unique_ptr<AppShell> shell_;
+    wMain* main_ = nullptr;
+};
+
+TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
+{
+    EXPECT_FALSE(app_->CircleOn);
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_TRUE(app_->CircleOn);
+    EXPECT_EQ(app_->GetCircleWindow(), circle);
+    EXPECT_EQ(circle->windowTitle(), QStringLiteral("Circle"));
+    EXPECT_EQ(circle->size(), QSize(400, 400));
+    EXPECT_TRUE(circle->windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(circle->pos(), QPoint(100 + main_->frameGeometry().width() + 20, 60));
+    EXPECT_TRUE(circle->CheckBoxCircle()->isChecked());
+    EXPECT_EQ(circle->CheckBoxCircle()->text(), QStringLiteral("Follow Tonality"));
+    EXPECT_EQ(circle->PopArrow1()->Facing, 0);
+    EXPECT_EQ(Ring(*circle, &WCircle::CText), kCMajorOuter);
+    EXPECT_EQ(Ring(*circle, &WCircle::Minor), kCMajorMiddle);
+    EXPECT_EQ(Ring(*circle, &WCircle::AltText), kCMajorInner);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(circle->CText(i)->geometry(), QRect(WCircle::OuterAt(i), QSize(40, 20)));
+        EXPECT_EQ(circle->Minor(i)->geometry(), QRect(WCircle::MiddleAt(i), QSize(40, 20)));
+        EXPECT_EQ(circle->AltText(i)->geometry(), QRect(WCircle::InnerAt(i), QSize(40, 20)));
+    }
+    EXPECT_EQ(WCircle::OuterAt(3), QPoint(364, 182));
+    EXPECT_EQ(WCircle::InnerAt(8), QPoint(96, 245));
+
+    // Again, with the main window in front: the same window comes to the front.
+    main_->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(ChooseCircle(), circle);
+    QApplication::processEvents();
+    EXPECT_EQ(CircleWindows().size(), 1);
+    EXPECT_EQ(app_->Windows().Windows().first(), circle);
+    EXPECT_TRUE(app_->CircleOn);
+}
+
+TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        QString outer;
+        QString middle;
+        QString inner;
+    };
+    const QString none = ", , , , , , , , , , , ";
+    const QString fromG = "1#, 2#, 3#, 4#, 5#, 6# 6b, 7# 5b, 4b, 3b, 2b, 1b, 0";
+    const QString fromDFlat = "7# 5b, 4b, 3b, 2b, 1b, 0, 1#, 2#, 3#, 4#, 5#, 6# 6b";
+    const Step steps[] = {
+        {"key G", [this] { ChooseKey(7); }, "G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C",
+         "Em, Bm, F♯m, C♯m, A♭m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am", fromG},
+        {"key C♯", [this] { ChooseKey(1); }, "C♯, G♯, D♯, A♯, E♯, B♯, F♯♯, D, A, E, B, F♯",
+         "A♯m, E♯m, B♯m, F♯♯m, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
+        {"flat spelling", [this] { main_->BtnBemol()->click(); }, "D♭, A♭, E♭, B♭, F, C, G, E♭♭, B♭♭, F♭, C♭, G♭",
+         "B♭m, Fm, Cm, Gm, E♭♭m, B♭♭m, F♭m, C♭m, G♭m, D♭m, A♭m, E♭m", fromDFlat},
+        {"interval names", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton); },
+         "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4", none, fromDFlat},
+        {"order numbers", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton3(), Qt::LeftButton); },
+         "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", none, fromDFlat},
+        {"note names again, key C",
+         [this] {
+             QTest::mouseClick(main_->TheHVContainer()->RadioButton1(), Qt::LeftButton);
+             ChooseKey(0);
+         },
+         kCMajorOuter, kCMajorMiddle, kCMajorInner},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(Ring(*circle, &WCircle::CText), s.outer) << s.name;
+        EXPECT_EQ(Ring(*circle, &WCircle::Minor), s.middle) << s.name;
+        EXPECT_EQ(Ring(*circle, &WCircle::AltText), s.inner) << s.name;
+    }
+    // The keyboard keeps the marker mode it was given.
+    QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton);
+    EXPECT_EQ(main_->CircleMarkerMode(), 2);
+}
+
+TEST_F(CircleWindowTest, UntickedBoxFreezesTheRingsUntilTickedAgain)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    circle->CheckBoxCircle()->click();
+    ASSERT_FALSE(circle->CheckBoxCircle()->isChecked());
+    ChooseKey(7);
+    QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton);
+    EXPECT_EQ(Ring(*circle, &WCircle::CText), kCMajorOuter);
+    EXPECT_EQ(Ring(*circle, &WCircle::Minor), kCMajorMiddle);
+    EXPECT_EQ(Ring(*circle, &WCircle::AltText), kCMajorInner);
+
+    circle->CheckBoxCircle()->click();
+    EXPECT_EQ(Ring(*circle, &WCircle::CText), "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4");
+    EXPECT_EQ(circle->AltText(0)->text(), "1#");
+}
+
+TEST_F(CircleWindowTest, WithoutAMainWindowNothingOpensAndTheRingsKeepTheirBuiltTexts)
+{
+    main_->hide();
+    ASSERT_EQ(app_->GetFrontWindow(), nullptr);
+    EXPECT_EQ(ChooseCircle(), nullptr);
+    EXPECT_FALSE(app_->CircleOn);
+
+    app_->CircleOn = true;
+    auto* circle = new WCircle(*app_);
+    circle->show();
+    EXPECT_EQ(Ring(*circle, &WCircle::CText), "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
+    EXPECT_EQ(Ring(*circle, &WCircle::Minor), "Am, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em");
+    EXPECT_EQ(Ring(*circle, &WCircle::AltText), "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0");
+    app_->CircleDraw(circle);
+    EXPECT_EQ(circle->CText(0)->text(), "1");
+    circle->close();
+    EXPECT_FALSE(app_->CircleOn);
+}
+
+TEST_F(CircleWindowTest, TriangleUnfoldsTheKeySignatureTableAndFoldsItAgain)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    const QRect table = circle->TonalityHelper1()->geometry();
+    EXPECT_EQ(table, QRect(20, 400, 360, TonalityHelper::kHeight));
+    EXPECT_FALSE(circle->rect().intersects(table));
+
+    circle->PopArrow1()->PressAt(5, 5);
+    EXPECT_EQ(circle->PopArrow1()->Facing, 1);
+    EXPECT_EQ(circle->size(), QSize(400, 672));
+    EXPECT_TRUE(circle->rect().contains(table));
+    EXPECT_EQ(circle->height() - table.bottom() - 1, 18);
+
+    circle->PopArrow1()->PressAt(5, 5);
+    EXPECT_EQ(circle->PopArrow1()->Facing, 0);
+    EXPECT_EQ(circle->size(), QSize(400, 400));
+}
+
+TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    circle->PopArrow1()->PressAt(5, 5);
+    circle->Canvas1()->PressAt(50, 50);
+    circle->CheckBoxCircle()->click();
+    circle->move(500, 300);
+    circle->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_EQ(app_->GetCircleWindow(), nullptr);
+    WindowPositions stored;
+    ASSERT_TRUE(DB::ReadWindowPositions(app_->ZQDB(), stored).ok());
+    EXPECT_EQ(stored.CircleTop, 300);
+    EXPECT_EQ(stored.CircleLeft, 500);
+
+    QTest::qWait(0); // the closed window goes
+    WCircle* again = ChooseCircle();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), QPoint(500, 300));
+    EXPECT_EQ(again->size(), QSize(400, 400));
+    EXPECT_EQ(again->PopArrow1()->Facing, 0);
+    EXPECT_FALSE(again->Canvas1()->PindleOn);
+    EXPECT_TRUE(again->CheckBoxCircle()->isChecked());
+    EXPECT_EQ(Ring(*again, &WCircle::CText), kCMajorOuter);
+}
+
+TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
+{
+    app_->prefs().Pref_Interface_Window_Background_Color = QColor(0x20, 0x40, 0x60);
+    app_->prefs().Pref_Interface_WithBackGround = false;
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    // A new window shows the chosen colour whatever the setting says.
+    EXPECT_TRUE(hv::HasOwnBackground(circle));
+    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
+    circle->Event_ContentsChanged();
+    EXPECT_FALSE(hv::HasOwnBackground(circle));
+    app_->prefs().Pref_Interface_WithBackGround = true;
+    circle->Event_ContentsChanged();
+    EXPECT_TRUE(hv::HasOwnBackground(circle));
+}
+
+// Pixels of the window, at the window's own coordinates.
+QImage Shot(QWidget* w)
+{
+    return w->grab().toImage().scaled(w->size());
+}
+
+int NonWhitePixels(const QImage& image, const QRect& area)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    return n;
+}
+
+TEST_F(CircleWindowTest, DrawsTheDiscAnArrowAndTheMascot)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    const QImage before = Shot(circle);
+    const auto rgb = [&before](int x, int y) { return before.pixel(x, y) & 0xFFFFFFu; };
+    EXPECT_EQ(rgb(200, 100), WCircle::kDiscColour) << "inside the disc";
+    EXPECT_EQ(rgb(40, 200), WCircle::kDiscBorderColour) << "the disc's left edge";
+    EXPECT_EQ(rgb(200, 359), WCircle::kDiscBorderColour) << "the disc's bottom edge";
+    EXPECT_EQ(rgb(390, 30), hv::RgbFromColor(app_->prefs().Pref_Interface_Window_Background_Color))
+        << "outside the disc";
+    // The right arrow's head hangs below the end of its shaft, at (150, 50) of the arrows.
+    const QColor tinge = CircleArrows::TingeColour(circle->CanvaTest()->palette());
+    EXPECT_EQ(rgb(WCircle::kArrowsAt.x() + 151, WCircle::kArrowsAt.y() + 53), hv::RgbFromColor(tinge));
+    EXPECT_EQ(rgb(WCircle::kArrowsAt.x() + 11, WCircle::kArrowsAt.y() + 53), hv::RgbFromColor(tinge));
+
+    const QRect square(WCircle::kMascotAt, QSize(MascotCanvas::kSize, MascotCanvas::kSize));
+    EXPECT_EQ(NonWhitePixels(before, square), 0);
+    circle->Canvas1()->PressAt(10, 10);
+    EXPECT_TRUE(circle->Canvas1()->PindleOn);
+    EXPECT_GT(NonWhitePixels(Shot(circle), square), 500);
+    circle->Canvas1()->PressAt(10, 10);
+    EXPECT_FALSE(circle->Canvas1()->PindleOn);
+    EXPECT_EQ(NonWhitePixels(Shot(circle), square), 0);
+}
+
+} // namespace
