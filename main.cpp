@@ -6,6 +6,8 @@
 #include "mainwindow/wMain.h"
 #include "practice/PracticeCommands.h"
 #include "prefs/PrefCycle.h"
+#include "update/UpdateCommands.h"
+#include "update/UpdateSiteRoot.h"
 
 int main(int argc, char* argv[])
 {
@@ -14,6 +16,7 @@ int main(int argc, char* argv[])
     MenuCommands::Bind(shell);
     PracticeCommands::Bind(app);
     PrefCycle::Bind(app);
+    UpdateCommands::Bind(app, UpdateSiteRoot());
     app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
     return app.Run();
 }

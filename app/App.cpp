@@ -74,6 +74,11 @@ void App::SetMainWindowFactory(MainWindowFactory factory)
     mainWindowFactory_ = std::move(factory);
 }
 
+void App::SetLaunchFinished(std::function<void()> hook)
+{
+    launchFinished_ = std::move(hook);
+}
+
 void App::SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens)
 {
     if (screens)
@@ -169,6 +174,8 @@ void App::AppInit2()
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {}))
         ShowSilentNotice(notice);
+    if (launchFinished_)
+        launchFinished_();
 }
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask

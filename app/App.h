@@ -47,6 +47,9 @@ public:
     static QString VersionText(int major, int minor, int fix);
 
     void SetMainWindowFactory(MainWindowFactory factory);
+    // Runs at the end of a launch that opened the first main window (the automatic update
+    // check starts there).
+    void SetLaunchFinished(std::function<void()> hook);
 
     // Launches (Open) and runs the event loop; returns the process's exit status.
     int Run();
@@ -136,6 +139,7 @@ private:
     Prefs prefs_;
     WindowRegistry registry_;
     MainWindowFactory mainWindowFactory_;
+    std::function<void()> launchFinished_;
     int exitStatus_ = 0;
     bool opened_ = false;
     bool closed_ = false;

@@ -1,0 +1,165 @@
+// The update check against a loopback server: what it asks for, what it records, and how it
+// ends for newer, equal, malformed, failing, slow, oversized and redirected answers.
+#include "UpdateFixture.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+
+const QByteArray kNotes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 What's new\\par - faster}";
+const QDateTime kOldCheck(QDate(2020, 1, 2), QTime(3, 4, 5));
+
+} // namespace
+
+using Outcome = UpdateCheck::Outcome;
+
+TEST_F(UpdateFixture, NewerVersionRequestsNotesAndOffersThemInTheWindow)
+{
+    server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2.0.1%mac/Harmovia-1.2.0.1.deb%win/Setup.exe\r\n"));
+    server.Set("/hvupdate/HVversion1201.rtf", TestHttpServer::Ok(kNotes));
+
+    EXPECT_EQ(RunCheck(false), Outcome::Offered);
+
+    EXPECT_EQ(server.requests, QStringList({"/hvupdate/HVversion.txt", "/hvupdate/HVversion1201.rtf"}));
+    WUpdate2* w = check->Window();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Update");
+    EXPECT_EQ(w->size(), QSize(460, 430));
+    EXPECT_EQ(w->VersionField()->toPlainText(), "What's new\n- faster");
+    EXPECT_EQ(w->EditField1()->text(), "A new version is available. Would you like to download it now ?");
+    EXPECT_EQ(w->MacAppName, "mac/Harmovia-1.2.0.1.deb");
+    EXPECT_EQ(w->WinAppName, "win/Setup.exe");
+    EXPECT_EQ(w->VersionNumber, "1201");
+    EXPECT_TRUE(prefs.Pref_LastDayCheck.isValid());
+    EXPECT_FALSE(messageTimer.isActive());
+}
+
+TEST_F(UpdateFixture, ComparisonDecidesBetweenOfferAndLatest)
+{
+    struct Case {
+        const char* app;
+        const char* server;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"1.2", "1.2.0.0", Outcome::Latest},
+        {"1.2", "1.2.0.1", Outcome::Offered},
+        {"1.2.1", "1.3.0.0", Outcome::Offered},
+        {"1.2.1", "1.3", Outcome::Offered},
+    };
+    for (const Case& c : cases) {
+        server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok(QByteArray(c.server) + "%x.deb%y"));
+        EXPECT_EQ(RunCheck(false, c.app), c.outcome) << c.app << " vs " << c.server;
+    }
+}
+
+TEST_F(UpdateFixture, LatestVersionArmsTheMainWindowsMessageOnlyWhenAsked)
+{
+    server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2.0.0%x.deb%y"));
+    prefs.Pref_LastDayCheck = kOldCheck;
+
+    EXPECT_EQ(RunCheck(false), Outcome::Latest);
+    EXPECT_FALSE(messageTimer.isActive());
+    EXPECT_GT(prefs.Pref_LastDayCheck, kOldCheck); // recorded also when nothing is newer
+
+    EXPECT_EQ(RunCheck(true), Outcome::Latest);
+    EXPECT_TRUE(messageTimer.isActive());
+    EXPECT_EQ(server.requests.count("/hvupdate/HVversion.txt"), 2);
+    EXPECT_EQ(server.requests.size(), 2); // no notes asked for
+}
+
+TEST_F(UpdateFixture, MalformedVersionFilesOfferNothingAndKeepTheLastCheckDate)
+{
+    const QByteArray replies[] = {"1.3%x.deb", "1.3%x.deb%y%z", "%x.deb%y", "1.3b%x.deb%y", "../../1%x.deb%y",
+                                  "<html><body>Welcome</body></html>"};
+    for (const QByteArray& reply : replies) {
+        prefs.Pref_LastDayCheck = kOldCheck;
+        server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok(reply));
+        EXPECT_EQ(RunCheck(false), Outcome::Failed) << reply.constData();
+        EXPECT_EQ(prefs.Pref_LastDayCheck, kOldCheck) << reply.constData();
+        EXPECT_EQ(check->Window(), nullptr);
+    }
+    EXPECT_FALSE(server.requests.join(' ').contains(".rtf"));
+}
+
+TEST_F(UpdateFixture, ErrorStatusIsAFailureThatOnlyAnAskedCheckReports)
+{
+    for (int status : {404, 500}) {
+        // A well-formed body does not make an error page an answer.
+        server.Set("/hvupdate/HVversion.txt", {status, "9.9%x.deb%y", {}, TestHttpServer::Send::Whole, 5, 30, true});
+        prefs.Pref_LastDayCheck = kOldCheck;
+
+        EXPECT_EQ(RunCheck(false), Outcome::Failed) << status;
+        EXPECT_EQ(TopLevel("UpdateCheckFailed"), nullptr) << "an automatic check stays silent";
+
+        EXPECT_EQ(RunCheck(true), Outcome::Failed) << status;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        ASSERT_NE(box, nullptr) << status;
+        EXPECT_EQ(box->text(), "The check for update failed.");
+        EXPECT_TRUE(box->informativeText().contains(QString::number(status)));
+        EXPECT_FALSE(box->isModal());
+        delete box;
+        EXPECT_EQ(prefs.Pref_LastDayCheck, kOldCheck);
+    }
+}
+
+TEST_F(UpdateFixture, StalledServerEndsInATimeOut)
+{
+    server.Set("/hvupdate/HVversion.txt", {200, "1.3%x.deb%y", {}, TestHttpServer::Send::Never, 5, 30, true});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(RunCheck(true), Outcome::Failed);
+    EXPECT_GE(clock.elapsed(), limits.checkTimeoutMs - 50);
+    auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(), "The server did not answer in time.");
+}
+
+TEST_F(UpdateFixture, OversizedVersionFileIsRefused)
+{
+    const QByteArray big = "1.3%x.deb%" + QByteArray(5000, 'y');
+    for (bool withLength : {true, false}) {
+        server.Set("/hvupdate/HVversion.txt", {200, big, {}, TestHttpServer::Send::Whole, 5, 30, withLength});
+        EXPECT_EQ(RunCheck(true), Outcome::Failed);
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->informativeText(), "The server sent more data than expected.");
+        delete box;
+    }
+}
+
+TEST_F(UpdateFixture, RedirectToPlainHttpIsNotFollowed)
+{
+    const QByteArray target = server.Root().toString().toUtf8() + "elsewhere.txt";
+    server.Set("/hvupdate/HVversion.txt", {302, "", {{"Location", target}}, TestHttpServer::Send::Whole, 5, 30, true});
+    server.Set("/hvupdate/elsewhere.txt", TestHttpServer::Ok("9.9%x.deb%y"));
+
+    EXPECT_EQ(RunCheck(false), Outcome::Failed);
+    EXPECT_EQ(server.requests, QStringList({"/hvupdate/HVversion.txt"}));
+}
+
+TEST_F(UpdateFixture, MissingNotesStillOfferTheVersion)
+{
+    server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.3%x.deb%y"));
+    EXPECT_EQ(RunCheck(false), Outcome::Offered);
+    ASSERT_NE(check->Window(), nullptr);
+    EXPECT_TRUE(check->Window()->VersionField()->toPlainText().isEmpty());
+}
+
+TEST_F(UpdateFixture, ASecondRequestJoinsTheCheckInFlight)
+{
+    server.Set("/hvupdate/HVversion.txt", {200, "1.2%x.deb%y", {}, TestHttpServer::Send::Pieces, 2, 100, true});
+    UpdateCheck& c = Check();
+    QSignalSpy ended(&c, &UpdateCheck::finished);
+    c.TestForUpdate(false);
+    c.TestForUpdate(true);
+    ASSERT_TRUE(ended.wait(5000));
+    QTest::qWait(200);
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(messageTimer.isActive()); // the user's request made it speak
+}

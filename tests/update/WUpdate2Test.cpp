@@ -1,0 +1,209 @@
+// The update window's download into a temporary Desktop folder: progress, the saved file,
+// an existing file left alone, interrupted and refused transfers, hostile names, closing.
+#include "UpdateFixture.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+QByteArray Payload(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i * 7 + i / 13);
+    return bytes;
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class WUpdate2Test : public UpdateFixture {
+protected:
+    WUpdate2& Window(const QString& macPath)
+    {
+        window = new WUpdate2(server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
+        window->SetSaveFolder(desktop.path());
+        window->MacAppName = macPath;
+        window->show();
+        return *window;
+    }
+
+    // Presses Download and waits for the download's end; returns the saved path (empty: failed).
+    QString Download(WUpdate2& w)
+    {
+        QSignalSpy ended(&w, &WUpdate2::downloadEnded);
+        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+        EXPECT_TRUE(ended.wait(5000)) << "the download did not end";
+        return ended.isEmpty() ? QString() : ended.first().first().toString();
+    }
+
+    void TearDown() override
+    {
+        delete window.data();
+        UpdateFixture::TearDown();
+    }
+
+    QPointer<WUpdate2> window;
+};
+
+TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
+{
+    const QByteArray body = Payload(200000);
+    server.Set("/hvupdate/a/b/Harmovia-1.3.deb", {200, body, {}, TestHttpServer::Send::Pieces, 5, 150, true});
+    WUpdate2& w = Window("a/b/Harmovia-1.3.deb");
+    EXPECT_FALSE(w.STMessage()->isVisible());
+    EXPECT_FALSE(w.ProgressBar1()->isVisible());
+
+    QList<int> values;
+    QObject::connect(w.ProgressBar1(), &QProgressBar::valueChanged, [&values](int v) { values << v; });
+    QSignalSpy ended(&w, &WUpdate2::downloadEnded);
+    QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+    EXPECT_EQ(w.STMessage()->text(), "DownloadingHarmovia-1.3.deb...");
+    EXPECT_TRUE(w.STMessage()->isVisible());
+    EXPECT_TRUE(w.ProgressBar1()->isVisible());
+    EXPECT_FALSE(w.BevelButton1()->isEnabled());
+    EXPECT_FALSE(w.BevelButton2()->isEnabled());
+    ASSERT_TRUE(ended.wait(5000));
+
+    const QString saved = desktop.filePath("Harmovia-1.3.deb");
+    EXPECT_EQ(ended.first().first().toString(), saved);
+    EXPECT_EQ(server.requests, QStringList({"/hvupdate/a/b/Harmovia-1.3.deb"}));
+    EXPECT_EQ(DesktopFiles(), QStringList({"Harmovia-1.3.deb"}));
+    EXPECT_EQ(Read(saved), body);
+    EXPECT_FALSE(QFileInfo(saved).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    // Several steps between 0 and 100 were shown on the way.
+    EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }), 2);
+
+    QTest::qWait(50);
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window stays open after saving";
+    auto* box = qobject_cast<QMessageBox*>(TopLevel("DownloadCompleted"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "The new version has beeen downloaded on desktop !");
+    EXPECT_FALSE(box->isModal());
+}
+
+TEST_F(WUpdate2Test, AnExistingDesktopFileIsKeptAndTheDownloadTakesAFreeName)
+{
+    QFile mine(desktop.filePath("name.dmg"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own file");
+    mine.close();
+    server.Set("/hvupdate/name.dmg", TestHttpServer::Ok("new version"));
+
+    EXPECT_EQ(Download(Window("name.dmg")), desktop.filePath("name (2).dmg"));
+
+    EXPECT_EQ(Read(desktop.filePath("name.dmg")), "the user's own file");
+    EXPECT_EQ(Read(desktop.filePath("name (2).dmg")), "new version");
+    EXPECT_EQ(DesktopFiles().size(), 2);
+}
+
+TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
+{
+    struct Case {
+        const char* name;
+        TestHttpServer::Response response;
+        qint64 cap;
+        const char* reason;
+    };
+    using Send = TestHttpServer::Send;
+    const Case cases[] = {
+        {"error page", {404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 404"},
+        {"server error", {500, "oops", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 500"},
+        {"interrupted", {200, Payload(100000), {}, Send::CutOff, 6, 30, true}, 1 << 20, "could not be reached"},
+        {"stalled", {200, Payload(100000), {}, Send::Never, 5, 30, true}, 1 << 20, "did not answer in time"},
+        {"oversized", {200, Payload(5000), {}, Send::Pieces, 3, 20, true}, 4000, "more data than expected"},
+        {"oversized, no length", {200, Payload(5000), {}, Send::Pieces, 3, 20, false}, 4000, "more data than expected"},
+    };
+    for (const Case& c : cases) {
+        limits.downloadBytes = c.cap;
+        server.Set("/hvupdate/pkg/file.deb", c.response);
+        WUpdate2& w = Window("pkg/file.deb");
+        EXPECT_TRUE(Download(w).isEmpty()) << c.name;
+        EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
+        EXPECT_TRUE(w.isVisible()) << c.name;
+        EXPECT_TRUE(w.STMessage()->text().startsWith("The download failed.")) << c.name;
+        EXPECT_TRUE(w.STMessage()->text().contains(c.reason)) << c.name << ": " << w.STMessage()->text().toStdString();
+        EXPECT_FALSE(w.ProgressBar1()->isVisible()) << c.name;
+        EXPECT_TRUE(w.BevelButton1()->isEnabled()) << c.name;
+        EXPECT_TRUE(w.BevelButton2()->isEnabled()) << c.name;
+        EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr) << c.name;
+        delete window.data();
+    }
+}
+
+TEST_F(WUpdate2Test, ClosingDuringTheDownloadCancelsItAndWritesNothing)
+{
+    server.Set("/hvupdate/slow.deb", {200, Payload(100000), {}, TestHttpServer::Send::Pieces, 20, 100, true});
+    WUpdate2& w = Window("slow.deb");
+    QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+    QTest::qWait(350); // some pieces have arrived
+    w.close();
+    QTest::qWait(300);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(DesktopFiles().isEmpty()) << DesktopFiles().join(", ").toStdString();
+    EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr);
+}
+
+TEST_F(WUpdate2Test, HostileFileNamesAreRefusedWithoutARequest)
+{
+    for (const char* path : {"dir/", "a/..", ".bashrc", "x/name with space.deb", "pkg/x;y.deb"}) {
+        WUpdate2& w = Window(path);
+        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+        QTest::qWait(20);
+        EXPECT_EQ(w.STMessage()->text(), "The download failed. The server named no usable file name.") << path;
+        EXPECT_TRUE(w.BevelButton2()->isEnabled()) << path;
+        delete window.data();
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_TRUE(DesktopFiles().isEmpty());
+}
+
+TEST_F(WUpdate2Test, UnknownSizeShowsActivity)
+{
+    server.Set("/hvupdate/nolength.deb", {200, Payload(50000), {}, TestHttpServer::Send::Pieces, 4, 150, false});
+    WUpdate2& w = Window("nolength.deb");
+    int busyMaximum = -1;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (window && window->ProgressBar1()->maximum() == 0)
+            busyMaximum = 0;
+    });
+    probe.start(1);
+    EXPECT_FALSE(Download(w).isEmpty());
+    EXPECT_EQ(busyMaximum, 0);
+}
+
+TEST_F(WUpdate2Test, LaterAndCtrlWCloseTheWindowWithoutARequest)
+{
+    WUpdate2& later = Window("x.deb");
+    QTest::mouseClick(later.BevelButton2(), Qt::LeftButton);
+    QTest::qWait(20);
+    EXPECT_TRUE(window.isNull());
+
+    WUpdate2& keyed = Window("x.deb");
+    QTest::keyClick(keyed.EditField1(), Qt::Key_W, Qt::ControlModifier);
+    QTest::qWait(20);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(WUpdate2Test, NothingIsWrittenOutsideTheGivenFolder)
+{
+    server.Set("/hvupdate/x.deb", TestHttpServer::Ok("data"));
+    EXPECT_FALSE(Download(Window("x.deb")).isEmpty());
+    for (auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        EXPECT_TRUE(QDir(folder).isEmpty() || !QDir(folder).exists()) << folder.toStdString();
+    }
+}

@@ -1,0 +1,21 @@
+// Texts of the update check and its window. The "latest version" message is declared with the
+// main window, which shows it.
+#pragma once
+
+#include "platform/Texts.h"
+
+namespace ZQUpdateModule {
+
+HV_TEXT(ZQUpdateModule, kWindowTitle, "Update")
+HV_TEXT(ZQUpdateModule, kCheckFailed, "The check for update failed.")
+HV_TEXT(ZQUpdateModule, kDownloadFailed, "The download failed.")
+HV_TEXT(ZQUpdateModule, kNetworkError, "The server could not be reached.")
+HV_TEXT(ZQUpdateModule, kHttpError, "The server answered with an error:")
+HV_TEXT(ZQUpdateModule, kTimedOut, "The server did not answer in time.")
+HV_TEXT(ZQUpdateModule, kTooLarge, "The server sent more data than expected.")
+HV_TEXT(ZQUpdateModule, kUnsafeAddress, "The server's address is not a secure one.")
+HV_TEXT(ZQUpdateModule, kWriteError, "The file could not be written:")
+HV_TEXT(ZQUpdateModule, kBadVersionFile, "The server's version file could not be read.")
+HV_TEXT(ZQUpdateModule, kBadFileName, "The server named no usable file name.")
+
+} // namespace ZQUpdateModule

@@ -1,0 +1,77 @@
+// The update window: offers a newer version with its release notes, and downloads the file
+// that the version file names into the Desktop folder (Downloads when there is no Desktop).
+// Not modal; one window at a time (the update check keeps it). Closing it during a download
+// cancels the download and writes nothing.
+#pragma once
+
+#include "update/UpdateSite.h"
+
+#include <QColor>
+#include <QNetworkAccessManager>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class FileDownload;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTextEdit;
+
+class WUpdate2 : public QWidget {
+    Q_OBJECT
+public:
+    WUpdate2(QUrl siteRoot, const QColor& background, UpdateSite::Limits limits, QWidget* parent = nullptr);
+    ~WUpdate2() override;
+
+    // Filled by the update check.
+    QString MacAppName;
+    QString WinAppName;
+    QString VersionNumber;
+    void SetNotes(const QString& plainText);
+
+    // Where a download is saved; by default the Desktop, or Downloads when there is none.
+    void SetSaveFolder(const QString& folder) { saveFolder_ = folder; }
+    static QString DefaultSaveFolder();
+
+    QLineEdit* EditField1() const { return editField1_; }
+    QTextEdit* VersionField() const { return versionField_; }
+    QLabel* STMessage() const { return stMessage_; }
+    QProgressBar* ProgressBar1() const { return progressBar1_; }
+    QPushButton* BevelButton1() const { return bevelButton1_; }
+    QPushButton* BevelButton2() const { return bevelButton2_; }
+
+    void BevelButton1_Action();
+    void BevelButton2_Action();
+
+signals:
+    // A download ended: saved at path, or failed (path empty).
+    void downloadEnded(const QString& path);
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreateControls();
+    void Progress(qint64 received, qint64 total);
+    void Saved(const QString& path);
+    void Failed(const QString& reason);
+    void ShowStatus(const QString& text);
+
+    QUrl siteRoot_;
+    UpdateSite::Limits limits_;
+    QString saveFolder_;
+    QNetworkAccessManager network_;
+    std::unique_ptr<FileDownload> download_;
+    QLineEdit* editField1_ = nullptr;
+    QTextEdit* versionField_ = nullptr;
+    QLabel* stMessage_ = nullptr;
+    QProgressBar* progressBar1_ = nullptr;
+    QPushButton* bevelButton2_ = nullptr;
+    QPushButton* bevelButton1_ = nullptr;
+};
