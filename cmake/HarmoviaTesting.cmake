@@ -33,20 +33,37 @@ function(hv_add_benchmark)
   set_property(GLOBAL APPEND PROPERTY HV_BENCHMARKS ${B_NAME})
 endfunction()
 
-# hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...]): a program that drives the real
-# executable on a virtual X server (xvfb-run, xdotool); left out where either tool is missing.
+# hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...] [EXECUTABLE target] [ARGS ...]):
+# a program that drives the real executable on a virtual X server (xvfb-run, xdotool); left out
+# where either tool is missing. It is given the executable's path, then ARGS. The executable is
+# harmovia_offline unless another build of it is named: never the shipped one, whose update check
+# would reach the maker's server.
 function(hv_add_x_test)
-  cmake_parse_arguments(X "" "NAME;TEST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(X "" "NAME;TEST;EXECUTABLE" "SOURCES;LIBS;ARGS" ${ARGN})
   find_program(XVFB_RUN xvfb-run)
   find_program(XDOTOOL xdotool)
   if(NOT XVFB_RUN OR NOT XDOTOOL)
     return()
   endif()
+  if(NOT X_EXECUTABLE)
+    set(X_EXECUTABLE harmovia_offline)
+  endif()
   add_executable(${X_NAME} ${X_SOURCES})
   target_link_libraries(${X_NAME} PRIVATE hv_x_session ${X_LIBS})
-  add_dependencies(${X_NAME} harmovia)
+  add_dependencies(${X_NAME} ${X_EXECUTABLE})
   add_test(NAME ${X_TEST}
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:harmovia>)
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
   set_tests_properties(${X_TEST} PROPERTIES LABELS gui TIMEOUT 120
     ENVIRONMENT "JACK_NO_START_SERVER=1;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# hv_add_app_executable(NAME x UPDATE_URL url): the real executable again, with its update site
+# root on a loopback address, for the tests that launch it.
+function(hv_add_app_executable)
+  cmake_parse_arguments(E "" "NAME;UPDATE_URL" "" ${ARGN})
+  add_executable(${E_NAME} ${PROJECT_SOURCE_DIR}/main.cpp)
+  target_link_libraries(${E_NAME} PRIVATE hv_app ${HV_APP_LIBRARIES})
+  target_compile_definitions(${E_NAME} PRIVATE HV_UPDATE_URL="${E_UPDATE_URL}")
+  # The error report names the routines on the stack from the dynamic symbol table.
+  set_target_properties(${E_NAME} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
