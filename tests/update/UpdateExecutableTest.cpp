@@ -1,7 +1,8 @@
 // The real executable, built with its update site root on this test's loopback server, on a
 // virtual X server (run under xvfb-run) with an empty home folder: the launch check asks for
 // the version file and, finding the same version, says nothing; Help > Check for update...
-// asks again and, for a newer version, opens the window "Update" with the release notes.
+// asks again and, for a newer version, opens the window "Update" with the release notes, which
+// Ctrl+W closes.
 #include "TestHttpServer.h"
 #include "XSession.h"
 
@@ -86,6 +87,13 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
         for (int x = 0; x < shot.width(); ++x)
             dark += qGray(shot.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200) << "the notes area shows no text";
+
+    // Ctrl+W closes the update window, not the main window behind it.
+    Xdotool({"windowfocus", "--sync", Windows("Update").first()});
+    QTest::qWait(200);
+    Xdotool({"key", "ctrl+w"});
+    EXPECT_TRUE(WaitFor([] { return Windows("Update").isEmpty(); }, 5000)) << "Ctrl+W left the update window open";
+    EXPECT_EQ(Windows("Harmovia", 850).size(), 1);
 
     Xdotool({"windowfocus", "--sync", main});
     Xdotool({"key", "ctrl+q"});
