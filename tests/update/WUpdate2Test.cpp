@@ -207,3 +207,28 @@ TEST_F(WUpdate2Test, NothingIsWrittenOutsideTheGivenFolder)
         EXPECT_TRUE(QDir(folder).isEmpty() || !QDir(folder).exists()) << folder.toStdString();
     }
 }
+
+TEST_F(WUpdate2Test, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
+{
+    server.Set("/hvupdate/x.deb", TestHttpServer::Ok("data"));
+    QFile blocker(desktop.filePath("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    WUpdate2& w = Window("x.deb");
+    w.SetSaveFolder(desktop.filePath("not-a-folder/inside"));
+
+    EXPECT_TRUE(Download(w).isEmpty());
+    EXPECT_TRUE(w.STMessage()->text().startsWith("The download failed. The file could not be written:"));
+    EXPECT_TRUE(w.BevelButton1()->isEnabled());
+    EXPECT_EQ(DesktopFiles(), QStringList({"not-a-folder"}));
+}
+
+TEST(WUpdate2Folder, DesktopWhenThereIsOneElseDownloads)
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_FALSE(QFileInfo::exists(desktop)) << "the test home has no Desktop yet";
+    EXPECT_EQ(WUpdate2::DefaultSaveFolder(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    ASSERT_TRUE(QDir().mkpath(desktop));
+    EXPECT_EQ(WUpdate2::DefaultSaveFolder(), desktop);
+    QDir(desktop).removeRecursively();
+}
