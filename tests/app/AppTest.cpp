@@ -97,7 +97,13 @@ TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
         // A small screen: the new main window does not fit, so it goes to its default place.
         auto app = MakeMainApp({{0, 0, 560, 1024}});
         DialogAnswerer answerer;
+        // The launch-finished hook runs once, with the first main window already shown.
+        QList<bool> frontShownAtHook;
+        app->SetLaunchFinished([&] {
+            frontShownAtHook << (app->GetFrontWindow() && app->GetFrontWindow()->isVisible());
+        });
         ASSERT_TRUE(app->Open());
+        EXPECT_EQ(frontShownAtHook, QList<bool>({true}));
         EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
         EXPECT_TRUE(QFile::exists(DB_HV::DBPath()));
         EXPECT_TRUE(DB_HV::DBPath().startsWith(Home()));
@@ -191,7 +197,10 @@ TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
     }
     auto app = MakeMainApp();
     DialogAnswerer answerer;
+    bool hookRan = false;
+    app->SetLaunchFinished([&] { hookRan = true; });
     EXPECT_FALSE(app->Open());
+    EXPECT_FALSE(hookRan);
     EXPECT_NE(app->ExitStatus(), 0);
     EXPECT_EQ(app->MyWindowCount, 0);
     EXPECT_EQ(app->GetFrontWindow(), nullptr);
