@@ -75,18 +75,19 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
         << "requests: " << server.requests.join(", ").toStdString();
     EXPECT_EQ(server.requests.count("/hvupdate/HVversion.txt"), 2);
     ASSERT_TRUE(WaitFor([] { return !Windows("Update").isEmpty(); })) << "no update window";
-    QTest::qWait(500);
     const QRect u = Geometry(Windows("Update").first());
     EXPECT_EQ(u.size(), QSize(460, 430));
 
-    // The notes area holds dark text on its white ground.
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, u.x() + 20, u.y() + 46, 400, 280).toImage();
-    shot.save(qEnvironmentVariable("HV_TEST_OUTPUT", "/tmp") + "/update-window-notes.png");
-    int dark = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            dark += qGray(shot.pixel(x, y)) < 100;
-    EXPECT_GT(dark, 200) << "the notes area shows no text";
+    // The notes area comes to hold dark text on its white ground.
+    auto darkPixelsOfNotes = [&u] {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, u.x() + 20, u.y() + 46, 400, 280).toImage();
+        int dark = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    EXPECT_TRUE(WaitFor([&] { return darkPixelsOfNotes() > 200; }, 5000)) << "the notes area shows no text";
 
     // Ctrl+W closes the update window, not the main window behind it.
     Xdotool({"windowfocus", "--sync", Windows("Update").first()});

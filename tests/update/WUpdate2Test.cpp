@@ -85,8 +85,8 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     // Several steps between 0 and 100 were shown on the way.
     EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }), 2);
 
-    QTest::qWait(50);
-    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window stays open after saving";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }))
+        << "the window stays open after saving";
     auto* box = qobject_cast<QMessageBox*>(TopLevel("DownloadCompleted"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "The new version has beeen downloaded on desktop !");
@@ -147,10 +147,9 @@ TEST_F(WUpdate2Test, ClosingDuringTheDownloadCancelsItAndWritesNothing)
     server.Set("/hvupdate/slow.deb", {200, Payload(100000), {}, TestHttpServer::Send::Pieces, 20, 100, true});
     WUpdate2& w = Window("slow.deb");
     QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-    QTest::qWait(350); // some pieces have arrived
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ProgressBar1()->value() > 0; })) << "no data arrived";
     w.close();
-    QTest::qWait(300);
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(DesktopFiles().isEmpty()) << DesktopFiles().join(", ").toStdString();
     EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr);
 }
@@ -160,7 +159,6 @@ TEST_F(WUpdate2Test, HostileFileNamesAreRefusedWithoutARequest)
     for (const char* path : {"dir/", "a/..", ".bashrc", "x/name with space.deb", "pkg/x;y.deb"}) {
         WUpdate2& w = Window(path);
         QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-        QTest::qWait(20);
         EXPECT_EQ(w.STMessage()->text(), "The download failed. The server named no usable file name.") << path;
         EXPECT_TRUE(w.BevelButton2()->isEnabled()) << path;
         delete window.data();
@@ -188,13 +186,11 @@ TEST_F(WUpdate2Test, LaterAndCtrlWCloseTheWindowWithoutARequest)
 {
     WUpdate2& later = Window("x.deb");
     QTest::mouseClick(later.BevelButton2(), Qt::LeftButton);
-    QTest::qWait(20);
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
 
     WUpdate2& keyed = Window("x.deb");
     QTest::keyClick(keyed.EditField1(), Qt::Key_W, Qt::ControlModifier);
-    QTest::qWait(20);
-    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
