@@ -163,3 +163,20 @@ TEST_F(UpdateFixture, ASecondRequestJoinsTheCheckInFlight)
     EXPECT_EQ(server.requests.size(), 1);
     EXPECT_TRUE(messageTimer.isActive()); // the user's request made it speak
 }
+
+TEST_F(UpdateFixture, APlainHttpRootOffTheMachineIsRefusedWithoutARequest)
+{
+    UpdateCheck::Setup setup;
+    setup.siteRoot = QUrl("http://192.0.2.1/hvupdate/"); // never contacted: refused first
+    setup.appVersion = "1.2";
+    setup.prefs = &prefs;
+    setup.frontMessageTimer = [this] { return &messageTimer; };
+    UpdateCheck refusing(std::move(setup));
+    QSignalSpy ended(&refusing, &UpdateCheck::finished);
+    refusing.TestForUpdate(true);
+    ASSERT_TRUE(ended.wait(1000));
+    EXPECT_EQ(ended.first().first().value<Outcome>(), Outcome::Failed);
+    auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText(), "The server's address is not a secure one.");
+}
