@@ -14,23 +14,22 @@ namespace GuitarModule {
 void InitColorDegre(MyContainer& panel)
 {
     const KeyBoard& kb = panel.Host().TheKeyBoard();
-    for (int d = 1; d <= 12 && d < kb.TabColor.size(); ++d)
-        panel.RectDegre(d)->SetFillColor(kb.TabColor[d]);
+    for (int d = 1; d <= 12 && d < kb.TabColor().size(); ++d)
+        panel.RectDegre(d)->SetFillColor(kb.TabColor()[d]);
 }
 
 void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
 {
     KeyBoard& kb = panel.Host().TheKeyBoard();
-    if (degree < 1 || degree > 12 || degree >= kb.TabColor.size())
+    if (degree < 1 || degree > 12 || degree >= kb.TabColor().size())
         return;
     const std::optional<QColor> chosen
-        = panel.ColorPickerFn()(kb.TabColor[degree], kSelectColor(), panel.window());
+        = panel.ColorPickerFn()(kb.TabColor()[degree], kSelectColor(), panel.window());
     if (!chosen || !chosen->isValid())
         return;
     const QColor colour = chosen->toRgb();
     swatch.SetFillColor(colour);
-    kb.TabColor[degree] = colour;
-    kb.update();
+    kb.SetDegreeColour(degree, colour);
     panel.Host().Pref_FromZQToApp();
 }
 
@@ -45,14 +44,8 @@ bool NeckToClipBoard(const KeyBoard& keyboard)
 
 hv::NoteTitleFn KeyboardTitles(KeyBoard& keyboard)
 {
-    KeyBoard* kb = &keyboard;
-    return [kb](int value, int mode) {
-        const int saved = kb->Note_Degree_Order;
-        kb->Note_Degree_Order = mode;
-        const QString title = kb->GetNoteTitle(value);
-        kb->Note_Degree_Order = saved;
-        return title;
-    };
+    const KeyBoard* kb = &keyboard;
+    return [kb](int value, int mode) { return kb->GetNoteTitle(value, mode); };
 }
 
 } // namespace GuitarModule

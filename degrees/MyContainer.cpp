@@ -228,10 +228,10 @@ void MyContainer::Redraw()
 {
     KeyBoard& kb = host_.TheKeyBoard();
     hv::DegreeCellsInput in;
-    in.tonic = kb.Tonalite;
-    in.degreeList = kb.StrToShow;
-    in.mode = kb.Note_Degree_Order;
-    in.closeVoicing = kb.CloseVoicing;
+    in.tonic = kb.Tonalite();
+    in.degreeList = kb.StrToShow();
+    in.mode = kb.Note_Degree_Order();
+    in.closeVoicing = kb.CloseVoicing();
     in.page = host_.ModePage();
     const hv::DegreeCells cells = hv::ComputeDegreeCells(in, Titles());
     for (int i = 0; i < 12; ++i) {
@@ -245,7 +245,7 @@ void MyContainer::SetRelativeText()
 {
     KeyBoard& kb = host_.TheKeyBoard();
     const hv::RelativeLine line
-        = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(), kb.Tonalite, host_.ModePage(), Titles());
+        = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(), kb.Tonalite(), host_.ModePage(), Titles());
     textRelative_->setText(line.text);
     textRelative_->setVisible(line.textVisible);
     relativeText_->setVisible(line.captionVisible);
@@ -271,19 +271,17 @@ void MyContainer::RectNoteChangeHelpTag(const QString& text)
 void MyContainer::RectNote_MouseDown(int index)
 {
     KeyBoard& kb = host_.TheKeyBoard();
-    const int mallet = hv::MalletOffset(kb.Affichage, kb.DisplayVibAsAPiano);
-    const hv::BlinkClick r = hv::ClickNoteCell(kb.NoteToInval, index, mallet, !CellText(index).isEmpty());
+    const int mallet = hv::MalletOffset(kb.Affichage(), kb.DisplayVibAsAPiano());
+    const hv::BlinkClick r = hv::ClickNoteCell(kb.NoteToInval(), index, mallet, !CellText(index).isEmpty());
     if (r.timer == hv::BlinkClick::Timer::Unchanged)
         return;
     if (r.plainCell != -1)
         RectNoteWhite(r.plainCell);
-    kb.NoteToInval = r.noteToInval;
+    kb.SetBlinkingNote(r.noteToInval);
     if (r.framedCell != -1)
         RectNoteBlack(r.framedCell);
     if (r.invalRect != -1)
         TheInvalRect = r.invalRect;
-    if (r.clearKeySelected)
-        kb.KeySelected = -1;
     if (r.timer == hv::BlinkClick::Timer::Stop) {
         timerNote_.stop();
     } else {
@@ -291,7 +289,7 @@ void MyContainer::RectNote_MouseDown(int index)
         timerNote_.setSingleShot(false);
         timerNote_.start();
     }
-    kb.TimerNoteIsRunning = timerNote_.isActive();
+    kb.SetTimerNoteIsRunning(timerNote_.isActive());
     if (r.repaintKeyboard)
         kb.update();
 }
@@ -299,7 +297,7 @@ void MyContainer::RectNote_MouseDown(int index)
 void MyContainer::TimerNote_Action()
 {
     KeyBoard& kb = host_.TheKeyBoard();
-    if (kb.NoteToInval != hv::kNoBlink)
+    if (kb.NoteToInval() != hv::kNoBlink)
         kb.update();
 }
 
@@ -307,10 +305,9 @@ void MyContainer::CBCustom_Action()
 {
     KeyBoard& kb = host_.TheKeyBoard();
     host_.CustumGetStrToShow();
-    if (kb.NoteToInval != hv::kNoBlink)
-        RectNoteWhite(hv::BlinkCell(kb.NoteToInval, hv::MalletOffset(kb.Affichage, kb.DisplayVibAsAPiano)));
-    kb.NoteToInval = hv::kNoBlink;
-    kb.update();
+    if (kb.NoteToInval() != hv::kNoBlink)
+        RectNoteWhite(hv::BlinkCell(kb.NoteToInval(), hv::MalletOffset(kb.Affichage(), kb.DisplayVibAsAPiano())));
+    kb.SetBlinkingNote(hv::kNoBlink);
     Redraw();
 
     std::array<bool, 12> ticked {};
@@ -338,7 +335,7 @@ hv::PrintPageContent MyContainer::PrintContent() const
     c.chordText = texts.chordText;
     c.suggested = texts.suggested;
     c.productLine = texts.productLine;
-    c.noteNames = hv::PrintNoteNames(kb.StrToShow, kb.Tonalite, Titles());
+    c.noteNames = hv::PrintNoteNames(kb.StrToShow(), kb.Tonalite(), Titles());
     c.picture = kb.OffPic();
     return c;
 }

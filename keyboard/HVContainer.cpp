@@ -80,19 +80,8 @@ void HVContainer::CreateControls()
 {
     keyBoard_ = new KeyBoard(prefs_, this);
     keyBoard_->setGeometry(0, kStripHeight, kDesignWidth, kDesignHeight - kStripHeight);
-    // The panel's own starting values for its keyboard; Init and the window set the rest.
+    // The panel's own octave count; the view's defaults, Event_Open and the window set the rest.
     keyBoard_->SetNbOctaves(4);
-    keyBoard_->Note_Degree_Order = 1;
-    keyBoard_->SelectionColor = QColor(0xFF, 0x00, 0x00);
-    keyBoard_->RelativeType = -1;
-    keyBoard_->FirstKeyVisible = -1;
-    keyBoard_->DisplayVibAsAPiano = true;
-    keyBoard_->Velocity = 0;
-    keyBoard_->Instrument = 0;
-    keyBoard_->OctaveSelected = 0;
-    keyBoard_->FirstMidiNote = 0;
-    keyBoard_->NoteToPlay = 0;
-    keyBoard_->Affichage = 0;
     connect(keyBoard_, &KeyBoard::MouseDown, this, &HVContainer::TheKeyBoard_MouseDown);
     connect(keyBoard_, &KeyBoard::MouseUp, this, &HVContainer::TheKeyBoard_MouseUp);
     connect(keyBoard_, &KeyBoard::MouseDrag, this, &HVContainer::TheKeyBoard_MouseDrag);
@@ -168,8 +157,8 @@ void HVContainer::Event_Open()
         keyBoard_->HVInitPMInstrument(pMInstrument_);
         pMInstrument_->setCurrentIndex(-1);
     }
-    keyBoard_->Instrument = prefs_.Pref_Instrument;
-    const qsizetype row = keyBoard_->InstrumentValue.indexOf(prefs_.Pref_Instrument);
+    keyBoard_->SetInstrument(prefs_.Pref_Instrument);
+    const qsizetype row = keyBoard_->InstrumentValue().indexOf(prefs_.Pref_Instrument);
     pMInstrument_->setCurrentIndex(row >= 0 ? static_cast<int>(row) : 0);
 
     {
@@ -180,10 +169,10 @@ void HVContainer::Event_Open()
         pMOctave_->setCurrentIndex(-1);
     }
     OctaveButton();
-    keyBoard_->Velocity = kOpeningVelocity;
+    keyBoard_->SetVelocity(kOpeningVelocity);
     sliderContainer1_->TheSlider()->SetValue(kOpeningVelocity);
     midiNote_->setVisible(false);
-    keyBoard_->FirstMidiNote = prefs_.Pref_FirstMidiNote;
+    keyBoard_->SetFirstMidiNote(prefs_.Pref_FirstMidiNote);
 }
 
 void HVContainer::resizeEvent(QResizeEvent* event)
@@ -205,7 +194,7 @@ void HVContainer::Event_ContentsChanged()
 
 void HVContainer::ShowMidiNote()
 {
-    midiNote_->setText(kMidiPrefix + QString::number(keyBoard_->NoteToPlay));
+    midiNote_->setText(kMidiPrefix + QString::number(keyBoard_->NoteToPlay()));
 }
 
 void HVContainer::RestartHeldNote()
@@ -223,9 +212,9 @@ void HVContainer::TheKeyBoard_MouseDown(int, int)
 
 void HVContainer::TheKeyBoard_MouseDrag(int x, int y)
 {
-    const int old = keyBoard_->NoteToPlay;
-    keyBoard_->NoteToPlay = keyBoard_->ClickKey(x, y);
-    if (keyBoard_->NoteToPlay != old && keyBoard_->NoteToPlay > 0) {
+    const int old = keyBoard_->NoteToPlay();
+    keyBoard_->SetNoteToPlay(keyBoard_->ClickKey(x, y));
+    if (keyBoard_->NoteToPlay() != old && keyBoard_->NoteToPlay() > 0) {
         ShowMidiNote();
         RestartHeldNote();
         keyBoard_->update();
@@ -244,16 +233,15 @@ void HVContainer::PMOctave_Change()
         const int count = hv::Int(hv::Val(t));
         keyBoard_->SetNbOctaves(count);
         prefs_.Pref_NbOctave = count;
-        if (keyBoard_->NbOctaves() < keyBoard_->OctaveSelected)
-            keyBoard_->OctaveSelected = keyBoard_->NbOctaves();
-        keyBoard_->update();
+        if (keyBoard_->NbOctaves() < keyBoard_->OctaveSelected())
+            keyBoard_->SetOctaveSelected(keyBoard_->NbOctaves());
     }
     OctaveButton();
 }
 
 void HVContainer::OctaveButton()
 {
-    const int s = keyBoard_->OctaveSelected;
+    const int s = keyBoard_->OctaveSelected();
     const int n = keyBoard_->NbOctaves();
     rButton_->setEnabled(s != n);
     lButton_->setEnabled(s != 1);
@@ -261,16 +249,14 @@ void HVContainer::OctaveButton()
 
 void HVContainer::LButton_Action()
 {
-    --keyBoard_->OctaveSelected;
+    keyBoard_->SetOctaveSelected(keyBoard_->OctaveSelected() - 1);
     OctaveButton();
-    keyBoard_->update();
 }
 
 void HVContainer::RButton_Action()
 {
-    ++keyBoard_->OctaveSelected;
+    keyBoard_->SetOctaveSelected(keyBoard_->OctaveSelected() + 1);
     OctaveButton();
-    keyBoard_->update();
 }
 
 void HVContainer::PMInstrument_Change()
@@ -281,15 +267,14 @@ void HVContainer::PMInstrument_Change()
     const int value = keyBoard_->HVGetInstrumentValueFromName(name);
     if (value == -1)
         return;
-    keyBoard_->Instrument = value;
+    keyBoard_->SetInstrument(value);
     if (host_)
         host_->KeyboardInstrumentChanged();
 }
 
 void HVContainer::RadioButton_MouseDown(int mode)
 {
-    keyBoard_->Note_Degree_Order = mode;
-    keyBoard_->update();
+    keyBoard_->SetMarkerMode(mode);
     if (host_) {
         host_->RedrawDegreePanel();
         host_->RefreshCircleOfFifths();
@@ -304,7 +289,7 @@ void HVContainer::PlayButton_Action()
 
 void HVContainer::SliderContainer1_TheValueChanged(int value)
 {
-    keyBoard_->Velocity = value;
+    keyBoard_->SetVelocity(value);
 }
 
 void HVContainer::PopupMenu1_Change()
@@ -315,11 +300,10 @@ void HVContainer::PopupMenu1_Change()
     }
     const int r = popupMenu1_->currentIndex();
     if (r == 0) {
-        keyBoard_->Affichage = 0;
-        if (host_ && host_->ChordsPageShown() && !keyBoard_->DisplayVibAsAPiano)
+        keyBoard_->SetLayout(0);
+        if (host_ && host_->ChordsPageShown() && !keyBoard_->DisplayVibAsAPiano())
             host_->GetStringToShow();
     } else if (r == 1) {
-        keyBoard_->Affichage = 1;
+        keyBoard_->SetLayout(1);
     }
-    keyBoard_->update();
 }

@@ -4,6 +4,7 @@
 #include "keyboard/KeyColours.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/KeyboardHost.h"
+#include "keyboard/MarkerPlan.h"
 #include "settings/Prefs.h"
 
 #include <QComboBox>
@@ -65,39 +66,142 @@ void KeyBoard::SetHost(KeyboardHost* host)
 
 void KeyBoard::Init()
 {
-    Debug_DrawColor = hv::kDarkTinge;
-    OctaveSelected = 1;
+    debugDrawColor_ = hv::kDarkTinge;
+    in_.octaveSelected = 1;
     keyClicked_ = -1;
-    KeySelected = -1;
-    Z_FullRefresh = true;
+    PlanMarkers();
+}
+
+void KeyBoard::PlanMarkers()
+{
+    in_.mallet = affichage_ == 1;
+    plan_ = hv::PlanMarkers(in_);
+    // The window's voicing controls follow the plan once the keyboard shows it.
+    if (host_ && drawingOn_)
+        host_->VoicingStateChanged(plan_.closeVoicing, plan_.copyHasDegreeAboveOctave);
+    update();
+}
+
+template <typename T, typename V>
+void KeyBoard::Replan(T& input, const V& value)
+{
+    input = value;
+    PlanMarkers();
+}
+
+void KeyBoard::ShowDegrees(const QString& strToShow)
+{
+    Replan(in_.strToShow, strToShow);
+}
+
+void KeyBoard::SetVoicingSource(const QString& strToShowCopy)
+{
+    Replan(in_.strToShowCopy, strToShowCopy);
+}
+
+void KeyBoard::SetKey(int tonalite)
+{
+    Replan(in_.tonalite, tonalite);
+}
+
+void KeyBoard::SetCloseVoicing(bool closeVoicing)
+{
+    Replan(in_.closeVoicing, closeVoicing);
+}
+
+void KeyBoard::SetOctaveSelected(int octave)
+{
+    Replan(in_.octaveSelected, octave);
+}
+
+void KeyBoard::SetNbOctaves(int value)
+{
+    Replan(in_.nbOctaves, value);
+}
+
+void KeyBoard::SetLayout(int affichage)
+{
+    Replan(affichage_, affichage);
+}
+
+void KeyBoard::SetMalletPianoOrder(bool pianoOrder)
+{
+    if (in_.malletPianoOrder == pianoOrder)
+        return;
+    in_.malletPianoOrder = pianoOrder;
+    PlanMarkers();
+}
+
+void KeyBoard::SetBlinkingNote(int noteToInval)
+{
+    Replan(in_.noteToInval, noteToInval);
+}
+
+void KeyBoard::SetMarkerMode(int noteDegreeOrder)
+{
+    noteDegreeOrder_ = noteDegreeOrder;
+    update();
+}
+
+void KeyBoard::SetLook(const KeyboardLook& look)
+{
+    look_ = look;
+    update();
+}
+
+void KeyBoard::SetDegreeColour(int degree, const QColor& colour)
+{
+    if (degree < 0 || degree >= look_.TabColor.size())
+        return;
+    look_.TabColor[degree] = colour;
+    update();
+}
+
+void KeyBoard::SetDrawingOn(bool on)
+{
+    const bool changed = drawingOn_ != on;
+    drawingOn_ = on;
+    if (changed && on)
+        PlanMarkers();
+}
+
+void KeyBoard::ReleaseMidiKeys()
+{
+    midiKeyPressed_.clear();
+    update();
 }
 
 void KeyBoard::HVInitInstrument()
 {
     for (const InstrumentRow& row : kInstruments) {
-        InstrumentName.append(QString::fromLatin1(row.name));
-        InstrumentValue.append(row.program);
+        instrumentName_.append(QString::fromLatin1(row.name));
+        instrumentValue_.append(row.program);
     }
 }
 
 void KeyBoard::HVInitPMInstrument(QComboBox* menu) const
 {
-    for (const QString& name : InstrumentName)
+    for (const QString& name : instrumentName_)
         menu->addItem(name);
 }
 
 int KeyBoard::HVGetInstrumentValueFromName(const QString& name) const
 {
-    const qsizetype i = InstrumentName.indexOf(name);
-    if (i < 0 || i >= InstrumentValue.size())
+    const qsizetype i = instrumentName_.indexOf(name);
+    if (i < 0 || i >= instrumentValue_.size())
         return -1;
-    return InstrumentValue[i];
+    return instrumentValue_[i];
 }
 
 QString KeyBoard::GetNoteTitle(int value) const
 {
-    return hv::NoteTitle(Note_Degree_Order, value, Tonalite, StrToShow, [this](int i) {
-        return host_ ? host_->SpelledNoteName(i) : hv::KeyNoteName(Tonalite + i + 1, false);
+    return GetNoteTitle(value, noteDegreeOrder_);
+}
+
+QString KeyBoard::GetNoteTitle(int value, int mode) const
+{
+    return hv::NoteTitle(mode, value, in_.tonalite, in_.strToShow, [this](int i) {
+        return host_ ? host_->SpelledNoteName(i) : hv::KeyNoteName(in_.tonalite + i + 1, false);
     });
 }
 
@@ -109,12 +213,12 @@ QString KeyBoard::GetNoteName(int n) const
 int KeyBoard::ClickKey(int x, int y)
 {
     hv::KeyHit hit;
-    int firstNote = FirstMidiNote;
-    if (Affichage == 0) {
-        hit = hv::PianoKeyAt(geometry_, nbOctaves_, x, y);
-    } else if (Affichage == 1) {
-        const hv::KeyOrder order = DisplayVibAsAPiano ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
-        hit = hv::MalletKeyAt(geometry_, nbOctaves_, order, x, y);
+    int firstNote = firstMidiNote_;
+    if (affichage_ == 0) {
+        hit = hv::PianoKeyAt(geometry_, in_.nbOctaves, x, y);
+    } else if (affichage_ == 1) {
+        const hv::KeyOrder order = in_.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+        hit = hv::MalletKeyAt(geometry_, in_.nbOctaves, order, x, y);
         if (hit.malletNatural)
             firstNote = prefs_.Pref_VibFirstMidiNote;
     }
@@ -126,16 +230,16 @@ int KeyBoard::ClickKey(int x, int y)
 
 void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
 {
-    const int n = note - (Affichage == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
+    const int n = note - (affichage_ == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
     const bool noteOn = status >= kNoteOnFirst && status <= kNoteOnLast;
     if (noteOn && velocity > 0) {
         keyClicked_ = n;
-        MidiKeyPressed.append(n);
-        if (MidiKeyPressed.size() > kMaxHeldKeys)
-            MidiKeyPressed.remove(0, MidiKeyPressed.size() - kMaxHeldKeys);
+        midiKeyPressed_.append(n);
+        if (midiKeyPressed_.size() > kMaxHeldKeys)
+            midiKeyPressed_.remove(0, midiKeyPressed_.size() - kMaxHeldKeys);
     } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
         keyClicked_ = -1;
-        MidiKeyPressed.removeOne(n);
+        midiKeyPressed_.removeOne(n);
     }
     update();
 }
@@ -147,8 +251,8 @@ void KeyBoard::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint p = event->position().toPoint();
-    NoteToPlay = ClickKey(p.x(), p.y());
-    pressClaimed_ = NoteToPlay >= 0;
+    noteToPlay_ = ClickKey(p.x(), p.y());
+    pressClaimed_ = noteToPlay_ >= 0;
     if (pressClaimed_) {
         emit MouseDown(p.x(), p.y());
         update();

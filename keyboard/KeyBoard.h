@@ -2,13 +2,14 @@
 // with coloured, titled markers on the degrees to show, the blinking chosen note, the keys held
 // with the mouse or on a MIDI keyboard, and the MIDI note of the key under a click.
 //
-// Its public fields are the state that the main window, the degree panel, the keyboard panel
-// and the MIDI dispatcher share: they write them, then ask for a repaint (update()). Every
-// paint redraws the whole keyboard into OffPic() and copies it to the screen.
+// Its inputs come through setters that name what they are (the degrees to show, the key, the
+// layout, the look, ...). Each input that decides which keys carry a marker recomputes the
+// marker plan at once and tells the window its voicing state; the paint only reads the plan.
 #pragma once
 
 #include "keyboard/Key.h"
 #include "keyboard/KeyboardGeometry.h"
+#include "keyboard/MarkerPlan.h"
 #include "sound/MidiNoteSink.h"
 
 #include <QColor>
@@ -23,6 +24,16 @@ struct Prefs;
 class KeyboardHost;
 class QPainter;
 
+// How the markers look: the degree colours (entries 1 to 12), the marker shape (0 rounded
+// rectangle, 1 rectangle), the marker font and the selection outline colour.
+struct KeyboardLook {
+    QList<QColor> TabColor = QList<QColor>(13, QColor(0, 0, 0));
+    int NoteShape = 0;
+    QString NoteFont;
+    int NoteFontSize = 0;
+    QColor SelectionColor = QColor(0xFF, 0x00, 0x00);
+};
+
 class KeyBoard : public QWidget, public MidiNoteSink {
     Q_OBJECT
 
@@ -35,22 +46,83 @@ public:
     void SetHost(KeyboardHost* host);
     KeyboardHost* Host() const { return host_; }
 
-    // Initial state: KeyClicked and KeySelected -1, OctaveSelected 1, Z_FullRefresh true.
+    // Initial state: KeyClicked -1, OctaveSelected 1, no selection.
     void Init();
 
-    int NbOctaves() const { return nbOctaves_; }
-    void SetNbOctaves(int value) { nbOctaves_ = value; }
+    // What to mark. Each change recomputes the marker plan and asks for a repaint.
+    void ShowDegrees(const QString& strToShow);
+    // The degree list before any inversion; the close-voicing box needs a degree above 12 in it.
+    void SetVoicingSource(const QString& strToShowCopy);
+    void SetKey(int tonalite);
+    void SetCloseVoicing(bool closeVoicing);
+    void SetOctaveSelected(int octave);
+    void SetNbOctaves(int value);
+    // 0 piano, 1 mallet percussion; the mallet rows start on C in piano order, on F otherwise.
+    void SetLayout(int affichage);
+    void SetMalletPianoOrder(bool pianoOrder);
+    // The degree whose marker blinks (semitones above the tonic), kNoBlinkingNote for none.
+    void SetBlinkingNote(int noteToInval);
+    // What a marker shows: 1 note names, 2 interval names, 3 order numbers.
+    void SetMarkerMode(int noteDegreeOrder);
+
+    // How it looks.
+    void SetLook(const KeyboardLook& look);
+    void SetDegreeColour(int degree, const QColor& colour);
+    const KeyboardLook& Look() const { return look_; }
+    const QList<QColor>& TabColor() const { return look_.TabColor; }
+    const QColor& SelectionColor() const { return look_.SelectionColor; }
+
+    // What is played from it.
+    void SetInstrument(int program) { instrument_ = program; }
+    void SetVelocity(int velocity) { velocity_ = velocity; }
+    void SetNoteToPlay(int note) { noteToPlay_ = note; }
+    void SetFirstMidiNote(int note) { firstMidiNote_ = note; }
+    void SetTimerNoteIsRunning(bool running) { timerNoteIsRunning_ = running; }
+    // Nothing is drawn while off (the window switches it while it respells its key list).
+    void SetDrawingOn(bool on);
+    // Forgets every key held on the MIDI keyboard.
+    void ReleaseMidiKeys();
+
+    const QString& StrToShow() const { return in_.strToShow; }
+    const QString& StrToShowCopy() const { return in_.strToShowCopy; }
+    int Tonalite() const { return in_.tonalite; }
+    bool CloseVoicing() const { return in_.closeVoicing; }
+    int OctaveSelected() const { return in_.octaveSelected; }
+    int NbOctaves() const { return in_.nbOctaves; }
+    int Affichage() const { return affichage_; }
+    bool DisplayVibAsAPiano() const { return in_.malletPianoOrder; }
+    int NoteToInval() const { return in_.noteToInval; }
+    int Note_Degree_Order() const { return noteDegreeOrder_; }
+    int Instrument() const { return instrument_; }
+    int Velocity() const { return velocity_; }
+    int NoteToPlay() const { return noteToPlay_; }
+    int FirstMidiNote() const { return firstMidiNote_; }
+    bool TimerNoteIsRunning() const { return timerNoteIsRunning_; }
+    bool DrawingOn() const { return drawingOn_; }
+    const QList<int>& MidiKeyPressed() const { return midiKeyPressed_; }
+
+    // The marker plan of the current inputs: key indices to mark, the selected key, the first
+    // marked key and the voicing state.
+    const hv::MarkerPlan& Plan() const { return plan_; }
+    const QStringList& TabNoteToShow() const { return plan_.TabNoteToShow; }
+    int FirstKeyVisible() const { return plan_.FirstKeyVisible; }
+    int KeySelected() const { return plan_.KeySelected; }
+    int HVHeight() const { return height(); }
 
     // The instrument list of the panel's popup (16 rows of General MIDI programs).
     void HVInitInstrument();
     void HVInitPMInstrument(class QComboBox* menu) const;
     int HVGetInstrumentValueFromName(const QString& name) const;
+    const QStringList& InstrumentName() const { return instrumentName_; }
+    const QList<int>& InstrumentValue() const { return instrumentValue_; }
 
     // Hit test: MIDI note of the key at (x, y), or -1; a hit draws that key pressed.
     int ClickKey(int x, int y);
 
-    // Marker title of a pitch class (modes 1 and 3) or an interval (mode 2).
+    // Marker title of a pitch class (modes 1 and 3) or an interval (mode 2), in the view's
+    // marker mode or in the one given.
     virtual QString GetNoteTitle(int value) const;
+    QString GetNoteTitle(int value, int mode) const;
     // Name of a key counted from 1 at a C, spelled as the window's key list spells.
     virtual QString GetNoteName(int n) const;
 
@@ -68,45 +140,8 @@ public:
     const std::vector<Key>& Keys() const { return keys_; }
     int KeyClicked() const { return keyClicked_; }
     bool IsRefreshing() const { return isRefreshing_; }
-
-    // Shared state (see the file comment).
-    QStringList InstrumentName;
-    QList<int> InstrumentValue;
-    int NbWKeys = 0;
-    int NoteToPlay = 0;
-    QString StrToShow;
-    QStringList TabNoteToShow;   // key indices after a paint
-    int KeySelected = 0;
-    QColor SelectionColor = QColor(0xFF, 0x00, 0x00);
-    int Velocity = 127;
-    QList<QColor> TabColor = QList<QColor>(13, QColor(0, 0, 0));
-    int NoteFontSize = 0;
-    QString NoteFont;
-    int Note_Degree_Order = 1;   // 1 note names, 2 interval names, 3 order numbers
-    int Tonalite = 0;
-    int OctaveWidth = 0;
-    int Instrument = 0;
-    int NoteShape = 0;           // 0 rounded rectangle, 1 rectangle
-    int NoteToInval = 0;         // blinking degree, -1000 none
-    int RelativeType = -1;
-    bool Sound_On = false;
-    int GammeSelected = 0;
-    bool TimerNoteIsRunning = false;
-    int HVHeight = 0;
-    bool InvalStatut = false;
-    QColor Debug_DrawColor = QColor(0, 0, 0);
-    int OctaveSelected = 0;
-    bool Z_FullRefresh = false;
-    int FirstMidiNote = 0;
-    bool CloseVoicing = false;
-    int FirstKeyVisible = -1;
-    QString StrToShowCopy;
-    QList<int> MidiKeyPressed;   // key indices held on the MIDI keyboard, repetitions kept
-    bool DrawingOn = false;
-    int Affichage = 0;           // 0 piano, 1 mallet percussion
-    bool DisplayVibAsAPiano = true;
-    QImage TheVibKey;
-    QImage TheVibKeyMask;
+    // True when the last mallet paint had a wood texture for its bars.
+    bool HasWoodTexture() const { return !theVibKey_.isNull(); }
 
 signals:
     // A press that hit a key (NoteToPlay holds its note); only such a press gets drags and a release.
@@ -123,6 +158,10 @@ protected:
     void mouseReleaseEvent(class QMouseEvent* event) override;
 
 private:
+    void PlanMarkers();
+    // Stores one input of the marker plan and plans again.
+    template <typename T, typename V>
+    void Replan(T& input, const V& value);
     void DisplayAsAPiano(QPainter& g);
     void DisplayAsAVib(QPainter& g);
     void Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave);
@@ -137,9 +176,9 @@ private:
     void BuildMalletTexture();
 
     // Steps shared by both layouts.
-    bool BeginRedraw(QPainter& g, int firstMidiNote);
+    void BeginRedraw(int firstMidiNote);
     void StartOffPic(QPainter& g, QPainter& og);
-    void ShowMarkers(int shift, bool truncateFirst);
+    void ShowMarkers();
     void FinishPaint(QPainter& g);
     bool IsPressed(int n) const;
     QColor MarkerColour(int colourIndex) const;
@@ -151,10 +190,29 @@ private:
 
     Prefs& prefs_;
     KeyboardHost* host_ = nullptr;
-    int nbOctaves_ = 2;
+
+    // Inputs of the marker plan (a new view has no chosen note, so no outline) and the plan.
+    hv::MarkerPlanInput in_;
+    hv::MarkerPlan plan_;
+    int affichage_ = 0;
+    int noteDegreeOrder_ = 1;
+
+    KeyboardLook look_;
+    int instrument_ = 0;
+    int velocity_ = 127;
+    int noteToPlay_ = 0;
+    int firstMidiNote_ = 0;
+    bool timerNoteIsRunning_ = false;
+    bool drawingOn_ = false;
+    QList<int> midiKeyPressed_;   // key indices held on the MIDI keyboard, repetitions kept
+    QStringList instrumentName_;
+    QList<int> instrumentValue_;
+
     int keyClicked_ = -1;
     bool isRefreshing_ = false;
     bool pressClaimed_ = false;
+    bool invalStatut_ = false;    // blink phase, flipped by every paint
+    QColor debugDrawColor_ = QColor(0, 0, 0);
     hv::KeyboardGeometry geometry_;
     std::vector<Key> keys_;
     QImage offPic_;
@@ -162,5 +220,7 @@ private:
     QImage blackKeyPic_;
     QImage blackKeyPicPressed_;
     QImage whiteKeyPicPressed_;
+    QImage theVibKey_;
+    QImage theVibKeyMask_;
     int textSize_ = 0;         // the label text size as the paint has lowered it
 };

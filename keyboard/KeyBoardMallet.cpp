@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kFOrderPitchShift = 5;   // pitch number of F order key 1 is 6 (F)
-constexpr int kFOrderDegreeShift = 7;  // degree 1 in C lands on key 8, the first C
 
 } // namespace
 
@@ -35,13 +34,13 @@ void KeyBoard::BuildMalletTexture()
     const qreal ratio = offPic_.devicePixelRatio();
     const int w = geometry_.KeyWidth - 1;
     const int h = geometry_.KeyHeight - 1;
-    TheVibKeyMask = hv::NewPicture(w, h, ratio);
-    if (TheVibKeyMask.isNull()) {
-        TheVibKey = QImage();
+    theVibKeyMask_ = hv::NewPicture(w, h, ratio);
+    if (theVibKeyMask_.isNull()) {
+        theVibKey_ = QImage();
         return;
     }
     {
-        QPainter mask(&TheVibKeyMask);
+        QPainter mask(&theVibKeyMask_);
         hv::FillRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
         hv::FrameRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
     }
@@ -50,36 +49,34 @@ void KeyBoard::BuildMalletTexture()
     const QList<Picture>& woods = WoodLoader::PBlobPict();
     const int index = prefs_.Pref_VibHVKeyWood;
     if (index < 0 || index >= woods.size() || woods[index].isNull()) {
-        TheVibKey = QImage();
+        theVibKey_ = QImage();
         return;
     }
     const Picture scaled = PicUtility::ResizeImage(woods[index], w, h, false);
     if (scaled.isNull()) {
-        TheVibKey = QImage();
+        theVibKey_ = QImage();
         return;
     }
-    TheVibKey = hv::NewPicture(w, h, ratio);
-    QPainter p(&TheVibKey);
+    theVibKey_ = hv::NewPicture(w, h, ratio);
+    QPainter p(&theVibKey_);
     QImage texture = scaled.Composed();
     texture.setDevicePixelRatio(texture.width() / static_cast<qreal>(w));
     p.drawImage(QRect(0, 0, w, h), texture);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(QPoint(0, 0), TheVibKeyMask);
+    p.drawImage(QPoint(0, 0), theVibKeyMask_);
 }
 
 void KeyBoard::DisplayAsAVib(QPainter& g)
 {
-    if (!BeginRedraw(g, prefs_.Pref_VibFirstMidiNote))
-        return;
-    const bool pianoOrder = DisplayVibAsAPiano;
+    BeginRedraw(prefs_.Pref_VibFirstMidiNote);
+    const bool pianoOrder = in_.malletPianoOrder;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
 
     QPainter og;
     const hv::PainterSlot slot(og_, og);
     StartOffPic(g, og);
 
-    geometry_ = hv::MalletGeometry(width(), height(), nbOctaves_, order);
-    OctaveWidth = geometry_.OctaveWidth;
+    geometry_ = hv::MalletGeometry(width(), height(), in_.nbOctaves, order);
     BuildMalletPictures();
     if (prefs_.Pref_VibKeyUseWoodOrColor == 0)
         BuildMalletTexture();
@@ -88,10 +85,9 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
     hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
-    KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
     int octaveCounter = 1;
     const int pitchShift = pianoOrder ? 0 : kFOrderPitchShift;
-    for (int octave = 1; octave <= nbOctaves_; ++octave) {
+    for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
         const int base = (octave - 1) * 12;
         for (int slot = 0; slot < 7; ++slot) {
             const int offset = hv::NaturalOffsets(order)[static_cast<std::size_t>(slot)];
@@ -100,9 +96,9 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
         for (const int seam : hv::AccidentalSeams(order))
             Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyVib(og, nbOctaves_ * 12 + 1, 0, nbOctaves_ + 1, pianoOrder ? 13 : 18, octaveCounter);
+    Sub_DrawWhiteKeyVib(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
 
-    ShowMarkers(pianoOrder ? 0 : kFOrderDegreeShift, true);
+    ShowMarkers();
     FinishPaint(g);
 }
 
@@ -112,16 +108,16 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
     const hv::KeyboardGeometry& geo = geometry_;
     const int x = naturalSlot * geo.KeyWidth + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
     const int ty = geo.RowTop + geo.OffSetV;
-    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
-    const bool pianoOrder = DisplayVibAsAPiano;
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
+    const bool pianoOrder = in_.malletPianoOrder;
 
     if (IsPressed(keyIndex)) {
-        hv::DrawPicture(g, TheVibKey, x, ty);
+        hv::DrawPicture(g, theVibKey_, x, ty);
         hv::DrawPicture(g, whiteKeyPicPressed_, x + 1, ty);
     } else {
         hv::FillRoundRect(g, x + 1, ty, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
         if (wood)
-            hv::DrawPicture(g, TheVibKey, x, ty);
+            hv::DrawPicture(g, theVibKey_, x, ty);
         else
             hv::FillRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, prefs_.Pref_VibHVKeyColor);
     }
@@ -131,8 +127,8 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
         DrawNaturalLabel(g, QString::number(keyIndex), x, geo.RowTop + 20);
 
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
-    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(pitch, Tonalite, Note_Degree_Order));
+    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(pitch, in_.tonalite, noteDegreeOrder_));
     Key& key = keys_[static_cast<std::size_t>(keyIndex)];
     key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
     key.IsWhite = true;
@@ -145,19 +141,19 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
         DrawNaturalLabel(g, name + QString::number(octaveNumber), x, height() - 12);
     }
 
-    if (keyIndex == KeySelected)
-        hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, SelectionColor);
+    if (keyIndex == plan_.KeySelected)
+        hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
 }
 
 void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
 {
     QPainter& og = *og_;
     const hv::KeyboardGeometry& geo = geometry_;
-    const bool pianoOrder = DisplayVibAsAPiano;
+    const bool pianoOrder = in_.malletPianoOrder;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
     const int x = hv::AccidentalLeft(geo, gridPosition);
     const int top = geo.OffSetV;
-    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !TheVibKey.isNull();
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
 
     hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
 
@@ -174,20 +170,20 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
         const QSizeF size = blackKeyPicPressed_.deviceIndependentSize();
         hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
     } else if (wood) {
-        hv::DrawPicture(og, TheVibKey, x, top);
+        hv::DrawPicture(og, theVibKey_, x, top);
     } else {
         hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, prefs_.Pref_VibHVKeyColor);
     }
     hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
 
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
-    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, Tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, Tonalite, Note_Degree_Order));
+    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.tonalite, noteDegreeOrder_));
     keys_[static_cast<std::size_t>(keyIndex)] =
         Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
 
-    DrawAccidentalLabels(x, keyIndex, GetNoteName(pitchNumber), geo.KeyHeightBlack - 10, Debug_DrawColor);
+    DrawAccidentalLabels(x, keyIndex, GetNoteName(pitchNumber), geo.KeyHeightBlack - 10, debugDrawColor_);
 
-    if (keyIndex == KeySelected)
-        hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, SelectionColor);
+    if (keyIndex == plan_.KeySelected)
+        hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, look_.SelectionColor);
 }

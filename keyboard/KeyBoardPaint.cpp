@@ -36,34 +36,28 @@ void KeyBoard::paintEvent(QPaintEvent*)
 {
     QPainter g(this);
     MyRefresh(g);
-    if (!DrawingOn && !offPic_.isNull())
+    if (!drawingOn_ && !offPic_.isNull())
         g.drawImage(QPoint(0, 0), offPic_);
 }
 
 void KeyBoard::MyRefresh(QPainter& g)
 {
-    if (!DrawingOn)
-        return;
-    DisplayVibAsAPiano = prefs_.Pref_VibDisplayAsAPiano;
-    if (isRefreshing_)
+    if (!drawingOn_ || isRefreshing_)
         return;
     FlagGuard refreshing(isRefreshing_);
-    if (Affichage == 0)
+    // The preferences window changes the mallet order in the settings alone.
+    SetMalletPianoOrder(prefs_.Pref_VibDisplayAsAPiano);
+    if (affichage_ == 0)
         DisplayAsAPiano(g);
-    else if (Affichage == 1)
+    else if (affichage_ == 1)
         DisplayAsAVib(g);
 }
 
-// The first steps of both redraws. False when only the last picture is shown again.
-bool KeyBoard::BeginRedraw(QPainter& g, int firstMidiNote)
+// The first step of both redraws: the layout's first key and the next blink phase.
+void KeyBoard::BeginRedraw(int firstMidiNote)
 {
-    FirstMidiNote = firstMidiNote;
-    InvalStatut = !InvalStatut;
-    NbWKeys = std::max(nbOctaves_, 0) * 7 + 1;
-    if (Z_FullRefresh)
-        return true;
-    g.drawImage(QPoint(0, 0), offPic_);
-    return false;
+    firstMidiNote_ = firstMidiNote;
+    invalStatut_ = !invalStatut_;
 }
 
 void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
@@ -73,7 +67,7 @@ void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
     og.begin(&offPic_);
     og.setRenderHint(QPainter::Antialiasing, false);
     og.setRenderHint(QPainter::TextAntialiasing, true);
-    keys_.assign(static_cast<std::size_t>(std::max(nbOctaves_, 0) * 12 + 2), Key());
+    keys_.assign(static_cast<std::size_t>(std::max(in_.nbOctaves, 0) * 12 + 2), Key());
 }
 
 void KeyBoard::SetTextFont(const QString& family, int size)
@@ -101,7 +95,7 @@ int KeyBoard::TextWidth(const QString& text) const
 void KeyBoard::DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline)
 {
     const int off = hv::Int((geometry_.KeyWidth - 10 - TextWidth(text)) / 2.0);
-    hv::DrawString(g, text, x + off, baseline, Debug_DrawColor);
+    hv::DrawString(g, text, x + off, baseline, debugDrawColor_);
 }
 
 // Key number and note name of an accidental; a label too wide for the key lowers the label
@@ -116,7 +110,7 @@ void KeyBoard::DrawAccidentalLabels(int x, int n, const QString& name, int nameB
     if (off >= kwb - 6)
         LowerTextSize();
     if (prefs_.Pref_ShowKeyNumber)
-        hv::DrawString(og, number, hv::Int(x + off), 20, Debug_DrawColor);
+        hv::DrawString(og, number, hv::Int(x + off), 20, debugDrawColor_);
     if (prefs_.Pref_ShowNote) {
         off = (kwb - TextWidth(name)) / 2.0;
         if (off >= kwb - 6 || off < 0)
@@ -142,42 +136,27 @@ int KeyBoard::GetBestFontSize(QString sample)
 
 bool KeyBoard::IsPressed(int n) const
 {
-    return n == keyClicked_ || MidiKeyPressed.contains(n);
+    return n == keyClicked_ || midiKeyPressed_.contains(n);
 }
 
 QColor KeyBoard::MarkerColour(int colourIndex) const
 {
-    if (colourIndex < 0 || colourIndex >= TabColor.size())
+    if (colourIndex < 0 || colourIndex >= look_.TabColor.size())
         return QColor(0, 0, 0);
-    return TabColor[colourIndex];
+    return look_.TabColor[colourIndex];
 }
 
-void KeyBoard::ShowMarkers(int shift, bool truncateFirst)
+// The markers of the plan over the drawn keys; the blinking one is hidden every other paint.
+void KeyBoard::ShowMarkers()
 {
-    QStringList degrees = hv::SplitDegrees(StrToShow);
-    if (CloseVoicing)
-        degrees = hv::CloseVoiced(degrees);
-    TabNoteToShow = degrees;
-    if (host_)
-        host_->VoicingStateDrawn(CloseVoicing, hv::HasDegreeAboveOctave(StrToShowCopy));
-
-    TabNoteToShow = hv::MarkerKeyIndices(TabNoteToShow, Tonalite, OctaveSelected, shift, truncateFirst);
     const int last = static_cast<int>(keys_.size()) - 1;
-    for (const QString& entry : TabNoteToShow) {
-        const int idx = entry.toInt();
-        if (idx < 1 || idx > last)
-            continue;
-        keys_[static_cast<std::size_t>(idx)].Visible = true;
-        if (NoteToInval != hv::kNoBlinkingNote && idx == KeySelected && InvalStatut)
-            keys_[static_cast<std::size_t>(idx)].Visible = false;
-    }
-
-    FirstKeyVisible = -1;
-    int counter = 1;
     for (int i = 1; i <= last; ++i) {
         Key& key = keys_[static_cast<std::size_t>(i)];
-        if (Note_Degree_Order == 3 && (key.Visible || KeySelected == i))
-            key.name = QString::number(counter++);
+        const bool blinkedOff = in_.noteToInval != hv::kNoBlinkingNote && i == plan_.KeySelected && invalStatut_;
+        key.Visible = plan_.IsMarked(i) && !blinkedOff;
+        if (noteDegreeOrder_ == 3 && i < static_cast<int>(plan_.orderNumber.size())
+            && plan_.orderNumber[static_cast<std::size_t>(i)] > 0)
+            key.name = QString::number(plan_.orderNumber[static_cast<std::size_t>(i)]);
         DrawKey(i);
     }
 }
@@ -186,8 +165,7 @@ void KeyBoard::FinishPaint(QPainter& g)
 {
     og_->end();
     g.drawImage(QPoint(0, 0), offPic_);
-    HVHeight = height();
-    emit Painted(OctaveSelected);
+    emit Painted(in_.octaveSelected);
 }
 
 void KeyBoard::DrawKey(int n)
@@ -197,15 +175,13 @@ void KeyBoard::DrawKey(int n)
     const Key& key = keys_[static_cast<std::size_t>(n)];
     if (!key.Visible)
         return;
-    if (FirstKeyVisible == -1)
-        FirstKeyVisible = n;
     QPainter& og = *og_;
-    if (NoteShape == 0) {
+    if (look_.NoteShape == 0) {
         if (key.IsWhite)
             hv::FillRoundRect(og, key.x - 8, key.y + 3, key.width + 15, key.height - 2, key.mycolor);
         else
             hv::FillRoundRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
-    } else if (NoteShape == 1) {
+    } else if (look_.NoteShape == 1) {
         if (key.IsWhite)
             hv::FillRect(og, key.x - 8, key.y + 1, key.width + 15, key.height - 2, key.mycolor);
         else

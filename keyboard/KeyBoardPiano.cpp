@@ -33,32 +33,29 @@ void KeyBoard::BuildPianoPictures()
 
 void KeyBoard::DisplayAsAPiano(QPainter& g)
 {
-    if (!BeginRedraw(g, prefs_.Pref_FirstMidiNote))
-        return;
+    BeginRedraw(prefs_.Pref_FirstMidiNote);
 
     QPainter og;
     const hv::PainterSlot slot(og_, og);
     StartOffPic(g, og);
 
     hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
-    geometry_ = hv::PianoGeometry(width(), height(), nbOctaves_);
-    OctaveWidth = geometry_.OctaveWidth;
+    geometry_ = hv::PianoGeometry(width(), height(), in_.nbOctaves);
     BuildPianoPictures();
     SetTextFont(prefs_.Pref_HVFont, prefs_.Pref_HVFontSize);
     GetBestFontSize(QString());
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
-    KeySelected = hv::SelectedKeyIndex(NoteToInval, Tonalite, OctaveSelected);
-    for (int octave = 1; octave <= nbOctaves_; ++octave) {
+    for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
         const int base = (octave - 1) * 12;
         for (int j = 0; j < 7; ++j)
             Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j, octave);
         for (const int seam : hv::kAccidentalSeamsFromC)
             Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyPiano(og, nbOctaves_ * 12 + 1, 0, nbOctaves_ + 1);
+    Sub_DrawWhiteKeyPiano(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1);
 
-    ShowMarkers(0, false);
+    ShowMarkers();
     FinishPaint(g);
 }
 
@@ -77,8 +74,8 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
     if (prefs_.Pref_ShowKeyNumber)
         DrawNaturalLabel(g, QString::number(n), x, 20);
 
-    const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
+    const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
     Key& key = keys_[static_cast<std::size_t>(n)];
     key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
               geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
@@ -88,8 +85,8 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
         DrawNaturalLabel(g, GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
                          height() - 12);
 
-    if (n == KeySelected)
-        hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, SelectionColor);
+    if (n == plan_.KeySelected)
+        hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
 }
 
 void KeyBoard::Sub_DrawBlackKey(int a, int base)
@@ -118,10 +115,10 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
 
     DrawAccidentalLabels(x, n, GetNoteName(n), picHeight - 5, hv::kBlackKeyFace);
 
-    const QColor colour = MarkerColour(hv::ColourIndex(n, Tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(n, Tonalite, Note_Degree_Order));
+    const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
+    const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
     keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
 
-    if (n == KeySelected)
-        hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, SelectionColor);
+    if (n == plan_.KeySelected)
+        hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, look_.SelectionColor);
 }

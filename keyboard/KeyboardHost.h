@@ -14,13 +14,14 @@ public:
     // True while the window's key list spells with flats.
     virtual bool SpellsWithFlats() const = 0;
 
-    // Told at the end of every full paint. With closeVoicing the inversion buttons go off;
-    // otherwise the window decides them from the keyboard's TabNoteToShow. The close-voicing
-    // check box is enabled exactly when StrToShowCopy holds a degree above 12.
-    virtual void VoicingStateDrawn(bool closeVoicing, bool copyHasDegreeAboveOctave) = 0;
+    // Told whenever the keyboard's marker plan changes while it draws. With closeVoicing the
+    // inversion buttons go off; otherwise the window decides them from the keyboard's degrees,
+    // key, octave and layout. The close-voicing check box is enabled exactly when
+    // StrToShowCopy holds a degree above 12.
+    virtual void VoicingStateChanged(bool closeVoicing, bool copyHasDegreeAboveOctave) = 0;
 
-    // Held note: stop any running one and sound the keyboard's NoteToPlay with its Instrument
-    // and Velocity until the mouse is released (KeyBoard::MouseUp).
+    // Held note: stop any running one and sound the keyboard's NoteToPlay() with its Instrument()
+    // and Velocity() until the mouse is released (KeyBoard::MouseUp).
     virtual void RestartHeldNote() = 0;
     // The play button: start the arpeggio, or stop it when it runs.
     virtual void PlayIt() = 0;

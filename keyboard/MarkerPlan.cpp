@@ -3,6 +3,8 @@
 #include "keyboard/KeyTexts.h"
 #include "theory/Numbers.h"
 
+#include <algorithm>
+
 namespace hv {
 
 QStringList SplitDegrees(const QString& strToShow)
@@ -73,6 +75,39 @@ int TitleValue(int pitchNumber, int tonalite, int mode)
     if (t < 0)
         t += 12;
     return t;
+}
+
+MarkerPlan PlanMarkers(const MarkerPlanInput& in)
+{
+    MarkerPlan plan;
+    plan.closeVoicing = in.closeVoicing;
+    plan.copyHasDegreeAboveOctave = HasDegreeAboveOctave(in.strToShowCopy);
+
+    QStringList degrees = SplitDegrees(in.strToShow);
+    if (in.closeVoicing)
+        degrees = CloseVoiced(degrees);
+    // The F-ordered mallet rows start on F: degree 1 in C lands on key 8, the first C.
+    const int shift = in.mallet && !in.malletPianoOrder ? kFOrderDegreeShift : 0;
+    plan.TabNoteToShow = MarkerKeyIndices(degrees, in.tonalite, in.octaveSelected, shift, in.mallet);
+    plan.KeySelected = SelectedKeyIndex(in.noteToInval, in.tonalite, in.octaveSelected);
+
+    const int last = std::max(in.nbOctaves, 0) * 12 + 1;
+    plan.marked.assign(static_cast<std::size_t>(last + 1), false);
+    plan.orderNumber.assign(static_cast<std::size_t>(last + 1), 0);
+    for (const QString& entry : plan.TabNoteToShow) {
+        const int idx = entry.toInt();
+        if (idx >= 1 && idx <= last)
+            plan.marked[static_cast<std::size_t>(idx)] = true;
+    }
+    int counter = 1;
+    for (int i = 1; i <= last; ++i) {
+        const bool marked = plan.marked[static_cast<std::size_t>(i)];
+        if (marked && plan.FirstKeyVisible == -1)
+            plan.FirstKeyVisible = i;
+        if (marked || plan.KeySelected == i)
+            plan.orderNumber[static_cast<std::size_t>(i)] = counter++;
+    }
+    return plan;
 }
 
 } // namespace hv

@@ -245,7 +245,7 @@ void wMain::CreateControls()
     connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
     threadPlay_ = new HeldNote(
-        [this] { return MakeVoice(Keyboard().Instrument); },
+        [this] { return MakeVoice(Keyboard().Instrument()); },
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
     connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
     diatonicThread_ = new ArpeggioPlayer(*this, this);
@@ -328,8 +328,8 @@ void wMain::Event_Open()
 
     KeyBoard& k = Keyboard();
     theHVContainer_->RadioButton1()->setChecked(true);
-    k.Note_Degree_Order = 1;
-    k.RelativeType = 0;
+    k.SetMarkerMode(1);
+    relativeType_ = 0;
 
     for (auto [list, fill] : {std::pair{lbGamme_, Commun::Init_LBGamme()}, std::pair{lbChords_, Commun::Init_LBChords()}}) {
         for (const std::string& row : fill.rows)
@@ -337,11 +337,11 @@ void wMain::Event_Open()
         list->setCurrentRow(fill.selectedRow);
     }
 
-    k.StrToShow = QStringLiteral("1,3,5,6,8,10,12");
+    k.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
     tabPanel1_->setCurrentIndex(0);
     listBoxTonalite_->setCurrentRow(0);
 
-    k.Affichage = shell_.prefs().Pref_HVDIsplay;
+    k.SetLayout(shell_.prefs().Pref_HVDIsplay);
     theHVContainer_->PopupMenu1()->setCurrentIndex(shell_.prefs().Pref_HVDIsplay);
 
     UpdateControls = true;
@@ -349,7 +349,7 @@ void wMain::Event_Open()
     tonalityManager_.Tonality_Init();
     RefillKeyList(tonalityManager_.Tonalite_Diese());
 
-    k.DrawingOn = true;
+    k.SetDrawingOn(true);
 
     Place(groupBox1_, QRect(100, 28, width() - 120, 273), "LTR");
     container1_->Redraw();
@@ -358,7 +358,7 @@ void wMain::Event_Open()
     bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument; });
+        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument(); });
     ApplyAnchors();
 }
 
@@ -388,6 +388,5 @@ void wMain::Event_Resized()
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
     gradiantCanvas1_->PanelPlacement();
-    Keyboard().Z_FullRefresh = true;
     gradiantCanvas1_->update();
 }

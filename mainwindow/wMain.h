@@ -140,7 +140,7 @@ public:
     // KeyboardHost.
     QString SpelledNoteName(int semitonesAboveTonic) const override;
     bool SpellsWithFlats() const override;
-    void VoicingStateDrawn(bool closeVoicing, bool copyHasDegreeAboveOctave) override;
+    void VoicingStateChanged(bool closeVoicing, bool copyHasDegreeAboveOctave) override;
     void RestartHeldNote() override;
     bool ChordsPageShown() const override;
     void RedrawDegreePanel() override;
@@ -209,6 +209,11 @@ private:
     QList<Anchored> anchored_;
     QColor backColor_;
     bool closing_ = false;
+    // Relation of the shown scale or chord to its relative major or minor: 0 major, 1 minor,
+    // -1 neither; the row of the chosen scale; whether the play button asked for sound.
+    int relativeType_ = -1;
+    int gammeSelected_ = 0;
+    bool soundOn_ = false;
 
     QGroupBox* groupBox1_ = nullptr;
     QStackedWidget* tabPanel1_ = nullptr;

@@ -103,7 +103,7 @@ void wMain::CustumGetStrToShow()
     std::array<bool, 12> ticked{};
     for (int i = 0; i < 12; ++i)
         ticked[static_cast<std::size_t>(i)] = container1_->CBCustom(i)->isChecked();
-    Keyboard().StrToShow = hv::CustomDegreeList(ticked);
+    Keyboard().ShowDegrees(hv::CustomDegreeList(ticked));
 }
 
 bool wMain::ChordsPageShown() const

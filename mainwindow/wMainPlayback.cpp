@@ -58,10 +58,10 @@ void wMain::PlayIt()
         return;
     }
     KeyBoard& k = Keyboard();
-    k.Sound_On = !theHVContainer_->PlayButton()->isChecked();
+    soundOn_ = !theHVContainer_->PlayButton()->isChecked();
     const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    diatonicThread_->Start(hv::ArpeggioPositions(k.StrToShow, cbCloseVoicing_->isChecked(), descending));
+    diatonicThread_->Start(hv::ArpeggioPositions(k.StrToShow(), cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()
@@ -72,8 +72,8 @@ void wMain::StopPlaying()
     container1_->TimerNote().stop();
     container1_->ResetRectWhite();
     KeyBoard& k = Keyboard();
-    k.TimerNoteIsRunning = false;
-    k.NoteToInval = -1000;
+    k.SetTimerNoteIsRunning(false);
+    k.SetBlinkingNote(hv::kNoBlinkingNote);
     InvalidateKeyboard();
     theUpdateTimer_->RectToInval = -1;
     theUpdateTimer_->SetMode(0);
@@ -95,18 +95,18 @@ void wMain::StopEverything()
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
 {
-    return MakeVoice(Keyboard().Instrument);
+    return MakeVoice(Keyboard().Instrument());
 }
 
 ArpeggioNoteParams wMain::ArpeggioParams() const
 {
     const KeyBoard& k = Keyboard();
-    return {k.Tonalite, k.FirstMidiNote, k.OctaveSelected, hv::MalletOffset(k.Affichage, k.DisplayVibAsAPiano)};
+    return {k.Tonalite(), k.FirstMidiNote(), k.OctaveSelected(), hv::MalletOffset(k.Affichage(), k.DisplayVibAsAPiano())};
 }
 
 int wMain::ArpeggioVelocity() const
 {
-    return Keyboard().Velocity;
+    return Keyboard().Velocity();
 }
 
 void wMain::ArpeggioStarted()
@@ -115,7 +115,7 @@ void wMain::ArpeggioStarted()
     blink.setInterval(200);
     blink.setSingleShot(false);
     blink.start();
-    Keyboard().TimerNoteIsRunning = true;
+    Keyboard().SetTimerNoteIsRunning(true);
     theUpdateTimer_->PreviousInvalRect = -1;
     theUpdateTimer_->RectToInval = -1;
     theUpdateTimer_->SetMode(2);
@@ -124,14 +124,14 @@ void wMain::ArpeggioStarted()
 void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
     KeyBoard& k = Keyboard();
-    k.NoteToInval = markerIndex;
+    k.SetBlinkingNote(markerIndex);
     theUpdateTimer_->RectToInval = cellIndex;
-    k.NoteToPlay = midiNote;
+    k.SetNoteToPlay(midiNote);
 }
 
 void wMain::ArpeggioNoteReleased()
 {
-    Keyboard().NoteToInval = -1000;
+    Keyboard().SetBlinkingNote(hv::kNoBlinkingNote);
 }
 
 void wMain::ArpeggioFinished()
@@ -147,12 +147,11 @@ void wMain::ArpeggioFinished()
 void wMain::RestartHeldNote()
 {
     const KeyBoard& k = Keyboard();
-    threadPlay_->Start(k.NoteToPlay, k.Velocity);
+    threadPlay_->Start(k.NoteToPlay(), k.Velocity());
 }
 
 void wMain::OnHeldNoteEnded()
 {
-    Keyboard().KeySelected = -1;
     resetHVTimer_->start();
 }
 
@@ -167,8 +166,8 @@ void wMain::TheUpdateTimer_Action()
 void wMain::ResetHVTimer_Action()
 {
     KeyBoard& k = Keyboard();
-    k.NoteToInval = -1000;
-    k.MidiKeyPressed.clear();
+    k.SetBlinkingNote(hv::kNoBlinkingNote);
+    k.ReleaseMidiKeys();
     InvalidateKeyboard();
 }
 

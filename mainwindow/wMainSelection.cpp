@@ -20,10 +20,10 @@ void wMain::ListBoxTonalite_Change()
         return;
     const int r = listBoxTonalite_->currentRow();
     KeyBoard& k = Keyboard();
-    if (r == k.Tonalite)
+    if (r == k.Tonalite())
         return;
     StopPlaying();
-    k.Tonalite = r;
+    k.SetKey(r);
     if (tonalityManager_.ManageTonality(r))
         emit NoteNamesChanged();
     GetStringToShow();
@@ -56,15 +56,15 @@ void wMain::LBChords_Change()
 void wMain::GetStringToShow()
 {
     KeyBoard& k = Keyboard();
-    const int t = k.Tonalite;
+    const int t = k.Tonalite();
     switch (Page()) {
     case 0: {
         const int i = lbGamme_->currentRow();
         if (!Commun::IsTableRow(i))
             return;
-        k.RelativeType = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
-        k.StrToShow = hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]);
-        k.GammeSelected = i;
+        relativeType_ = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
+        k.ShowDegrees(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
+        gammeSelected_ = i;
         return;
     }
     case 1: {
@@ -73,18 +73,14 @@ void wMain::GetStringToShow()
         if (!Commun::IsTableRow(i))
             return;
         const auto row = static_cast<std::size_t>(i);
-        k.StrToShow = hv::ToQString(Commun::TabChordComposition[row]);
-        k.RelativeType = Commun::TabChordType[row];
+        k.ShowDegrees(hv::ToQString(Commun::TabChordComposition[row]));
+        relativeType_ = Commun::TabChordType[row];
         // The tonics of the major scales that hold the chord, as this key spells them.
         QString line;
-        for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[row]))) {
-            const int mode = k.Note_Degree_Order;
-            k.Note_Degree_Order = 1;
-            line += k.GetNoteTitle(hv::Mod12(t + v)) + QLatin1Char(' ');
-            k.Note_Degree_Order = mode;
-        }
+        for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[row])))
+            line += k.GetNoteTitle(hv::Mod12(t + v), 1) + QLatin1Char(' ');
         textScales_->setText(line);
-        k.StrToShowCopy = k.StrToShow;
+        k.SetVoicingSource(k.StrToShow());
         return;
     }
     default:
@@ -117,9 +113,9 @@ void wMain::BtnDiese_Action()
 void wMain::Respell(const std::vector<std::string>& keyNames)
 {
     KeyBoard& k = Keyboard();
-    k.DrawingOn = false;
+    k.SetDrawingOn(false);
     RefillKeyList(keyNames);
-    k.DrawingOn = true;
+    k.SetDrawingOn(true);
     InvalidateKeyboard();
 }
 
@@ -133,7 +129,7 @@ bool wMain::HandleKeyDownEvent(const QString& key, int)
 
 int wMain::GetCanvasNeckRelativeType() const
 {
-    return Keyboard().RelativeType;
+    return relativeType_;
 }
 
 QString wMain::SpelledNoteName(int semitonesAboveTonic) const

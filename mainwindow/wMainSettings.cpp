@@ -28,18 +28,21 @@ void wMain::Pref_FromAppToZQ()
         list->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 
     KeyBoard& k = Keyboard();
-    k.TabColor = p.Pref_TabColor;
-    k.Instrument = p.Pref_Instrument;
-    k.NoteShape = p.Pref_NoteShape;
-    k.NoteFont = p.Pref_NoteFont;
-    k.NoteFontSize = p.Pref_NoteFontSize;
-    k.SelectionColor = p.Pref_SelectionColor;
-    k.Velocity = p.Pref_Volume;
-    theHVContainer_->SliderContainer1()->TheSlider()->SetValue(k.Velocity);
+    KeyboardLook look;
+    look.TabColor = p.Pref_TabColor;
+    look.NoteShape = p.Pref_NoteShape;
+    look.NoteFont = p.Pref_NoteFont;
+    look.NoteFontSize = p.Pref_NoteFontSize;
+    look.SelectionColor = p.Pref_SelectionColor;
+    k.SetLook(look);
+    k.SetInstrument(p.Pref_Instrument);
+    k.SetVelocity(p.Pref_Volume);
+    theHVContainer_->SliderContainer1()->TheSlider()->SetValue(k.Velocity());
+    k.SetMalletPianoOrder(p.Pref_VibDisplayAsAPiano);
     k.SetNbOctaves(p.Pref_NbOctave);
     // Another window may have chosen fewer octaves than this one shows its selection in.
-    if (k.OctaveSelected > k.NbOctaves())
-        k.OctaveSelected = k.NbOctaves();
+    if (k.OctaveSelected() > k.NbOctaves())
+        k.SetOctaveSelected(k.NbOctaves());
     theHVContainer_->PMOctave()->setCurrentIndex(
         hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(k.NbOctaves())));
     theHVContainer_->OctaveButton();
@@ -53,13 +56,13 @@ void wMain::Pref_FromZQToApp()
     Prefs& p = shell_.prefs();
     const KeyBoard& k = Keyboard();
     p.Pref_Interface_Window_Background_Color = backColor_;
-    QList<QColor> colours = k.TabColor;
+    QList<QColor> colours = k.TabColor();
     colours.resize(13);
     p.Pref_TabColor = colours;
-    p.Pref_Instrument = k.Instrument;
-    p.Pref_NoteShape = k.NoteShape;
-    p.Pref_SelectionColor = k.SelectionColor;
-    p.Pref_Volume = k.Velocity;
+    p.Pref_Instrument = k.Instrument();
+    p.Pref_NoteShape = k.Look().NoteShape;
+    p.Pref_SelectionColor = k.SelectionColor();
+    p.Pref_Volume = k.Velocity();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
 }
@@ -109,7 +112,7 @@ void wMain::changeEvent(QEvent* event)
 
 void wMain::KeyboardInstrumentChanged()
 {
-    emit InstrumentChanged(Keyboard().Instrument);
+    emit InstrumentChanged(Keyboard().Instrument());
 }
 
 void wMain::RefreshCircleOfFifths()

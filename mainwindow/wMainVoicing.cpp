@@ -1,5 +1,5 @@
-// Close voicing and the two inversion buttons of the chords page. Their enabled states are
-// decided after each paint of the keyboard view, from what it drew.
+// Close voicing and the two inversion buttons of the chords page. Their enabled states follow
+// the keyboard view's marker plan, which it recomputes whenever its inputs change.
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
@@ -13,7 +13,7 @@ void wMain::CBCloseVoicing_Action()
 {
     StopPlaying();
     container1_->ResetRectWhite();
-    Keyboard().CloseVoicing = cbCloseVoicing_->isChecked();
+    Keyboard().SetCloseVoicing(cbCloseVoicing_->isChecked());
     InvalidateKeyboard();
     container1_->Redraw();
 }
@@ -33,7 +33,7 @@ void wMain::Invert(QString (*rotate)(const QString&))
     StopPlaying();
     container1_->ResetRectWhite();
     KeyBoard& k = Keyboard();
-    k.StrToShow = rotate(k.StrToShow);
+    k.ShowDegrees(rotate(k.StrToShow()));
     InvalidateKeyboard();
     voicingTimer_->start();
     container1_->Redraw();
@@ -49,13 +49,13 @@ void wMain::InvertChordButton()
 {
     const KeyBoard& k = Keyboard();
     const hv::InversionButtons b =
-        hv::InversionButtonsEnabled(hv::SplitDegrees(k.StrToShow), k.Tonalite, k.OctaveSelected, k.NbOctaves(),
-                                    hv::MalletOffset(k.Affichage, k.DisplayVibAsAPiano));
+        hv::InversionButtonsEnabled(hv::SplitDegrees(k.StrToShow()), k.Tonalite(), k.OctaveSelected(), k.NbOctaves(),
+                                    hv::MalletOffset(k.Affichage(), k.DisplayVibAsAPiano()));
     bbl_->setEnabled(b.down);
     bbr_->setEnabled(b.up);
 }
 
-void wMain::VoicingStateDrawn(bool closeVoicing, bool copyHasDegreeAboveOctave)
+void wMain::VoicingStateChanged(bool closeVoicing, bool copyHasDegreeAboveOctave)
 {
     if (closeVoicing) {
         bbl_->setEnabled(false);

@@ -45,9 +45,11 @@ public:
         , session(dialogs)
     {
         prefs.Pref_TabColor = QList<QColor>(13, QColor(0x80, 0x80, 0x80));
-        keyboard.TabColor = prefs.Pref_TabColor;
-        keyboard.StrToShow = "1,3,5,6,8,10,12";
-        keyboard.NoteToInval = -1000;
+        KeyboardLook look;
+        look.TabColor = prefs.Pref_TabColor;
+        keyboard.SetLook(look);
+        keyboard.ShowDegrees("1,3,5,6,8,10,12");
+        keyboard.SetBlinkingNote(-1000);
     }
 
     KeyBoard& TheKeyBoard() override { return keyboard; }
@@ -62,14 +64,14 @@ public:
             if (panel->CBCustom(i)->isChecked())
                 list.append(QString::number(i + 1));
         }
-        keyboard.StrToShow = list.join(u',');
+        keyboard.ShowDegrees(list.join(u','));
     }
     void ShowSuggestedChords(bool visible, const QString& text) override
     {
         suggestionVisible = visible;
         suggestion = text;
     }
-    void Pref_FromZQToApp() override { prefs.Pref_TabColor = keyboard.TabColor; }
+    void Pref_FromZQToApp() override { prefs.Pref_TabColor = keyboard.TabColor(); }
     PrintTexts PrintHeaderTexts() const override
     {
         return { "C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -" };
@@ -152,15 +154,15 @@ TEST_F(Panel, ControlsStandInTheirColumns)
 
 TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
 {
-    window.keyboard.Note_Degree_Order = 2;
+    window.keyboard.SetMarkerMode(2);
     panel.Redraw();
     EXPECT_EQ(Cells(), "T||2||3|4||5||6||7");
     EXPECT_EQ(Row(), "C||D||E|F||G||A||B");
-    EXPECT_EQ(window.keyboard.Note_Degree_Order, 2);
+    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 2);
 
-    window.keyboard.Tonalite = 9;
-    window.keyboard.StrToShow = "1,4,8";
-    window.keyboard.Note_Degree_Order = 1;
+    window.keyboard.SetKey(9);
+    window.keyboard.ShowDegrees("1,4,8");
+    window.keyboard.SetMarkerMode(1);
     window.page = 1;
     panel.Redraw();
     EXPECT_EQ(Cells(), "A|||C||||E||||");
@@ -174,7 +176,7 @@ TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
     panel.SetRelativeText();
     EXPECT_FALSE(panel.RelativeText()->isVisible());
     EXPECT_FALSE(panel.TextRelative()->isVisible());
-    EXPECT_EQ(window.keyboard.Note_Degree_Order, 1);
+    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 1);
 }
 
 TEST_F(Panel, CellsPaintTextAndFrames)
@@ -218,33 +220,32 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     panel.Redraw();
 
     ClickCell(1); // no title in C major
-    EXPECT_EQ(kb.NoteToInval, -1000);
+    EXPECT_EQ(kb.NoteToInval(), -1000);
     EXPECT_FALSE(panel.TimerNote().isActive());
 
     ClickCell(4);
-    EXPECT_EQ(kb.NoteToInval, 4);
+    EXPECT_EQ(kb.NoteToInval(), 4);
     EXPECT_TRUE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.TimerNote().isActive());
     EXPECT_EQ(panel.TimerNote().interval(), 1000);
-    EXPECT_TRUE(kb.TimerNoteIsRunning);
+    EXPECT_TRUE(kb.TimerNoteIsRunning());
 
     ClickCell(2);
-    EXPECT_EQ(kb.NoteToInval, 2);
+    EXPECT_EQ(kb.NoteToInval(), 2);
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.RectNote(2)->Framed());
     EXPECT_EQ(panel.TheInvalRect, 2);
 
-    kb.KeySelected = 30;
     ClickCell(2);
-    EXPECT_EQ(kb.NoteToInval, -1000);
+    EXPECT_EQ(kb.NoteToInval(), -1000);
     EXPECT_FALSE(panel.RectNote(2)->Framed());
     EXPECT_FALSE(panel.TimerNote().isActive());
-    EXPECT_EQ(kb.KeySelected, -1);
+    EXPECT_EQ(kb.KeySelected(), -1);
 
-    kb.Affichage = 1;
-    kb.DisplayVibAsAPiano = false;
+    kb.SetLayout(1);
+    kb.SetMalletPianoOrder(false);
     ClickCell(4);
-    EXPECT_EQ(kb.NoteToInval, 11);
+    EXPECT_EQ(kb.NoteToInval(), 11);
 
     // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
     panel.TheInvalRect = 3;
@@ -258,16 +259,16 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
 TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
 {
     window.page = 2;
-    window.keyboard.Note_Degree_Order = 3;
-    window.keyboard.StrToShow.clear();
+    window.keyboard.SetMarkerMode(3);
+    window.keyboard.ShowDegrees(QString());
     panel.Redraw();
-    window.keyboard.NoteToInval = 4;
+    window.keyboard.SetBlinkingNote(4);
     panel.RectNoteBlack(4);
 
     for (int box : { 0, 3, 7 })
         QTest::mouseClick(panel.CBCustom(box), Qt::LeftButton, {}, QPoint(5, 10));
-    EXPECT_EQ(window.keyboard.StrToShow, "1,4,8");
-    EXPECT_EQ(window.keyboard.NoteToInval, -1000);
+    EXPECT_EQ(window.keyboard.StrToShow(), "1,4,8");
+    EXPECT_EQ(window.keyboard.NoteToInval(), -1000);
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_EQ(Cells(), "1|||2||||3||||");
     EXPECT_EQ(Row(), "C|C♯|D|D♯|E|F|F♯|G|G♯|A|A♯|B");
@@ -300,12 +301,12 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
         prompt = p;
         return answer;
     });
-    window.keyboard.TabColor[5] = QColor(0x00, 0x00, 0xFF);
+    window.keyboard.SetDegreeColour(5, QColor(0x00, 0x00, 0xFF));
     QTest::mouseClick(panel.RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(prompt, "Select a color ");
     EXPECT_EQ(start, QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(panel.RectDegre(5)->FillColor(), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(window.keyboard.TabColor[5], QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(window.keyboard.TabColor()[5], QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(window.prefs.Pref_TabColor[5], QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(panel.RectDegre(6)->FillColor(), QColor(0x80, 0x80, 0x80));
 
@@ -315,7 +316,7 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
     QTest::mouseClick(panel.RectDegre(1), Qt::LeftButton, {}, QPoint(15, 10));
     EXPECT_EQ(start, QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(panel.RectDegre(1)->FillColor(), QColor(0x80, 0x80, 0x80));
-    EXPECT_EQ(window.keyboard.TabColor[1], QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(window.keyboard.TabColor()[1], QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(window.prefs.Pref_TabColor[1], QColor(1, 2, 3)); // cancel copies nothing
 }
 
@@ -323,14 +324,14 @@ TEST_F(Panel, PrintButtonStopsPlayingAndPrintsOnePage)
 {
     QTemporaryDir dir;
     window.keyboard.resize(810, 200);
-    window.keyboard.DrawingOn = true;
+    window.keyboard.SetDrawingOn(true);
     window.keyboard.grab();
-    window.keyboard.Note_Degree_Order = 3;
+    window.keyboard.SetMarkerMode(3);
 
     const hv::PrintPageContent content = panel.PrintContent();
     EXPECT_EQ(hv::PrintHeaderLine(content).value(), "C Major Scales : C D E F G A B");
     EXPECT_EQ(content.picture.deviceIndependentSize().toSize(), QSize(810, 200));
-    EXPECT_EQ(window.keyboard.Note_Degree_Order, 3);
+    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 3);
 
     window.dialogs.outputFile = dir.filePath("panel.pdf");
     QTest::mouseClick(panel.PrintButton(), Qt::LeftButton);
@@ -346,7 +347,7 @@ TEST_F(Panel, KeyboardPictureGoesToTheClipboard)
     EXPECT_EQ(clipboard->text(), "before");
 
     window.keyboard.resize(810, 200);
-    window.keyboard.DrawingOn = true;
+    window.keyboard.SetDrawingOn(true);
     window.keyboard.grab();
     ASSERT_TRUE(GuitarModule::NeckToClipBoard(window.keyboard));
     EXPECT_EQ(clipboard->image().size(), window.keyboard.OffPic().size());

@@ -34,9 +34,9 @@ protected:
     PanelFixture() : panel(prefs)
     {
         panel.SetHost(&host);
-        board().DrawingOn = true;
-        board().StrToShow = QStringLiteral("1,5,8");
-        board().NoteToInval = hv::kNoBlinkingNote;
+        board().SetDrawingOn(true);
+        board().ShowDegrees(QStringLiteral("1,5,8"));
+        board().SetBlinkingNote(hv::kNoBlinkingNote);
         panel.show();
     }
 
@@ -71,7 +71,7 @@ TEST(HVContainerOpening, SavedInstrumentSelectsItsRow)
         Prefs prefs = PanelPrefs(c.saved);
         HVContainer panel(prefs);
         EXPECT_EQ(panel.PMInstrument()->currentIndex(), c.row) << c.saved;
-        EXPECT_EQ(panel.TheKeyBoard()->Instrument, c.instrument) << c.saved;
+        EXPECT_EQ(panel.TheKeyBoard()->Instrument(), c.instrument) << c.saved;
     }
 }
 
@@ -82,34 +82,34 @@ TEST_F(PanelFixture, OpeningState)
     EXPECT_EQ(panel.PMOctave()->count(), 4);
     EXPECT_EQ(panel.PMOctave()->currentIndex(), -1);
     EXPECT_EQ(board().NbOctaves(), 4);
-    EXPECT_EQ(board().OctaveSelected, 1);
+    EXPECT_EQ(board().OctaveSelected(), 1);
     EXPECT_FALSE(panel.LButton()->isEnabled());
     EXPECT_TRUE(panel.RButton()->isEnabled());
-    EXPECT_EQ(board().Velocity, 80);
+    EXPECT_EQ(board().Velocity(), 80);
     EXPECT_EQ(panel.SliderContainer1()->TheSlider()->Value(), 80.0);
     EXPECT_FALSE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(board().FirstMidiNote, 59);
+    EXPECT_EQ(board().FirstMidiNote(), 59);
     EXPECT_EQ(panel.PopupMenu1()->currentIndex(), 0);
     EXPECT_EQ(prefs.Pref_NbOctave, 2); // opening leaves the setting alone
 }
 
 TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 {
-    board().OctaveSelected = 4;
+    board().SetOctaveSelected(4);
     SelectOctaveCount(QStringLiteral("3"));
     EXPECT_EQ(board().NbOctaves(), 3);
     EXPECT_EQ(prefs.Pref_NbOctave, 3);
-    EXPECT_EQ(board().OctaveSelected, 3);
+    EXPECT_EQ(board().OctaveSelected(), 3);
     EXPECT_FALSE(panel.RButton()->isEnabled());
     EXPECT_TRUE(panel.LButton()->isEnabled());
 
-    board().OctaveSelected = 2;
+    board().SetOctaveSelected(2);
     QTest::mouseClick(panel.LButton(), Qt::LeftButton);
-    EXPECT_EQ(board().OctaveSelected, 1);
+    EXPECT_EQ(board().OctaveSelected(), 1);
     EXPECT_FALSE(panel.LButton()->isEnabled());
     EXPECT_TRUE(panel.RButton()->isEnabled());
     QTest::mouseClick(panel.RButton(), Qt::LeftButton);
-    EXPECT_EQ(board().OctaveSelected, 2);
+    EXPECT_EQ(board().OctaveSelected(), 2);
 
     // The paint shows the selected octave between the buttons.
     PaintBoard();
@@ -119,7 +119,7 @@ TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 TEST_F(PanelFixture, InstrumentChoice)
 {
     panel.PMInstrument()->setCurrentIndex(panel.PMInstrument()->findText(QStringLiteral("Tubular bells")));
-    EXPECT_EQ(board().Instrument, 15);
+    EXPECT_EQ(board().Instrument(), 15);
     EXPECT_EQ(host.calls["KeyboardInstrumentChanged"], 1);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PanelFixture, MarkerTextButtons)
     for (const auto& c : cases) {
         QTest::mouseClick(c.button, Qt::LeftButton);
         ++presses;
-        EXPECT_EQ(board().Note_Degree_Order, c.mode);
+        EXPECT_EQ(board().Note_Degree_Order(), c.mode);
         EXPECT_TRUE(c.button->isChecked());
         EXPECT_EQ(host.calls["RedrawDegreePanel"], presses);
         EXPECT_EQ(host.calls["RefreshCircleOfFifths"], presses);
@@ -143,15 +143,15 @@ TEST_F(PanelFixture, LayoutChoice)
 {
     host.chordsPage = true;
     panel.PopupMenu1()->setCurrentIndex(1);
-    EXPECT_EQ(board().Affichage, 1);
+    EXPECT_EQ(board().Affichage(), 1);
     EXPECT_EQ(host.calls["StopPlaying"], 1);
     EXPECT_EQ(host.calls["ResetDegreePanelHighlight"], 1);
     EXPECT_EQ(host.calls["GetStringToShow"], 0);
 
     // Back to the piano from the F-ordered mallet layout on the chords page: worked out again.
-    board().DisplayVibAsAPiano = false;
+    board().SetMalletPianoOrder(false);
     panel.PopupMenu1()->setCurrentIndex(0);
-    EXPECT_EQ(board().Affichage, 0);
+    EXPECT_EQ(board().Affichage(), 0);
     EXPECT_EQ(host.calls["GetStringToShow"], 1);
 
     host.chordsPage = false;
@@ -163,7 +163,7 @@ TEST_F(PanelFixture, LayoutChoice)
 TEST_F(PanelFixture, VelocityAndPlayButton)
 {
     emit panel.SliderContainer1()->TheValueChanged(0);
-    EXPECT_EQ(board().Velocity, 0);
+    EXPECT_EQ(board().Velocity(), 0);
     QTest::mouseClick(panel.PlayButton(), Qt::LeftButton);
     EXPECT_EQ(host.calls["PlayIt"], 1);
 }

@@ -47,10 +47,13 @@ protected:
     {
         board.resize(810, 200);
         board.SetHost(&host);
-        board.DrawingOn = true;
-        board.TabColor = MarkerColours();
-        board.NoteToInval = hv::kNoBlinkingNote;
-        board.StrToShow = QStringLiteral("1,5,8");
+        board.SetMalletPianoOrder(prefs.Pref_VibDisplayAsAPiano);
+        board.SetDrawingOn(true);
+        KeyboardLook look;
+        look.TabColor = MarkerColours();
+        board.SetLook(look);
+        board.SetBlinkingNote(hv::kNoBlinkingNote);
+        board.ShowDegrees(QStringLiteral("1,5,8"));
     }
 
     // One paint into a picture at the given pixel ratio.
@@ -97,32 +100,35 @@ TEST(KeyBoardDefaults, NewViewAndInit)
     Prefs prefs = LaunchPrefs();
     KeyBoard board(prefs);
     EXPECT_EQ(board.KeyClicked(), -1);
-    EXPECT_EQ(board.KeySelected, -1);
-    EXPECT_EQ(board.OctaveSelected, 1);
-    EXPECT_TRUE(board.Z_FullRefresh);
+    EXPECT_EQ(board.KeySelected(), -1);
+    EXPECT_EQ(board.OctaveSelected(), 1);
     EXPECT_EQ(board.NbOctaves(), 2);
-    EXPECT_EQ(board.Velocity, 127);
-    EXPECT_EQ(board.SelectionColor, QColor(0xFF, 0, 0));
-    EXPECT_EQ(board.Note_Degree_Order, 1);
-    EXPECT_TRUE(board.DisplayVibAsAPiano);
-    EXPECT_TRUE(board.MidiKeyPressed.isEmpty());
-    EXPECT_EQ(board.TabColor.size(), 13);
+    EXPECT_EQ(board.Velocity(), 127);
+    EXPECT_EQ(board.SelectionColor(), QColor(0xFF, 0, 0));
+    EXPECT_EQ(board.Note_Degree_Order(), 1);
+    EXPECT_TRUE(board.DisplayVibAsAPiano());
+    EXPECT_TRUE(board.MidiKeyPressed().isEmpty());
+    EXPECT_EQ(board.TabColor().size(), 13);
     // Before any paint every point is on no key.
     EXPECT_EQ(board.ClickKey(100, 100), -1);
 }
 
 TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
 {
+    // The plan and the window's voicing state come with the inputs, before any paint.
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("1,5,8"));
+    const int told = host.calls["VoicingStateChanged"];
+    EXPECT_GT(told, 0);
     Paint();
-    EXPECT_EQ(board.NbWKeys, 15);
-    EXPECT_EQ(board.OctaveWidth, 371);
+    EXPECT_EQ(board.Geometry().NbWKeys, 15);
+    EXPECT_EQ(board.Geometry().OctaveWidth, 371);
     EXPECT_EQ(board.Geometry().OffSetH, 7);
     EXPECT_EQ(board.Keys().size(), 26u);
-    EXPECT_EQ(board.FirstMidiNote, prefs.Pref_FirstMidiNote);
-    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8"));
-    EXPECT_EQ(board.FirstKeyVisible, 1);
-    EXPECT_EQ(board.HVHeight, 200);
-    EXPECT_EQ(host.calls["VoicingStateDrawn"], 1);
+    EXPECT_EQ(board.FirstMidiNote(), prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("1,5,8"));
+    EXPECT_EQ(board.FirstKeyVisible(), 1);
+    EXPECT_EQ(board.HVHeight(), 200);
+    EXPECT_EQ(host.calls["VoicingStateChanged"], told); // a paint only reads the plan
 
     // White key C: the marker sits under the black keys, 10 pixels in from each side.
     const Key& c = board.Keys()[1];
@@ -145,21 +151,21 @@ TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
 TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
 {
     // Every degree of the chromatic list in D: degree d lies on key d + 2 with colour d.
-    board.Tonalite = 2;
+    board.SetKey(2);
     host.tonalite = 2;
-    board.StrToShow = QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12");
+    board.ShowDegrees(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
     for (const qreal ratio : {1.0, 2.0}) {
         Paint(ratio);
         EXPECT_EQ(board.OffPic().devicePixelRatio(), ratio);
         EXPECT_EQ(board.OffPic().width(), hv::Int(810 * ratio));
         for (int degree = 1; degree <= 12; ++degree) {
             const QPoint p = MarkerSample(degree + 2);
-            EXPECT_EQ(At(p.x(), p.y()), board.TabColor[degree]) << "degree " << degree << " ratio " << ratio;
+            EXPECT_EQ(At(p.x(), p.y()), board.TabColor()[degree]) << "degree " << degree << " ratio " << ratio;
         }
         // Keys outside the list show no marker colour.
         for (const int key : {1, 2, 15, 25}) {
             const QPoint plain = MarkerSample(key);
-            EXPECT_FALSE(board.TabColor.mid(1).contains(At(plain.x(), plain.y()))) << key;
+            EXPECT_FALSE(board.TabColor().mid(1).contains(At(plain.x(), plain.y()))) << key;
         }
         SaveForReview(QStringLiteral("piano_D_chromatic_ratio%1").arg(ratio));
     }
@@ -167,16 +173,16 @@ TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
 
 TEST_F(KeyBoardFixture, ChosenNoteBlinksAndKeepsItsOutline)
 {
-    board.NoteToInval = 4; // E in C, octave 1
+    board.SetBlinkingNote(4); // E in C, octave 1
     std::vector<bool> shown;
     for (int i = 0; i < 4; ++i) {
         Paint();
         const QPoint marker = MarkerSample(5);
-        EXPECT_EQ(board.KeySelected, 5);
-        shown.push_back(At(marker.x(), marker.y()) == board.TabColor[5]);
+        EXPECT_EQ(board.KeySelected(), 5);
+        shown.push_back(At(marker.x(), marker.y()) == board.TabColor()[5]);
         // The selection outline runs along the key's left edge on every paint.
         const int left = board.Geometry().TabWhiteKeysPos[2];
-        EXPECT_EQ(At(left, 150), board.SelectionColor);
+        EXPECT_EQ(At(left, 150), board.SelectionColor());
     }
     EXPECT_NE(shown[0], shown[1]);
     EXPECT_EQ(shown[0], shown[2]);
@@ -185,8 +191,8 @@ TEST_F(KeyBoardFixture, ChosenNoteBlinksAndKeepsItsOutline)
 
 TEST_F(KeyBoardFixture, OrderNumbersRunFromTheLowestKey)
 {
-    board.Note_Degree_Order = 3;
-    board.StrToShow = QStringLiteral("8,1,5");
+    board.SetMarkerMode(3);
+    board.ShowDegrees(QStringLiteral("8,1,5"));
     Paint();
     EXPECT_EQ(board.Keys()[1].name, QStringLiteral("1"));
     EXPECT_EQ(board.Keys()[5].name, QStringLiteral("2"));
@@ -195,35 +201,35 @@ TEST_F(KeyBoardFixture, OrderNumbersRunFromTheLowestKey)
 
 TEST_F(KeyBoardFixture, CloseVoicingAndDegreesOutOfRange)
 {
-    board.CloseVoicing = true;
-    board.StrToShow = QStringLiteral("13,17,20,24");
-    board.StrToShowCopy = QStringLiteral("1,5,8,15");
+    board.SetCloseVoicing(true);
+    board.ShowDegrees(QStringLiteral("13,17,20,24"));
+    board.SetVoicingSource(QStringLiteral("1,5,8,15"));
     Paint();
-    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8,12"));
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("1,5,8,12"));
     EXPECT_TRUE(host.lastCloseVoicing);
     EXPECT_TRUE(host.lastCopyAboveOctave);
 
-    board.CloseVoicing = false;
-    board.OctaveSelected = 2;
-    board.StrToShow = QStringLiteral("1,22");
+    board.SetCloseVoicing(false);
+    board.SetOctaveSelected(2);
+    board.ShowDegrees(QStringLiteral("1,22"));
     Paint();
     EXPECT_TRUE(board.Keys()[13].Visible);
-    EXPECT_EQ(board.FirstKeyVisible, 13);
-    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("13,34"));
+    EXPECT_EQ(board.FirstKeyVisible(), 13);
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("13,34"));
 }
 
 TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
 {
-    board.Affichage = 1;
+    board.SetLayout(1);
     Paint();
-    EXPECT_FALSE(board.DisplayVibAsAPiano);
-    EXPECT_EQ(board.FirstMidiNote, 40);
-    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("8,12,15"));
+    EXPECT_FALSE(board.DisplayVibAsAPiano());
+    EXPECT_EQ(board.FirstMidiNote(), 40);
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("8,12,15"));
     EXPECT_EQ(board.Keys()[1].name, QStringLiteral("F"));
     EXPECT_EQ(board.Keys()[25].name, QStringLiteral("F"));
     for (const int key : {8, 12, 15}) {
         const QPoint p = MarkerSample(key);
-        EXPECT_EQ(At(p.x(), p.y()), board.TabColor[hv::ColourIndex(key + 5, 0)]) << key;
+        EXPECT_EQ(At(p.x(), p.y()), board.TabColor()[hv::ColourIndex(key + 5, 0)]) << key;
     }
     SaveForReview(QStringLiteral("mallet_F_order"));
     // Upper-row marker (F sharp, key 2) is placed inside its bar.
@@ -232,14 +238,14 @@ TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
 
     prefs.Pref_VibDisplayAsAPiano = true;
     Paint();
-    EXPECT_EQ(board.TabNoteToShow.join(','), QStringLiteral("1,5,8"));
+    EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("1,5,8"));
     EXPECT_EQ(board.Keys()[1].name, QStringLiteral("C"));
     EXPECT_EQ(board.Keys()[25].name, QStringLiteral("C"));
 }
 
 TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
 {
-    board.Affichage = 1;
+    board.SetLayout(1);
     prefs.Pref_VibKeyUseWoodOrColor = 0;
     prefs.Pref_VibHVKeyColor = hv::RgbColor(0x336699);
     WoodLoader::Init();
@@ -250,7 +256,7 @@ TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
     for (const auto& c : cases) {
         prefs.Pref_VibHVKeyWood = c.wood;
         Paint();
-        EXPECT_EQ(board.TheVibKey.isNull(), !c.textured) << c.wood;
+        EXPECT_EQ(board.HasWoodTexture(), c.textured) << c.wood;
         // Middle of the second lower bar and of the first upper bar, away from markers and labels.
         const int lower = board.Geometry().TabWhiteKeysPos[1] + 20;
         const int upper = board.Geometry().TabBlackKeysPos[0] + 20;
@@ -286,8 +292,8 @@ TEST_F(KeyBoardFixture, NothingIsDrawnWhileDrawingIsOff)
 {
     Paint();
     const QImage before = board.OffPic();
-    board.DrawingOn = false;
-    board.StrToShow = QStringLiteral("2");
+    board.SetDrawingOn(false);
+    board.ShowDegrees(QStringLiteral("2"));
     Paint();
     EXPECT_EQ(board.OffPic(), before);
 }
@@ -301,7 +307,7 @@ TEST_F(KeyBoardFixture, ClickKeyGivesMidiNotes)
     EXPECT_EQ(board.ClickKey(7, 150), -1);
     EXPECT_EQ(board.KeyClicked(), 25); // a miss leaves it
 
-    board.Affichage = 1;
+    board.SetLayout(1);
     prefs.Pref_VibDisplayAsAPiano = false;
     Paint();
     EXPECT_EQ(board.ClickKey(40, 50), 42);   // F sharp
@@ -320,13 +326,13 @@ TEST_F(KeyBoardFixture, MousePressOnAKeyOnly)
     QSignalSpy up(&board, &KeyBoard::MouseUp);
 
     QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(3, 150));
-    EXPECT_EQ(board.NoteToPlay, -1);
+    EXPECT_EQ(board.NoteToPlay(), -1);
     EXPECT_EQ(down.count(), 0);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(3, 150));
     EXPECT_EQ(up.count(), 0);
 
     QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(20, 150));
-    EXPECT_EQ(board.NoteToPlay, 1 + prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(board.NoteToPlay(), 1 + prefs.Pref_FirstMidiNote);
     EXPECT_EQ(down.count(), 1);
     EXPECT_EQ(board.KeyClicked(), 1);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(20, 150));
@@ -358,25 +364,25 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
     for (const MidiStep& s : steps) {
         board.HandleMidiEvent(s.status, s.note, s.velocity);
         QStringList held;
-        for (const int n : board.MidiKeyPressed)
+        for (const int n : board.MidiKeyPressed())
             held.append(QString::number(n));
         EXPECT_EQ(held.join(','), QString::fromLatin1(s.held)) << "status " << s.status;
         EXPECT_EQ(board.KeyClicked(), s.keyClicked) << "status " << s.status;
     }
 
-    board.Affichage = 1; // the mallet first key counts
+    board.SetLayout(1); // the mallet first key counts
     board.HandleMidiEvent(0x90, 42, 100);
-    EXPECT_EQ(board.MidiKeyPressed.last(), 2);
+    EXPECT_EQ(board.MidiKeyPressed().last(), 2);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysStayBoundedWithoutNoteOffs)
 {
     for (int i = 0; i < 1000; ++i)
         board.HandleMidiEvent(0x90, i % 128, 100);
-    EXPECT_EQ(board.MidiKeyPressed.size(), 128);
-    EXPECT_EQ(board.MidiKeyPressed.last(), 999 % 128 - prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(board.MidiKeyPressed().size(), 128);
+    EXPECT_EQ(board.MidiKeyPressed().last(), 999 % 128 - prefs.Pref_FirstMidiNote);
     board.HandleMidiEvent(0x80, 999 % 128, 0);
-    EXPECT_EQ(board.MidiKeyPressed.size(), 127);
+    EXPECT_EQ(board.MidiKeyPressed().size(), 127);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysAreDrawnPressed)
@@ -398,10 +404,10 @@ TEST(KeyBoardInstruments, ListAndLookup)
     Prefs prefs = LaunchPrefs();
     KeyBoard board(prefs);
     board.HVInitInstrument();
-    ASSERT_EQ(board.InstrumentName.size(), 16);
+    ASSERT_EQ(board.InstrumentName().size(), 16);
     EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Draw Organ")), 17);
     EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Tubular bells")), 15);
     EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Accordion")), 22);
     EXPECT_EQ(board.HVGetInstrumentValueFromName(QStringLiteral("Kazoo")), -1);
-    EXPECT_EQ(board.InstrumentValue.indexOf(12), 11);
+    EXPECT_EQ(board.InstrumentValue().indexOf(12), 11);
 }

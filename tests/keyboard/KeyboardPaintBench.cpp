@@ -25,10 +25,10 @@ void KeyboardPaint(benchmark::State& state, int layout)
     KeyBoard board(prefs);
     board.resize(810, 200);
     board.SetNbOctaves(5);
-    board.Affichage = layout;
-    board.DrawingOn = true;
-    board.StrToShow = QStringLiteral("1,3,5,6,8,10,12");
-    board.NoteToInval = hv::kNoBlinkingNote;
+    board.SetLayout(layout);
+    board.SetDrawingOn(true);
+    board.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
+    board.SetBlinkingNote(hv::kNoBlinkingNote);
 
     QImage target(hv::Int(810 * ratio), hv::Int(200 * ratio), QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(ratio);

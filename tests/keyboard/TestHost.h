@@ -27,11 +27,11 @@ public:
         return hv::KeyNoteName(tonalite + i + 1, flats);
     }
     bool SpellsWithFlats() const override { return flats; }
-    void VoicingStateDrawn(bool closeVoicing, bool copyAbove) override
+    void VoicingStateChanged(bool closeVoicing, bool copyAbove) override
     {
         lastCloseVoicing = closeVoicing;
         lastCopyAboveOctave = copyAbove;
-        ++calls["VoicingStateDrawn"];
+        ++calls["VoicingStateChanged"];
     }
     void RestartHeldNote() override { ++calls["RestartHeldNote"]; }
     void PlayIt() override { ++calls["PlayIt"]; }

@@ -115,10 +115,10 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(w.ListBoxTonalite()->currentRow(), 0);
     EXPECT_EQ(w.LBGamme()->count(), 23);
     EXPECT_EQ(w.LBChords()->count(), 23);
-    EXPECT_EQ(win.k().StrToShow, "1,3,5,6,8,10,12");
-    EXPECT_EQ(win.k().RelativeType, 0);
-    EXPECT_EQ(win.k().Tonalite, 0);
-    EXPECT_TRUE(win.k().DrawingOn);
+    EXPECT_EQ(win.k().StrToShow(), "1,3,5,6,8,10,12");
+    EXPECT_EQ(w.GetCanvasNeckRelativeType(), 0);
+    EXPECT_EQ(win.k().Tonalite(), 0);
+    EXPECT_TRUE(win.k().DrawingOn());
     EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
     EXPECT_TRUE(w.STSuggestedChord()->isHidden());
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
@@ -145,7 +145,7 @@ TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
     shell.settings.Pref_HVDIsplay = 1;
     shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
     std::unique_ptr<wMain> w(new wMain(shell));
-    EXPECT_EQ(w->Keyboard().Affichage, 1);
+    EXPECT_EQ(w->Keyboard().Affichage(), 1);
     EXPECT_EQ(w->TheHVContainer()->PopupMenu1()->currentIndex(), 1);
     EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -206,34 +206,34 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(w.Container1()->TextNote(0)->text(), "C");
 
     w.ListBoxTonalite()->setCurrentRow(2);
-    EXPECT_EQ(k.Tonalite, 2);
+    EXPECT_EQ(k.Tonalite(), 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
     EXPECT_EQ(w.Container1()->TextNote(0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
-    EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
-    EXPECT_EQ(k.RelativeType, 1);
+    EXPECT_EQ(k.StrToShow(), "1,3,4,6,8,9,12");
+    EXPECT_EQ(w.GetCanvasNeckRelativeType(), 1);
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 3, 5, 7, 8, 11}));
 
     ChooseTab(w, 2);
     EXPECT_EQ(w.Page(), 1);
-    EXPECT_EQ(k.StrToShow, "1,5,8");
+    EXPECT_EQ(k.StrToShow(), "1,5,8");
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 4, 7}));
     EXPECT_EQ(w.ListBoxTonalite()->hasFocus() || !w.isVisible(), true);
 
     w.ListBoxTonalite()->setCurrentRow(0);
     w.LBChords()->setCurrentRow(2); // 7M: C and G major hold it
-    EXPECT_EQ(k.StrToShow, "1,5,8,12");
-    EXPECT_EQ(k.StrToShowCopy, "1,5,8,12");
+    EXPECT_EQ(k.StrToShow(), "1,5,8,12");
+    EXPECT_EQ(k.StrToShowCopy(), "1,5,8,12");
     EXPECT_EQ(w.TextScales()->text(), "C G ");
     w.LBChords()->setCurrentRow(13); // m7
     EXPECT_EQ(w.TextScales()->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
     w.LBChords()->setCurrentRow(4); // 9: no relative scale
     EXPECT_EQ(w.TextScales()->text(), "");
-    EXPECT_EQ(k.StrToShow, "1,5,8,11,15");
+    EXPECT_EQ(k.StrToShow(), "1,5,8,11,15");
 
     ChooseTab(w, 1);
-    EXPECT_EQ(k.StrToShow, "1,3,4,6,8,9,12");
+    EXPECT_EQ(k.StrToShow(), "1,3,4,6,8,9,12");
 }
 
 TEST(wMainSelection, TheUserCannotClearAListSelection)
@@ -288,18 +288,18 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     wMain& w = *win.w;
     w.show();
     ChooseTab(w, 3);
-    EXPECT_EQ(win.k().StrToShow, "");
+    EXPECT_EQ(win.k().StrToShow(), "");
     EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
     for (int i : {0, 4, 7})
         w.Container1()->CBCustom(i)->setChecked(true);
     w.Container1()->CBCustom_Action();
-    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
 
     ChooseTab(w, 1);
     EXPECT_FALSE(w.Container1()->CBCustom(0)->isVisible());
     EXPECT_EQ(w.Container1()->CBCustom(0)->y(), -30);
     ChooseTab(w, 3);
-    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
     EXPECT_EQ(w.Container1()->CBCustom(0)->y(), 1);
 }
 
@@ -313,7 +313,7 @@ TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
     a.w->BtnBemol_Action();
     EXPECT_EQ(Row(a.w->ListBoxTonalite(), 1), QString::fromUtf8("D\u266D"));
     EXPECT_EQ(a.w->ListBoxTonalite()->currentRow(), 1);
-    EXPECT_EQ(a.k().Tonalite, 1);
+    EXPECT_EQ(a.k().Tonalite(), 1);
     EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("D\u266D"));
     // The other window keeps its own spelling.
     EXPECT_EQ(b.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
@@ -329,40 +329,44 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
     wMain& w = *win.w;
     w.show();
     ChooseTab(w, 2);
-    ASSERT_EQ(win.k().StrToShow, "1,5,8");
-    // The keyboard's paint decides the buttons: a triad cannot go down from the first octave.
-    QTRY_VERIFY(!w.BBL()->isEnabled());
+    ASSERT_EQ(win.k().StrToShow(), "1,5,8");
+    // The keyboard's marker plan decides the buttons, with no paint: a triad cannot go down
+    // from the first octave.
+    EXPECT_FALSE(w.BBL()->isEnabled());
     EXPECT_TRUE(w.BBR()->isEnabled());
     EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
 
     w.BBR_Action();
-    EXPECT_EQ(win.k().StrToShow, "5,8,13");
-    EXPECT_EQ(win.k().StrToShowCopy, "1,5,8");
+    EXPECT_EQ(win.k().StrToShow(), "5,8,13");
+    EXPECT_EQ(win.k().StrToShowCopy(), "1,5,8");
     w.LBChords_Change(); // choosing the chord again drops the inversion
-    EXPECT_EQ(win.k().StrToShow, "1,5,8");
+    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
     w.BBL_Action();
-    EXPECT_EQ(win.k().StrToShow, "-4,1,5");
+    EXPECT_EQ(win.k().StrToShow(), "-4,1,5");
 
-    // The buttons follow what the keyboard drew.
-    win.k().StrToShow = "1,5,8";
-    win.k().SetNbOctaves(2);
-    win.k().OctaveSelected = 1;
-    w.VoicingStateDrawn(false, false);
+    // The buttons follow each input of the keyboard's plan at once.
+    KeyBoard& k = win.k();
+    k.ShowDegrees("1,5,8");
+    k.SetNbOctaves(2);
+    k.SetOctaveSelected(1);
     EXPECT_FALSE(w.BBL()->isEnabled());
     EXPECT_TRUE(w.BBR()->isEnabled());
     EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
-    win.k().StrToShow = "13,17,20";
-    w.VoicingStateDrawn(false, true);
+    k.ShowDegrees("13,17,20");
     EXPECT_TRUE(w.BBL()->isEnabled());
     EXPECT_FALSE(w.BBR()->isEnabled());
+    k.SetOctaveSelected(2); // a degree beyond the last key
+    EXPECT_FALSE(w.BBR()->isEnabled());
+    k.SetVoicingSource("1,5,8,15");
     EXPECT_TRUE(w.CBCloseVoicing()->isEnabled());
-    w.VoicingStateDrawn(true, true);
+    k.SetCloseVoicing(true);
     EXPECT_FALSE(w.BBL()->isEnabled());
     EXPECT_FALSE(w.BBR()->isEnabled());
+    k.SetCloseVoicing(false);
 
     w.CBCloseVoicing()->setChecked(true);
     w.CBCloseVoicing_Action();
-    EXPECT_TRUE(win.k().CloseVoicing);
+    EXPECT_TRUE(win.k().CloseVoicing());
 }
 
 TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
@@ -373,8 +377,8 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     NoteLog upLog;
     NoteLog downLog;
     for (Window* win : {&up, &down}) {
-        win->k().FirstMidiNote = 47;
-        win->k().OctaveSelected = 1;
+        win->k().SetFirstMidiNote(47);
+        win->k().SetOctaveSelected(1);
     }
     ObserveNotes(*up.w, engine, upLog);
     ObserveNotes(*down.w, engine, downLog);
@@ -395,7 +399,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
         EXPECT_EQ(upLog.events[i + 1].velocity, 0);
         EXPECT_GE(upLog.events[i + 1].atNs - upLog.events[i].atNs, 40LL * 1'000'000'000 / 60 - 1'000'000);
     }
-    EXPECT_EQ(up.k().NoteToInval, -1000);
+    EXPECT_EQ(up.k().NoteToInval(), -1000);
     EXPECT_EQ(up.w->TheUpdateTimer().RectToInval, -1);
     EXPECT_TRUE(up.w->ResetHVTimer().isActive());
 }
@@ -409,7 +413,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     win.w->LBGamme()->setCurrentRow(3);
     QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
     QTRY_COMPARE(log.events.size(), 1);
-    EXPECT_EQ(win.k().NoteToInval, 0);
+    EXPECT_EQ(win.k().NoteToInval(), 0);
     EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, 0);
 
     QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
@@ -418,7 +422,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
     EXPECT_EQ(log.events[1].velocity, 0);
-    EXPECT_EQ(win.k().NoteToInval, -1000);
+    EXPECT_EQ(win.k().NoteToInval(), -1000);
     EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, -1);
     EXPECT_FALSE(win.w->TheUpdateTimer().isActive());
     EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
@@ -436,7 +440,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->SetMouseButtonQuery([] { return true; });
     w->show();
     w->PlayIt();
-    w->Keyboard().NoteToPlay = 72;
+    w->Keyboard().SetNoteToPlay(72);
     w->RestartHeldNote();
     QTRY_COMPARE(log.events.size(), 2); // held note and first arpeggio note sound
 
@@ -457,7 +461,7 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     shell.count = 1;
     auto* w = new wMain(shell);
     w->show();
-    w->Keyboard().Velocity = 99;
+    w->Keyboard().SetVelocity(99);
     w->close();
     EXPECT_EQ(shell.count, 0);
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
@@ -474,13 +478,13 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
     EXPECT_EQ(p.Pref_TabColor, colours);
 
     win.k().SetNbOctaves(4);
-    win.k().OctaveSelected = 4;
+    win.k().SetOctaveSelected(4);
     p.Pref_NbOctave = 2;
     p.Pref_Volume = 64;
     win.w->Pref_FromAppToZQ();
     EXPECT_EQ(win.k().NbOctaves(), 2);
-    EXPECT_EQ(win.k().OctaveSelected, 2);
-    EXPECT_EQ(win.k().Velocity, 64);
+    EXPECT_EQ(win.k().OctaveSelected(), 2);
+    EXPECT_EQ(win.k().Velocity(), 64);
     EXPECT_EQ(win.w->TheHVContainer()->PMOctave()->currentText(), "2");
 
     p.Pref_Interface_WithBackGround = false;
