@@ -13,11 +13,14 @@
 #include "sound/MidiNoteSink.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
+#include <map>
 #include <vector>
 
 struct Prefs;
@@ -25,13 +28,21 @@ class KeyboardHost;
 class QPainter;
 
 // How the markers look: the degree colours (entries 1 to 12), the marker shape (0 rounded
-// rectangle, 1 rectangle), the marker font and the selection outline colour.
+// rectangle, 1 rectangle) and the selection outline colour. Fonts come from the settings.
 struct KeyboardLook {
     QList<QColor> TabColor = QList<QColor>(13, QColor(0, 0, 0));
     int NoteShape = 0;
-    QString NoteFont;
-    int NoteFontSize = 0;
     QColor SelectionColor = QColor(0xFF, 0x00, 0x00);
+};
+
+// Where the last paint put a text: a key number or note name on key `key`, or the title of
+// its marker.
+struct KeyText {
+    enum class Kind { KeyNumber, NoteName, Title };
+    Kind kind = Kind::KeyNumber;
+    int key = 0;
+    QRect rect;
+    QColor colour;
 };
 
 class KeyBoard : public QWidget, public MidiNoteSink {
@@ -142,6 +153,8 @@ public:
     bool IsRefreshing() const { return isRefreshing_; }
     // True when the last mallet paint had a wood texture for its bars.
     bool HasWoodTexture() const { return !theVibKey_.isNull(); }
+    // The key numbers, note names and marker titles of the last paint.
+    const std::vector<KeyText>& KeyTexts() const { return keyTexts_; }
 
 signals:
     // A press that hit a key (NoteToPlay holds its note); only such a press gets drags and a release.
@@ -170,7 +183,7 @@ private:
                              int& octaveCounter);
     void Sub_DrawBlackKeyVib(int gridPosition, int octaveBase);
     void DrawKey(int n);
-    int GetBestFontSize(QString sample);
+    int GetBestFontSize(KeyText::Kind kind);
     void BuildPianoPictures();
     void BuildMalletPictures();
     void BuildMalletTexture();
@@ -182,11 +195,12 @@ private:
     void FinishPaint(QPainter& g);
     bool IsPressed(int n) const;
     QColor MarkerColour(int colourIndex) const;
-    void SetTextFont(const QString& family, int size);
-    void LowerTextSize();
-    int TextWidth(const QString& text) const;
-    void DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline);
-    void DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline, const QColor& nameColour);
+    const QFontMetrics& Metrics(const QFont& font);
+    // Labels wait until every key is drawn, so that each kind gets one size that fits all.
+    void QueueLabel(KeyText::Kind kind, int key, const QString& text, int left, int width, int y,
+                    bool belowBlackKeys, const QColor& colour);
+    void DrawLabels(QPainter& og);
+    QRect MarkerShape(const Key& key) const;
 
     Prefs& prefs_;
     KeyboardHost* host_ = nullptr;
@@ -222,5 +236,22 @@ private:
     QImage whiteKeyPicPressed_;
     QImage theVibKey_;
     QImage theVibKeyMask_;
-    int textSize_ = 0;         // the label text size as the paint has lowered it
+
+    // A label waiting for its size: centred in [left, left + width); y is its baseline, or,
+    // below the black keys, the top of its digits.
+    struct PendingLabel {
+        KeyText::Kind kind;
+        int key;
+        QString text;
+        int left;
+        int width;
+        int y;
+        bool belowBlackKeys;
+        QColor colour;
+    };
+    static constexpr int kLabelInset = 2;   // room kept between a label and its key's sides
+    std::vector<PendingLabel> pendingLabels_;
+    int numberBand_ = 0;       // rows between the black keys and the white markers
+    std::vector<KeyText> keyTexts_;
+    std::map<QString, QFontMetrics> metrics_;
 };

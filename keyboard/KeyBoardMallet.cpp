@@ -80,8 +80,6 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
     BuildMalletPictures();
     if (prefs_.Pref_VibKeyUseWoodOrColor == 0)
         BuildMalletTexture();
-    SetTextFont(prefs_.Pref_HVFont, prefs_.Pref_HVFontSize);
-    GetBestFontSize(QString());
     hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
@@ -98,6 +96,7 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
     }
     Sub_DrawWhiteKeyVib(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
 
+    DrawLabels(og);
     ShowMarkers();
     FinishPaint(g);
 }
@@ -124,7 +123,8 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
     hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
     if (prefs_.Pref_ShowKeyNumber)
-        DrawNaturalLabel(g, QString::number(keyIndex), x, geo.RowTop + 20);
+        QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidth - 1,
+                   geo.RowTop + 20, false, debugDrawColor_);
 
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
     const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
@@ -138,7 +138,8 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
         if (name == QLatin1String("C"))
             ++octaveCounter;
         const int octaveNumber = prefs_.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
-        DrawNaturalLabel(g, name + QString::number(octaveNumber), x, height() - 12);
+        QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), x, geo.KeyWidth - 1,
+                   height() - 12, false, debugDrawColor_);
     }
 
     if (keyIndex == plan_.KeySelected)
@@ -182,7 +183,12 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     keys_[static_cast<std::size_t>(keyIndex)] =
         Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
 
-    DrawAccidentalLabels(x, keyIndex, GetNoteName(pitchNumber), geo.KeyHeightBlack - 10, debugDrawColor_);
+    if (prefs_.Pref_ShowKeyNumber)
+        QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack, 20, false,
+                   debugDrawColor_);
+    if (prefs_.Pref_ShowNote)
+        QueueLabel(KeyText::Kind::NoteName, keyIndex, GetNoteName(pitchNumber), x, geo.KeyWidthBlack,
+                   geo.KeyHeightBlack - 10, false, debugDrawColor_);
 
     if (keyIndex == plan_.KeySelected)
         hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, look_.SelectionColor);

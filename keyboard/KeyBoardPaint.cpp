@@ -68,70 +68,71 @@ void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
     og.setRenderHint(QPainter::Antialiasing, false);
     og.setRenderHint(QPainter::TextAntialiasing, true);
     keys_.assign(static_cast<std::size_t>(std::max(in_.nbOctaves, 0) * 12 + 2), Key());
+    keyTexts_.clear();
+    pendingLabels_.clear();
 }
 
-void KeyBoard::SetTextFont(const QString& family, int size)
+const QFontMetrics& KeyBoard::Metrics(const QFont& font)
 {
-    textSize_ = size;
-    og_->setFont(hv::LabelFont(family, size));
+    const QString key = font.key();
+    auto it = metrics_.find(key);
+    if (it == metrics_.end())
+        it = metrics_.emplace(key, QFontMetrics(font)).first;
+    return it->second;
 }
 
-void KeyBoard::LowerTextSize()
+void KeyBoard::QueueLabel(KeyText::Kind kind, int key, const QString& text, int left, int width, int y,
+                          bool belowBlackKeys, const QColor& colour)
 {
-    if (textSize_ - 2 < hv::kSmallestLabelSize)
-        return;
-    textSize_ -= 2;
-    QFont font = og_->font();
-    font.setPixelSize(textSize_);
-    og_->setFont(font);
+    pendingLabels_.push_back({kind, key, text, left, width, y, belowBlackKeys, colour});
 }
 
-int KeyBoard::TextWidth(const QString& text) const
+// The label size of one kind of label: the setting, lowered in steps of 2 down to the smallest
+// size, until every such label fits its key between the insets, and the numbers under the
+// black keys fit the band above the markers.
+int KeyBoard::GetBestFontSize(KeyText::Kind kind)
 {
-    return QFontMetrics(og_->font()).horizontalAdvance(text);
+    const auto fits = [&](int size) {
+        const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
+        const int digitsHeight = m.tightBoundingRect(QStringLiteral("0123456789")).height();
+        for (const PendingLabel& label : pendingLabels_) {
+            if (label.kind != kind)
+                continue;
+            if (m.horizontalAdvance(label.text) > label.width - 2 * kLabelInset)
+                return false;
+            if (label.belowBlackKeys && digitsHeight > numberBand_)
+                return false;
+        }
+        return true;
+    };
+    int size = prefs_.Pref_HVFontSize;
+    while (size - 2 >= hv::kSmallestLabelSize && !fits(size))
+        size -= 2;
+    return size;
 }
 
-// A label centred on a natural key, in the label colour.
-void KeyBoard::DrawNaturalLabel(QPainter& g, const QString& text, int x, int baseline)
+// The queued key numbers and note names, each kind at one size, centred on their keys.
+void KeyBoard::DrawLabels(QPainter& og)
 {
-    const int off = hv::Int((geometry_.KeyWidth - 10 - TextWidth(text)) / 2.0);
-    hv::DrawString(g, text, x + off, baseline, debugDrawColor_);
-}
-
-// Key number and note name of an accidental; a label too wide for the key lowers the label
-// size for the rest of the paint.
-void KeyBoard::DrawAccidentalLabels(int x, int n, const QString& name, int nameBaseline,
-                                    const QColor& nameColour)
-{
-    QPainter& og = *og_;
-    const int kwb = geometry_.KeyWidthBlack;
-    const QString number = QString::number(n);
-    double off = (kwb - TextWidth(number)) / 2.0;
-    if (off >= kwb - 6)
-        LowerTextSize();
-    if (prefs_.Pref_ShowKeyNumber)
-        hv::DrawString(og, number, hv::Int(x + off), 20, debugDrawColor_);
-    if (prefs_.Pref_ShowNote) {
-        off = (kwb - TextWidth(name)) / 2.0;
-        if (off >= kwb - 6 || off < 0)
-            LowerTextSize();
-        hv::DrawString(og, name, hv::Int(x + off), nameBaseline, nameColour);
+    for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
+        const QFont font = hv::LabelFont(prefs_.Pref_HVFont, GetBestFontSize(kind));
+        const QFontMetrics& m = Metrics(font);
+        const QRect digits = m.tightBoundingRect(QStringLiteral("0123456789"));
+        og.setFont(font);
+        for (const PendingLabel& label : pendingLabels_) {
+            if (label.kind != kind)
+                continue;
+            const int advance = m.horizontalAdvance(label.text);
+            const int x = label.left + hv::Int((label.width - advance) / 2.0);
+            const int baseline = label.belowBlackKeys ? label.y - digits.top() : label.y;
+            hv::DrawString(og, label.text, x, baseline, label.colour);
+            const QRect box = kind == KeyText::Kind::KeyNumber
+                ? QRect(x, baseline + digits.top(), advance, digits.height())
+                : QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
+            keyTexts_.push_back({kind, label.key, box, label.colour});
+        }
     }
-}
-
-int KeyBoard::GetBestFontSize(QString sample)
-{
-    if (sample.isEmpty())
-        sample = QStringLiteral("C#3");
-    const int kwb = geometry_.KeyWidthBlack;
-    auto margin = [&] { return hv::Int((kwb - TextWidth(sample)) / 2.0); };
-    int c = margin();
-    // Narrow keys never give a fitting margin: stop at the smallest readable size.
-    while ((c >= kwb - 6 || c < 0) && textSize_ - 2 >= hv::kSmallestLabelSize) {
-        LowerTextSize();
-        c = margin();
-    }
-    return textSize_;
+    pendingLabels_.clear();
 }
 
 bool KeyBoard::IsPressed(int n) const
@@ -168,6 +169,14 @@ void KeyBoard::FinishPaint(QPainter& g)
     emit Painted(in_.octaveSelected);
 }
 
+// The area a marker fills: wider than the key's marker record on white keys.
+QRect KeyBoard::MarkerShape(const Key& key) const
+{
+    if (!key.IsWhite)
+        return {key.x - 3, key.y + 1, key.width + 6, key.height - 2};
+    return {key.x - 8, key.y + (look_.NoteShape == 0 ? 3 : 1), key.width + 15, key.height - 2};
+}
+
 void KeyBoard::DrawKey(int n)
 {
     if (n < 0 || n >= static_cast<int>(keys_.size()))
@@ -176,20 +185,31 @@ void KeyBoard::DrawKey(int n)
     if (!key.Visible)
         return;
     QPainter& og = *og_;
-    if (look_.NoteShape == 0) {
-        if (key.IsWhite)
-            hv::FillRoundRect(og, key.x - 8, key.y + 3, key.width + 15, key.height - 2, key.mycolor);
-        else
-            hv::FillRoundRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
-    } else if (look_.NoteShape == 1) {
-        if (key.IsWhite)
-            hv::FillRect(og, key.x - 8, key.y + 1, key.width + 15, key.height - 2, key.mycolor);
-        else
-            hv::FillRect(og, key.x - 3, key.y + 1, key.width + 6, key.height - 2, key.mycolor);
+    const QRect shape = MarkerShape(key);
+    if (look_.NoteShape == 0)
+        hv::FillRoundRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
+    else if (look_.NoteShape == 1)
+        hv::FillRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
+
+    // The title at the marker font size or smaller, until it lies inside the marker.
+    const QRect room = shape.adjusted(1, 0, -1, 0);
+    int size = prefs_.Pref_NoteFontSize;
+    QRect box;
+    int baseline = 0;
+    QFont font;
+    while (true) {
+        font = hv::LabelFont(prefs_.Pref_NoteFont, size);
+        const QFontMetrics& m = Metrics(font);
+        const int advance = m.horizontalAdvance(key.name);
+        const int x = hv::Int(key.x + key.width / 2.0 - advance / 2.0);
+        baseline = hv::Int(key.y + key.height / 2.0 + m.height() / 2.0) - 2;
+        box = QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
+        if (room.contains(box) || size - 2 < hv::kSmallestLabelSize)
+            break;
+        size -= 2;
     }
-    og.setFont(hv::LabelFont(prefs_.Pref_NoteFont, prefs_.Pref_NoteFontSize));
-    const QFontMetrics metrics(og.font());
-    const int x = hv::Int(key.x + key.width / 2.0 - metrics.horizontalAdvance(key.name) / 2.0);
-    const int y = hv::Int(key.y + key.height / 2.0 + metrics.height() / 2.0) - 2;
-    hv::DrawString(og, key.name, x, y, hv::kMarkerText);
+    og.setFont(font);
+    const QColor colour = hv::MarkerTextColour(key.mycolor);
+    hv::DrawString(og, key.name, box.x(), baseline, colour);
+    keyTexts_.push_back({KeyText::Kind::Title, n, box, colour});
 }

@@ -42,8 +42,8 @@ void KeyBoard::DisplayAsAPiano(QPainter& g)
     hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
     geometry_ = hv::PianoGeometry(width(), height(), in_.nbOctaves);
     BuildPianoPictures();
-    SetTextFont(prefs_.Pref_HVFont, prefs_.Pref_HVFontSize);
-    GetBestFontSize(QString());
+    // White-key numbers sit between the black keys and the white markers.
+    numberBand_ = geometry_.KeyHeightBlack + 10 + (look_.NoteShape == 0 ? 3 : 1) - (geometry_.OffSetV + geometry_.KeyHeightBlack + 1);
     hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
 
     for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
@@ -55,6 +55,7 @@ void KeyBoard::DisplayAsAPiano(QPainter& g)
     }
     Sub_DrawWhiteKeyPiano(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1);
 
+    DrawLabels(og);
     ShowMarkers();
     FinishPaint(g);
 }
@@ -71,8 +72,10 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
         hv::FillRoundRect(g, x + 1, top, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
     hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
+    // The key number below the black keys, where no black key hides it.
     if (prefs_.Pref_ShowKeyNumber)
-        DrawNaturalLabel(g, QString::number(n), x, 20);
+        QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidth - 1,
+                   geo.OffSetV + geo.KeyHeightBlack + 1, true, debugDrawColor_);
 
     const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
@@ -82,8 +85,9 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
     key.IsWhite = true;
 
     if (prefs_.Pref_ShowNote)
-        DrawNaturalLabel(g, GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
-                         height() - 12);
+        QueueLabel(KeyText::Kind::NoteName, n,
+                   GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
+                   geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
 
     if (n == plan_.KeySelected)
         hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
@@ -113,7 +117,12 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
         hv::DrawPicture(og, blackKeyPic_, x + 4, top);
     }
 
-    DrawAccidentalLabels(x, n, GetNoteName(n), picHeight - 5, hv::kBlackKeyFace);
+    if (prefs_.Pref_ShowKeyNumber)
+        QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidthBlack, 20, false,
+                   hv::kBlackKeyNumber);
+    if (prefs_.Pref_ShowNote)
+        QueueLabel(KeyText::Kind::NoteName, n, GetNoteName(n), x, geo.KeyWidthBlack, picHeight - 5, false,
+                   hv::kBlackKeyFace);
 
     const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
     const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));

@@ -10,9 +10,14 @@ inline const QColor kLightTinge{0xF7, 0xF7, 0xF7};
 inline const QColor kDarkTinge{0x3C, 0x3C, 0x3C};
 inline const QColor kBlackKeyBody{0x22, 0x22, 0x22};
 inline const QColor kBlackKeyFace{0x44, 0x44, 0x44};
-inline const QColor kMarkerText{0x00, 0x00, 0x00};
+// Key numbers on black piano keys: light, so that they read on the dark key.
+inline const QColor kBlackKeyNumber = kLightTinge;
 
 // Label sizes never shrink below this, however narrow the keys.
 inline constexpr int kSmallestLabelSize = 4;
+
+// Black or white, whichever stands out more on a marker of this colour (by contrast of
+// relative luminance), so that titles read on dark degree colours as well as on light ones.
+QColor MarkerTextColour(const QColor& marker);
 
 } // namespace hv

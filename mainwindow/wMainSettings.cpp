@@ -31,8 +31,6 @@ void wMain::Pref_FromAppToZQ()
     KeyboardLook look;
     look.TabColor = p.Pref_TabColor;
     look.NoteShape = p.Pref_NoteShape;
-    look.NoteFont = p.Pref_NoteFont;
-    look.NoteFontSize = p.Pref_NoteFontSize;
     look.SelectionColor = p.Pref_SelectionColor;
     k.SetLook(look);
     k.SetInstrument(p.Pref_Instrument);

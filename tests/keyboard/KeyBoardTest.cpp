@@ -1,5 +1,6 @@
 // The keyboard view drawn off screen: its geometry, markers and their colours, the blink, the
 // pressed keys, the hit test through the view, and MIDI marking.
+#include "BoardPaint.h"
 #include "TestHost.h"
 
 #include "keyboard/KeyBoard.h"
@@ -56,14 +57,7 @@ protected:
         board.ShowDegrees(QStringLiteral("1,5,8"));
     }
 
-    // One paint into a picture at the given pixel ratio.
-    void Paint(qreal ratio = 1.0)
-    {
-        QImage target(hv::Int(810 * ratio), hv::Int(200 * ratio), QImage::Format_ARGB32_Premultiplied);
-        target.setDevicePixelRatio(ratio);
-        QPainter painter(&target);
-        board.MyRefresh(painter);
-    }
+    void Paint(qreal ratio = 1.0) { PaintBoard(board, ratio); }
 
     QColor At(int x, int y) const
     {
@@ -72,13 +66,7 @@ protected:
         return pic.pixelColor(hv::Int(x * r), hv::Int(y * r));
     }
 
-    // Keeps the picture for people to look at when the run names a folder for it.
-    void SaveForReview(const QString& name) const
-    {
-        const QString folder = qEnvironmentVariable("HV_TEST_OUTPUT");
-        if (!folder.isEmpty() && QDir().mkpath(folder))
-            board.OffPic().save(folder + QStringLiteral("/keyboard_") + name + QStringLiteral(".png"));
-    }
+    void SaveForReview(const QString& name) const { SaveBoardForReview(board, name); }
 
     // A point inside a marker's coloured shape and clear of its centred title.
     QPoint MarkerSample(int n) const

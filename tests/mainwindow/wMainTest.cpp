@@ -535,3 +535,25 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     bar.SetHelpMenu(false);
     EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu", ""}));
 }
+
+TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
+{
+    Window win;
+    wMain& w = *win.w;
+    w.show();
+    const QString out = qEnvironmentVariable("HV_TEST_OUTPUT");
+    for (const int layout : {0, 1}) {
+        for (const int octaves : {2, 5}) {
+            w.TheHVContainer()->PopupMenu1()->setCurrentIndex(layout);
+            w.TheHVContainer()->PMOctave()->setCurrentIndex(octaves - 2);
+            // The window's picture is the keyboard as the user sees it, painted at that count.
+            const QImage shot = w.grab().toImage();
+            EXPECT_EQ(win.k().Affichage(), layout);
+            EXPECT_EQ(win.k().Geometry().NbWKeys, octaves * 7 + 1);
+            if (!out.isEmpty())
+                shot.save(out + QStringLiteral("/main-window-%1-%2-octaves.png")
+                                    .arg(layout == 0 ? QStringLiteral("piano") : QStringLiteral("mallet"))
+                                    .arg(octaves));
+        }
+    }
+}
