@@ -217,7 +217,6 @@ void HVContainer::TheKeyBoard_MouseDrag(int x, int y)
     if (keyBoard_->NoteToPlay() != old && keyBoard_->NoteToPlay() > 0) {
         ShowMidiNote();
         RestartHeldNote();
-        keyBoard_->update();
     }
 }
 

@@ -76,6 +76,7 @@ void KeyBoard::PlanMarkers()
 {
     in_.mallet = affichage_ == 1;
     plan_ = hv::PlanMarkers(in_);
+    needsCompose_ = true;
     // The window's voicing controls follow the plan once the keyboard shows it.
     if (host_ && drawingOn_)
         host_->VoicingStateChanged(plan_.closeVoicing, plan_.copyHasDegreeAboveOctave);
@@ -140,12 +141,14 @@ void KeyBoard::SetBlinkingNote(int noteToInval)
 void KeyBoard::SetMarkerMode(int noteDegreeOrder)
 {
     noteDegreeOrder_ = noteDegreeOrder;
+    needsCompose_ = true;
     update();
 }
 
 void KeyBoard::SetLook(const KeyboardLook& look)
 {
     look_ = look;
+    needsCompose_ = true;
     update();
 }
 
@@ -154,6 +157,7 @@ void KeyBoard::SetDegreeColour(int degree, const QColor& colour)
     if (degree < 0 || degree >= look_.TabColor.size())
         return;
     look_.TabColor[degree] = colour;
+    needsCompose_ = true;
     update();
 }
 
@@ -165,9 +169,19 @@ void KeyBoard::SetDrawingOn(bool on)
         PlanMarkers();
 }
 
+void KeyBoard::SetKeyClicked(int keyIndex)
+{
+    if (keyClicked_ == keyIndex)
+        return;
+    MarkKeyChanged(keyClicked_);
+    keyClicked_ = keyIndex;
+    MarkKeyChanged(keyIndex);
+}
+
 void KeyBoard::ReleaseMidiKeys()
 {
     midiKeyPressed_.clear();
+    needsCompose_ = true;
     update();
 }
 
@@ -224,7 +238,7 @@ int KeyBoard::ClickKey(int x, int y)
     }
     if (hit.keyIndex < 0)
         return -1;
-    keyClicked_ = hit.keyIndex;
+    SetKeyClicked(hit.keyIndex);
     return hit.keyIndex + firstNote;
 }
 
@@ -233,15 +247,19 @@ void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
     const int n = note - (affichage_ == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
     const bool noteOn = status >= kNoteOnFirst && status <= kNoteOnLast;
     if (noteOn && velocity > 0) {
-        keyClicked_ = n;
+        SetKeyClicked(n);
         midiKeyPressed_.append(n);
-        if (midiKeyPressed_.size() > kMaxHeldKeys)
+        if (midiKeyPressed_.size() > kMaxHeldKeys) {
+            for (qsizetype i = 0; i < midiKeyPressed_.size() - kMaxHeldKeys; ++i)
+                MarkKeyChanged(midiKeyPressed_[i]);
             midiKeyPressed_.remove(0, midiKeyPressed_.size() - kMaxHeldKeys);
+        }
     } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
-        keyClicked_ = -1;
+        SetKeyClicked(-1);
         midiKeyPressed_.removeOne(n);
     }
-    update();
+    // Only this key's column is drawn again.
+    MarkKeyChanged(n);
 }
 
 void KeyBoard::mousePressEvent(QMouseEvent* event)
@@ -253,10 +271,8 @@ void KeyBoard::mousePressEvent(QMouseEvent* event)
     const QPoint p = event->position().toPoint();
     noteToPlay_ = ClickKey(p.x(), p.y());
     pressClaimed_ = noteToPlay_ >= 0;
-    if (pressClaimed_) {
+    if (pressClaimed_)
         emit MouseDown(p.x(), p.y());
-        update();
-    }
 }
 
 void KeyBoard::mouseMoveEvent(QMouseEvent* event)
@@ -272,7 +288,7 @@ void KeyBoard::mouseReleaseEvent(QMouseEvent* event)
     if (!pressClaimed_ || event->button() != Qt::LeftButton)
         return;
     pressClaimed_ = false;
-    keyClicked_ = -1;
+    SetKeyClicked(-1);
     const QPoint p = event->position().toPoint();
     emit MouseUp(p.x(), p.y());
 }

@@ -5,6 +5,10 @@
 // Its inputs come through setters that name what they are (the degrees to show, the key, the
 // layout, the look, ...). Each input that decides which keys carry a marker recomputes the
 // marker plan at once and tells the window its voicing state; the paint only reads the plan.
+//
+// The paint keeps the bare keyboard (background, keys, labels) as a picture for its size,
+// pixel ratio, layout and look, and draws the pressed and outlined keys and the markers over a
+// copy of it; a MIDI note, a click or the blink redraws only the columns of the keys it changed.
 #pragma once
 
 #include "keyboard/Key.h"
@@ -17,6 +21,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 #include <QStringList>
 #include <QWidget>
 
@@ -120,6 +125,9 @@ public:
     int KeySelected() const { return plan_.KeySelected; }
     int HVHeight() const { return height(); }
 
+    // The column of key n in the last drawn layout, empty when there is none.
+    QRect KeyArea(int n) const;
+
     // The instrument list of the panel's popup (16 rows of General MIDI programs).
     void HVInitInstrument();
     void HVInitPMInstrument(class QComboBox* menu) const;
@@ -175,24 +183,63 @@ private:
     // Stores one input of the marker plan and plans again.
     template <typename T, typename V>
     void Replan(T& input, const V& value);
-    void DisplayAsAPiano(QPainter& g);
-    void DisplayAsAVib(QPainter& g);
+    void DisplayAsAPiano(QPainter& og);
+    void DisplayAsAVib(QPainter& og);
     void Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave);
     void Sub_DrawBlackKey(int a, int base);
     void Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
                              int& octaveCounter);
     void Sub_DrawBlackKeyVib(int gridPosition, int octaveBase);
-    void DrawKey(int n);
+    void DrawKey(int n, const QRegion& region, bool record);
     int GetBestFontSize(KeyText::Kind kind);
     void BuildPianoPictures();
     void BuildMalletPictures();
     void BuildMalletTexture();
 
-    // Steps shared by both layouts.
-    void BeginRedraw(int firstMidiNote);
-    void StartOffPic(QPainter& g, QPainter& og);
-    void ShowMarkers();
-    void FinishPaint(QPainter& g);
+    // What the bare keyboard picture shows; a change draws it again.
+    struct BareLook {
+        QSize size;
+        qreal ratio = 1.0;
+        int layout = 0;
+        bool malletPianoOrder = true;
+        int nbOctaves = 0;
+        bool flats = false;
+        int noteShape = 0;
+        QColor background;
+        bool showKeyNumber = false;
+        bool showNote = false;
+        QString labelFont;
+        int labelSize = 0;
+        int pianoStartingOctave = 0;
+        int vibStartingOctave = 0;
+        int woodOrColour = 0;
+        int wood = 0;
+        QColor barColour;
+        bool operator==(const BareLook&) const = default;
+    };
+    // One walk over the keys of the layout: keys whose column meets region are drawn (in their
+    // pressed and outlined state when withState); labels are queued and marker records placed
+    // when asked.
+    struct Pass {
+        QRegion region;
+        bool drawBodies = false;
+        bool withState = false;
+        bool queueLabels = false;
+        bool placeMarkers = false;
+    };
+    BareLook CurrentBareLook(qreal ratio) const;
+    bool EnsureBare(qreal ratio);
+    void BeginPainting(QPainter& og, QImage& picture);
+    void DrawKeyboard(QPainter& og);
+    void Compose();
+    void RedrawKeys(const QRegion& region);
+    void RedrawBodies(QPainter& og, const QRegion& region);
+    bool Touches(const QRect& area) const;
+    QRegion BlinkArea() const;
+    // Asks for a repaint of just key n's column (its state changed).
+    void MarkKeyChanged(int n);
+    void SetKeyClicked(int keyIndex);
+    void ShowMarkers(const QRegion& region, bool record);
     bool IsPressed(int n) const;
     QColor MarkerColour(int colourIndex) const;
     const QFontMetrics& Metrics(const QFont& font);
@@ -253,5 +300,19 @@ private:
     std::vector<PendingLabel> pendingLabels_;
     int numberBand_ = 0;       // rows between the black keys and the white markers
     std::vector<KeyText> keyTexts_;
+    // A label as the bare picture drew it, drawn again over a redrawn column.
+    struct DrawnLabel {
+        KeyText text;
+        QString string;
+        QFont font;
+        int x;
+        int baseline;
+    };
+    std::vector<DrawnLabel> labels_;
+    QImage bare_;              // background, keys and labels, nothing pressed or outlined
+    BareLook bareLook_;
+    Pass pass_;
+    bool needsCompose_ = true; // the markers or the keys' states changed beyond dirty_
+    QRegion dirty_;            // columns of keys whose state changed since the last paint
     std::map<QString, QFontMetrics> metrics_;
 };

@@ -20,7 +20,7 @@ constexpr int kFOrderPitchShift = 5;   // pitch number of F order key 1 is 6 (F)
 
 void KeyBoard::BuildMalletPictures()
 {
-    const qreal ratio = offPic_.devicePixelRatio();
+    const qreal ratio = bare_.devicePixelRatio();
     const hv::KeyboardGeometry& g = geometry_;
     const unsigned light = hv::kLightTinge.rgb() & 0xFFFFFFu;
     blackKeyPicPressed_ = hv::KeyPicture(g.KeyWidthBlack, g.KeyHeightBlack - 1, 0xFFFFFF, 0xDDDDDD, light, 0,
@@ -31,7 +31,7 @@ void KeyBoard::BuildMalletPictures()
 
 void KeyBoard::BuildMalletTexture()
 {
-    const qreal ratio = offPic_.devicePixelRatio();
+    const qreal ratio = bare_.devicePixelRatio();
     const int w = geometry_.KeyWidth - 1;
     const int h = geometry_.KeyHeight - 1;
     theVibKeyMask_ = hv::NewPicture(w, h, ratio);
@@ -66,22 +66,16 @@ void KeyBoard::BuildMalletTexture()
     p.drawImage(QPoint(0, 0), theVibKeyMask_);
 }
 
-void KeyBoard::DisplayAsAVib(QPainter& g)
+// One pass over the mallet layout (see Pass): background, then each octave's lower bars and
+// upper bars, then the top bar.
+void KeyBoard::DisplayAsAVib(QPainter& og)
 {
-    BeginRedraw(prefs_.Pref_VibFirstMidiNote);
     const bool pianoOrder = in_.malletPianoOrder;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
-
-    QPainter og;
-    const hv::PainterSlot slot(og_, og);
-    StartOffPic(g, og);
-
-    geometry_ = hv::MalletGeometry(width(), height(), in_.nbOctaves, order);
-    BuildMalletPictures();
-    if (prefs_.Pref_VibKeyUseWoodOrColor == 0)
-        BuildMalletTexture();
-    hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
-    hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
+    if (pass_.drawBodies) {
+        hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
+        hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
+    }
 
     int octaveCounter = 1;
     const int pitchShift = pianoOrder ? 0 : kFOrderPitchShift;
@@ -95,10 +89,6 @@ void KeyBoard::DisplayAsAVib(QPainter& g)
             Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
     }
     Sub_DrawWhiteKeyVib(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
-
-    DrawLabels(og);
-    ShowMarkers();
-    FinishPaint(g);
 }
 
 void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
@@ -109,6 +99,17 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
     const int ty = geo.RowTop + geo.OffSetV;
     const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
     const bool pianoOrder = in_.malletPianoOrder;
+
+    if (pass_.placeMarkers) {
+        const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
+        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
+        const QString title = GetNoteTitle(hv::TitleValue(pitch, in_.tonalite, noteDegreeOrder_));
+        Key& key = keys_[static_cast<std::size_t>(keyIndex)];
+        key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
+        key.IsWhite = true;
+    }
+    if (!Touches(QRect(x, 0, geo.KeyWidth, height())))
+        return;
 
     if (IsPressed(keyIndex)) {
         hv::DrawPicture(g, theVibKey_, x, ty);
@@ -122,27 +123,21 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
     }
     hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
-    if (prefs_.Pref_ShowKeyNumber)
-        QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidth - 1,
-                   geo.RowTop + 20, false, debugDrawColor_);
-
-    const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
-    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(pitch, in_.tonalite, noteDegreeOrder_));
-    Key& key = keys_[static_cast<std::size_t>(keyIndex)];
-    key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
-    key.IsWhite = true;
-
-    if (prefs_.Pref_ShowNote) {
-        const QString name = GetNoteName(pitch);
-        if (name == QLatin1String("C"))
-            ++octaveCounter;
-        const int octaveNumber = prefs_.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
-        QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), x, geo.KeyWidth - 1,
-                   height() - 12, false, debugDrawColor_);
+    if (pass_.queueLabels) {
+        if (prefs_.Pref_ShowKeyNumber)
+            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidth - 1,
+                       geo.RowTop + 20, false, debugDrawColor_);
+        if (prefs_.Pref_ShowNote) {
+            const QString name = GetNoteName(pitch);
+            if (name == QLatin1String("C"))
+                ++octaveCounter;
+            const int octaveNumber = prefs_.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
+            QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), x,
+                       geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
+        }
     }
 
-    if (keyIndex == plan_.KeySelected)
+    if (pass_.withState && keyIndex == plan_.KeySelected)
         hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
 }
 
@@ -156,8 +151,6 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     const int top = geo.OffSetV;
     const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
 
-    hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
-
     // The offset of the accidental on seam p of this order.
     const int seam = hv::Mod(gridPosition, 7);
     int offset = 0;
@@ -166,7 +159,18 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
             offset = hv::AccidentalOffsets(order)[k];
     }
     const int keyIndex = octaveBase + offset;
+    const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
 
+    if (pass_.placeMarkers) {
+        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
+        const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.tonalite, noteDegreeOrder_));
+        keys_[static_cast<std::size_t>(keyIndex)] =
+            Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
+    }
+    if (!Touches(QRect(x, 0, geo.KeyWidthBlack + 1, height())))
+        return;
+
+    hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
     if (IsPressed(keyIndex)) {
         const QSizeF size = blackKeyPicPressed_.deviceIndependentSize();
         hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
@@ -177,19 +181,15 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     }
     hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
 
-    const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
-    const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.tonalite, noteDegreeOrder_));
-    keys_[static_cast<std::size_t>(keyIndex)] =
-        Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
+    if (pass_.queueLabels) {
+        if (prefs_.Pref_ShowKeyNumber)
+            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack, 20,
+                       false, debugDrawColor_);
+        if (prefs_.Pref_ShowNote)
+            QueueLabel(KeyText::Kind::NoteName, keyIndex, GetNoteName(pitchNumber), x, geo.KeyWidthBlack,
+                       geo.KeyHeightBlack - 10, false, debugDrawColor_);
+    }
 
-    if (prefs_.Pref_ShowKeyNumber)
-        QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack, 20, false,
-                   debugDrawColor_);
-    if (prefs_.Pref_ShowNote)
-        QueueLabel(KeyText::Kind::NoteName, keyIndex, GetNoteName(pitchNumber), x, geo.KeyWidthBlack,
-                   geo.KeyHeightBlack - 10, false, debugDrawColor_);
-
-    if (keyIndex == plan_.KeySelected)
+    if (pass_.withState && keyIndex == plan_.KeySelected)
         hv::FrameRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, look_.SelectionColor);
 }

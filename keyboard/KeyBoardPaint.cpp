@@ -32,14 +32,22 @@ private:
 
 } // namespace
 
-void KeyBoard::paintEvent(QPaintEvent*)
+void KeyBoard::paintEvent(QPaintEvent* event)
 {
+    // A repaint that asks for more than the keys whose state changed (an exposure, a window's
+    // update()) redraws the markers too.
+    if (!(event->region() - dirty_).isEmpty())
+        needsCompose_ = true;
     QPainter g(this);
     MyRefresh(g);
     if (!drawingOn_ && !offPic_.isNull())
         g.drawImage(QPoint(0, 0), offPic_);
 }
 
+// Draws the keyboard into OffPic and OffPic onto g. The bare keyboard (background, keys,
+// labels) is drawn once for a size, pixel ratio, layout and look; a paint copies it and draws
+// the pressed and outlined keys and the markers over it, or, when only some keys changed (a
+// MIDI note, a click, the blink), redraws just their columns.
 void KeyBoard::MyRefresh(QPainter& g)
 {
     if (!drawingOn_ || isRefreshing_)
@@ -47,29 +55,187 @@ void KeyBoard::MyRefresh(QPainter& g)
     FlagGuard refreshing(isRefreshing_);
     // The preferences window changes the mallet order in the settings alone.
     SetMalletPianoOrder(prefs_.Pref_VibDisplayAsAPiano);
-    if (affichage_ == 0)
-        DisplayAsAPiano(g);
-    else if (affichage_ == 1)
-        DisplayAsAVib(g);
-}
-
-// The first step of both redraws: the layout's first key and the next blink phase.
-void KeyBoard::BeginRedraw(int firstMidiNote)
-{
-    firstMidiNote_ = firstMidiNote;
+    if (affichage_ != 0 && affichage_ != 1)
+        return;
+    firstMidiNote_ = affichage_ == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
     invalStatut_ = !invalStatut_;
+    const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
+    if (EnsureBare(ratio) || needsCompose_ || offPic_.isNull())
+        Compose();
+    else
+        RedrawKeys(dirty_ + BlinkArea());
+    dirty_ = QRegion();
+    if (!offPic_.isNull())
+        g.drawImage(QPoint(0, 0), offPic_);
+    emit Painted(in_.octaveSelected);
 }
 
-void KeyBoard::StartOffPic(QPainter& g, QPainter& og)
+KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
 {
-    const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
-    offPic_ = hv::NewPicture(width(), height(), ratio);
-    og.begin(&offPic_);
+    BareLook look;
+    look.size = size();
+    look.ratio = ratio;
+    look.layout = affichage_;
+    look.malletPianoOrder = in_.malletPianoOrder;
+    look.nbOctaves = in_.nbOctaves;
+    look.flats = host_ && host_->SpellsWithFlats();
+    look.noteShape = look_.NoteShape;
+    look.background = prefs_.Pref_HVBackGroundColor;
+    look.showKeyNumber = prefs_.Pref_ShowKeyNumber;
+    look.showNote = prefs_.Pref_ShowNote;
+    look.labelFont = prefs_.Pref_HVFont;
+    look.labelSize = prefs_.Pref_HVFontSize;
+    look.pianoStartingOctave = prefs_.HV_PianoStartingOctave;
+    look.vibStartingOctave = prefs_.HV_VibStartingOctave;
+    look.woodOrColour = prefs_.Pref_VibKeyUseWoodOrColor;
+    look.wood = prefs_.Pref_VibHVKeyWood;
+    look.barColour = prefs_.Pref_VibHVKeyColor;
+    return look;
+}
+
+// Draws the bare keyboard when what it shows has changed; true when it did.
+bool KeyBoard::EnsureBare(qreal ratio)
+{
+    const BareLook look = CurrentBareLook(ratio);
+    if (!bare_.isNull() && look == bareLook_)
+        return false;
+    bareLook_ = look;
+    const hv::KeyOrder order = in_.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+    geometry_ = affichage_ == 0 ? hv::PianoGeometry(width(), height(), in_.nbOctaves)
+                                : hv::MalletGeometry(width(), height(), in_.nbOctaves, order);
+    bare_ = hv::NewPicture(width(), height(), ratio);
+    labels_.clear();
+    pendingLabels_.clear();
+    if (bare_.isNull())
+        return true;
+    if (affichage_ == 0) {
+        BuildPianoPictures();
+        // White-key numbers sit between the black keys and the white markers.
+        numberBand_ = 10 + (look_.NoteShape == 0 ? 3 : 1) - (geometry_.OffSetV + 1);
+    } else {
+        BuildMalletPictures();
+        if (prefs_.Pref_VibKeyUseWoodOrColor == 0)
+            BuildMalletTexture();
+    }
+    QPainter og;
+    const hv::PainterSlot slot(og_, og);
+    BeginPainting(og, bare_);
+    pass_ = {QRegion(rect()), true, false, true, false};
+    DrawKeyboard(og);
+    DrawLabels(og);
+    return true;
+}
+
+void KeyBoard::BeginPainting(QPainter& og, QImage& picture)
+{
+    og.begin(&picture);
     og.setRenderHint(QPainter::Antialiasing, false);
     og.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void KeyBoard::DrawKeyboard(QPainter& og)
+{
+    if (affichage_ == 0)
+        DisplayAsAPiano(og);
+    else
+        DisplayAsAVib(og);
+}
+
+// The bare picture with the pressed and outlined keys and every marker over it.
+void KeyBoard::Compose()
+{
+    offPic_ = bare_;
     keys_.assign(static_cast<std::size_t>(std::max(in_.nbOctaves, 0) * 12 + 2), Key());
     keyTexts_.clear();
-    pendingLabels_.clear();
+    for (const DrawnLabel& label : labels_)
+        keyTexts_.push_back(label.text);
+    if (offPic_.isNull())
+        return;
+    QPainter og;
+    const hv::PainterSlot slot(og_, og);
+    BeginPainting(og, offPic_);
+    QRegion stateful = QRegion(KeyArea(keyClicked_)) + KeyArea(plan_.KeySelected);
+    for (const int n : midiKeyPressed_)
+        stateful += KeyArea(n);
+    if (!stateful.isEmpty()) {
+        RedrawBodies(og, stateful);
+        og.setClipping(false);
+    }
+    pass_ = {QRegion(rect()), false, false, false, true};
+    DrawKeyboard(og);
+    ShowMarkers(QRegion(rect()), true);
+    needsCompose_ = false;
+}
+
+// The columns of the keys whose state changed, drawn again with everything over them.
+void KeyBoard::RedrawKeys(const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
+    QPainter og;
+    const hv::PainterSlot slot(og_, og);
+    BeginPainting(og, offPic_);
+    RedrawBodies(og, region);
+    ShowMarkers(region, false);
+}
+
+// Background, keys in their state and labels inside region, clipped to it.
+void KeyBoard::RedrawBodies(QPainter& og, const QRegion& region)
+{
+    og.setClipRegion(region);
+    pass_ = {region, true, true, false, false};
+    DrawKeyboard(og);
+    for (const DrawnLabel& label : labels_) {
+        if (!region.intersects(label.text.rect))
+            continue;
+        og.setFont(label.font);
+        hv::DrawString(og, label.string, label.x, label.baseline, label.text.colour);
+    }
+}
+
+bool KeyBoard::Touches(const QRect& area) const
+{
+    return pass_.drawBodies && pass_.region.intersects(area);
+}
+
+QRegion KeyBoard::BlinkArea() const
+{
+    if (in_.noteToInval == hv::kNoBlinkingNote)
+        return {};
+    return KeyArea(plan_.KeySelected);
+}
+
+QRect KeyBoard::KeyArea(int n) const
+{
+    const hv::KeyboardGeometry& geo = geometry_;
+    if (n < 1 || n > std::max(in_.nbOctaves, 0) * 12 + 1 || geo.KeyWidth <= 0)
+        return {};
+    const hv::KeyOrder order = affichage_ == 1 && !in_.malletPianoOrder ? hv::KeyOrder::FromF : hv::KeyOrder::FromC;
+    const int octave = (n - 1) / 12;
+    const int offset = n - octave * 12;
+    const auto& naturals = hv::NaturalOffsets(order);
+    for (std::size_t slot = 0; slot < naturals.size(); ++slot) {
+        if (naturals[slot] == offset)
+            return {static_cast<int>(slot) * geo.KeyWidth + geo.OffSetH + octave * geo.OctaveWidth, 0, geo.KeyWidth, height()};
+    }
+    const auto& accidentals = hv::AccidentalOffsets(order);
+    for (std::size_t k = 0; k < accidentals.size(); ++k) {
+        if (accidentals[k] == offset) {
+            const int seam = hv::AccidentalSeams(order)[k];
+            // One column more: the pressed mallet bar reaches one pixel past its width.
+            return {hv::AccidentalLeft(geo, octave * 7 + seam), 0, geo.KeyWidthBlack + 1, height()};
+        }
+    }
+    return {};
+}
+
+void KeyBoard::MarkKeyChanged(int n)
+{
+    const QRect area = KeyArea(n);
+    if (area.isEmpty())
+        return;
+    dirty_ += area;
+    update(area);
 }
 
 const QFontMetrics& KeyBoard::Metrics(const QFont& font)
@@ -129,7 +295,7 @@ void KeyBoard::DrawLabels(QPainter& og)
             const QRect box = kind == KeyText::Kind::KeyNumber
                 ? QRect(x, baseline + digits.top(), advance, digits.height())
                 : QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
-            keyTexts_.push_back({kind, label.key, box, label.colour});
+            labels_.push_back({{kind, label.key, box, label.colour}, label.text, font, x, baseline});
         }
     }
     pendingLabels_.clear();
@@ -137,7 +303,7 @@ void KeyBoard::DrawLabels(QPainter& og)
 
 bool KeyBoard::IsPressed(int n) const
 {
-    return n == keyClicked_ || midiKeyPressed_.contains(n);
+    return pass_.withState && (n == keyClicked_ || midiKeyPressed_.contains(n));
 }
 
 QColor KeyBoard::MarkerColour(int colourIndex) const
@@ -147,8 +313,9 @@ QColor KeyBoard::MarkerColour(int colourIndex) const
     return look_.TabColor[colourIndex];
 }
 
-// The markers of the plan over the drawn keys; the blinking one is hidden every other paint.
-void KeyBoard::ShowMarkers()
+// The markers of the plan whose area meets region; the blinking one is hidden every other
+// paint. record keeps where the titles went.
+void KeyBoard::ShowMarkers(const QRegion& region, bool record)
 {
     const int last = static_cast<int>(keys_.size()) - 1;
     for (int i = 1; i <= last; ++i) {
@@ -158,15 +325,8 @@ void KeyBoard::ShowMarkers()
         if (noteDegreeOrder_ == 3 && i < static_cast<int>(plan_.orderNumber.size())
             && plan_.orderNumber[static_cast<std::size_t>(i)] > 0)
             key.name = QString::number(plan_.orderNumber[static_cast<std::size_t>(i)]);
-        DrawKey(i);
+        DrawKey(i, region, record);
     }
-}
-
-void KeyBoard::FinishPaint(QPainter& g)
-{
-    og_->end();
-    g.drawImage(QPoint(0, 0), offPic_);
-    emit Painted(in_.octaveSelected);
 }
 
 // The area a marker fills: wider than the key's marker record on white keys.
@@ -177,7 +337,7 @@ QRect KeyBoard::MarkerShape(const Key& key) const
     return {key.x - 8, key.y + (look_.NoteShape == 0 ? 3 : 1), key.width + 15, key.height - 2};
 }
 
-void KeyBoard::DrawKey(int n)
+void KeyBoard::DrawKey(int n, const QRegion& region, bool record)
 {
     if (n < 0 || n >= static_cast<int>(keys_.size()))
         return;
@@ -186,10 +346,6 @@ void KeyBoard::DrawKey(int n)
         return;
     QPainter& og = *og_;
     const QRect shape = MarkerShape(key);
-    if (look_.NoteShape == 0)
-        hv::FillRoundRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
-    else if (look_.NoteShape == 1)
-        hv::FillRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
 
     // The title at the marker font size or smaller, until it lies inside the marker.
     const QRect room = shape.adjusted(1, 0, -1, 0);
@@ -208,8 +364,15 @@ void KeyBoard::DrawKey(int n)
             break;
         size -= 2;
     }
+    if (!region.intersects(shape | box))
+        return;
+    if (look_.NoteShape == 0)
+        hv::FillRoundRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
+    else if (look_.NoteShape == 1)
+        hv::FillRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
     og.setFont(font);
     const QColor colour = hv::MarkerTextColour(key.mycolor);
     hv::DrawString(og, key.name, box.x(), baseline, colour);
-    keyTexts_.push_back({KeyText::Kind::Title, n, box, colour});
+    if (record)
+        keyTexts_.push_back({KeyText::Kind::Title, n, box, colour});
 }

@@ -18,7 +18,7 @@ constexpr int kPressedBlackKeyShift = 5;
 
 void KeyBoard::BuildPianoPictures()
 {
-    const qreal ratio = offPic_.devicePixelRatio();
+    const qreal ratio = bare_.devicePixelRatio();
     const hv::KeyboardGeometry& g = geometry_;
     blackKeyPic_ = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack, 0x333333, 0xB3B3B3, 0x000000,
                                   kBlackKeyPictureCut, g.KeyWidthBlack - 8,
@@ -31,21 +31,14 @@ void KeyBoard::BuildPianoPictures()
                                          g.KeyHeight - 1, ratio);
 }
 
-void KeyBoard::DisplayAsAPiano(QPainter& g)
+// One pass over the piano layout (see Pass): background, then each octave's white keys and
+// black keys, then the top key.
+void KeyBoard::DisplayAsAPiano(QPainter& og)
 {
-    BeginRedraw(prefs_.Pref_FirstMidiNote);
-
-    QPainter og;
-    const hv::PainterSlot slot(og_, og);
-    StartOffPic(g, og);
-
-    hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
-    geometry_ = hv::PianoGeometry(width(), height(), in_.nbOctaves);
-    BuildPianoPictures();
-    // White-key numbers sit between the black keys and the white markers.
-    numberBand_ = geometry_.KeyHeightBlack + 10 + (look_.NoteShape == 0 ? 3 : 1) - (geometry_.OffSetV + geometry_.KeyHeightBlack + 1);
-    hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
-
+    if (pass_.drawBodies) {
+        hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
+        hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
+    }
     for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
         const int base = (octave - 1) * 12;
         for (int j = 0; j < 7; ++j)
@@ -54,10 +47,6 @@ void KeyBoard::DisplayAsAPiano(QPainter& g)
             Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
     }
     Sub_DrawWhiteKeyPiano(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1);
-
-    DrawLabels(og);
-    ShowMarkers();
-    FinishPaint(g);
 }
 
 void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
@@ -66,30 +55,35 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
     const int x = geo.KeyWidth * j + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
     const int top = geo.OffSetV;
 
+    if (pass_.placeMarkers) {
+        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
+        const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
+        Key& key = keys_[static_cast<std::size_t>(n)];
+        key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
+                  geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
+        key.IsWhite = true;
+    }
+    if (!Touches(QRect(x, 0, geo.KeyWidth, height())))
+        return;
+
     if (IsPressed(n))
         hv::DrawPicture(g, whiteKeyPicPressed_, x + 1, top);
     else
         hv::FillRoundRect(g, x + 1, top, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
     hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, hv::kDarkTinge);
 
-    // The key number below the black keys, where no black key hides it.
-    if (prefs_.Pref_ShowKeyNumber)
-        QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidth - 1,
-                   geo.OffSetV + geo.KeyHeightBlack + 1, true, debugDrawColor_);
+    if (pass_.queueLabels) {
+        // The key number below the black keys, where no black key hides it.
+        if (prefs_.Pref_ShowKeyNumber)
+            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidth - 1,
+                       geo.OffSetV + geo.KeyHeightBlack + 1, true, debugDrawColor_);
+        if (prefs_.Pref_ShowNote)
+            QueueLabel(KeyText::Kind::NoteName, n,
+                       GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
+                       geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
+    }
 
-    const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
-    Key& key = keys_[static_cast<std::size_t>(n)];
-    key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
-              geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
-    key.IsWhite = true;
-
-    if (prefs_.Pref_ShowNote)
-        QueueLabel(KeyText::Kind::NoteName, n,
-                   GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
-                   geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
-
-    if (n == plan_.KeySelected)
+    if (pass_.withState && n == plan_.KeySelected)
         hv::FrameRoundRect(g, x, top, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
 }
 
@@ -99,16 +93,22 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     const hv::KeyboardGeometry& geo = geometry_;
     const int x = hv::AccidentalLeft(geo, a);
     const int top = geo.OffSetV;
+    static constexpr std::array<int, 7> kOffsetBySeam{0, 2, 4, 0, 7, 9, 11};
+    const int n = base + kOffsetBySeam[static_cast<std::size_t>(hv::Mod(a, 7))];
+    const int picWidth = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().width());
+    const int picHeight = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().height());
+
+    if (pass_.placeMarkers) {
+        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
+        const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
+        keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
+    }
+    if (!Touches(QRect(x, 0, geo.KeyWidthBlack + 1, height())))
+        return;
 
     hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, hv::kDarkTinge);
     hv::FillRect(og, x + 1, top, geo.KeyWidthBlack - 2, geo.KeyHeightBlack - 1, hv::kBlackKeyBody);
     hv::FillRect(og, x + 4, top, geo.KeyWidthBlack - 8, geo.KeyHeightBlack - 5, hv::kBlackKeyFace);
-
-    static constexpr std::array<int, 7> kOffsetBySeam{0, 2, 4, 0, 7, 9, 11};
-    const int n = base + kOffsetBySeam[static_cast<std::size_t>(hv::Mod(a, 7))];
-
-    const int picWidth = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().width());
-    const int picHeight = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().height());
     if (IsPressed(n)) {
         const int pressedHeight = blackKeyPicPressed_.isNull()
             ? 0 : hv::Int(blackKeyPicPressed_.deviceIndependentSize().height());
@@ -117,17 +117,15 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
         hv::DrawPicture(og, blackKeyPic_, x + 4, top);
     }
 
-    if (prefs_.Pref_ShowKeyNumber)
-        QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidthBlack, 20, false,
-                   hv::kBlackKeyNumber);
-    if (prefs_.Pref_ShowNote)
-        QueueLabel(KeyText::Kind::NoteName, n, GetNoteName(n), x, geo.KeyWidthBlack, picHeight - 5, false,
-                   hv::kBlackKeyFace);
+    if (pass_.queueLabels) {
+        if (prefs_.Pref_ShowKeyNumber)
+            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidthBlack, 20, false,
+                       hv::kBlackKeyNumber);
+        if (prefs_.Pref_ShowNote)
+            QueueLabel(KeyText::Kind::NoteName, n, GetNoteName(n), x, geo.KeyWidthBlack, picHeight - 5, false,
+                       hv::kBlackKeyFace);
+    }
 
-    const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
-    const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
-    keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
-
-    if (n == plan_.KeySelected)
+    if (pass_.withState && n == plan_.KeySelected)
         hv::FrameRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, look_.SelectionColor);
 }

@@ -6,11 +6,15 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <map>
+
 namespace hv {
 
 namespace {
 
 constexpr qreal kCornerRadius = 4.0; // arcs of 8 x 8
+constexpr std::size_t kMaxCachedRings = 2048;
 
 QPainterPath RoundRect(qreal x, qreal y, qreal w, qreal h, qreal radius)
 {
@@ -66,10 +70,20 @@ void FrameRoundRect(QPainter& p, int x, int y, int w, int h, const QColor& colou
 {
     if (w <= 0 || h <= 0)
         return;
-    QPainterPath ring = RoundRect(x, y, w, h, kCornerRadius);
-    if (w > 2 && h > 2)
-        ring = ring.subtracted(RoundRect(x + 1, y + 1, w - 2, h - 2, kCornerRadius - 1));
-    p.fillPath(ring, colour);
+    // Subtracting one path from another is slow; a keyboard outlines the same few rectangles
+    // over and over, so each ring is worked out once (the cache is emptied when it grows).
+    static std::map<std::array<int, 4>, QPainterPath> rings;
+    const std::array<int, 4> key{x, y, w, h};
+    auto it = rings.find(key);
+    if (it == rings.end()) {
+        if (rings.size() >= kMaxCachedRings)
+            rings.clear();
+        QPainterPath ring = RoundRect(x, y, w, h, kCornerRadius);
+        if (w > 2 && h > 2)
+            ring = ring.subtracted(RoundRect(x + 1, y + 1, w - 2, h - 2, kCornerRadius - 1));
+        it = rings.emplace(key, ring).first;
+    }
+    p.fillPath(it->second, colour);
 }
 
 void DrawString(QPainter& p, const QString& text, int x, int y, const QColor& colour)
