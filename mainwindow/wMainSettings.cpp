@@ -125,7 +125,7 @@ std::array<std::string, 12> wMain::CircleKeyNames() const
 
 int wMain::CircleMarkerMode() const
 {
-    return Keyboard().Note_Degree_Order;
+    return Keyboard().Note_Degree_Order();
 }
 
 void wMain::RedrawDegreePanel()

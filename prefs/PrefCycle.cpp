@@ -54,7 +54,7 @@ struct MarkerLook {
 
 MarkerLook MarkerLookOf(const KeyBoard& k)
 {
-    return {k.SelectionColor, k.NoteShape};
+    return {k.SelectionColor(), k.Look().NoteShape};
 }
 
 void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& families)

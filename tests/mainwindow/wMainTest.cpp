@@ -133,7 +133,7 @@ TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
     int white = 0;
     for (int d = 1; d <= 12; ++d) {
         const QColor shown = win.w->Container1()->RectDegre(d)->FillColor();
-        EXPECT_EQ(shown, win.k().TabColor[d]) << "degree " << d;
+        EXPECT_EQ(shown, win.k().TabColor()[d]) << "degree " << d;
         white += shown == QColor(Qt::white);
     }
     EXPECT_LT(white, 12);
