@@ -214,6 +214,7 @@ private:
         int vibStartingOctave = 0;
         int woodOrColour = 0;
         int wood = 0;
+        qsizetype woodsLoaded = 0;
         QColor barColour;
         bool operator==(const BareLook&) const = default;
     };
@@ -277,7 +278,7 @@ private:
     hv::KeyboardGeometry geometry_;
     std::vector<Key> keys_;
     QImage offPic_;
-    QPainter* og_ = nullptr;   // the painter on offPic_ while a paint runs
+    QPainter* og_ = nullptr;   // the painter on the picture being drawn while a paint runs
     QImage blackKeyPic_;
     QImage blackKeyPicPressed_;
     QImage whiteKeyPicPressed_;

@@ -8,6 +8,7 @@
 #include "keyboard/PaintOps.h"
 #include "settings/Prefs.h"
 #include "theory/Numbers.h"
+#include "widgets/WoodLoader.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -89,6 +90,7 @@ KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
     look.vibStartingOctave = prefs_.HV_VibStartingOctave;
     look.woodOrColour = prefs_.Pref_VibKeyUseWoodOrColor;
     look.wood = prefs_.Pref_VibHVKeyWood;
+    look.woodsLoaded = WoodLoader::PBlobPict().size();
     look.barColour = prefs_.Pref_VibHVKeyColor;
     return look;
 }
