@@ -19,6 +19,7 @@ struct EventDeleter {
 
 NoteSequencer::NoteSequencer(SoundEngine& engine)
     : sequencer_(engine.Sequencer())
+    , sampleRate_(engine.SampleRate())
     , synth_(engine.SequencerSynth())
 {
     if (!sequencer_)
@@ -67,10 +68,20 @@ void NoteSequencer::Send(int channel, int key, int velocity, bool on, double atM
         fluid_event_noteon(event.get(), channel, static_cast<short>(key), static_cast<short>(velocity));
     else
         fluid_event_noteoff(event.get(), channel, static_cast<short>(key));
-    // Ticks are whole units of the sequencer's scale: the nearest one to the moment asked.
-    const double ticks = std::max(0.0, atMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
-    const auto at = static_cast<unsigned int>(hv::Int(std::round(ticks)));
-    fluid_sequencer_send_at(sequencer_, event.get(), at, 1);
+    fluid_sequencer_send_at(sequencer_, event.get(), DispatchTick(atMs), 1);
+}
+
+unsigned int NoteSequencer::DispatchTick(double atMs) const
+{
+    // The synthesiser renders blocks of 64 frames. Before each block the sequencer is told the
+    // whole milliseconds rendered so far and hands over every event due by then; a note handed
+    // over there sounds from the next block. So the note is due at the block before the one
+    // whose edge lies nearest the moment asked, expressed as that block's (whole) millisecond.
+    constexpr double kBlock = 64.0;
+    const double frame = std::max(0.0, atMs) * sampleRate_ / 1000.0;
+    const double handOverBlock = std::max(0.0, std::round(frame / kBlock) - 1.0);
+    const double ms = std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_);
+    return static_cast<unsigned int>(hv::Int(ms * fluid_sequencer_get_time_scale(sequencer_) / 1000.0));
 }
 
 void NoteSequencer::CancelPending()

@@ -22,7 +22,8 @@ public:
     double NowMs() const;
 
     // Queues a note start (velocity 1..127) or end on a channel for the moment atMs of the
-    // audio clock; a moment already past sounds at once.
+    // audio clock; a moment already past sounds at once. The synthesiser starts notes only at
+    // the edges of its 64-frame blocks: the note sounds from the edge nearest atMs.
     void NoteOnAt(int channel, int key, int velocity, double atMs);
     void NoteOffAt(int channel, int key, double atMs);
 
@@ -31,8 +32,11 @@ public:
 
 private:
     void Send(int channel, int key, int velocity, bool on, double atMs);
+    // The sequencer tick at which a note must be handed over to sound from the moment atMs.
+    unsigned int DispatchTick(double atMs) const;
 
     _fluid_sequencer_t* sequencer_ = nullptr;
+    double sampleRate_ = 44100.0;
     short synth_ = -1;
     short client_ = -1;
 };

@@ -2,7 +2,6 @@
 // how long each note is held, over a full C major arpeggio played in real time.
 #include "mainwindow/ArpeggioPlayer.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
 
@@ -69,12 +68,3 @@ void BM_ArpeggioNoteOnError(benchmark::State& state)
 BENCHMARK(BM_ArpeggioNoteOnError)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

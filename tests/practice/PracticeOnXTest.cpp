@@ -1,0 +1,74 @@
+// The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
+// Tools > Practice opens one window titled "Practice" of 310 x 374, a second Tools > Practice
+// opens no other, and after quit and relaunch the window reopens where it was closed.
+#include "XSession.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString g_executable;
+
+QStringList PracticeWindows()
+{
+    return hvx::WindowsTitled(QStringLiteral("^Practice$"));
+}
+
+// Alt opens the menu bar; Tools is its third menu and Practice its first item.
+void ChooseToolsPractice(const QString& mainWindow)
+{
+    hvx::Keys(mainWindow, "alt");
+    hvx::Xdotool({"key", "--delay", "100", "Right", "Right", "Down", "Return"});
+}
+
+bool WaitForPlace(const QString& window, QPoint place)
+{
+    return hvx::WaitUntil([&] { return hvx::Geometry(window).topLeft() == place; });
+}
+
+TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QPoint closedAt(300, 420);
+    {
+        hvx::Harmovia app(g_executable, home.path());
+        ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
+        const QString main = hvx::MainWindows().first();
+        ChooseToolsPractice(main);
+        ASSERT_TRUE(hvx::WaitUntil([] { return PracticeWindows().size() == 1; }))
+            << "Tools > Practice opened no practice window";
+        const QString practice = PracticeWindows().first();
+        EXPECT_EQ(hvx::Geometry(practice).size(), QSize(310, 374));
+
+        ChooseToolsPractice(main);
+        QTest::qWait(800);
+        EXPECT_EQ(PracticeWindows().size(), 1) << "a second Tools > Practice opened another window";
+
+        hvx::Xdotool({"windowmove", "--sync", practice, QString::number(closedAt.x()), QString::number(closedAt.y())});
+        ASSERT_TRUE(WaitForPlace(practice, closedAt));
+        hvx::Keys(main, "ctrl+q");
+        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
+        EXPECT_EQ(app.process.exitCode(), 0);
+    }
+    {
+        hvx::Harmovia app(g_executable, home.path());
+        ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window on the second launch";
+        const QString main = hvx::MainWindows().first();
+        ChooseToolsPractice(main);
+        ASSERT_TRUE(hvx::WaitUntil([] { return PracticeWindows().size() == 1; }));
+        EXPECT_TRUE(WaitForPlace(PracticeWindows().first(), closedAt))
+            << "reopened at " << hvx::Geometry(PracticeWindows().first()).x() << ", "
+            << hvx::Geometry(PracticeWindows().first()).y();
+        hvx::Keys(main, "ctrl+q");
+        ASSERT_TRUE(app.process.waitForFinished(15000));
+        EXPECT_EQ(app.process.exitCode(), 0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return hvx::RunTests(argc, argv, g_executable);
+}
