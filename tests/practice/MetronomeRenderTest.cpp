@@ -26,4 +26,31 @@ TEST(MetronomeRender, EachClickStartsWithinOneAudioPeriodOfItsDeadline)
     }
 }
 
+TEST(MetronomeRender, NothingSoundsAfterAStopThoughClicksWereQueued)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    if (!engine.IsAudible())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    Prefs prefs;
+    DrumKitMidi drumKit(engine, prefs);
+    drumKit.Init();
+    SequencedClickVoice voice(engine, drumKit);
+    Metronome metronome(voice, [] { return Metronome::BeatSettings{}; });
+    std::vector<float> mono;
+    metronome.Start(240);
+    RenderFed(engine, metronome, 480, mono); // the click at 500 ms is queued by now
+    const size_t stoppedAt = mono.size();
+    metronome.Stop();
+    RenderMono(engine, static_cast<int>(engine.SampleRate()), mono);
+
+    float after = 0;
+    for (size_t i = stoppedAt; i < mono.size(); ++i)
+        after = std::max(after, std::abs(mono[i]));
+    float before = 0;
+    for (size_t i = 0; i < stoppedAt; ++i)
+        before = std::max(before, std::abs(mono[i]));
+    EXPECT_GT(before, 0.01f); // the click at 250 ms sounded
+    EXPECT_LT(after, before / 4) << "a click sounded after the stop";
+}
+
 } // namespace

@@ -62,6 +62,17 @@ inline long ClickRise(bool useDrumKit, bool firstBeat)
     return onsets.empty() ? 0 : onsets.front();
 }
 
+// Renders ms milliseconds of the engine's output onto mono, feeding the metronome as its timer
+// would.
+inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono)
+{
+    const int feedFrames = static_cast<int>(engine.SampleRate() * Metronome::kFeedEveryMs / 1000);
+    for (double done = 0; done < ms; done += Metronome::kFeedEveryMs) {
+        metronome.Feed();
+        RenderMono(engine, feedFrames, mono);
+    }
+}
+
 // Plays clicks clicks at tempo (4/4, first beat accented, velocity 100); empty without a
 // soundfont.
 inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = false)
@@ -78,15 +89,10 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
     Metronome metronome(voice, [] { return Metronome::BeatSettings{}; });
     out.sampleRate = engine.SampleRate();
 
-    const int feedFrames = static_cast<int>(out.sampleRate * Metronome::kFeedEveryMs / 1000);
     std::vector<float> mono;
     metronome.Start(tempo);
     const double startMs = metronome.StartMs();
-    const double endMs = startMs + metronome::BeatDeadlineMs(clicks, tempo) + 200;
-    while (voice.NowMs() < endMs) {
-        metronome.Feed();
-        RenderMono(engine, feedFrames, mono);
-    }
+    RenderFed(engine, metronome, metronome::BeatDeadlineMs(clicks, tempo) + 200, mono);
     metronome.Stop();
 
     const double periodFrames = metronome::BeatDeadlineMs(1, tempo) * out.sampleRate / 1000;

@@ -2,6 +2,7 @@
 // with its controls at their places; its tempo and place stored when it closes and restored.
 #include "PracticeFixture.h"
 
+#include "platform/GeneralUtilities.h"
 #include "platform/Strings.h"
 #include "practice/TapingCanvas.h"
 #include "widgets/CustomSlider.h"
@@ -104,15 +105,38 @@ TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
     }
 }
 
-TEST_F(PracticeTest, ShownTheWindowLooksRight)
+TEST_F(PracticeTest, StaysOpenAndInFrontWhenTheApplicationBecomesActive)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    QTest::qWait(50);
-    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
-        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window.png");
-    // The window's own background colour shows through the metronome group.
+    w->EditField1()->setText("75");
+    QEvent activate(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(app_.get(), &activate);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(app_->GetToolsWindow(), w);
+    EXPECT_EQ(w->MetronomeValue(), 75);
+}
+
+TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)
+{
+    app_->prefs().Pref_Interface_WithBackGround = false;
+    app_->prefs().Pref_Interface_Window_Background_Color = QColor(10, 20, 30);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    // A newly opened window always shows the chosen colour.
+    EXPECT_TRUE(hv::HasOwnBackground(w));
+    EXPECT_EQ(hv::OwnBackgroundColor(w), QColor(10, 20, 30));
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "Event_ContentsChanged"));
+    EXPECT_FALSE(hv::HasOwnBackground(w));
+}
+
+TEST_F(PracticeTest, DrawnInTheChosenBackgroundColour)
+{
+    app_->prefs().Pref_Interface_Window_Background_Color = QColor(0xD3, 0xEB, 0xFC);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
     const QImage picture = w->grab().toImage();
-    EXPECT_EQ(picture.size(), QSize(310, 374) * picture.devicePixelRatio());
+    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
+        picture.save(QString::fromLocal8Bit(out) + "/practice-window.png");
+    EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xD3, 0xEB, 0xFC));
+    EXPECT_EQ(picture.pixelColor(300, 364), QColor(0xD3, 0xEB, 0xFC));
 }
 
 } // namespace
