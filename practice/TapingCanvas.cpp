@@ -13,11 +13,6 @@ TapingCanvas::TapingCanvas(QWidget* parent)
     clock_.start();
 }
 
-void TapingCanvas::Event_Open()
-{
-    setFont(hv::FontNamed("SmallSystem", 0));
-}
-
 bool TapingCanvas::TapAt(double ms)
 {
     if (!taps_.Tap(ms))

@@ -26,7 +26,6 @@ signals:
     void MouseDown(int x, int y);
 
 protected:
-    void Event_Open() override;
     void Event_Paint(Graphics& g) override;
     bool Event_MouseDown(int x, int y) override;
 
