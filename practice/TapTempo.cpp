@@ -1,5 +1,7 @@
 #include "practice/TapTempo.h"
 
+#include "practice/PracticeTexts.h"
+
 #include <cmath>
 
 bool TapTempo::Tap(double ms)
@@ -33,14 +35,11 @@ QString TapTempo::TempoText(double moyenne)
 
 QString TapTempo::TempoLine(double moyenne)
 {
-    if (moyenne < 10)
-        return QStringLiteral("BPM :   ") + TempoText(moyenne);
-    if (moyenne < 100)
-        return QStringLiteral("BPM :  ") + TempoText(moyenne);
-    return QStringLiteral("BPM : ") + TempoText(moyenne);
+    const QString padding = moyenne < 10 ? QStringLiteral("  ") : moyenne < 100 ? QStringLiteral(" ") : QString();
+    return WToolsTexts::kBPMLine() + padding + TempoText(moyenne);
 }
 
 QString TapTempo::ReferenceLine()
 {
-    return QStringLiteral("BPM : 123");
+    return WToolsTexts::kBPMLine() + QStringLiteral("123");
 }

@@ -41,7 +41,7 @@ TEST(MetronomeRender, NothingSoundsAfterAStopThoughClicksWereQueued)
     RenderFed(engine, metronome, 480, mono); // the click at 500 ms is queued by now
     const size_t stoppedAt = mono.size();
     metronome.Stop();
-    RenderMono(engine, static_cast<int>(engine.SampleRate()), mono);
+    RenderMono(engine, hv::Int(engine.SampleRate()), mono);
 
     float after = 0;
     for (size_t i = stoppedAt; i < mono.size(); ++i)

@@ -9,6 +9,7 @@
 #include "settings/Prefs.h"
 #include "sound/DrumKitMidi.h"
 #include "sound/SoundEngine.h"
+#include "theory/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,7 +58,7 @@ inline long ClickRise(bool useDrumKit, bool firstBeat)
     drumKit.Init();
     drumKit.PlayNote(firstBeat, 100, 0);
     std::vector<float> mono;
-    RenderMono(engine, static_cast<int>(engine.SampleRate() / 4), mono);
+    RenderMono(engine, hv::Int(engine.SampleRate() / 4), mono);
     const std::vector<long> onsets = FindOnsets(mono, static_cast<long>(mono.size()));
     return onsets.empty() ? 0 : onsets.front();
 }
@@ -66,7 +67,7 @@ inline long ClickRise(bool useDrumKit, bool firstBeat)
 // would.
 inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono)
 {
-    const int feedFrames = static_cast<int>(engine.SampleRate() * Metronome::kFeedEveryMs / 1000);
+    const int feedFrames = hv::Int(engine.SampleRate() * Metronome::kFeedEveryMs / 1000);
     for (double done = 0; done < ms; done += Metronome::kFeedEveryMs) {
         metronome.Feed();
         RenderMono(engine, feedFrames, mono);
@@ -96,7 +97,7 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
     metronome.Stop();
 
     const double periodFrames = metronome::BeatDeadlineMs(1, tempo) * out.sampleRate / 1000;
-    const std::vector<long> onsets = FindOnsets(mono, static_cast<long>(periodFrames * 3 / 4));
+    const std::vector<long> onsets = FindOnsets(mono, hv::Int(periodFrames * 3 / 4));
     const long riseFirst = ClickRise(useDrumKit, true);
     const long riseOther = ClickRise(useDrumKit, false);
     for (int n = 1; n <= clicks; ++n)

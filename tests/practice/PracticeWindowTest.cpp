@@ -36,6 +36,14 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
     EXPECT_EQ(PracticeWindowCount(), 1);
 }
 
+TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensAt100x100)
+{
+    QWidget* main = app_->GetFrontWindow();
+    main->move(700, 80); // 700 + 850 + 20 + 310 lies beyond the 1680-pixel screen
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    EXPECT_EQ(w->pos(), QPoint(100, 100));
+}
+
 TEST_F(PracticeTest, ControlsAsBuilt)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
