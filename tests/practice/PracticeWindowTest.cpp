@@ -141,8 +141,6 @@ TEST_F(PracticeTest, DrawnInTheChosenBackgroundColour)
     app_->prefs().Pref_Interface_Window_Background_Color = QColor(0xD3, 0xEB, 0xFC);
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
     const QImage picture = w->grab().toImage();
-    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
-        picture.save(QString::fromLocal8Bit(out) + "/practice-window.png");
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xD3, 0xEB, 0xFC));
     EXPECT_EQ(picture.pixelColor(300, 364), QColor(0xD3, 0xEB, 0xFC));
 }

@@ -102,13 +102,6 @@ TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
     EXPECT_EQ(InWindow(w->BtnBPMReset()), QRect(400, 262, 90, 22));
     EXPECT_EQ(InWindow(w->BtnBPMUse()), QRect(540, 262, 90, 22));
     EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 60); // hiding keeps the measurement
-
-    if (const char* out = std::getenv("HV_TEST_OUTPUT")) {
-        w->PopArrow1()->PressAt(5, 5);
-        w->TapingCanvas1()->TapAt(0);
-        w->TapingCanvas1()->TapAt(500);
-        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window-pad.png");
-    }
 }
 
 TEST_F(PracticeTest, UseWritesTheMeasuredTempoAndStopsTheMetronome)
