@@ -1,5 +1,7 @@
 #include "widgets/ProjectPictures.h"
 
+#include "platform/SymbolicLink.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,10 +147,8 @@ void MakeAliasTo(const QStringList& args)
     const QDir target(args.at(1));
     if (!target.exists())
         return;
-    const QString link = target.filePath(name);
-    if (QFileInfo(link).exists() || QFileInfo(link).isSymLink())
-        return;
-    QFile::link(source.absoluteFilePath(), link);
+    // Nothing is reported: the caller examines no result.
+    hv::WriteSymbolicLink(source.absoluteFilePath(), target.filePath(name));
 }
 
 } // namespace ProjectPictures
