@@ -72,6 +72,8 @@ public:
     _fluid_sequencer_t* Sequencer();
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
+    // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
+    _fluid_synth_t* Synth() const { return synth_.get(); }
 
     // Offline mode: writes frames of interleaved stereo samples.
     void Render(float* interleavedStereo, int frames);
