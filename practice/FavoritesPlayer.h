@@ -1,0 +1,71 @@
+// The favourites player's engine: audio and video files through Qt Multimedia, MIDI files
+// through FluidSynth's file player on the application's synthesiser. Its state is the truth
+// that the play button's caption follows: playingChanged reports every change, including a
+// file that ends by itself.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class MidiFilePlayer;
+class QAudioOutput;
+class QMediaPlayer;
+class SoundEngine;
+
+class FavoritesPlayer : public QObject {
+    Q_OBJECT
+public:
+    // engine may be null: MIDI files then cannot be loaded. The audio player is made on the
+    // first audio file, so a window that never plays one never starts the media framework.
+    explicit FavoritesPlayer(SoundEngine* engine, QObject* parent = nullptr);
+    ~FavoritesPlayer() override;
+
+    enum class LoadResult { Loaded, NotPlayable, CannotOpen, NoSynthesizer };
+    // Whether path can be loaded: a playable type, a file that opens, a MIDI file that is one.
+    // Changes nothing.
+    LoadResult Check(const QString& path) const;
+    // Stops what plays and loads path, not yet playing. On failure nothing is loaded.
+    LoadResult Load(const QString& path);
+    QString CurrentFile() const { return current_; }
+    bool IsMidi() const { return midiLoaded_; }
+
+    void Play();
+    // Stops playing; the next Play goes on from there (an audio file) or where the MIDI
+    // player left off.
+    void Pause();
+    bool IsPlaying() const { return playing_; }
+
+    void SetLoop(bool loop);
+    bool Loop() const { return loop_; }
+    // 0 to 127, as the volume slider gives it.
+    void SetVolume(int volume);
+    int Volume() const { return volume_; }
+
+    // The message for a failed load, with the file's name.
+    static QString LoadMessage(LoadResult result, const QString& path);
+
+signals:
+    void playingChanged(bool playing);
+    // Once per player: audio files cannot be heard on this machine.
+    void silentNotice(const QString& reason);
+    // Playback of the loaded file failed after it started.
+    void playbackError(const QString& text);
+
+private:
+    void EnsureAudioPlayer();
+    void SetPlaying(bool playing);
+    bool HasAudioOutput() const;
+
+    SoundEngine* engine_;
+    std::unique_ptr<MidiFilePlayer> midi_;
+    QMediaPlayer* audio_ = nullptr;
+    QAudioOutput* audioOutput_ = nullptr;
+    QString current_;
+    bool midiLoaded_ = false;
+    bool playing_ = false;
+    bool loop_ = false;
+    int volume_ = 127;
+    bool silentNoticeGiven_ = false;
+};

@@ -1,0 +1,285 @@
+#include "practice/PlayerPanel.h"
+
+#include "platform/GeneralUtilities.h"
+#include "platform/HVStrings.h"
+#include "platform/Strings.h"
+#include "practice/AliasModule2.h"
+#include "practice/AudioFiles.h"
+#include "practice/FavoritesFolder.h"
+#include "practice/FavoritesPlayer.h"
+#include "practice/PlayerStrings.h"
+#include "theory/Numbers.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/ProjectPictures.h"
+#include "widgets/SliderContainer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Text size 11 of the window's controls, in pixels like the other windows' layouts.
+QFont ControlFont()
+{
+    QFont f = QGuiApplication::font();
+    f.setPixelSize(11);
+    return f;
+}
+
+// Names a control as the window knows it and puts it at its place in window coordinates.
+template <typename Control>
+Control* Placed(Control* control, const char* name, const QRect& place, bool withText = true)
+{
+    control->setObjectName(QLatin1String(name));
+    if (withText)
+        control->setFont(ControlFont());
+    control->setGeometry(place);
+    return control;
+}
+
+QString ChooseWithDialog(QWidget* parent)
+{
+    QFileDialog dialog(parent, Strings::kSelectAPlayableFile(), QDir::homePath());
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(AudioFiles::DialogFilters(AudioFiles::All()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QString()> favoritesFolder)
+    : QObject(window)
+    , window_(window)
+    , favoritesFolder_(std::move(favoritesFolder))
+    , chooseFile_(&ChooseWithDialog)
+    , player_(new FavoritesPlayer(engine, this))
+{
+    CreateControls();
+    connect(player_, &FavoritesPlayer::playingChanged, this, [this](bool playing) {
+        pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay());
+    });
+    connect(player_, &FavoritesPlayer::silentNotice, this, &PlayerPanel::ShowNotice);
+    connect(player_, &FavoritesPlayer::playbackError, this, &PlayerPanel::ShowNotice);
+}
+
+PlayerPanel::~PlayerPanel() = default;
+
+void PlayerPanel::CreateControls()
+{
+    // Window coordinates: the places inside GroupBox2 as they stand after the window's Open.
+    pushButton3_ = Placed(new QPushButton(Strings::kPlay(), window_), "PushButton3", {180, 216, 90, 20});
+    connect(pushButton3_, &QPushButton::clicked, this, &PlayerPanel::PushButton3_Action);
+
+    sndEditFiled_ = Placed(new QLineEdit(window_), "SndEditFiled", {40, 254, 230, 20});
+    sndEditFiled_->setReadOnly(true);
+
+    bevelButton1_ = Placed(new QPushButton(Strings::bSelectAFile(), window_), "BevelButton1", {40, 216, 112, 22});
+    connect(bevelButton1_, &QPushButton::clicked, this, &PlayerPanel::BevelButton1_Action);
+
+    puFavorites_ = Placed(new QComboBox(window_), "PUFavorites", {40, 288, 193, 22});
+    connect(puFavorites_, &QComboBox::currentIndexChanged, this, &PlayerPanel::PUFavorites_Change);
+
+    cbLoop_ = Placed(new QCheckBox(Strings::kLoop(), window_), "CBLoop", {180, 322, 80, 20});
+    connect(cbLoop_, &QCheckBox::clicked, this, &PlayerPanel::CBLoop_Action);
+
+    bevelButton2_ = Placed(new QToolButton(window_), "BevelButton2", {246, 285, 26, 26}, false);
+    bevelButton2_->setToolTip(Strings::kOpenFavoriteFolder());
+    const Picture icon = ProjectPictures::bookmark_folder();
+    if (!icon.isNull())
+        bevelButton2_->setIcon(QPixmap::fromImage(icon.Composed()));
+    connect(bevelButton2_, &QToolButton::clicked, this, &PlayerPanel::BevelButton2_Action);
+
+    sndSlider_ = Placed(new SliderContainer(window_), "SndSlider", {40, 321, 112, 22}, false);
+    sndSlider_->setToolTip(Strings::kVolume());
+    connect(sndSlider_, &SliderContainer::TheValueChanged, this, &PlayerPanel::SndSlider_TheValueChanged);
+}
+
+void PlayerPanel::Open()
+{
+    sndSlider_->TheSlider()->SetValue(127);
+    player_->SetVolume(127);
+    RefreshFavoriteMenu();
+    if (puFavorites_->count() > 0) {
+        const QSignalBlocker quiet(puFavorites_);
+        puFavorites_->setCurrentIndex(0);
+        LoadFavorite(puFavorites_->currentText(), false);
+    }
+}
+
+void PlayerPanel::RefreshFavoriteMenu()
+{
+    const QSignalBlocker quiet(puFavorites_);
+    puFavorites_->clear();
+    for (const FavoritesFolder::Item& item : FavoritesFolder::List(Folder()))
+        puFavorites_->addItem(item.name);
+    // The caller selects a row.
+    puFavorites_->setCurrentIndex(-1);
+}
+
+void PlayerPanel::StopMusicPlaying()
+{
+    player_->Pause();
+}
+
+void PlayerPanel::PUFavorites_Change()
+{
+    StopMusicPlaying();
+    if (puFavorites_->currentIndex() < 0)
+        return;
+    LoadFavorite(puFavorites_->currentText(), true);
+}
+
+void PlayerPanel::LoadFavorite(const QString& name, bool start)
+{
+    ForgetCurrentFile();
+    const QString folder = Folder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QList<FavoritesFolder::Item> named = FavoritesFolder::Named(folder, name);
+    if (named.isEmpty()) {
+        ShowMessage(PlayerStrings::kFavoriteGone() + name);
+        RefreshFavoriteMenu();
+        return;
+    }
+    // The first of that name that loads wins.
+    QString failure;
+    for (const FavoritesFolder::Item& item : named) {
+        const FavoritesPlayer::LoadResult result = player_->Load(item.path);
+        if (result != FavoritesPlayer::LoadResult::Loaded) {
+            failure = FavoritesPlayer::LoadMessage(result, item.path);
+            continue;
+        }
+        player_->SetVolume(SliderVolume());
+        sndEditFiled_->setText(name);
+        currentIsFavorite_ = true;
+        if (start)
+            player_->Play();
+        return;
+    }
+    ShowMessage(failure);
+}
+
+void PlayerPanel::BevelButton1_Action()
+{
+    StopMusicPlaying();
+    const QString path = chooseFile_(window_);
+    if (path.isEmpty())
+        return;
+    // Only a file that will play is remembered: say why not before anything changes.
+    const FavoritesPlayer::LoadResult check = player_->Check(path);
+    if (check != FavoritesPlayer::LoadResult::Loaded) {
+        ShowMessage(FavoritesPlayer::LoadMessage(check, path));
+        return;
+    }
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = Folder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+        const QSignalBlocker quiet(puFavorites_);
+        int row = hv::FindValueInPopMenu(puFavorites_, name);
+        if (row < 0) {
+            AliasModule2::MakeCocoaAlias(path, QDir(folder).filePath(name), window_);
+            RefreshFavoriteMenu();
+            row = hv::FindValueInPopMenu(puFavorites_, name);
+        }
+        puFavorites_->setCurrentIndex(row);
+    }
+    // The chosen file itself plays, also when it could not be remembered.
+    ForgetCurrentFile();
+    const FavoritesPlayer::LoadResult result = player_->Load(path);
+    if (result != FavoritesPlayer::LoadResult::Loaded) {
+        ShowMessage(FavoritesPlayer::LoadMessage(result, path));
+        return;
+    }
+    sndEditFiled_->setText(name);
+    player_->SetVolume(SliderVolume());
+    player_->Play();
+}
+
+void PlayerPanel::PushButton3_Action()
+{
+    if (sndEditFiled_->text().isEmpty()) {
+        ShowMessage(Strings::kFavoriteMenuEmpty());
+        return;
+    }
+    if (player_->IsPlaying()) {
+        StopMusicPlaying();
+        return;
+    }
+    if (CurrentFileStillThere())
+        player_->Play();
+}
+
+bool PlayerPanel::CurrentFileStillThere()
+{
+    const QString name = sndEditFiled_->text();
+    const QString path = player_->CurrentFile();
+    const bool there = !path.isEmpty() && QFileInfo::exists(path)
+                       && (!currentIsFavorite_ || !FavoritesFolder::Named(Folder(), name).isEmpty());
+    if (there)
+        return true;
+    ShowMessage(PlayerStrings::kFavoriteGone() + name);
+    ForgetCurrentFile();
+    RefreshFavoriteMenu();
+    return false;
+}
+
+void PlayerPanel::ForgetCurrentFile()
+{
+    sndEditFiled_->clear();
+    currentIsFavorite_ = false;
+}
+
+void PlayerPanel::CBLoop_Action()
+{
+    player_->SetLoop(cbLoop_->isChecked());
+}
+
+void PlayerPanel::SndSlider_TheValueChanged()
+{
+    player_->SetVolume(SliderVolume());
+}
+
+void PlayerPanel::BevelButton2_Action()
+{
+    const QString folder = Folder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void PlayerPanel::ShowMessage(const QString& text)
+{
+    QMessageBox::warning(window_, HVStrings::kMainWindowTitle(), text);
+}
+
+void PlayerPanel::ShowNotice(const QString& text)
+{
+    // Reported while the window works on: a box that does not hold the window.
+    auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), text, QMessageBox::Ok, window_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+int PlayerPanel::SliderVolume() const
+{
+    return hv::Int(sndSlider_->TheSlider()->Value());
+}
+
+QString PlayerPanel::Folder() const
+{
+    return favoritesFolder_ ? favoritesFolder_() : QString();
+}

@@ -1,0 +1,81 @@
+// The player group of the practice window: the seven controls that stand in GroupBox2 and
+// their handlers. The window creates the panel, which places the controls on the window
+// itself at their places inside the group, so that moving the group does not move them.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class FavoritesPlayer;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+class SliderContainer;
+class SoundEngine;
+
+class PlayerPanel : public QObject {
+    Q_OBJECT
+public:
+    // favoritesFolder is asked afresh at each use (it may be empty or missing).
+    PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QString()> favoritesFolder);
+    ~PlayerPanel() override;
+
+    QPushButton* PushButton3() const { return pushButton3_; }
+    QLineEdit* SndEditFiled() const { return sndEditFiled_; }
+    QPushButton* BevelButton1() const { return bevelButton1_; }
+    QComboBox* PUFavorites() const { return puFavorites_; }
+    QToolButton* BevelButton2() const { return bevelButton2_; }
+    SliderContainer* SndSlider() const { return sndSlider_; }
+    QCheckBox* CBLoop() const { return cbLoop_; }
+    FavoritesPlayer& Player() const { return *player_; }
+
+    // The window's opening: volume at its maximum, the favourites listed and the first one
+    // loaded, not playing.
+    void Open();
+
+    void RefreshFavoriteMenu();
+    void StopMusicPlaying();
+
+    void PUFavorites_Change();
+    void BevelButton1_Action();
+    void PushButton3_Action();
+    void CBLoop_Action();
+    void SndSlider_TheValueChanged();
+    void BevelButton2_Action();
+
+    // Asks for the file to add: the open dialog by default; tests put their own answer here.
+    using FileChooser = std::function<QString(QWidget* parent)>;
+    void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+
+private:
+    void CreateControls();
+    // Loads the first playable favourite named name; starts it when start is true. Says why
+    // when none loads, and refreshes the menu when none of that name is left in the folder.
+    void LoadFavorite(const QString& name, bool start);
+    // True when the loaded file is still there; otherwise says so, refreshes and unloads.
+    bool CurrentFileStillThere();
+    void ForgetCurrentFile();
+    void ShowMessage(const QString& text);
+    void ShowNotice(const QString& text);
+    int SliderVolume() const;
+    QString Folder() const;
+
+    QWidget* window_;
+    std::function<QString()> favoritesFolder_;
+    FileChooser chooseFile_;
+    FavoritesPlayer* player_;
+    bool currentIsFavorite_ = false;
+
+    QPushButton* pushButton3_ = nullptr;
+    QLineEdit* sndEditFiled_ = nullptr;
+    QPushButton* bevelButton1_ = nullptr;
+    QComboBox* puFavorites_ = nullptr;
+    QCheckBox* cbLoop_ = nullptr;
+    QToolButton* bevelButton2_ = nullptr;
+    SliderContainer* sndSlider_ = nullptr;
+};

@@ -1,0 +1,82 @@
+// Small media files written by the tests themselves: a MIDI file of a few notes and a short
+// WAV tone, and a plain file writer.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace hv::test {
+
+inline bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline void AppendBigEndian(QByteArray& out, uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A format-0 MIDI file at 96 ticks a quarter note and 120 bpm (a tick is 1/192 s): on channel
+// 0, program 1, each note in turn for ticksEach ticks.
+inline QByteArray MidiFile(const std::vector<int>& notes, int ticksEach = 48)
+{
+    QByteArray track;
+    track.append("\x00\xC0\x00", 3);
+    for (int note : notes) {
+        track.append(char(0x00)).append(char(0x90)).append(char(note)).append(char(100));
+        // A delta time below 128 fits in one byte.
+        track.append(char(ticksEach)).append(char(0x80)).append(char(note)).append(char(0));
+    }
+    track.append("\x00\xFF\x2F\x00", 4);
+
+    QByteArray file("MThd");
+    AppendBigEndian(file, 6, 4);
+    AppendBigEndian(file, 0, 2);
+    AppendBigEndian(file, 1, 2);
+    AppendBigEndian(file, 96, 2);
+    file.append("MTrk");
+    AppendBigEndian(file, uint32_t(track.size()), 4);
+    return file + track;
+}
+
+inline void AppendLittleEndian(QByteArray& out, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A mono 16-bit 44.1 kHz WAV file of a 440 Hz tone.
+inline QByteArray WavTone(int milliseconds)
+{
+    constexpr int kRate = 44100;
+    const int frames = kRate * milliseconds / 1000;
+    QByteArray data;
+    for (int i = 0; i < frames; ++i)
+        AppendLittleEndian(data, uint32_t(uint16_t(int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / kRate)))), 2);
+    QByteArray file("RIFF");
+    AppendLittleEndian(file, uint32_t(36 + data.size()), 4);
+    file.append("WAVEfmt ");
+    AppendLittleEndian(file, 16, 4);
+    AppendLittleEndian(file, 1, 2);  // PCM
+    AppendLittleEndian(file, 1, 2);  // mono
+    AppendLittleEndian(file, kRate, 4);
+    AppendLittleEndian(file, kRate * 2, 4);
+    AppendLittleEndian(file, 2, 2);
+    AppendLittleEndian(file, 16, 2);
+    file.append("data");
+    AppendLittleEndian(file, uint32_t(data.size()), 4);
+    return file + data;
+}
+
+} // namespace hv::test
