@@ -26,8 +26,7 @@ FavoritesPlayer::FavoritesPlayer(SoundEngine* engine, QObject* parent)
 
 FavoritesPlayer::~FavoritesPlayer()
 {
-    // The MIDI player gives the synthesiser's channels back before the window goes.
-    midi_.reset();
+    Release();
 }
 
 FavoritesPlayer::LoadResult FavoritesPlayer::Check(const QString& path) const
@@ -75,7 +74,7 @@ void FavoritesPlayer::Play()
 {
     if (current_.isEmpty() || playing_)
         return;
-    if (midiLoaded_) {
+    if (midiLoaded_ && midi_) {
         midi_->Play();
         SetPlaying(midi_->IsPlaying());
         return;
@@ -92,11 +91,23 @@ void FavoritesPlayer::Play()
 
 void FavoritesPlayer::Pause()
 {
-    if (midiLoaded_)
+    if (midiLoaded_ && midi_)
         midi_->Pause();
     else if (audio_ && audio_->playbackState() == QMediaPlayer::PlayingState)
         audio_->pause();
     SetPlaying(false);
+}
+
+void FavoritesPlayer::Release()
+{
+    Pause();
+    midi_.reset();
+    midiLoaded_ = false;
+    delete audio_;
+    audio_ = nullptr;
+    delete audioOutput_;
+    audioOutput_ = nullptr;
+    current_.clear();
 }
 
 void FavoritesPlayer::SetLoop(bool loop)

@@ -37,6 +37,10 @@ public:
     void Pause();
     bool IsPlaying() const { return playing_; }
 
+    // Stops and lets go of the synthesiser and the media framework for good (the window closes;
+    // the sound engine may go before the window is deleted).
+    void Release();
+
     void SetLoop(bool loop);
     bool Loop() const { return loop_; }
     // 0 to 127, as the volume slider gives it.

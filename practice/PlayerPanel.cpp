@@ -10,6 +10,7 @@
 #include "practice/PlayerStrings.h"
 #include "theory/Numbers.h"
 #include "widgets/CustomSlider.h"
+#include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/SliderContainer.h"
 
@@ -19,7 +20,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -30,21 +30,13 @@
 
 namespace {
 
-// Text size 11 of the window's controls, in pixels like the other windows' layouts.
-QFont ControlFont()
-{
-    QFont f = QGuiApplication::font();
-    f.setPixelSize(11);
-    return f;
-}
-
 // Names a control as the window knows it and puts it at its place in window coordinates.
 template <typename Control>
 Control* Placed(Control* control, const char* name, const QRect& place, bool withText = true)
 {
     control->setObjectName(QLatin1String(name));
     if (withText)
-        control->setFont(ControlFont());
+        control->setFont(hv::FontNamed(QStringLiteral("SmallSystem"), 11));
     control->setGeometry(place);
     return control;
 }
@@ -116,8 +108,21 @@ void PlayerPanel::Open()
     if (puFavorites_->count() > 0) {
         const QSignalBlocker quiet(puFavorites_);
         puFavorites_->setCurrentIndex(0);
-        LoadFavorite(puFavorites_->currentText(), false);
+        LoadFavorite(puFavorites_->currentText(), Chosen::AtOpening);
     }
+}
+
+void PlayerPanel::Close()
+{
+    player_->Release();
+    ForgetCurrentFile();
+}
+
+void PlayerPanel::MoveControlsBy(int dy)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{bevelButton1_, pushButton3_, sndEditFiled_, puFavorites_,
+                                                            bevelButton2_, sndSlider_, cbLoop_})
+        control->move(control->x(), control->y() + dy);
 }
 
 void PlayerPanel::RefreshFavoriteMenu()
@@ -140,19 +145,22 @@ void PlayerPanel::PUFavorites_Change()
     StopMusicPlaying();
     if (puFavorites_->currentIndex() < 0)
         return;
-    LoadFavorite(puFavorites_->currentText(), true);
+    LoadFavorite(puFavorites_->currentText(), Chosen::ByUser);
 }
 
-void PlayerPanel::LoadFavorite(const QString& name, bool start)
+void PlayerPanel::LoadFavorite(const QString& name, Chosen how)
 {
     ForgetCurrentFile();
     const QString folder = Folder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
+    const bool byUser = how == Chosen::ByUser;
     const QList<FavoritesFolder::Item> named = FavoritesFolder::Named(folder, name);
     if (named.isEmpty()) {
-        ShowMessage(PlayerStrings::kFavoriteGone() + name);
-        RefreshFavoriteMenu();
+        if (byUser) {
+            ShowMessage(PlayerStrings::kFavoriteGone() + name);
+            RefreshFavoriteMenu();
+        }
         return;
     }
     // The first of that name that loads wins.
@@ -166,11 +174,12 @@ void PlayerPanel::LoadFavorite(const QString& name, bool start)
         player_->SetVolume(SliderVolume());
         sndEditFiled_->setText(name);
         currentIsFavorite_ = true;
-        if (start)
+        if (byUser)
             player_->Play();
         return;
     }
-    ShowMessage(failure);
+    if (byUser)
+        ShowMessage(failure);
 }
 
 void PlayerPanel::BevelButton1_Action()

@@ -38,6 +38,11 @@ public:
     // loaded, not playing.
     void Open();
 
+    // The window closes: the player stops and lets go of the sound for good.
+    void Close();
+    // Moves the seven controls down (or up) with the window's lower part.
+    void MoveControlsBy(int dy);
+
     void RefreshFavoriteMenu();
     void StopMusicPlaying();
 
@@ -54,9 +59,11 @@ public:
 
 private:
     void CreateControls();
-    // Loads the first playable favourite named name; starts it when start is true. Says why
-    // when none loads, and refreshes the menu when none of that name is left in the folder.
-    void LoadFavorite(const QString& name, bool start);
+    // Loads the first playable favourite named name. A user's choice also starts it, says why
+    // when none loads, and refreshes the menu when none of that name is left in the folder;
+    // the window's opening only loads, without a word.
+    enum class Chosen { ByUser, AtOpening };
+    void LoadFavorite(const QString& name, Chosen how);
     // True when the loaded file is still there; otherwise says so, refreshes and unloads.
     bool CurrentFileStillThere();
     void ForgetCurrentFile();

@@ -7,6 +7,7 @@
 #include "practice/ClickVoice.h"
 #include "practice/Metronome.h"
 #include "practice/MetronomeRules.h"
+#include "practice/PlayerPanel.h"
 #include "practice/PracticeTexts.h"
 #include "practice/SequencedClickVoice.h"
 #include "practice/TapingCanvas.h"
@@ -189,6 +190,10 @@ void WTools::CreateControls()
     tapingCanvas1_ = new TapingCanvas(this);
     tapingCanvas1_->setObjectName("TapingCanvas1");
     Place(tapingCanvas1_, this, 576, 173, 230, 80);
+
+    // The folder is asked afresh at each use: the launch may not have made it.
+    SoundServices* sound = app_.Sound();
+    player_ = new PlayerPanel(this, sound ? &sound->Engine() : nullptr, [this] { return app_.FavoritesFolder; });
 }
 
 void WTools::Event_Open()
@@ -202,6 +207,8 @@ void WTools::Event_Open()
     editField1_->setText(QString::number(metronomeValue_));
     metroSound_ = 100;
     metroSndSlider_->TheSlider()->SetValue(100);
+    // Player volume at its maximum, the favourites listed, the first one loaded and not playing.
+    player_->Open();
 }
 
 void WTools::Event_ContentsChanged()
@@ -220,6 +227,7 @@ void WTools::closeEvent(QCloseEvent* event)
     StopMetro();
     metronome_.reset();
     voice_.reset();
+    player_->Close();
     event->accept();
 }
 
@@ -227,6 +235,17 @@ void WTools::StopSounds()
 {
     if (isRunning_)
         PlayMetro();
+    StopMusicPlaying();
+}
+
+QPushButton* WTools::PushButton3() const
+{
+    return player_->PushButton3();
+}
+
+void WTools::StopMusicPlaying()
+{
+    player_->StopMusicPlaying();
 }
 
 bool WTools::PadShown() const
@@ -300,6 +319,7 @@ void WTools::PopArrow1_MouseDown()
         tapingCanvas1_->ResetTime();
     setFixedHeight(height() + step);
     groupBox2_->move(groupBox2_->x(), groupBox2_->y() + step);
+    player_->MoveControlsBy(step);
     groupBox1_->resize(groupBox1_->width(), groupBox1_->height() + step);
     tapingCanvas1_->move(show ? kPadShownLeft : kPadHiddenLeft, tapingCanvas1_->y());
     btnBPMReset_->move(show ? kPadShownLeft : kPadHiddenLeft, btnBPMReset_->y());

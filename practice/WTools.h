@@ -12,6 +12,7 @@
 #include <memory>
 
 class App;
+class PlayerPanel;
 class PopArrow;
 class QCheckBox;
 class QComboBox;
@@ -64,9 +65,14 @@ public:
     QPushButton* BtnBPMUse() const { return btnBPMUse_; }
     QPushButton* BtnBPMReset() const { return btnBPMReset_; }
     TapingCanvas* TapingCanvas1() const { return tapingCanvas1_; }
+    // The favourites player: its controls stand on the window at their places in GroupBox2.
+    PlayerPanel* Player() const { return player_; }
+    QPushButton* PushButton3() const;
+
+    void StopMusicPlaying();
 
 public slots:
-    // Silences the window: the metronome stops (the preferences dialog calls this).
+    // Silences the window: the metronome and the player stop (the preferences dialog calls this).
     void StopSounds();
     // The interface colours changed: applies the window-background setting anew.
     void Event_ContentsChanged();
@@ -112,4 +118,5 @@ private:
     QPushButton* btnBPMUse_ = nullptr;
     QPushButton* btnBPMReset_ = nullptr;
     TapingCanvas* tapingCanvas1_ = nullptr;
+    PlayerPanel* player_ = nullptr;
 };

@@ -1,0 +1,83 @@
+// The favourites player in the practice window: its controls at their places in GroupBox2 and
+// moved with the tap pad, the first favourite loaded at opening, and the window's silencing.
+#include "PracticeFixture.h"
+
+#include "MediaFixtures.h"
+#include "practice/FavoritesPlayer.h"
+#include "practice/PlayerPanel.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/PopArrow.h"
+#include "widgets/SliderContainer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    PlayerPanel* p = w->Player();
+    struct Place {
+        QWidget* control;
+        QRect rect;
+    };
+    const Place places[] = {
+        {p->PushButton3(), {180, 216, 90, 20}}, {p->SndEditFiled(), {40, 254, 230, 20}},
+        {p->BevelButton1(), {40, 216, 112, 22}}, {p->PUFavorites(), {40, 288, 193, 22}},
+        {p->CBLoop(), {180, 322, 80, 20}},      {p->BevelButton2(), {246, 285, 26, 26}},
+        {p->SndSlider(), {40, 321, 112, 22}},
+    };
+    for (const Place& place : places) {
+        EXPECT_EQ(InWindow(place.control), place.rect) << place.control->objectName().toStdString();
+        EXPECT_TRUE(place.control->isVisible()) << place.control->objectName().toStdString();
+    }
+    EXPECT_EQ(p->PushButton3()->text(), QStringLiteral("Play"));
+    EXPECT_EQ(p->BevelButton1()->text(), QStringLiteral("Select a file :"));
+    EXPECT_EQ(p->CBLoop()->text(), QStringLiteral("Loop"));
+    EXPECT_EQ(p->BevelButton2()->toolTip(), QStringLiteral("Open Favorites Folder"));
+    EXPECT_FALSE(p->BevelButton2()->icon().isNull());
+    EXPECT_TRUE(p->SndEditFiled()->isReadOnly());
+    EXPECT_EQ(p->SndSlider()->TheSlider()->Value(), 127);
+
+    w->PopArrow1()->PressAt(5, 5);
+    for (const Place& place : places)
+        EXPECT_EQ(InWindow(place.control), place.rect.translated(0, WTools::kPadStep));
+    w->PopArrow1()->PressAt(5, 5);
+    for (const Place& place : places)
+        EXPECT_EQ(InWindow(place.control), place.rect);
+
+    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
+        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window-player.png");
+}
+
+TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
+{
+    ASSERT_FALSE(app_->FavoritesFolder.isEmpty());
+    for (const char* name : {"Autumn Leaves.mid", "Blue Bossa.mid"})
+        ASSERT_TRUE(hv::test::WriteFile(QDir(app_->FavoritesFolder).filePath(QString::fromLatin1(name)),
+                                        hv::test::MidiFile({60, 62, 64})));
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    PlayerPanel* p = w->Player();
+    EXPECT_EQ(p->PUFavorites()->count(), 2);
+    EXPECT_EQ(p->SndEditFiled()->text(), QStringLiteral("Autumn Leaves.mid"));
+    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Play"));
+
+    QTest::mouseClick(w->PushButton3(), Qt::LeftButton);
+    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Pause"));
+    w->StopSounds();
+    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Play"));
+    EXPECT_FALSE(p->Player().IsPlaying());
+
+    // Closing lets the synthesiser go with the window, playing or not.
+    QTest::mouseClick(w->PushButton3(), Qt::LeftButton);
+    w->close();
+    EXPECT_FALSE(p->Player().IsPlaying());
+    EXPECT_TRUE(p->Player().CurrentFile().isEmpty());
+}
+
+} // namespace
