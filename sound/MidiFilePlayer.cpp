@@ -67,6 +67,11 @@ void MidiFilePlayer::Play()
     if (playing_ || data_.isEmpty())
         return;
     fluid_synth_t* synth = engine_.Synth();
+    if (ended_) {
+        // Paused just as it ended: it starts again from the beginning, like a finished file.
+        audioSidePlayer_ = nullptr;
+        player_.reset();
+    }
     if (!player_) {
         // The player must not reset the whole synthesiser when it starts the file: the
         // engine's other players keep their instruments while the file is only loaded.
