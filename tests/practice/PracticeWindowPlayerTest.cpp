@@ -50,9 +50,6 @@ TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
     w->PopArrow1()->PressAt(5, 5);
     for (const Place& place : places)
         EXPECT_EQ(InWindow(place.control), place.rect);
-
-    if (const char* out = std::getenv("HV_TEST_OUTPUT"))
-        w->grab().save(QString::fromLocal8Bit(out) + "/practice-window-player.png");
 }
 
 TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
