@@ -86,6 +86,13 @@ void FavoritesPlayer::Play()
         }
         return;
     }
+    // A file that ended is loaded afresh: played again from its end, Qt 6.4's GStreamer
+    // back end now and then never reports the next end, and the caption would stay "Pause".
+    if (audio_->mediaStatus() == QMediaPlayer::EndOfMedia) {
+        const QUrl source = audio_->source();
+        audio_->setSource(QUrl());
+        audio_->setSource(source);
+    }
     audio_->play();
 }
 

@@ -3,22 +3,27 @@
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
 #include "sound/SoundEngine.h"
+#include "support/AudioAnalysis.h"
 #include "support/DialogAnswerer.h"
 
 #include "MediaFixtures.h"
 
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSource>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -216,18 +221,75 @@ protected:
     QString wav_;
 };
 
-TEST_F(AudioFileTest, AShortWavPlaysToItsEnd)
+// The test run's own sound server (pulse-with-recorder.sh) lets the tone be recorded back from
+// what reached its null sink; on another server the file must still play to its end.
+QAudioDevice SinkRecorder()
+{
+    for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
+        if (device.id() == "hvnull_record")
+            return device;
+    }
+    return {};
+}
+
+// Plays the tone at a volume to its end; returns what the recorder heard meanwhile (nothing
+// without a recorder).
+std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudioDevice& recorderDevice)
+{
+    std::unique_ptr<QAudioSource> recorder;
+    QIODevice* recording = nullptr;
+    QByteArray recorded;
+    auto take = [&] {
+        if (recording)
+            recorded += recording->readAll();
+    };
+    if (!recorderDevice.isNull()) {
+        QAudioFormat format;
+        format.setSampleRate(44100);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        recorder = std::make_unique<QAudioSource>(recorderDevice, format);
+        recording = recorder->start();
+        // Recording runs before the tone starts, so that none of it is missed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { take(); return !recorded.isEmpty(); }, 3000));
+    }
+    QSignalSpy playing(&player, &FavoritesPlayer::playingChanged);
+    player.SetVolume(volume);
+    player.Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { take(); return player.IsPlaying(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { take(); return !player.IsPlaying(); }, 5000));
+    EXPECT_EQ(playing.count(), 2);
+
+    std::vector<float> mono;
+    if (!recorder)
+        return mono;
+    QTest::qWait(200);
+    take();
+    recorder->stop();
+    for (qsizetype i = 0; i + 1 < recorded.size(); i += 2)
+        mono.push_back(float(qFromLittleEndian<qint16>(recorded.constData() + i)) / 32768.0f);
+    return mono;
+}
+
+TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
 {
     if (QMediaDevices::audioOutputs().isEmpty())
         GTEST_SKIP() << "no audio output on this machine";
     FavoritesPlayer player(nullptr);
-    QSignalSpy playing(&player, &FavoritesPlayer::playingChanged);
     ASSERT_EQ(player.Load(wav_), FavoritesPlayer::LoadResult::Loaded);
-    player.Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.IsPlaying(); }, 5000));
-    ASSERT_EQ(playing.count(), 2);
-    EXPECT_EQ(playing[1][0].toBool(), false);
+    const QAudioDevice recorder = SinkRecorder();
+    const std::vector<float> first = PlayToTheEnd(player, 127, recorder);
+    // Ended, it plays again from the start.
+    const std::vector<float> again = PlayToTheEnd(player, 127, recorder);
+    if (recorder.isNull())
+        return;
+
+    // The tone itself each time: 440 Hz at 8000 of 32768 (-12 dBFS).
+    for (const std::vector<float>* heard : {&first, &again}) {
+        EXPECT_NEAR(hv::test::PeakDbfs(*heard, 0, long(heard->size())), -12.2, 1.5);
+        const long loudest = long(std::max_element(heard->begin(), heard->end()) - heard->begin());
+        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, loudest - 2000), 4000, 44100.0), 440.0, 5.0);
+    }
 }
 
 TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)
