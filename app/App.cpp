@@ -8,7 +8,7 @@
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/GuitarModule.h"
+#include "settings/PrefsStore.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
 #include "widgets/WoodLoader.h"
