@@ -169,7 +169,6 @@ void App::AppInit2()
         window->resize(window->minimumWidth(), window->height());
     SetWindowPosition(window);
     SetWindowSize(window);
-    MyWindowCount += 1;
     window->show();
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {}))
@@ -291,6 +290,11 @@ void App::Close()
 QWidget* App::GetFrontWindow() const
 {
     return hv::FrontMainWindow(registry_.Windows(), HVStrings::kMainWindowTitle());
+}
+
+int App::MainWindowCount() const
+{
+    return static_cast<int>(hv::MainWindows(registry_.Windows(), HVStrings::kMainWindowTitle()).size());
 }
 
 QWidget* App::GetToolsWindow() const

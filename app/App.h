@@ -75,9 +75,6 @@ public:
     // The synthesiser, the metronome voice and MIDI input; null until the launch has made them.
     SoundServices* Sound() const;
 
-    // Open main windows; the application adds one per window it opens, a closing main window
-    // subtracts one.
-    int MyWindowCount = 0;
     // True exactly while the practice / circle-of-fifths window is open.
     bool ToolsOn = false;
     bool CircleOn = false;
@@ -91,6 +88,8 @@ public:
     // Windows in activation order, and the questions asked of them.
     WindowRegistry& Windows() { return registry_; }
     QWidget* GetFrontWindow() const;
+    // Main windows open in the registry; one that is closing counts until its close is accepted.
+    int MainWindowCount() const;
     QWidget* GetToolsWindow() const;
     QWidget* GetCircleWindow() const;
     void UT_CloseAllWindows();

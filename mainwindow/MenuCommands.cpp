@@ -123,7 +123,6 @@ bool FileNew_Action(AppShell& shell)
     // Staggered below and right of the window in front.
     if (front)
         w->move(front->pos() + QPoint(22, 22));
-    shell.app().MyWindowCount += 1;
     w->show();
     return false;
 }

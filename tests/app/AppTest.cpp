@@ -44,8 +44,7 @@ protected:
     {
         app_.prefs().Pref_WinWidth = width();
         app_.prefs().Pref_WinHeight = height();
-        app_.MyWindowCount -= 1;
-        if (app_.MyWindowCount == 0)
+        if (app_.MainWindowCount() == 1)
             app_.WriteWindowPosition(this);
         event->accept();
     }
@@ -109,7 +108,7 @@ TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
         EXPECT_TRUE(DB_HV::DBPath().startsWith(Home()));
         EXPECT_EQ(app->FavoritesFolder, Home() + QStringLiteral("/Documents/Harmovia Favorites"));
         EXPECT_TRUE(QFileInfo(app->FavoritesFolder).isDir());
-        EXPECT_EQ(app->MyWindowCount, 1);
+        EXPECT_EQ(app->MainWindowCount(), 1);
         ASSERT_NE(app->TheFirstMidiNoteManager(), nullptr);
 
         QWidget* front = app->GetFrontWindow();
@@ -202,7 +201,7 @@ TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
     EXPECT_FALSE(app->Open());
     EXPECT_FALSE(hookRan);
     EXPECT_NE(app->ExitStatus(), 0);
-    EXPECT_EQ(app->MyWindowCount, 0);
+    EXPECT_EQ(app->MainWindowCount(), 0);
     EXPECT_EQ(app->GetFrontWindow(), nullptr);
     EXPECT_EQ(app->TheFirstMidiNoteManager(), nullptr);
     ASSERT_EQ(answerer.texts.size(), 1);
@@ -228,7 +227,7 @@ TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)
         ASSERT_EQ(answerer.texts.size(), 1);
         EXPECT_EQ(answerer.texts.first(), Strings::kOverRidePref());
         EXPECT_EQ(app->prefs().Pref_LastUsedBPM, tempo) << answer.toStdString();
-        EXPECT_EQ(app->MyWindowCount, 1);
+        EXPECT_EQ(app->MainWindowCount(), 1);
         // The placeholder window is gone; only the main window is open.
         EXPECT_EQ(app->Windows().Windows().size(), 1);
     }
@@ -256,7 +255,7 @@ TEST_F(LaunchTest, FavoritesFolderThatCannotBeMadeIsReportedAndTheLaunchGoesOn)
     ASSERT_TRUE(app->Open());
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().startsWith(App::kFavoriteFolderFailed()));
-    EXPECT_EQ(app->MyWindowCount, 1);
+    EXPECT_EQ(app->MainWindowCount(), 1);
 }
 
 // Throws from a mouse press, as a faulty handler would.
@@ -297,7 +296,7 @@ TEST_F(LaunchTest, ExceptionInAHandlerShowsTheReportAndTheApplicationRunsOn)
             EXPECT_TRUE(text.contains(QStringLiteral("App::notify("))) << text.toStdString();
         }
     }
-    EXPECT_EQ(app->MyWindowCount, 1);
+    EXPECT_EQ(app->MainWindowCount(), 1);
     EXPECT_NE(app->GetFrontWindow(), nullptr);
 }
 
