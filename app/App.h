@@ -51,8 +51,19 @@ public:
     // check starts there).
     void SetLaunchFinished(std::function<void()> hook);
 
-    // Launches (Open) and runs the event loop; returns the process's exit status.
+    // Launches (Open) and runs the event loop; returns the process's exit status. When another
+    // instance runs on the same settings, hands it the request for a new main window and
+    // returns 0 at once.
     int Run();
+
+    // Hands the request to an instance already running on these settings (true: this process
+    // should end), or becomes the instance that later launches hand theirs to.
+    bool HandOverToRunningInstance();
+
+    // A new main window, sized from the settings, staggered below the front main window (or
+    // at its stored place when there is none), shown and brought to the front: File > New,
+    // and the request of a later launch. Before the launch has finished, a request waits.
+    void OpenNewMainWindow();
 
     // The launch: AppInit then AppInit2. Returns false when a fatal settings-file error ended
     // it; the exit status is then in ExitStatus() and nothing after the failing step ran.
@@ -131,7 +142,7 @@ private:
     bool CheckDb(const DbResult& result);
     void StartSound();
     void ShowSilentNotice(const QString& reason);
-    QWidget* CreateFirstMainWindow();
+    QWidget* CreateMainWindow();
 
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -143,4 +154,6 @@ private:
     bool opened_ = false;
     bool closed_ = false;
     bool launchFailed_ = false;
+    bool launched_ = false;
+    int waitingRequests_ = 0;
 };
