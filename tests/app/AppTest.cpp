@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "settings/DatabaseTexts.h"
 #include "settings/WindowPositions.h"
 #include "widgets/stStaticURL.h"
 
@@ -206,6 +207,9 @@ TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
     EXPECT_EQ(app->TheFirstMidiNoteManager(), nullptr);
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().startsWith(QStringLiteral("Database Error: ")));
+    // The way out: the file's place and the launch's own Shift question.
+    EXPECT_TRUE(answerer.texts.first().contains(DB_HV::DBPath())) << answerer.texts.first().toStdString();
+    EXPECT_TRUE(answerer.texts.first().endsWith(Strings::kDamagedFileWayOut()));
     QFile file(DB_HV::DBPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
