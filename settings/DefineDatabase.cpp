@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <array>
-#include <optional>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sqlcipher/sqlite3.h>
 #include <unistd.h>
 
