@@ -3,12 +3,13 @@
 #include "app/BuildingOptions.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
+#include "app/SingleInstance.h"
 #include "app/StackCleaner.h"
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/GuitarModule.h"
+#include "settings/PrefsStore.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
 #include "widgets/WoodLoader.h"
@@ -39,6 +40,7 @@ struct App::Impl {
     SettingsDatabase ZQDB;
     std::unique_ptr<FirstMidiNoteManager> firstMidiNoteManager;
     std::unique_ptr<SoundServices> sound;
+    std::unique_ptr<SingleInstance> instance;
     QPointer<ErrWin> errWin;
     QStringList pendingNotices;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
@@ -106,8 +108,20 @@ SoundServices* App::Sound() const
     return d_->sound.get();
 }
 
+bool App::HandOverToRunningInstance()
+{
+    if (!d_->instance) {
+        d_->instance = std::make_unique<SingleInstance>(hv::InstanceSocketPath(DB_HV::DBFolder()));
+        connect(d_->instance.get(), &SingleInstance::NewWindowRequested, this, &App::OpenNewMainWindow);
+    }
+    return d_->instance->Claim() == SingleInstance::Role::HandedOver;
+}
+
 int App::Run()
 {
+    // Before the Shift question and the settings file: both belong to the running instance.
+    if (HandOverToRunningInstance())
+        return 0;
     bool launched = false;
     try {
         launched = Open();
@@ -164,18 +178,41 @@ void App::AppInit2()
         return;
     StartSound();
 
-    QWidget* window = CreateFirstMainWindow();
+    QWidget* window = CreateMainWindow();
     if (window->width() < window->minimumWidth())
         window->resize(window->minimumWidth(), window->height());
     SetWindowPosition(window);
     SetWindowSize(window);
-    MyWindowCount += 1;
     window->show();
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {}))
         ShowSilentNotice(notice);
     if (launchFinished_)
         launchFinished_();
+
+    launched_ = true;
+    for (; waitingRequests_ > 0; --waitingRequests_)
+        OpenNewMainWindow();
+}
+
+void App::OpenNewMainWindow()
+{
+    if (closed_ || launchFailed_)
+        return;
+    if (!launched_) {
+        ++waitingRequests_;
+        return;
+    }
+    QWidget* front = GetFrontWindow();
+    QWidget* window = CreateMainWindow();
+    SetWindowSize(window);
+    if (front)
+        window->move(front->pos() + QPoint(22, 22));
+    else
+        SetWindowPosition(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask
@@ -207,7 +244,7 @@ void App::ShowSilentNotice(const QString& reason)
     box->show();
 }
 
-QWidget* App::CreateFirstMainWindow()
+QWidget* App::CreateMainWindow()
 {
     QWidget* window = mainWindowFactory_ ? mainWindowFactory_(*this) : nullptr;
     if (!window)
@@ -273,6 +310,8 @@ void App::Close()
     if (closed_)
         return;
     closed_ = true;
+    if (d_->instance)
+        d_->instance->StopAccepting();
     // Each window stores what it owns (settings, its place) while the settings file is open.
     UT_CloseAllWindows();
     // MIDI input stores the source in use before the settings are written.
@@ -286,11 +325,18 @@ void App::Close()
     d_->ZQDB.close();
     if (d_->sound)
         d_->sound->CloseMetronomeVoice();
+    // Launches that waited for this quit may now start on their own.
+    d_->instance.reset();
 }
 
 QWidget* App::GetFrontWindow() const
 {
     return hv::FrontMainWindow(registry_.Windows(), HVStrings::kMainWindowTitle());
+}
+
+int App::MainWindowCount() const
+{
+    return static_cast<int>(hv::MainWindows(registry_.Windows(), HVStrings::kMainWindowTitle()).size());
 }
 
 QWidget* App::GetToolsWindow() const

@@ -51,8 +51,19 @@ public:
     // check starts there).
     void SetLaunchFinished(std::function<void()> hook);
 
-    // Launches (Open) and runs the event loop; returns the process's exit status.
+    // Launches (Open) and runs the event loop; returns the process's exit status. When another
+    // instance runs on the same settings, hands it the request for a new main window and
+    // returns 0 at once.
     int Run();
+
+    // Hands the request to an instance already running on these settings (true: this process
+    // should end), or becomes the instance that later launches hand theirs to.
+    bool HandOverToRunningInstance();
+
+    // A new main window, sized from the settings, staggered below the front main window (or
+    // at its stored place when there is none), shown and brought to the front: File > New,
+    // and the request of a later launch. Before the launch has finished, a request waits.
+    void OpenNewMainWindow();
 
     // The launch: AppInit then AppInit2. Returns false when a fatal settings-file error ended
     // it; the exit status is then in ExitStatus() and nothing after the failing step ran.
@@ -75,9 +86,6 @@ public:
     // The synthesiser, the metronome voice and MIDI input; null until the launch has made them.
     SoundServices* Sound() const;
 
-    // Open main windows; the application adds one per window it opens, a closing main window
-    // subtracts one.
-    int MyWindowCount = 0;
     // True exactly while the practice / circle-of-fifths window is open.
     bool ToolsOn = false;
     bool CircleOn = false;
@@ -91,6 +99,8 @@ public:
     // Windows in activation order, and the questions asked of them.
     WindowRegistry& Windows() { return registry_; }
     QWidget* GetFrontWindow() const;
+    // Main windows open in the registry; one that is closing counts until its close is accepted.
+    int MainWindowCount() const;
     QWidget* GetToolsWindow() const;
     QWidget* GetCircleWindow() const;
     void UT_CloseAllWindows();
@@ -132,7 +142,7 @@ private:
     bool CheckDb(const DbResult& result);
     void StartSound();
     void ShowSilentNotice(const QString& reason);
-    QWidget* CreateFirstMainWindow();
+    QWidget* CreateMainWindow();
 
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -144,4 +154,6 @@ private:
     bool opened_ = false;
     bool closed_ = false;
     bool launchFailed_ = false;
+    bool launched_ = false;
+    int waitingRequests_ = 0;
 };

@@ -67,17 +67,21 @@ void WindowRegistry::AfterEvent(QObject* receiver, const QEvent* event)
 
 namespace hv {
 
+QList<QWidget*> MainWindows(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle)
+{
+    QList<QWidget*> mains;
+    for (QWidget* w : windowsFrontFirst) {
+        if (w->windowType() == Qt::Window && w->isVisible() &&
+            w->windowTitle().compare(mainTitle, Qt::CaseInsensitive) == 0)
+            mains << w;
+    }
+    return mains;
+}
+
 QWidget* FrontMainWindow(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle)
 {
-    for (QWidget* w : windowsFrontFirst) {
-        if (w->windowType() != Qt::Window)
-            continue;
-        if (!w->isVisible())
-            continue;
-        if (w->windowTitle().compare(mainTitle, Qt::CaseInsensitive) == 0)
-            return w;
-    }
-    return nullptr;
+    const QList<QWidget*> mains = MainWindows(windowsFrontFirst, mainTitle);
+    return mains.isEmpty() ? nullptr : mains.first();
 }
 
 QWidget* FindWindowByTitle(const QList<QWidget*>& windowsFrontFirst, const QString& title)

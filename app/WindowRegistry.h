@@ -34,8 +34,10 @@ private:
 
 namespace hv {
 
-// The first window, front to back, that is a plain document window (not a dialog, tool,
-// floating or popup window), visible, and titled mainTitle (letter case ignored); else null.
+// The windows, front to back, that are plain document windows (not a dialog, tool, floating
+// or popup window), visible, and titled mainTitle (letter case ignored).
+QList<QWidget*> MainWindows(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle);
+// The first of MainWindows; else null.
 QWidget* FrontMainWindow(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle);
 
 // The first window, front to back, titled title (letter case ignored); else null.

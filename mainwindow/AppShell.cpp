@@ -56,9 +56,9 @@ void AppShell::SetWritePrefWhenQuitting(bool value)
     app_.WritePrefWhenQuitting = value;
 }
 
-int& AppShell::MyWindowCount()
+int AppShell::OpenMainWindowCount() const
 {
-    return app_.MyWindowCount;
+    return app_.MainWindowCount();
 }
 
 void AppShell::WriteWindowPosition(QWidget* window)

@@ -28,7 +28,7 @@ public:
     Prefs& prefs() override;
     SoundEngine* soundEngine() override;
     void SetWritePrefWhenQuitting(bool value) override;
-    int& MyWindowCount() override;
+    int OpenMainWindowCount() const override;
     void WriteWindowPosition(QWidget* window) override;
     void Quit() override;
     void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument) override;

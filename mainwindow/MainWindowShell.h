@@ -24,7 +24,8 @@ public:
     virtual SoundEngine* soundEngine() = 0;
 
     virtual void SetWritePrefWhenQuitting(bool value) = 0;
-    virtual int& MyWindowCount() = 0;
+    // Main windows open, a closing one included until its close is accepted.
+    virtual int OpenMainWindowCount() const = 0;
     // Stores the last main window's top and left.
     virtual void WriteWindowPosition(QWidget* window) = 0;
     // Asks the application to quit with status 0; a second request while quitting does nothing.

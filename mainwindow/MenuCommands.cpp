@@ -117,14 +117,7 @@ void Bind(AppShell& shell)
 
 bool FileNew_Action(AppShell& shell)
 {
-    wMain* front = FrontMain(shell);
-    wMain* w = shell.NewMainWindow();
-    shell.app().SetWindowSize(w);
-    // Staggered below and right of the window in front.
-    if (front)
-        w->move(front->pos() + QPoint(22, 22));
-    shell.app().MyWindowCount += 1;
-    w->show();
+    shell.app().OpenNewMainWindow();
     return false;
 }
 

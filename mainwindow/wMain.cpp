@@ -124,7 +124,7 @@ void wMain::Layout()
     // The layout gives the content its size only when the window shows; controls anchored to
     // its right and bottom edges (the MIDI device bar) are placed before that.
     content->resize(kWidth, kHeight);
-    backColor_ = hv::RgbColor(0xD3EBFC);
+    backColor_ = hv::FactorySettings().Pref_Interface_Window_Background_Color;
     hv::Win_GetBackGroundColor(content, true, backColor_);
     // The design size is the content's; the menu bar comes on top of it.
     const int menuHeight = menuBar()->sizeHint().height();

@@ -85,10 +85,9 @@ void wMain::closeEvent(QCloseEvent* event)
     StopPlaying();
     StopEverything();
     Pref_FromZQToApp();
-    int& count = shell_.MyWindowCount();
-    count = std::max(0, count - 1);
+    const bool last = shell_.OpenMainWindowCount() <= 1;
     event->accept();
-    if (count == 0) {
+    if (last) {
         shell_.WriteWindowPosition(this);
         shell_.Quit();
     }

@@ -10,6 +10,7 @@
 #include "practice/PlayerPanel.h"
 #include "practice/PracticeTexts.h"
 #include "practice/SequencedClickVoice.h"
+#include "settings/Prefs.h"
 #include "practice/TapingCanvas.h"
 #include "practice/UpDownArrows.h"
 #include "sound/SoundServices.h"
@@ -90,7 +91,7 @@ void WTools::Layout()
     setObjectName("WTools");
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(kWidth, kHeight);
-    hv::Win_GetBackGroundColor(this, true, hv::RgbColor(0xD3EBFC));
+    hv::Win_GetBackGroundColor(this, true, hv::FactorySettings().Pref_Interface_Window_Background_Color);
 }
 
 void WTools::Place(QWidget* control, QWidget* parent, int left, int top, int width, int height)

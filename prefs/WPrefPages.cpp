@@ -22,9 +22,6 @@ using namespace hv::prefs;
 
 namespace {
 
-// Factory interface colours, which "Revert to defaults" writes.
-constexpr unsigned kDefaultWindowBackground = 0xD3EBFC;
-constexpr unsigned kDefaultListAlternate = 0xF0F0F0;
 constexpr int kPreviewVelocity = 60;
 
 QToolButton* PreviewButton(QWidget* parent, const QRect& place)
@@ -99,10 +96,12 @@ void WPref::FillMetronomePage()
 
 void WPref::BevelButton1_Action()
 {
-    services_.prefs.Pref_Interface_Window_Background_Color = hv::RgbColor(kDefaultWindowBackground);
-    services_.prefs.Pref_Interface_List_Alternate_Color = hv::RgbColor(kDefaultListAlternate);
-    winColor2_->MyColor = kDefaultWindowBackground;
-    listColor2_->MyColor = kDefaultListAlternate;
+    // "Revert to defaults": the factory interface colours.
+    const Prefs& factory = hv::FactorySettings();
+    services_.prefs.Pref_Interface_Window_Background_Color = factory.Pref_Interface_Window_Background_Color;
+    services_.prefs.Pref_Interface_List_Alternate_Color = factory.Pref_Interface_List_Alternate_Color;
+    winColor2_->MyColor = hv::RgbValue(factory.Pref_Interface_Window_Background_Color);
+    listColor2_->MyColor = hv::RgbValue(factory.Pref_Interface_List_Alternate_Color);
     winColor2_->Invalidate(true);
     listColor2_->Invalidate(true);
 }

@@ -15,7 +15,8 @@ QString ColourToText(const QColor& colour)
 std::optional<QColor> ColourFromText(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.size() != 8 || !trimmed.startsWith(QLatin1String("&h"), Qt::CaseInsensitive))
+    // "&h" and six digits, or eight with the alpha first, which is ignored: colours are opaque.
+    if ((trimmed.size() != 8 && trimmed.size() != 10) || !trimmed.startsWith(QLatin1String("&h"), Qt::CaseInsensitive))
         return std::nullopt;
     std::uint32_t value = 0;
     for (const QChar c : QStringView(trimmed).mid(2)) {

@@ -12,7 +12,8 @@
 namespace hv {
 
 QString ColourToText(const QColor& colour);
-// Nothing when the text is not "&h" followed by six hexadecimal digits.
+// Nothing when the text is not "&h" followed by six hexadecimal digits, or by eight whose
+// first two (alpha) are ignored.
 std::optional<QColor> ColourFromText(const QString& text);
 
 // An integer cell, or a text cell holding the text of an integer; nothing for empty,

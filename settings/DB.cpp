@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
+#include <utility>
 #include <sqlcipher/sqlite3.h>
 
 namespace DB_HV {
@@ -31,40 +33,89 @@ QString DatabaseErrorText(int code, const QString& engineMessage)
     return Strings::kDatabaseError() + QString::number(code) + QStringLiteral("\n\n") + engineMessage;
 }
 
+QString DamagedFileText(int code, const QString& engineMessage, const QString& path)
+{
+    return DatabaseErrorText(code, engineMessage) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path)
+           + QStringLiteral("\n\n") + Strings::kDamagedFileWayOut();
+}
+
+DbResult DamagedFile(const SettingsDatabase& db)
+{
+    return DbResult::Fatal(DamagedFileText(db.errorCode(), db.errorMessage(), db.path()));
+}
+
 namespace {
 
 DB::OpenResult OpenFailed(SettingsDatabase& db, int code, const QString& message)
 {
+    const QString path = db.path();
     db.close();
-    return {OpenState::Failed, DbResult::Fatal(DatabaseErrorText(code, message))};
+    return {OpenState::Failed, DbResult::Fatal(DamagedFileText(code, message, path))};
+}
+
+// A wrong key, a damaged or truncated file and a file that is no database all show on the
+// first read, not on the open: read every page once before trusting the file. Empty when the
+// file is sound, else the engine's code and text.
+std::optional<std::pair<int, QString>> CheckPages(SettingsDatabase& db)
+{
+    hv::sql::Statement check(db, "PRAGMA quick_check");
+    if (check.step() != SQLITE_ROW)
+        return std::make_pair(db.errorCode(), db.errorMessage());
+    const hv::sql::Row row = check.row();
+    const QString verdict = row.empty() ? QString() : row.front().text;
+    if (verdict != QLatin1String("ok"))
+        return std::make_pair(int{SQLITE_CORRUPT}, verdict);
+    return std::nullopt;
+}
+
+// Tables of the open file; -1 when they cannot be counted.
+int TableCount(SettingsDatabase& db)
+{
+    hv::sql::Statement count(db, "select count(*) from sqlite_master where type = 'table'");
+    if (count.step() != SQLITE_ROW)
+        return -1;
+    const hv::sql::Row row = count.row();
+    return row.empty() ? -1 : hv::CellToInt(row.front()).value_or(-1);
+}
+
+bool IsEmptyFile(const QString& path)
+{
+    const QFileInfo file(path);
+    return file.isFile() && file.size() == 0;
 }
 
 } // namespace
 
+bool HoldsNothing(const QString& path)
+{
+    if (IsEmptyFile(path))
+        return true;
+    SettingsDatabase db;
+    return QFileInfo(path).isFile() && db.open(path, GetBDDOpen()) && !CheckPages(db) && TableCount(db) == 0;
+}
+
 OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path)
 {
     db.close();
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path) || IsEmptyFile(path))
         return {OpenState::NoFile, DbResult::Ok()};
     if (!db.open(path, GetBDDOpen()))
         return OpenFailed(db, db.errorCode(), db.errorMessage());
-
-    // A wrong key, a damaged or truncated file and a file that is no database all show on
-    // the first read, not on the open: read every page once before trusting the file.
-    {
-        hv::sql::Statement check(db, "PRAGMA quick_check");
-        const int rc = check.step();
-        if (rc != SQLITE_ROW)
-            return OpenFailed(db, db.errorCode(), db.errorMessage());
-        const hv::sql::Row row = check.row();
-        const QString verdict = row.empty() ? QString() : row.front().text;
-        if (verdict != QLatin1String("ok"))
-            return OpenFailed(db, SQLITE_CORRUPT, verdict);
+    if (const auto damage = CheckPages(db))
+        return OpenFailed(db, damage->first, damage->second);
+    if (TableCount(db) == 0) {
+        db.close();
+        return {OpenState::NoFile, DbResult::Ok()};
     }
-    hv::sql::Statement version(db, "select * from Version where Id =1");
-    const int rc = version.step();
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        return OpenFailed(db, db.errorCode(), db.errorMessage());
+    // Every table the launch and the quit read must be there: a file that lost one would
+    // otherwise run with empty settings and fail again at every save.
+    for (const char* sql : {"select * from Version where Id =1", "select * from Prefs where Id =1",
+                            "select * from Interface", "select * from WPos where Id =1"}) {
+        hv::sql::Statement select(db, sql);
+        const int rc = select.step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            return OpenFailed(db, db.errorCode(), db.errorMessage());
+    }
     return {OpenState::Opened, DbResult::Ok()};
 }
 

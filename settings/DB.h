@@ -3,8 +3,10 @@
 // connection (ZQDB) for the whole run and closes it at quit, after the settings are saved.
 //
 // Start-up, in this order: DB::OpenZQDataBase; on NoFile, DB_HV::DefineDatabase; then
-// DB_HV::RunMigrations. A Fatal result ends start-up with a non-zero exit status after its
-// message is shown (DB::ShowDatabaseMessage); a Failed one is shown and start-up goes on.
+// DB_HV::RunMigrations and the load. A Fatal result ends start-up with a non-zero exit status
+// after its message is shown (DB::ShowDatabaseMessage); a Failed one is shown and start-up
+// goes on. A file that cannot be opened, migrated or read is never changed: its message
+// names it and the way out (Shift held at launch offers to delete it).
 #pragma once
 
 #include "settings/DbResult.h"
@@ -28,15 +30,18 @@ QString DBFolder();
 QString DBPath();
 
 // Creates the folder (0700) when missing and a new file (0600) at path, encrypted from its
-// first page, with its four tables, their rows, the factory values and version 100, all in
-// one transaction. Sets the factory values in prefs, as a new file holds them. On any
-// failure the half-made file is removed and the result is Fatal. An existing file is never
-// touched (also Fatal: start-up found no file a moment before).
+// first page, with its four tables, their rows, the factory values and version 100, and
+// leaves db open on it. Sets the factory values in prefs, as a new file holds them. The file
+// is built under a name of its own and moved into place only once complete, so no half-made
+// file can exist at path; on any failure nothing is left behind and the result is Fatal. An
+// existing file is never touched (also Fatal), except one that holds nothing
+// (DB::HoldsNothing), which the new file replaces.
 DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path = DBPath());
 
 // The schema migrations, one transaction each. A migration runs only when the stored
 // version is not 0 and below its number, and raises the version only when all its steps
-// succeeded; the only error it tolerates is a column that exists already.
+// succeeded; the only error it tolerates is a column that exists already. Any other failure
+// is Fatal and its transaction is rolled back, leaving the file as it was.
 DbResult Update101(SettingsDatabase& db);
 DbResult Update105(SettingsDatabase& db);
 DbResult Update120(SettingsDatabase& db);
@@ -57,10 +62,15 @@ struct OpenResult {
 // The 16-byte key of the settings file. Never log or show it.
 QByteArray GetBDDOpen();
 
-// Opens the existing file at path into db and proves the key and the file with a read.
-// NoFile when there is no file (nothing shown). Failed leaves db closed and the file as it
-// was; its message is "Database Error: " + the engine's code + two line ends + its text.
+// Opens the existing file at path into db and proves the key, every page and the four tables
+// with reads. NoFile when there is no file or it holds nothing (nothing shown). Failed leaves
+// db closed and the file as it was; its message is DamagedFileText's.
 OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path = DB_HV::DBPath());
+
+// True for a file of 0 bytes and for a database (with the settings key) without any table:
+// what a first launch killed before its creation finished could leave. Such a file holds no
+// settings and is made afresh.
+bool HoldsNothing(const QString& path);
 
 // Deletes the settings file when it exists (the database must be closed). Silent.
 void DeleteDB(const QString& path = DB_HV::DBPath());
@@ -74,6 +84,10 @@ DbResult UpdateVersionNumber(SettingsDatabase& db, int version);
 
 // "Database Error: " + code + two line ends + text.
 QString DatabaseErrorText(int code, const QString& engineMessage);
+// DatabaseErrorText, then the file's path and how to start afresh (Shift held at launch).
+QString DamagedFileText(int code, const QString& engineMessage, const QString& path);
+// The connection's current error on its file as a Fatal result with DamagedFileText.
+DbResult DamagedFile(const SettingsDatabase& db);
 
 // Shows a failed result in a modal message box; does nothing for an Ok result.
 void ShowDatabaseMessage(const DbResult& result, QWidget* parent = nullptr);

@@ -8,9 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
+#include <unistd.h>
 
 namespace DB_HV {
 
@@ -52,25 +56,9 @@ QString CreationError(const QString& detail)
     return text;
 }
 
-// The first row of Prefs: the factory values and the values fixed at creation. The date of
-// the last update check stays empty: no check has been made yet.
-Prefs FirstRowValues(const Prefs& factory)
-{
-    Prefs row = factory;
-    row.Pref_AutoUpdate = true;
-    row.Pref_LastDayCheck = QDateTime();
-    row.Pref_UseQT = false;
-    row.Pref_UseDrumKit = false;
-    row.Pref_FirstBeatSound = 15;
-    row.Pref_OtherBeatSound = 41;
-    row.Pref_LastUsedBPM = 60;
-    row.Pref_NbOctave = 2;
-    return row;
-}
-
 // Lays down everything inside one transaction on a keyed, empty file; on failure returns the
 // engine's message and leaves the file to be removed by the caller.
-std::optional<QString> FillNewFile(SettingsDatabase& db, const Prefs& prefs)
+std::optional<QString> FillNewFile(SettingsDatabase& db)
 {
     hv::sql::Transaction transaction(db);
     if (!transaction.begun())
@@ -79,7 +67,8 @@ std::optional<QString> FillNewFile(SettingsDatabase& db, const Prefs& prefs)
         if (db.exec(statement) != SQLITE_OK)
             return db.errorMessage();
     }
-    if (!hv::WritePrefsRow(db, FirstRowValues(prefs), hv::PrefsColumns::First23) || !hv::WriteInterfaceRow(db, prefs))
+    const Prefs& factory = hv::FactorySettings();
+    if (!hv::WritePrefsRow(db, factory, hv::PrefsColumns::First23) || !hv::WriteInterfaceRow(db, factory))
         return db.errorMessage();
     if (const DbResult stamped = DB::UpdateVersionNumber(db, 100); !stamped.ok())
         return stamped.message();
@@ -88,16 +77,43 @@ std::optional<QString> FillNewFile(SettingsDatabase& db, const Prefs& prefs)
     return std::nullopt;
 }
 
+// Leftovers of creations that were killed before their move; no other launch creates at the
+// same time (one instance a settings folder).
+void RemoveUnfinishedFiles(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("HarmoviaDb.pref.new-*")}, QDir::Files | QDir::Hidden))
+        dir.remove(name);
+}
+
+// Puts the complete file at path: never over another file, except over one that holds
+// nothing. The name it was made under is left to its owner to remove.
+std::optional<QString> MoveIntoPlace(const QString& made, const QString& path)
+{
+    const QByteArray from = QFile::encodeName(made);
+    const QByteArray to = QFile::encodeName(path);
+    if (::link(from.constData(), to.constData()) == 0)
+        return std::nullopt;
+    const int linkError = errno;
+    if (linkError == EEXIST && DB::HoldsNothing(path)) {
+        if (::rename(from.constData(), to.constData()) == 0)
+            return std::nullopt;
+        return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(linkError));
+}
+
 } // namespace
 
 DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
 {
     db.close();
     GuitarModule::Pref_DefaultValues(prefs);
-    prefs.Pref_Interface_Window_Background_Color = hv::RgbColor(0xD3EBFC);
-    prefs.Pref_Interface_List_Alternate_Color = hv::RgbColor(0xF0F0F0);
-    prefs.Pref_Interface_WithBackGround = true;
-    prefs.Pref_Interface_WithAlternate = true;
+    const Prefs& factory = hv::FactorySettings();
+    prefs.Pref_Interface_Window_Background_Color = factory.Pref_Interface_Window_Background_Color;
+    prefs.Pref_Interface_List_Alternate_Color = factory.Pref_Interface_List_Alternate_Color;
+    prefs.Pref_Interface_WithBackGround = factory.Pref_Interface_WithBackGround;
+    prefs.Pref_Interface_WithAlternate = factory.Pref_Interface_WithAlternate;
 
     const QFileInfo file(path);
     const QString folder = file.absolutePath();
@@ -106,27 +122,31 @@ DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
         if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return DbResult::Fatal(CreationError(QDir::toNativeSeparators(folder)));
     }
-    if (file.exists())
+    if (file.exists() && !DB::HoldsNothing(path))
         return DbResult::Fatal(CreationError(QDir::toNativeSeparators(path)));
+    RemoveUnfinishedFiles(folder);
 
-    // Made empty and private first, so the engine never creates it with wider rights and
-    // an existing file is never overwritten.
-    QFile empty(path);
-    if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
-        return DbResult::Fatal(CreationError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + empty.errorString()));
-    empty.close();
+    // Built under a name of its own (made empty and private, so the engine never creates it
+    // with wider rights) and moved into place once complete: a launch killed halfway leaves
+    // no half-made settings file behind.
+    QTemporaryFile made(path + QStringLiteral(".new-XXXXXX"));
+    if (!made.open())
+        return DbResult::Fatal(CreationError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + made.errorString()));
+    made.close();
 
     std::optional<QString> failure;
-    if (!db.open(path, DB::GetBDDOpen()))
+    if (!db.open(made.fileName(), DB::GetBDDOpen()))
         failure = db.errorMessage();
     else
-        failure = FillNewFile(db, prefs);
-    if (!failure)
-        return DbResult::Ok();
-
+        failure = FillNewFile(db);
     db.close();
-    QFile::remove(path);
-    return DbResult::Fatal(CreationError(*failure));
+    if (!failure)
+        failure = MoveIntoPlace(made.fileName(), path);
+    if (failure)
+        return DbResult::Fatal(CreationError(*failure));
+    if (!db.open(path, DB::GetBDDOpen()))
+        return DbResult::Fatal(CreationError(db.errorMessage()));
+    return DbResult::Ok();
 }
 
 } // namespace DB_HV

@@ -19,27 +19,25 @@ bool IsDuplicateColumn(const QString& engineMessage)
     return engineMessage.startsWith(QLatin1String("duplicate column name"));
 }
 
+// A failure ends the launch: later saves into a file without the new columns would fail at
+// every quit. Returning rolls the transaction back, so the file stays as it was.
 DbResult Migrate(SettingsDatabase& db, int number, std::initializer_list<const char*> addColumns,
                  const std::function<bool()>& writeRow)
 {
     hv::sql::Transaction transaction(db);
     if (!transaction.begun())
-        return DbResult::Failed(db.errorMessage());
+        return DB::DamagedFile(db);
     int version = 0;
-    if (const DbResult read = DB::GetCurrentVersion(db, version); !read.ok())
-        return read;
+    if (!DB::GetCurrentVersion(db, version).ok())
+        return DB::DamagedFile(db);
     if (version == 0 || version >= number)
         return DbResult::Ok();
     for (const char* statement : addColumns) {
         if (db.exec(statement) != SQLITE_OK && !IsDuplicateColumn(db.errorMessage()))
-            return DbResult::Failed(db.errorMessage());
+            return DB::DamagedFile(db);
     }
-    if (!writeRow())
-        return DbResult::Failed(db.errorMessage());
-    if (const DbResult stamped = DB::UpdateVersionNumber(db, number); !stamped.ok())
-        return stamped;
-    if (!transaction.commit())
-        return DbResult::Failed(db.errorMessage());
+    if (!writeRow() || !DB::UpdateVersionNumber(db, number).ok() || !transaction.commit())
+        return DB::DamagedFile(db);
     return DbResult::Ok();
 }
 
@@ -61,8 +59,9 @@ DbResult Update101(SettingsDatabase& db)
                    [&db] {
                        hv::sql::Statement update(db,
                            "UPDATE Prefs SET LoadMidiDeviceOnLaunch = ?1, LastMidiDeviceUsed = ?2 WHERE Id = 1");
-                       update.bind(1, qint64{1});
-                       update.bind(2, qint64{-1});
+                       const Prefs& factory = hv::FactorySettings();
+                       update.bind(1, qint64{factory.Pref_MD_LoadMidiDeviceOnLaunch});
+                       update.bind(2, qint64{factory.Pref_MD_LastMidiDeviceUsed});
                        return update.step() == SQLITE_DONE;
                    });
 }
@@ -88,12 +87,14 @@ DbResult Update120(SettingsDatabase& db)
                        hv::sql::Statement update(db,
                            "UPDATE Prefs SET HVBackGroundColor = ?1, HVKeyColor = ?2, HVKeyWood = ?3, HVDisplay = ?4, "
                            "VibFirstMidiNote = ?5, VibKeyUseWoodOrColor = ?6 WHERE Id = 1");
-                       update.bind(1, hv::ColourToText(hv::RgbColor(0xE6E6E6)));
-                       update.bind(2, hv::ColourToText(hv::RgbColor(0xFFFFFF)));
-                       update.bind(3, QStringLiteral("6"));
-                       update.bind(4, qint64{0});
-                       update.bind(5, qint64{40});
-                       update.bind(6, qint64{0});
+                       const Prefs& factory = hv::FactorySettings();
+                       update.bind(1, hv::ColourToText(factory.Pref_HVBackGroundColor));
+                       update.bind(2, hv::ColourToText(factory.Pref_VibHVKeyColor));
+                       // The wood row goes in as text, as files of this version have always held it.
+                       update.bind(3, QString::number(factory.Pref_VibHVKeyWood));
+                       update.bind(4, qint64{factory.Pref_HVDIsplay});
+                       update.bind(5, qint64{factory.Pref_VibFirstMidiNote});
+                       update.bind(6, qint64{factory.Pref_VibKeyUseWoodOrColor});
                        return update.step() == SQLITE_DONE;
                    });
 }

@@ -79,9 +79,18 @@ struct Prefs {
     bool operator==(const Prefs&) const = default;
 };
 
+namespace hv {
+
+// Every value a new settings file holds once created and brought to the current version:
+// the first rows, the migrations' first values and the fallbacks of the load. Settings that
+// are derived or not stored keep their built-in values here.
+const Prefs& FactorySettings();
+
+} // namespace hv
+
 namespace GuitarModule {
 
-// Factory values of the display and sound settings: the degree colours (exactly 13) and
+// Factory values (hv::FactorySettings) of the display and sound settings: the degree colours (exactly 13) and
 // the instrument, marker, velocity, octave, first-key and key-label settings. Touches
 // nothing else; the other first values of a new settings file are set when it is created.
 void Pref_DefaultValues(Prefs& prefs);

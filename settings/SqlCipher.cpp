@@ -12,6 +12,7 @@ Connection::~Connection()
 bool Connection::open(const QString& path, const QByteArray& key)
 {
     close();
+    path_ = path;
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     const int keyRc = rc == SQLITE_OK ? sqlite3_key(db, key.constData(), static_cast<int>(key.size())) : rc;

@@ -33,6 +33,8 @@ public:
     bool open(const QString& path, const QByteArray& key);
     void close();
     bool isOpen() const { return db_ != nullptr; }
+    // The file given to the last open, also after a failed one (messages name it).
+    const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
 
     // Runs one constant statement without bindings; SQLITE_OK or the engine's code.
@@ -43,6 +45,7 @@ public:
 
 private:
     sqlite3* db_ = nullptr;
+    QString path_;
     int openErrorCode_ = 0;
     QString openErrorMessage_;
 };

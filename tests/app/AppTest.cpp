@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "settings/DatabaseTexts.h"
 #include "settings/WindowPositions.h"
 #include "widgets/stStaticURL.h"
 
@@ -44,8 +45,7 @@ protected:
     {
         app_.prefs().Pref_WinWidth = width();
         app_.prefs().Pref_WinHeight = height();
-        app_.MyWindowCount -= 1;
-        if (app_.MyWindowCount == 0)
+        if (app_.MainWindowCount() == 1)
             app_.WriteWindowPosition(this);
         event->accept();
     }
@@ -109,7 +109,7 @@ TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
         EXPECT_TRUE(DB_HV::DBPath().startsWith(Home()));
         EXPECT_EQ(app->FavoritesFolder, Home() + QStringLiteral("/Documents/Harmovia Favorites"));
         EXPECT_TRUE(QFileInfo(app->FavoritesFolder).isDir());
-        EXPECT_EQ(app->MyWindowCount, 1);
+        EXPECT_EQ(app->MainWindowCount(), 1);
         ASSERT_NE(app->TheFirstMidiNoteManager(), nullptr);
 
         QWidget* front = app->GetFrontWindow();
@@ -202,11 +202,14 @@ TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
     EXPECT_FALSE(app->Open());
     EXPECT_FALSE(hookRan);
     EXPECT_NE(app->ExitStatus(), 0);
-    EXPECT_EQ(app->MyWindowCount, 0);
+    EXPECT_EQ(app->MainWindowCount(), 0);
     EXPECT_EQ(app->GetFrontWindow(), nullptr);
     EXPECT_EQ(app->TheFirstMidiNoteManager(), nullptr);
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().startsWith(QStringLiteral("Database Error: ")));
+    // The way out: the file's place and the launch's own Shift question.
+    EXPECT_TRUE(answerer.texts.first().contains(DB_HV::DBPath())) << answerer.texts.first().toStdString();
+    EXPECT_TRUE(answerer.texts.first().endsWith(Strings::kDamagedFileWayOut()));
     QFile file(DB_HV::DBPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
@@ -228,7 +231,7 @@ TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)
         ASSERT_EQ(answerer.texts.size(), 1);
         EXPECT_EQ(answerer.texts.first(), Strings::kOverRidePref());
         EXPECT_EQ(app->prefs().Pref_LastUsedBPM, tempo) << answer.toStdString();
-        EXPECT_EQ(app->MyWindowCount, 1);
+        EXPECT_EQ(app->MainWindowCount(), 1);
         // The placeholder window is gone; only the main window is open.
         EXPECT_EQ(app->Windows().Windows().size(), 1);
     }
@@ -256,7 +259,7 @@ TEST_F(LaunchTest, FavoritesFolderThatCannotBeMadeIsReportedAndTheLaunchGoesOn)
     ASSERT_TRUE(app->Open());
     ASSERT_EQ(answerer.texts.size(), 1);
     EXPECT_TRUE(answerer.texts.first().startsWith(App::kFavoriteFolderFailed()));
-    EXPECT_EQ(app->MyWindowCount, 1);
+    EXPECT_EQ(app->MainWindowCount(), 1);
 }
 
 // Throws from a mouse press, as a faulty handler would.
@@ -297,7 +300,7 @@ TEST_F(LaunchTest, ExceptionInAHandlerShowsTheReportAndTheApplicationRunsOn)
             EXPECT_TRUE(text.contains(QStringLiteral("App::notify("))) << text.toStdString();
         }
     }
-    EXPECT_EQ(app->MyWindowCount, 1);
+    EXPECT_EQ(app->MainWindowCount(), 1);
     EXPECT_NE(app->GetFrontWindow(), nullptr);
 }
 

@@ -22,7 +22,7 @@ public:
     Prefs& prefs() override { return settings; }
     SoundEngine* soundEngine() override { return nullptr; }
     void SetWritePrefWhenQuitting(bool value) override { writePref = value; }
-    int& MyWindowCount() override { return count; }
+    int OpenMainWindowCount() const override { return count; }
     void WriteWindowPosition(QWidget*) override { calls << "WriteWindowPosition"; }
     void Quit() override { calls << "Quit"; }
     void ShowMidiDeviceBar(QWidget*, MidiNoteSink*, std::function<int()>) override { calls << "ShowMidiDeviceBar"; }

@@ -451,7 +451,6 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     EXPECT_EQ(log.events[3].velocity, 0);
     QTest::qWait(30);
     EXPECT_EQ(log.events.size(), 4);
-    EXPECT_EQ(shell.count, 1);
     EXPECT_TRUE(shell.calls.isEmpty()); // not the last window: no place stored, no quit
 }
 
@@ -463,7 +462,6 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     w->show();
     w->Keyboard().SetVelocity(99);
     w->close();
-    EXPECT_EQ(shell.count, 0);
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
     EXPECT_EQ(shell.settings.Pref_Volume, 99);
 }

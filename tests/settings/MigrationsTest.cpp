@@ -74,26 +74,31 @@ TEST_F(MigrationsTest, ARerunOverExistingColumnsConvergesOnTheSameFile)
     EXPECT_EQ(PrefsColumnCount(db), 31);
 }
 
-TEST_F(MigrationsTest, AFailedMigrationKeepsTheVersionAndNoLaterOneIsStampedOverIt)
+TEST_F(MigrationsTest, AFailedMigrationIsFatalAndLeavesTheFileByteForByteAsItWas)
 {
+    // A file at version 100 whose row refuses every update: the first migration adds its
+    // columns, then its row write fails.
     ASSERT_NO_FATAL_FAILURE(CreateFile());
-    ASSERT_TRUE(DB_HV::Update101(db).ok());
-    Exec("alter table Prefs rename to PrefsGone");
+    Exec("create trigger NoUpdates before update on Prefs begin select raise(abort, 'Prefs is read-only'); end");
+    db.close();
+    const QByteArray before = FileBytes();
 
+    ASSERT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::Opened);
     const DbResult migrated = DB_HV::RunMigrations(db);
-    EXPECT_EQ(migrated.status(), DbResult::Status::Failed);
-    EXPECT_TRUE(migrated.message().contains("Prefs")) << migrated.message().toStdString();
-    EXPECT_EQ(Version(), 101);
+    EXPECT_TRUE(migrated.fatal());
+    EXPECT_TRUE(migrated.message().startsWith("Database Error: ")) << migrated.message().toStdString();
+    EXPECT_TRUE(migrated.message().contains("Prefs is read-only"));
+    EXPECT_TRUE(migrated.message().contains(DB_HV::DBPath()));
+    EXPECT_EQ(Version(), 100);
+    EXPECT_EQ(PrefsColumnCount(db), 23) << "the columns of the failed migration are rolled back";
+    db.close();
+    EXPECT_EQ(FileBytes(), before);
 
-    // Only "duplicate column" is tolerated: a missing table stops version 120 on its own.
+    // Only "duplicate column" is tolerated: a later migration on its own fails the same way.
+    ASSERT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::Opened);
     ASSERT_TRUE(DB::UpdateVersionNumber(db, 105).ok());
-    EXPECT_FALSE(DB_HV::Update120(db).ok());
+    EXPECT_TRUE(DB_HV::Update120(db).fatal());
     EXPECT_EQ(Version(), 105);
-
-    Exec("alter table PrefsGone rename to Prefs");
-    ASSERT_TRUE(DB_HV::RunMigrations(db).ok());
-    EXPECT_EQ(Version(), 120);
-    EXPECT_EQ(PrefsColumnCount(db), 31);
 }
 
 TEST_F(MigrationsTest, FilesAtVersionZeroOrAbove120AreLeftAlone)

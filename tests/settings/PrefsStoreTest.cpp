@@ -93,16 +93,57 @@ TEST_F(PrefsStoreTest, ASaveThatCannotWriteIsReportedAndLeavesBothRowsAsTheyWere
     EXPECT_EQ(prefs, before);
 }
 
-TEST_F(PrefsStoreTest, AFailedReadOfPrefsChangesNoSetting)
+TEST_F(PrefsStoreTest, ALoadThatCannotReadATableIsFatalAndChangesNoSetting)
+{
+    for (const char* table : {"Prefs", "Interface"}) {
+        SCOPED_TRACE(table);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        ASSERT_EQ(db.exec("SAVEPOINT one_case"), SQLITE_OK);
+        Exec(qPrintable(QString("drop table ") + table));
+        Prefs untouched = ChangedSettings();
+        const Prefs expected = untouched;
+        const DbResult loaded = GuitarModule::Pref_BDToApp(db, untouched, manager);
+        EXPECT_TRUE(loaded.fatal());
+        EXPECT_TRUE(loaded.message().contains(QString("no such table: ") + table)) << loaded.message().toStdString();
+        EXPECT_TRUE(loaded.message().contains(DB_HV::DBPath()));
+        EXPECT_EQ(untouched, expected);
+        ASSERT_EQ(db.exec("ROLLBACK TO one_case"), SQLITE_OK);
+        ASSERT_EQ(db.exec("RELEASE one_case"), SQLITE_OK);
+    }
+}
+
+TEST_F(PrefsStoreTest, EveryFallbackOfTheLoadIsTheFactoryValue)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
-    Exec("alter table Prefs rename to PrefsGone");
-    Prefs untouched = ChangedSettings();
-    const Prefs expected = untouched;
-    const DbResult loaded = GuitarModule::Pref_BDToApp(db, untouched, manager);
-    EXPECT_EQ(loaded.status(), DbResult::Status::Failed);
-    EXPECT_TRUE(loaded.message().contains("Prefs"));
-    EXPECT_EQ(untouched, expected);
+    // Every checked cell out of its table, every colour unreadable.
+    Exec("UPDATE Prefs SET TabColor = 'x', Instrument = 0, NoteShape = 9, FontSize = 0, SelectionColor = 'red', "
+         "Volume = 200, FirstBeatSound = 99, OtherBeatSound = -1, NbOctave = 9, FirstMidiNote = 1, HVFontSize = -1, "
+         "LastMidiDeviceUsed = NULL, HVBackGroundColor = '', HVKeyColor = '#fff', HVKeyWood = 'oak', HVDisplay = 7, "
+         "VibFirstMidiNote = 2, VibKeyUseWoodOrColor = 3 WHERE Id = 1");
+    Exec("UPDATE Interface SET BackGroundColor = 'blue', AlternateColor = NULL");
+    Prefs loaded;
+    ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, loaded, manager).ok());
+    const Prefs& f = hv::FactorySettings();
+    EXPECT_EQ(loaded.Pref_TabColor, f.Pref_TabColor);
+    EXPECT_EQ(loaded.Pref_Instrument, f.Pref_Instrument);
+    EXPECT_EQ(loaded.Pref_NoteShape, f.Pref_NoteShape);
+    EXPECT_EQ(loaded.Pref_NoteFontSize, f.Pref_NoteFontSize);
+    EXPECT_EQ(loaded.Pref_SelectionColor, f.Pref_SelectionColor);
+    EXPECT_EQ(loaded.Pref_Volume, f.Pref_Volume);
+    EXPECT_EQ(loaded.Pref_FirstBeatSound, f.Pref_FirstBeatSound);
+    EXPECT_EQ(loaded.Pref_OtherBeatSound, f.Pref_OtherBeatSound);
+    EXPECT_EQ(loaded.Pref_NbOctave, f.Pref_NbOctave);
+    EXPECT_EQ(loaded.Pref_FirstMidiNote, f.Pref_FirstMidiNote);
+    EXPECT_EQ(loaded.Pref_HVFontSize, f.Pref_HVFontSize);
+    EXPECT_EQ(loaded.Pref_MD_LastMidiDeviceUsed, f.Pref_MD_LastMidiDeviceUsed);
+    EXPECT_EQ(loaded.Pref_HVBackGroundColor, f.Pref_HVBackGroundColor);
+    EXPECT_EQ(loaded.Pref_VibHVKeyColor, f.Pref_VibHVKeyColor);
+    EXPECT_EQ(loaded.Pref_VibHVKeyWood, f.Pref_VibHVKeyWood);
+    EXPECT_EQ(loaded.Pref_HVDIsplay, f.Pref_HVDIsplay);
+    EXPECT_EQ(loaded.Pref_VibFirstMidiNote, f.Pref_VibFirstMidiNote);
+    EXPECT_EQ(loaded.Pref_VibKeyUseWoodOrColor, f.Pref_VibKeyUseWoodOrColor);
+    EXPECT_EQ(loaded.Pref_Interface_Window_Background_Color, f.Pref_Interface_Window_Background_Color);
+    EXPECT_EQ(loaded.Pref_Interface_List_Alternate_Color, f.Pref_Interface_List_Alternate_Color);
 }
 
 struct LoadCase {
@@ -185,7 +226,11 @@ TEST(ColourText, EveryColourRoundTripsAndOtherTextsAreRejected)
         ASSERT_EQ(hv::RgbValue(hv::ColourFromText(text).value()), rgb) << text.toStdString();
     }
     EXPECT_EQ(hv::ColourToText(hv::RgbColor(0xD3EBFC)), "&hD3EBFC");
-    for (const char* bad : {"", "&h", "&h12345", "&h1234567", "D3EBFC", "&hD3EBFG", "&h+3EBFC"})
+    // Eight digits carry an alpha first, which is ignored.
+    for (const char* withAlpha : {"&hFFD3EBFC", "&h00D3EBFC", "&h7fd3ebfc"})
+        EXPECT_EQ(hv::RgbValue(hv::ColourFromText(withAlpha).value()), 0xD3EBFCu) << withAlpha;
+    for (const char* bad : {"", "&h", "&h12345", "&h1234567", "D3EBFC", "&hD3EBFG", "&h+3EBFC", "&h123456789",
+                            "&hFFD3EBFG"})
         EXPECT_FALSE(hv::ColourFromText(bad).has_value()) << bad;
 }
 

@@ -1,7 +1,7 @@
 // Time to open (key derivation and the proving read), load and save the settings file.
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/GuitarModule.h"
+#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
 
 #include <QTemporaryDir>

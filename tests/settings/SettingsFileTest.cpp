@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "settings/CellValues.h"
+#include "settings/DatabaseTexts.h"
 #include "settings/WindowPositions.h"
 
 #include <QRandomGenerator>
@@ -19,26 +20,10 @@ mode_t ModeOf(const QString& path)
     return st.st_mode & 0777;
 }
 
-// What a first launch loads: factory values, the values fixed at creation and those the
-// migrations add, and the octaves derived from the first keys.
+// What a first launch loads: the factory table, with the octaves derived from its first keys.
 Prefs NewFileSettings()
 {
-    Prefs p;
-    GuitarModule::Pref_DefaultValues(p);
-    p.Pref_AutoUpdate = true;
-    p.Pref_FirstBeatSound = 15;
-    p.Pref_OtherBeatSound = 41;
-    p.Pref_LastUsedBPM = 60;
-    p.Pref_MD_LoadMidiDeviceOnLaunch = true;
-    p.Pref_MD_LastMidiDeviceUsed = -1;
-    p.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
-    p.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
-    p.Pref_VibHVKeyWood = 6;
-    p.Pref_VibFirstMidiNote = 40;
-    p.Pref_Interface_WithBackGround = true;
-    p.Pref_Interface_WithAlternate = true;
-    p.Pref_Interface_Window_Background_Color = hv::RgbColor(0xD3EBFC);
-    p.Pref_Interface_List_Alternate_Color = hv::RgbColor(0xF0F0F0);
+    Prefs p = hv::FactorySettings();
     p.HV_PianoStartingOctave = 1;
     p.HV_VibStartingOctave = 1;
     return p;
@@ -109,7 +94,6 @@ QByteArray WithOtherKey(const QByteArray&)
 const BadFile kBadFiles[] = {
     {"another key", &WithOtherKey},
     {"truncated", [](const QByteArray& valid) { return valid.left(valid.size() / 2); }},
-    {"truncated to nothing", [](const QByteArray&) { return QByteArray(); }},
     {"random bytes",
      [](const QByteArray&) {
          QByteArray bytes(8192, '\0');
@@ -121,17 +105,39 @@ const BadFile kBadFiles[] = {
     {"not a database", [](const QByteArray&) { return QByteArray("Harmovia settings\n").repeated(300); }},
 };
 
-TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorAndStayUntouched)
+// A valid file that lost one of its tables.
+QByteArray WithoutTable(const char* drop)
+{
+    SettingsDatabase db;
+    const QString path = DB_HV::DBFolder() + "/lost-table.pref";
+    QFile::remove(path);
+    QFile::copy(DB_HV::DBPath(), path);
+    EXPECT_TRUE(db.open(path, DB::GetBDDOpen()));
+    EXPECT_EQ(db.exec(drop), SQLITE_OK) << drop;
+    db.close();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorThePathAndTheWayOutAndStayUntouched)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     db.close();
     const QByteArray valid = FileBytes();
-    const QRegularExpression message(QStringLiteral("^Database Error: \\d+\\n\\n\\S.*$"),
+    const QRegularExpression message("^Database Error: \\d+\\n\\n\\S.*\\n\\n" + QRegularExpression::escape(DB_HV::DBPath()) +
+                                         "\\n\\n" + QRegularExpression::escape(Strings::kDamagedFileWayOut()) + "$",
                                      QRegularExpression::DotMatchesEverythingOption);
+    EXPECT_TRUE(Strings::kDamagedFileWayOut().contains("Shift"));
 
-    for (const BadFile& bad : kBadFiles) {
-        SCOPED_TRACE(bad.name);
-        const QByteArray bytes = bad.bytes(valid);
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (const BadFile& bad : kBadFiles)
+        files.emplace_back(bad.name, bad.bytes(valid));
+    for (const char* table : {"Prefs", "Interface", "WPos", "Version"})
+        files.emplace_back(std::string("no table ") + table, WithoutTable(qPrintable(QString("drop table ") + table)));
+
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
         WriteFile(bytes);
         const DB::OpenResult opened = DB::OpenZQDataBase(db);
         EXPECT_EQ(opened.state, DB::OpenState::Failed);
@@ -140,7 +146,58 @@ TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorAndStayUntouched)
         EXPECT_FALSE(db.isOpen());
         EXPECT_EQ(FileBytes(), bytes);
         EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath() + "-journal"));
+        EXPECT_TRUE(DB_HV::DefineDatabase(db, prefs).fatal()) << "a damaged file is never replaced";
+        EXPECT_EQ(FileBytes(), bytes);
     }
+}
+
+// A table-less database with the settings key: tables made and dropped again.
+QByteArray TablelessDatabase()
+{
+    const QString path = DB_HV::DBFolder() + "/tableless.pref";
+    QFile::remove(path);
+    QFile(path).open(QIODevice::WriteOnly);
+    SettingsDatabase db;
+    EXPECT_TRUE(db.open(path, DB::GetBDDOpen()));
+    EXPECT_EQ(db.exec("create table Version( Id integer, TheVersion integer )"), SQLITE_OK);
+    EXPECT_EQ(db.exec("drop table Version"), SQLITE_OK);
+    db.close();
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray bytes = f.readAll();
+    EXPECT_GT(bytes.size(), 0);
+    return bytes;
+}
+
+TEST_F(SettingsFileTest, AFileThatHoldsNothingIsMadeAfreshAsAFirstLaunchWould)
+{
+    QDir().mkpath(DB_HV::DBFolder());
+    const std::pair<const char*, QByteArray> cases[] = {{"0 bytes", QByteArray()}, {"no tables", TablelessDatabase()}};
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        WriteFile(bytes);
+        EXPECT_TRUE(DB::HoldsNothing(DB_HV::DBPath()));
+        EXPECT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::NoFile);
+        ASSERT_NO_FATAL_FAILURE(Launch());
+        EXPECT_EQ(Version(), 120);
+        EXPECT_EQ(prefs, NewFileSettings());
+        db.close();
+        EXPECT_EQ(ModeOf(DB_HV::DBPath()), 0600u);
+        EXPECT_EQ(QDir(DB_HV::DBFolder()).entryList({"HarmoviaDb.pref*"}, QDir::Files | QDir::Hidden),
+                  QStringList{"HarmoviaDb.pref"});
+        DB::DeleteDB();
+    }
+}
+
+TEST_F(SettingsFileTest, CreationLeavesNoHalfMadeFileAndClearsWhatKilledCreationsLeft)
+{
+    // What a creation killed before its move leaves: its own file and journal, never the real one.
+    QDir().mkpath(DB_HV::DBFolder());
+    WriteFile("half", DB_HV::DBPath() + ".new-AbC123");
+    WriteFile("journal", DB_HV::DBPath() + ".new-AbC123-journal");
+    EXPECT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::NoFile);
+    ASSERT_NO_FATAL_FAILURE(CreateFile());
+    EXPECT_EQ(QDir(DB_HV::DBFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"HarmoviaDb.pref"});
 }
 
 TEST_F(SettingsFileTest, CreationThatCannotMakeItsFolderFailsWithAClearMessageAndLeavesNoFile)

@@ -3,7 +3,7 @@
 
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/GuitarModule.h"
+#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
 
 #include <QDir>

@@ -11,8 +11,8 @@ namespace GuitarModule {
 // Reads row 1 of Prefs, by column position, then the Interface row, and has the first-key
 // manager derive the starting octaves. Values outside their tables (degree colours other
 // than 13, instrument, velocity, octave count, first keys, layout, wood and beat sounds)
-// take their factory values. When Prefs cannot be read nothing changes; when only Interface
-// cannot be read the four interface settings keep their values. Failures are Failed results.
+// take their factory values. When either table cannot be read nothing changes and the result
+// is Fatal (DB::DamagedFile): the file is damaged and the launch must not go on with it.
 DbResult Pref_BDToApp(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& manager);
 
 // Writes the 34 stored settings into Prefs row 1 and the Interface row in one transaction:

@@ -1,0 +1,125 @@
+#include "app/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+// The one request there is, and the two answers; anything else on the socket is ignored.
+constexpr char kNewWindowRequest[] = "new\n";
+constexpr char kTaken[] = "ok\n";
+constexpr char kRefused[] = "no\n";
+constexpr qint64 kLongestLine = 64;
+constexpr int kConnectMs = 1000;
+constexpr int kWriteMs = 2000;
+// A running instance that is still launching answers once its event loop runs.
+constexpr int kAnswerMs = 10000;
+constexpr int kLockWaitMs = 5000;
+constexpr int kQuitWaitMs = 100;
+constexpr int kQuitWaits = 100;
+
+} // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), socketPath_(std::move(socketPath))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Role SingleInstance::Claim()
+{
+    if (server_)
+        return Role::Running;
+    if (socketPath_.isEmpty())
+        return Role::Alone;
+    for (int wait = 0; wait < kQuitWaits; ++wait) {
+        // Two launches at once: the second waits until the first listens, then hands over.
+        QLockFile lock(socketPath_ + QStringLiteral(".lock"));
+        const bool locked = lock.tryLock(kLockWaitMs);
+        const Answer answer = HandOver();
+        if (answer == Answer::Taken)
+            return Role::HandedOver;
+        if (answer == Answer::NoInstance)
+            return locked ? Listen() : Role::Alone;
+        lock.unlock();
+        QThread::msleep(kQuitWaitMs);
+    }
+    return Role::Alone;
+}
+
+SingleInstance::Role SingleInstance::Listen()
+{
+    // Nobody answers: whatever socket file is there was left by an instance that died.
+    QLocalServer::removeServer(socketPath_);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(socketPath_)) {
+        qWarning("Harmovia: no hand-over socket at %s: %s", qUtf8Printable(socketPath_),
+                 qUtf8Printable(server->errorString()));
+        return Role::Alone;
+    }
+    connect(server.get(), &QLocalServer::newConnection, this, &SingleInstance::Accept);
+    server_ = std::move(server);
+    return Role::Running;
+}
+
+SingleInstance::Answer SingleInstance::HandOver()
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(kConnectMs))
+        return Answer::NoInstance;
+    socket.write(kNewWindowRequest);
+    if (!socket.waitForBytesWritten(kWriteMs) && socket.bytesToWrite() > 0)
+        return Answer::NoInstance;
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
+        // Alive but busy for long: the request waits in its queue.
+        if (!socket.waitForReadyRead(kAnswerMs) && socket.state() == QLocalSocket::ConnectedState)
+            return Answer::Taken;
+    }
+    return socket.readLine(kLongestLine) == kTaken ? Answer::Taken : Answer::Refused;
+}
+
+void SingleInstance::Accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        Read(socket);
+    }
+}
+
+void SingleInstance::Read(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        // A peer that sends more than a request without a line end is not one of ours.
+        if (socket->bytesAvailable() > kLongestLine)
+            socket->abort();
+        return;
+    }
+    const bool request = socket->readLine(kLongestLine) == kNewWindowRequest;
+    const bool take = request && accepting_;
+    socket->write(take ? kTaken : kRefused);
+    socket->disconnectFromServer();
+    if (take)
+        emit NewWindowRequested();
+}
+
+namespace hv {
+
+QString InstanceSocketPath(const QString& settingsFolder)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        return {};
+    const QByteArray folder = QDir(settingsFolder).absolutePath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16);
+    return runtime + QStringLiteral("/harmovia-") + QString::fromLatin1(hash);
+}
+
+} // namespace hv

@@ -1,0 +1,136 @@
+#!/bin/bash
+# The real executable killed with SIGKILL at random moments, on a virtual X server of its own: during its
+# first launch (rounds times, each in a fresh settings folder) and during its quit (rounds
+# times in a row, after a change of the window width, which the quit stores). Every following
+# launch must open its main window, that is show no database error, and a launch after a
+# killed quit must come up with the old width or the new one.
+# Usage: KillDuringLaunchAndQuit.sh <harmovia> <hv_close_window> [rounds]
+set -u
+exe=$1
+close_window=$2
+rounds=${3:-50}
+home=$(mktemp -d)
+pids=()
+xvfb=
+cleanup() {
+  for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+# A virtual X server of our own: it picks a free display itself, so parallel tests never
+# share or race for one.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$home/display" ] && break; sleep 0.05; done
+[ -s "$home/display" ] || { echo "FAIL: no virtual X server"; cat "$home/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -n 1 "$home/display")"
+unset XAUTHORITY
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+export QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1
+settings="$XDG_DATA_HOME/com.Quorvane.Harmovia"
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- its error output:"
+  tail -n 30 "$log"
+  echo "--- the X server:"
+  tail -n 10 "$home/xvfb.log"
+  exit 1
+}
+
+sleep_ms() { sleep "$(printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)))"; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+log="$home/launch.log"
+start() {
+  "$exe" 2>"$log" 3>&- &
+  pid=$!
+  pids+=("$pid")
+}
+
+kill_now() {
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+# Waits for the main window of $pid (a notice box of the same title is narrower); sets $main
+# and $width. Fails when the process ends or no main window comes within 20 s: a database
+# error shows a message box instead. A busy virtual X server now and then refuses a
+# connection; the process then ends before any of its own code ran, and starts again.
+wait_main() {
+  local deadline=$(($(now_ms) + 20000)) id w retries=0
+  main=
+  while [ -z "$main" ]; do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      if grep -q "could not connect to display" "$log" && [ "$retries" -lt 5 ]; then
+        retries=$((retries + 1))
+        wait "$pid" 2>/dev/null
+        sleep 0.2
+        start
+        continue
+      fi
+      fail "$1: the launch ended without a main window"
+    fi
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$1: no main window within 20 s (a database error?)"
+    for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
+      w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
+      if [ -n "$w" ] && [ "$w" -ge 850 ]; then main=$id; width=$w; fi
+    done
+    [ -n "$main" ] || sleep 0.02
+  done
+}
+
+# A reference launch measures how long a first launch takes to its window.
+rm -rf "$settings"
+t0=$(now_ms)
+start
+wait_main "reference launch"
+launch_ms=$(($(now_ms) - t0))
+kill_now
+
+# Killed during the first launch; the next launch must open.
+states=""
+for round in $(seq 1 "$rounds"); do
+  rm -rf "$settings"
+  start
+  at=$((RANDOM % (launch_ms + 1)))
+  sleep_ms "$at"
+  kill_now
+  left=$(ls -A "$settings" 2>/dev/null | tr '\n' ' ')
+  states="$states${left:-nothing}|"
+  start
+  wait_main "first launch killed at $at ms (left: ${left:-nothing}), round $round"
+  kill_now
+done
+echo "first launch: $rounds kills within ${launch_ms} ms; left behind: $(echo "$states" | tr '|' '\n' | sort | uniq -c | tr -s ' ' | tr '\n' ';')"
+
+# Killed during the quit, in a row; each launch must show the width stored before or the new one.
+rm -rf "$settings"
+start
+wait_main "launch before the quits"
+stored=$width
+quits_hit=0
+for round in $(seq 1 "$rounds"); do
+  new=$((900 + (round * 37) % 400))
+  [ "$new" -ne "$stored" ] || new=$((new + 1))
+  # The window is set up before it takes its size and its close request.
+  sleep 0.1
+  xdotool windowsize --sync "$main" "$new" 700 >/dev/null 2>&1
+  "$close_window" "$main" >/dev/null 2>&1
+  at=$((RANDOM % 80))
+  sleep_ms "$at"
+  kill -0 "$pid" 2>/dev/null && quits_hit=$((quits_hit + 1))
+  kill_now
+  start
+  wait_main "quit killed at $at ms, round $round"
+  if [ "$width" -ne "$stored" ] && [ "$width" -ne "$new" ]; then
+    fail "quit killed at $at ms, round $round: width $width is neither the old $stored nor the new $new"
+  fi
+  stored=$width
+done
+kill_now
+echo "quit: $rounds kills, $quits_hit of them while the process was still quitting"
+echo "ok"
