@@ -41,8 +41,20 @@ public:
     // Disposes port and client.
     virtual void Close() = 0;
 
+    // True when the service reports changes of its source list through sourcesChanged, so
+    // that nobody needs to ask it on a timer.
+    virtual bool NotifiesSourceChanges() const { return false; }
+
     // Called on the thread that owns this object, once per received packet.
     void SetPacketHandler(PacketHandler handler) { handler_ = std::move(handler); }
+
+signals:
+    // The list of sources may have changed.
+    void sourcesChanged();
+    // The MIDI service went away: the port and its connection are gone.
+    void serviceGone();
+    // The service runs again and the port is back, connected to no source.
+    void serviceBack();
 
 protected:
     void Deliver(const std::vector<unsigned char>& bytes)

@@ -187,10 +187,13 @@ void MidiCCWithDevice::PMDevice_Change(int row)
         return;
     int err = 0;
     const int current = midi_.CurrentInputDevice;
-    if (current != -1 && current < midi_.MidiInputDeviceName.size())
-        err = midi_.DisconnectSource(current);
-    if (err == 0)
-        err = midi_.ConnectSource(row);
+    // Choosing the source already connected keeps its connection, and the notes held on it.
+    if (!midi_.IsConnectedTo(row)) {
+        if (current != -1 && current < midi_.MidiInputDeviceName.size())
+            err = midi_.DisconnectSource(current);
+        if (err == 0)
+            err = midi_.ConnectSource(row);
+    }
     connectError_ = err;
     if (err == 0) {
         idLabel_->setText(QString::number(row));
@@ -203,6 +206,11 @@ void MidiCCWithDevice::PMDevice_Change(int row)
         midi_.CurrentInputDevice = row;
         midi_.MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), row);
     }
+}
+
+void MidiCCWithDevice::ShowNoSource()
+{
+    idLabel_->setText(QString());
 }
 
 void MidiCCWithDevice::MidiSound_Action()

@@ -57,6 +57,10 @@ public:
     LabelCanvas* MidiLabelStatus() const { return statusLabel_; }
 
     MidiNoteSink* Keyboard() const { return keyboard_; }
+    const std::function<int()>& Instrument() const { return instrument_; }
+
+    // The connected source went away: no id is shown any more.
+    void ShowNoSource();
 
     // Keeps the bar's present distances to its window's right and bottom edges on resize.
     void LockToBottomRight();

@@ -43,10 +43,12 @@ QList<QList<int>> SplitMidiPacket(const QList<int>& bytes)
             // A status byte where a data byte belongs: the interrupted message is not valid
             // MIDI and is dropped whole.
             current.clear();
+            // Only channel messages set a running status; system-exclusive and
+            // system-common bytes cancel it (real-time bytes, above, leave it be).
+            running = b < 0xF0 ? b : -1;
             inSysex = b == 0xF0;
             if (inSysex || b == 0xF7)
                 continue;
-            running = b < 0xF0 ? b : -1;
             current.append(b);
             if (MidiMessageLength(b) == 1)
                 flush();

@@ -1,14 +1,20 @@
 #include "sound/Midi_Framework.h"
 
 #include "settings/Prefs.h"
+#include "sound/AlsaDevices.h"
+#include "sound/JackMidiBackend.h"
+#include "sound/JackServer.h"
 #include "sound/MidiCCWithDevice.h"
 #include "sound/MidiMessages.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/MidiStrings.h"
 #include "sound/NotePlayer.h"
 #include "sound/RtMidiBackend.h"
+#include "sound/SoundEngine.h"
 
 #include "widgets/LabelCanvas.h"
+
+#include <utility>
 
 namespace {
 
@@ -23,8 +29,13 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
     , engine_(engine)
     , factory_(std::move(factory))
 {
-    if (!factory_)
-        factory_ = [] { return std::make_unique<RtMidiBackend>(); };
+    if (!factory_) {
+        factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
+            if (!hv::AlsaSequencerPresent() && hv::JackServerRunning())
+                return std::make_unique<JackMidiBackend>(engine.Jack());
+            return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Alsa);
+        };
+    }
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &Midi_Framework::PollSources);
 }
@@ -56,10 +67,14 @@ int Midi_Framework::MD_MacMidiInit()
     const int opened = backend_->Open(QString::fromLatin1(kClientName), QString::fromLatin1(kPortName));
     if (opened != 0)
         return opened;
+    connect(backend_.get(), &MidiBackend::sourcesChanged, this, &Midi_Framework::PollSources);
+    connect(backend_.get(), &MidiBackend::serviceGone, this, &Midi_Framework::OnServiceGone);
+    connect(backend_.get(), &MidiBackend::serviceBack, this, &Midi_Framework::OnServiceBack);
     UpdateinputSources();
     if (backend_->LastError() != 0)
         return kConnectSourceFailed;
-    poll_.start();
+    if (!backend_->NotifiesSourceChanges())
+        poll_.start();
     return 0;
 }
 
@@ -121,11 +136,14 @@ void Midi_Framework::PollSources()
 void Midi_Framework::Event_SetupChanged()
 {
     MD_LastError = UpdateinputSources();
-    // Follow the connected source by name when the list moved it to another index.
-    if (backend_ && !backend_->ConnectedSource().isEmpty()) {
-        const int moved = int(MidiInputDeviceName.indexOf(backend_->ConnectedSource()));
+    // Follow the chosen source by name when the list moved it to another index; a source that
+    // went away takes its notes and its id with it.
+    if (!sourceName_.isEmpty()) {
+        const int moved = int(MidiInputDeviceName.indexOf(sourceName_));
         if (moved >= 0)
             CurrentInputDevice = moved;
+        else if (backend_ && !backend_->ConnectedSource().isEmpty())
+            ForgetConnectedSource();
     }
     if (MD_LastError == 0)
         MD_LoadDeviceInPopmenu();
@@ -160,6 +178,10 @@ void Midi_Framework::Dispatch(int status, int data1, int data2)
     const bool isNoteOn = status >= 0x90 && status <= 0x9F;
     const bool isNoteOff = status >= 0x80 && status <= 0x8F;
     if (isNoteOn || isNoteOff) {
+        const QPair<int, int> key{0x90 | (status & 0x0F), data1};
+        held_.removeAll(key);
+        if (isNoteOn && data2 > 0)
+            held_.append(key);
         if (noteOn_ && player_)
             player_->PlayNote(data1, isNoteOn ? data2 : 0);
         text = QStringLiteral("%1 , %2 , %3").arg(status).arg(data1).arg(data2);
@@ -177,12 +199,51 @@ void Midi_Framework::SetNoteOn(bool on)
     noteOn_ = on;
     if (on && !player_)
         player_ = std::make_unique<NotePlayer>(engine_);
-    else if (!on && player_)
+    else if (!on && player_) {
+        // Notes still held are heard no more, and their note-offs will not reach the player.
+        player_->StopAll();
         player_->Close(); // kept: the same player sounds again when the echo returns
+    }
+}
+
+void Midi_Framework::ReleaseHeldNotes()
+{
+    const auto held = std::exchange(held_, {});
+    for (const auto& [status, note] : held) {
+        if (player_)
+            player_->PlayNote(note, 0);
+        if (receiver_)
+            receiver_->HandleMidiEvent(0x80 | (status & 0x0F), note, 0);
+    }
+}
+
+void Midi_Framework::ForgetConnectedSource()
+{
+    ReleaseHeldNotes();
+    CurrentInputDevice = -1;
+    for (MidiCCWithDevice* bar : DeviceBars())
+        bar->ShowNoSource();
+}
+
+void Midi_Framework::OnServiceGone()
+{
+    // The chosen source's name stays: it is connected again when the server comes back.
+    ForgetConnectedSource();
+    MidiInputDeviceID.clear();
+    MidiInputDeviceName.clear();
+    MD_LoadDeviceInPopmenu();
+    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+}
+
+void Midi_Framework::OnServiceBack()
+{
+    Event_SetupChanged();
 }
 
 void Midi_Framework::MD_SetUpEnvironment(MidiCCWithDevice* bar, MidiNoteSink* keyboard, InstrumentSource instrument)
 {
+    activated_.removeAll(bar);
+    activated_.append(bar);
     boundBar_ = bar;
     popupBar_ = bar;
     receiver_ = keyboard;
@@ -264,14 +325,29 @@ int Midi_Framework::ConnectSource(int index)
 {
     if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
         return -1;
-    return backend_->ConnectSource(index, MidiInputDeviceName[index]);
+    const QString& name = MidiInputDeviceName[index];
+    // Notes of another source end when the input switches away from it.
+    if (!held_.isEmpty() && name != backend_->ConnectedSource())
+        ReleaseHeldNotes();
+    const int err = backend_->ConnectSource(index, name);
+    if (err == 0)
+        sourceName_ = name;
+    return err;
 }
 
 int Midi_Framework::DisconnectSource(int index)
 {
     if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
         return 0;
+    if (MidiInputDeviceName[index] == backend_->ConnectedSource())
+        ReleaseHeldNotes();
     return backend_->DisconnectSource(index, MidiInputDeviceName[index]);
+}
+
+bool Midi_Framework::IsConnectedTo(int index) const
+{
+    return backend_ && index >= 0 && index < MidiInputDeviceName.size()
+           && !backend_->ConnectedSource().isEmpty() && backend_->ConnectedSource() == MidiInputDeviceName[index];
 }
 
 int Midi_Framework::PortLastError() const
@@ -297,11 +373,18 @@ void Midi_Framework::RegisterBar(MidiCCWithDevice* bar)
 void Midi_Framework::UnregisterBar(MidiCCWithDevice* bar)
 {
     bars_.removeAll(bar);
-    // The bar's window is closing: its keyboard view must not receive notes any more.
+    activated_.removeAll(bar);
+    activated_.removeAll(nullptr);
+    // The bar's window is closing: its keyboard view must not receive notes any more. The
+    // window activated before it (the front one once it is gone) receives them instead.
     if (boundBar_ == bar) {
         receiver_ = nullptr;
         receiverInstrument_ = nullptr;
         boundBar_ = nullptr;
+        if (!activated_.isEmpty()) {
+            MidiCCWithDevice* next = activated_.last();
+            MD_SetUpEnvironment(next, next->Keyboard(), next->Instrument());
+        }
     }
     if (popupBar_ == bar)
         popupBar_ = nullptr;

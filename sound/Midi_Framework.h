@@ -31,10 +31,11 @@ public:
     using InstrumentSource = std::function<int()>;
 
     static constexpr int kConnectSourceFailed = -24;
-    // How often the source list is looked at: the MIDI services send no change event.
+    // How often the source list is looked at when the MIDI service sends no change event.
     static constexpr int kPollMs = 1000;
 
-    // Without a factory MIDI input goes through RtMidi (ALSA, else JACK).
+    // Without a factory MIDI input goes through the ALSA sequencer (RtMidi), else through the
+    // engine's JACK client.
     Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory factory = {}, QObject* parent = nullptr);
     ~Midi_Framework() override;
 
@@ -76,6 +77,8 @@ public:
     int ConnectSource(int index);
     int DisconnectSource(int index);
     int PortLastError() const;
+    // Whether the port is connected now to the source at index.
+    bool IsConnectedTo(int index) const;
 
     // State of MIDI input.
     QList<int> MidiInputDeviceID;
@@ -90,6 +93,13 @@ public:
     QList<MidiCCWithDevice*> DeviceBars() const;
     MidiBackend* Backend() const { return backend_.get(); }
 
+    // Name of the source chosen last; kept while it is away so that it is connected again
+    // when it (or its server) comes back.
+    QString SourceName() const { return sourceName_; }
+    // Ends every note received from the source and not yet released: unlit on the keyboard
+    // view, silenced on the echo player.
+    void ReleaseHeldNotes();
+
     // Device bars register themselves while they live.
     void RegisterBar(MidiCCWithDevice* bar);
     void UnregisterBar(MidiCCWithDevice* bar);
@@ -100,6 +110,9 @@ public:
 private:
     void PollSources();
     void Dispatch(int status, int data1, int data2);
+    void OnServiceGone();
+    void OnServiceBack();
+    void ForgetConnectedSource();
 
     Prefs& prefs_;
     SoundEngine& engine_;
@@ -114,4 +127,9 @@ private:
     QPointer<MidiCCWithDevice> popupBar_;
     MidiNoteSink* receiver_ = nullptr;
     InstrumentSource receiverInstrument_;
+    // Bars in the order their windows were last activated, latest last.
+    QList<QPointer<MidiCCWithDevice>> activated_;
+    QString sourceName_;
+    // Notes down now, as (status with channel, note), in the order received.
+    QList<QPair<int, int>> held_;
 };

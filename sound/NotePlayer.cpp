@@ -50,6 +50,15 @@ int NotePlayer::PlayingChannel()
     return channel_;
 }
 
+void NotePlayer::StopAll()
+{
+    for (size_t note = 0; note < noteChannel_.size(); ++note) {
+        if (noteChannel_[note] >= 0)
+            engine_.NoteOff(noteChannel_[note], int(note));
+        noteChannel_[note] = -1;
+    }
+}
+
 void NotePlayer::Close()
 {
     Event_Close();

@@ -23,6 +23,9 @@ public:
     // velocity 0 ends it.
     virtual void PlayNote(int note, int velocity);
 
+    // Ends every note this player started and has not ended yet.
+    void StopAll();
+
     // Raises Event_Close and gives the channel back. The player may be played again
     // afterwards: it then leases a channel anew.
     void Close();

@@ -26,8 +26,6 @@ RtMidiBackend::RtMidiBackend(Api api, QObject* parent)
     : MidiBackend(parent)
     , api_(api)
 {
-    // The application uses the servers that run and never starts one.
-    qputenv("JACK_NO_START_SERVER", "1");
 }
 
 RtMidiBackend::~RtMidiBackend()

@@ -3,6 +3,7 @@
 #include "sound/SoundEngine.h"
 
 #include "sound/AlsaDevices.h"
+#include "sound/JackClient.h"
 #include "sound/JackServer.h"
 #include "sound/SoundStrings.h"
 
@@ -96,8 +97,6 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
     : QObject(parent)
     , output_(output)
 {
-    // A library must never start a JACK server behind the user's back.
-    qputenv("JACK_NO_START_SERVER", "1");
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, LogToQt, nullptr);
 
@@ -108,19 +107,12 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
     fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
     fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
-    fluid_settings_getnum(settings_.get(), "synth.sample-rate", &sampleRate_);
-
-    synth_.reset(new_fluid_synth(settings_.get()));
-    if (!synth_)
-        throw std::runtime_error("FluidSynth synthesiser could not be created");
-
+    fluid_settings_setnum(settings_.get(), "synth.gain", kGain);
+    fluid_settings_setstr(settings_.get(), "audio.jack.id", "Harmovia");
     soundFontPath_ = FindSoundFont();
-    if (!soundFontPath_.isEmpty())
-        soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
-    if (soundFontId_ == FLUID_FAILED || soundFontPath_.isEmpty()) {
-        soundFontId_ = -1;
+    CreateSynth();
+    if (soundFontId_ < 0)
         silentReason_ = SoundStrings::kNoSoundFont();
-    }
 
     if (output_ == Output::Audio && soundFontId_ >= 0)
         OpenAudio();
@@ -132,10 +124,55 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
 SoundEngine::~SoundEngine()
 {
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
+    jack_.reset();
     driver_.reset();
     sequencer_.reset();
     synth_.reset();
     settings_.reset();
+}
+
+void SoundEngine::CreateSynth()
+{
+    fluid_settings_getnum(settings_.get(), "synth.sample-rate", &sampleRate_);
+    synth_.reset(new_fluid_synth(settings_.get()));
+    if (!synth_)
+        throw std::runtime_error("FluidSynth synthesiser could not be created");
+    soundFontId_ = -1;
+    if (!soundFontPath_.isEmpty())
+        soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
+    if (soundFontId_ == FLUID_FAILED)
+        soundFontId_ = -1;
+}
+
+JackClient& SoundEngine::Jack()
+{
+    if (!jack_)
+        jack_ = std::make_unique<JackClient>(QStringLiteral("Harmovia"));
+    return *jack_;
+}
+
+void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames)
+{
+    fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, left, 0, 1, right, 0, 1);
+}
+
+bool SoundEngine::OpenJackAudio()
+{
+    JackClient& jack = Jack();
+    if (!jack.Open())
+        return false;
+    // The synthesiser renders at the server's rate: made anew (before it plays) when the two differ.
+    if (jack.SampleRate() > 0 && jack.SampleRate() != sampleRate_) {
+        fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack.SampleRate());
+        CreateSynth();
+    }
+    if (!jack.StartAudio(&SoundEngine::RenderInto, this))
+        return false;
+    connect(&jack, &JackClient::serverGone, this,
+            [this] { emit serverNotice(SoundStrings::kServerGone()); });
+    if (jack.PlaybackConnections() == 0)
+        silentReason_ = SoundStrings::kNoPlaybackPort();
+    return true;
 }
 
 void SoundEngine::OpenAudio()
@@ -143,11 +180,18 @@ void SoundEngine::OpenAudio()
     // FluidSynth's own default ("alsa") fails where there is no sound card: try the
     // desktop's sound servers first. JACK is only reached when a server already runs,
     // since JACK_NO_START_SERVER forbids starting one.
+    // Under JACK our own client plays the synthesiser, so that one client holds both the
+    // audio outputs and the MIDI input.
     static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
     for (const char* name : kDrivers) {
-        if (!DriverCompiledIn(settings_.get(), name))
+        if (qstrcmp(name, "jack") == 0) {
+            if (hv::JackServerRunning() && OpenJackAudio()) {
+                driverName_ = QString::fromLatin1(name);
+                return;
+            }
             continue;
-        if (qstrcmp(name, "jack") == 0 && !hv::JackServerRunning())
+        }
+        if (!DriverCompiledIn(settings_.get(), name))
             continue;
         if (qstrcmp(name, "alsa") == 0 && !hv::AlsaPlaybackPresent())
             continue;
@@ -187,11 +231,11 @@ int SoundEngine::LeaseChannel(int instrument)
     int channel = kPercussionChannel;
     if (instrument != kDrumKit) {
         // A free melodic channel first, then one already on the same instrument, then the
-        // least used: more than fifteen players at once share channels.
+        // least used: only more than sixty players at once share channels.
         int best = -1;
         auto rank = [&](int ch) { return std::pair(programs_[ch] == instrument ? 0 : 1, leases_[ch]); };
         for (int ch = 0; ch < kChannelCount; ++ch) {
-            if (ch == kPercussionChannel)
+            if (IsPercussionChannel(ch))
                 continue;
             if (leases_[ch] == 0) {
                 best = ch;
@@ -221,7 +265,7 @@ void SoundEngine::SetInstrument(int channel, int instrument)
         fluid_synth_set_channel_type(synth_.get(), channel, CHANNEL_TYPE_DRUM);
         fluid_synth_program_select(synth_.get(), channel, soundFontId_, 128, 0);
     } else if (IsMelodic(instrument)) {
-        if (channel != kPercussionChannel)
+        if (!IsPercussionChannel(channel))
             fluid_synth_set_channel_type(synth_.get(), channel, CHANNEL_TYPE_MELODIC);
         fluid_synth_program_select(synth_.get(), channel, soundFontId_, 0, instrument - 1);
     } else {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class JackClient;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
@@ -25,7 +26,12 @@ public:
     // General MIDI drum kit as an instrument number (program numbers count from 1).
     static constexpr int kDrumKit = 16385;
     static constexpr int kPercussionChannel = 9;
-    static constexpr int kChannelCount = 16;
+    // Four General MIDI blocks of sixteen, so that players never share a channel in normal use.
+    // The tenth channel of each block is a percussion channel.
+    static constexpr int kChannelCount = 64;
+    // Synthesiser gain: a single note at velocity 100 peaks near -12 dBFS and a four-note
+    // chord at 127 stays below full scale.
+    static constexpr double kGain = 1.8;
 
     explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr);
     ~SoundEngine() override;
@@ -74,6 +80,9 @@ public:
     short SequencerSynth() const { return sequencerSynth_; }
     // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
     _fluid_synth_t* Synth() const { return synth_.get(); }
+    // The process's one JACK client "Harmovia" (made on first use, opened when a server
+    // runs): the synthesiser's outputs under JACK and JACK MIDI input share it.
+    JackClient& Jack();
 
     // Offline mode: writes frames of interleaved stereo samples.
     void Render(float* interleavedStereo, int frames);
@@ -84,9 +93,15 @@ public:
 signals:
     // Emitted once, from the event loop after construction, when the application runs silent.
     void silentNotice(const QString& reason);
+    // The JACK server this engine plays through stopped: said once for each loss.
+    void serverNotice(const QString& text);
 
 private:
     void OpenAudio();
+    bool OpenJackAudio();
+    void CreateSynth();
+    static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
+    static void RenderInto(void* engine, float* left, float* right, int frames);
 
     struct FluidDeleter {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -100,6 +115,7 @@ private:
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
+    std::unique_ptr<JackClient> jack_;
     int soundFontId_ = -1;
     QString soundFontPath_;
     QString driverName_;

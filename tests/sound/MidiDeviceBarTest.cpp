@@ -7,7 +7,9 @@
 #include "sound/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/NotePlayer.h"
-#include "sound/RtMidiBackend.h"
+#include "sound/JackClient.h"
+#include "sound/JackMidiBackend.h"
+#include "sound/JackServer.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "sound/wMidiDevice.h"
@@ -129,9 +131,8 @@ TEST_F(MidiDeviceBarTest, ChoosingASourceSwitchesTheConnectionAndEveryBarFollows
     world.calls.clear();
 
     bar1->PMDevice()->setCurrentIndex(2);
-    EXPECT_EQ(world.calls, (QStringList{"disconnect 0 Piano A", "connect 2 Drums C",
-                                        // the other bar reconnects the same source
-                                        "disconnect 2 Drums C", "connect 2 Drums C"}));
+    // The other bar follows without dropping the connection just made.
+    EXPECT_EQ(world.calls, (QStringList{"disconnect 0 Piano A", "connect 2 Drums C"}));
     EXPECT_EQ(midi.CurrentInputDevice, 2);
     for (MidiCCWithDevice* bar : {bar1, bar2}) {
         EXPECT_EQ(bar->PMDevice()->currentIndex(), 2);
@@ -319,15 +320,16 @@ TEST(SoundServices, LaunchOpensMidiOnlyWhenAskedAndQuitKeepsTheStoredSource)
     }
 }
 
-TEST(RtMidiBackend, WithoutAJackServerNoneIsStartedAndTheClientFails)
+TEST(JackMidiBackend, WithoutAJackServerNoneIsStartedAndTheClientFails)
 {
     const QByteArray kept = qgetenv("JACK_DEFAULT_SERVER");
     qputenv("JACK_DEFAULT_SERVER", "hv_no_such_server");
-    RtMidiBackend backend(RtMidiBackend::Api::Jack);
+    JackClient jack(QStringLiteral("Harmovia"));
+    JackMidiBackend backend(jack);
     EXPECT_EQ(backend.Open("Harmovia", "HV In"), MidiBackend::kClientInitFailed);
     EXPECT_TRUE(backend.SourceNames().isEmpty());
-    EXPECT_EQ(backend.ConnectSource(0, "Keys"), RtMidiBackend::kRtMidiErrorBase - 7); // RtMidi's INVALID_USE
-    EXPECT_EQ(qgetenv("JACK_NO_START_SERVER"), "1");
+    EXPECT_NE(backend.ConnectSource(0, "Keys"), 0);
+    EXPECT_FALSE(hv::JackServerRunning());
     if (kept.isEmpty())
         qunsetenv("JACK_DEFAULT_SERVER");
     else

@@ -1,0 +1,353 @@
+#include "sound/JackClient.h"
+
+#include "sound/JackServer.h"
+
+#include <QFileSystemWatcher>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcJack, "harmovia.jack", QtInfoMsg)
+
+// Room for many periods of dense MIDI; an event that does not fit is dropped whole, never cut.
+constexpr size_t kMidiRingBytes = 64 * 1024;
+// A server just started announces itself before it accepts clients: try again a few times.
+constexpr int kReopenTries = 25;
+constexpr int kReopenIntervalMs = 200;
+
+jack_ringbuffer_t* Ring(void* ring)
+{
+    return static_cast<jack_ringbuffer_t*>(ring);
+}
+
+void JackMessage(const char* text)
+{
+    // libjack prints to the terminal by default; keep its chatter in a debug category.
+    qCDebug(lcJack, "%s", text);
+}
+
+QStringList TakePortNames(const char** ports)
+{
+    QStringList names;
+    if (!ports)
+        return names;
+    for (const char** p = ports; *p; ++p)
+        names << QString::fromUtf8(*p);
+    jack_free(ports);
+    return names;
+}
+
+} // namespace
+
+JackClient::JackClient(const QString& clientName, QObject* parent)
+    : QObject(parent)
+    , clientName_(clientName)
+{
+    jack_set_error_function(JackMessage);
+    jack_set_info_function(JackMessage);
+    midiRing_ = jack_ringbuffer_create(kMidiRingBytes);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd_ >= 0) {
+        wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);
+        connect(wakeNotifier_.get(), &QSocketNotifier::activated, this, &JackClient::OnWake);
+    }
+    retry_ = std::make_unique<QTimer>();
+    retry_->setInterval(kReopenIntervalMs);
+    connect(retry_.get(), &QTimer::timeout, this, &JackClient::TryReopen);
+}
+
+JackClient::~JackClient()
+{
+    Close();
+    wakeNotifier_.reset();
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    if (midiRing_)
+        jack_ringbuffer_free(Ring(midiRing_));
+}
+
+void JackClient::Close()
+{
+    closed_ = true;
+    retry_->stop();
+    serverWatch_.reset();
+    CloseClient();
+}
+
+bool JackClient::StartAudio(RenderFunction render, void* user)
+{
+    render_ = render;
+    renderUser_ = user;
+    audioWanted_ = true;
+    if (!Open())
+        return false;
+    if (!RegisterAudio())
+        return false;
+    ConnectPlayback();
+    return true;
+}
+
+bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)
+{
+    midiPortName_ = portName;
+    midiHandler_ = std::move(handler);
+    if (!Open())
+        return false;
+    return RegisterMidi();
+}
+
+void JackClient::CloseMidiInput()
+{
+    midiHandler_ = nullptr;
+    midiPortName_.clear();
+    if (_jack_port* port = midiIn_.exchange(nullptr); port && client_)
+        jack_port_unregister(client_, port);
+}
+
+bool JackClient::OpenClient()
+{
+    if (closed_ || !hv::JackServerRunning())
+        return false;
+    jack_status_t status{};
+    client_ = jack_client_open(clientName_.toUtf8().constData(), JackNoStartServer, &status);
+    if (!client_)
+        return false;
+    sampleRate_ = jack_get_sample_rate(client_);
+    jack_set_process_callback(client_, &JackClient::Process, this);
+    jack_on_info_shutdown(
+        client_, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); }, this);
+    jack_set_port_registration_callback(client_, &JackClient::PortRegistration, this);
+    if ((audioWanted_ && !RegisterAudio()) || (!midiPortName_.isEmpty() && !RegisterMidi())
+        || jack_activate(client_) != 0) {
+        CloseClient();
+        return false;
+    }
+    if (audioWanted_)
+        ConnectPlayback();
+    return true;
+}
+
+void JackClient::CloseClient()
+{
+    // The process callback stops reading the ports before they go.
+    left_.store(nullptr);
+    right_.store(nullptr);
+    midiIn_.store(nullptr);
+    playbackConnections_ = 0;
+    if (!client_)
+        return;
+    jack_client_close(client_);
+    client_ = nullptr;
+}
+
+bool JackClient::RegisterAudio()
+{
+    if (left_.load())
+        return true;
+    jack_port_t* left = jack_port_register(client_, "left", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    jack_port_t* right = jack_port_register(client_, "right", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+    if (!left || !right) {
+        if (left)
+            jack_port_unregister(client_, left);
+        if (right)
+            jack_port_unregister(client_, right);
+        return false;
+    }
+    right_.store(right);
+    left_.store(left); // last: the callback renders once both are there
+    return true;
+}
+
+bool JackClient::RegisterMidi()
+{
+    if (midiIn_.load())
+        return true;
+    jack_port_t* port = jack_port_register(client_, midiPortName_.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE,
+                                           JackPortIsInput, 0);
+    midiIn_.store(port);
+    return port != nullptr;
+}
+
+void JackClient::ConnectPlayback()
+{
+    // As other JACK applications do: our outputs to the first two physical playback ports
+    // (one port only: both channels to it).
+    playbackConnections_ = 0;
+    const QStringList playback = TakePortNames(
+        jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput));
+    if (playback.isEmpty())
+        return;
+    const QString outputs[] = {PortName(QStringLiteral("left")), PortName(QStringLiteral("right"))};
+    for (int i = 0; i < 2; ++i) {
+        const QString& target = playback[std::min<qsizetype>(i, playback.size() - 1)];
+        const int result = jack_connect(client_, outputs[i].toUtf8().constData(), target.toUtf8().constData());
+        if (result == 0 || result == EEXIST)
+            ++playbackConnections_;
+    }
+}
+
+QString JackClient::PortName(const QString& shortName) const
+{
+    const QString client = client_ ? QString::fromUtf8(jack_get_client_name(client_)) : clientName_;
+    return client + u':' + shortName;
+}
+
+QStringList JackClient::MidiSources() const
+{
+    if (!client_)
+        return {};
+    return TakePortNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
+}
+
+bool JackClient::ConnectMidiSource(const QString& source)
+{
+    jack_port_t* port = midiIn_.load();
+    if (!client_ || !port)
+        return false;
+    jack_port_disconnect(client_, port);
+    const int result = jack_connect(client_, source.toUtf8().constData(), jack_port_name(port));
+    return result == 0 || result == EEXIST;
+}
+
+void JackClient::DisconnectMidiSource(const QString& source)
+{
+    if (jack_port_t* port = midiIn_.load(); client_ && port)
+        jack_disconnect(client_, source.toUtf8().constData(), jack_port_name(port));
+}
+
+int JackClient::Process(unsigned frames, void* arg)
+{
+    auto* self = static_cast<JackClient*>(arg);
+    if (jack_port_t* left = self->left_.load(std::memory_order_acquire)) {
+        jack_port_t* right = self->right_.load(std::memory_order_acquire);
+        auto* l = static_cast<float*>(jack_port_get_buffer(left, frames));
+        auto* r = static_cast<float*>(jack_port_get_buffer(right, frames));
+        if (self->render_)
+            self->render_(self->renderUser_, l, r, int(frames));
+        else {
+            std::memset(l, 0, frames * sizeof(float));
+            std::memset(r, 0, frames * sizeof(float));
+        }
+    }
+    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire)) {
+        void* buffer = jack_port_get_buffer(in, frames);
+        const uint32_t count = jack_midi_get_event_count(buffer);
+        bool queued = false;
+        for (uint32_t i = 0; i < count; ++i) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+                continue;
+            // Every event whole and on its own: what one event holds never changes how the
+            // next is read.
+            const uint32_t size = uint32_t(event.size);
+            if (jack_ringbuffer_write_space(Ring(self->midiRing_)) < sizeof(size) + size)
+                continue;
+            jack_ringbuffer_write(Ring(self->midiRing_), reinterpret_cast<const char*>(&size), sizeof(size));
+            jack_ringbuffer_write(Ring(self->midiRing_), reinterpret_cast<const char*>(event.buffer), size);
+            queued = true;
+        }
+        if (queued)
+            self->Wake();
+    }
+    return 0;
+}
+
+void JackClient::Shutdown(int, const char*, void* arg)
+{
+    auto* self = static_cast<JackClient*>(arg);
+    self->shutDown_.store(true);
+    self->Wake();
+}
+
+void JackClient::PortRegistration(unsigned, int, void* arg)
+{
+    auto* self = static_cast<JackClient*>(arg);
+    self->portsChanged_.store(true);
+    self->Wake();
+}
+
+void JackClient::Wake()
+{
+    // An eventfd write neither blocks nor allocates: safe from the real-time thread.
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
+    }
+}
+
+void JackClient::OnWake()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
+    DrainMidi();
+    if (shutDown_.exchange(false)) {
+        portsChanged_.store(false);
+        CloseClient();
+        emit serverGone();
+        WatchForServer();
+        return;
+    }
+    if (portsChanged_.exchange(false))
+        emit portsChanged();
+}
+
+void JackClient::DrainMidi()
+{
+    std::vector<unsigned char> bytes;
+    uint32_t size = 0;
+    while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
+        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(&size), sizeof(size));
+        bytes.resize(size);
+        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
+        if (midiHandler_)
+            midiHandler_(bytes);
+    }
+}
+
+void JackClient::WatchForServer()
+{
+    if (closed_)
+        return;
+    // A server announces itself by a socket in /dev/shm: look when that folder changes
+    // instead of asking on a timer.
+    serverWatch_ = std::make_unique<QFileSystemWatcher>(QStringList{QStringLiteral("/dev/shm")});
+    connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!client_ && hv::JackServerRunning() && !retry_->isActive()) {
+            retriesLeft_ = kReopenTries;
+            retry_->start();
+        }
+    });
+    // A server may already be back before the watch began.
+    if (hv::JackServerRunning()) {
+        retriesLeft_ = kReopenTries;
+        retry_->start();
+    }
+}
+
+void JackClient::TryReopen()
+{
+    if (client_ || closed_) {
+        retry_->stop();
+        return;
+    }
+    if (!OpenClient()) {
+        if (--retriesLeft_ <= 0)
+            retry_->stop();
+        return;
+    }
+    retry_->stop();
+    serverWatch_.reset();
+    emit serverBack();
+}

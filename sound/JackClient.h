@@ -1,0 +1,109 @@
+// The application's one JACK client "Harmovia": the synthesiser's two audio outputs, connected
+// to the physical playback ports, and the MIDI input port, read in the same process callback.
+// The process callback only renders and copies bytes into a lock-free ring buffer; the owner's
+// thread is woken through an event descriptor and reads them there. When the server goes away
+// the client says so once; when a server runs again it comes back by itself with the same
+// ports and connections.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFileSystemWatcher;
+class QSocketNotifier;
+class QTimer;
+struct _jack_client;
+struct _jack_port;
+
+class JackClient : public QObject {
+    Q_OBJECT
+public:
+    // Fills both channels with frames samples; called on JACK's real-time thread.
+    using RenderFunction = void (*)(void* user, float* left, float* right, int frames);
+    using MidiHandler = std::function<void(const std::vector<unsigned char>&)>;
+
+    explicit JackClient(const QString& clientName, QObject* parent = nullptr);
+    ~JackClient() override;
+
+    JackClient(const JackClient&) = delete;
+    JackClient& operator=(const JackClient&) = delete;
+
+    // Opens the client with the ports asked for so far; false when no server runs.
+    bool Open() { return client_ || OpenClient(); }
+    // Audio outputs "left" and "right" playing what render gives, connected to the physical
+    // playback ports. False when no server runs or the ports cannot be made.
+    bool StartAudio(RenderFunction render, void* user);
+    // Number of physical playback ports our outputs are connected to now.
+    int PlaybackConnections() const { return playbackConnections_; }
+    double SampleRate() const { return sampleRate_; }
+
+    // MIDI input port: false when no server runs or the port cannot be made.
+    bool OpenMidiInput(const QString& portName, MidiHandler handler);
+    void CloseMidiInput();
+    // MIDI output ports of the graph ("client:port"), in the server's order.
+    QStringList MidiSources() const;
+    // Connects our input to source alone (any other source is disconnected first).
+    bool ConnectMidiSource(const QString& source);
+    void DisconnectMidiSource(const QString& source);
+
+    bool IsOpen() const { return client_ != nullptr; }
+    // The full name of a port of ours ("Harmovia:HV In").
+    QString PortName(const QString& shortName) const;
+
+    // Closes the client for good (no return after a server restart).
+    void Close();
+
+signals:
+    // Ports of the graph appeared or went away: MIDI sources may have changed.
+    void portsChanged();
+    // The server stopped: our ports are gone. Emitted once per loss.
+    void serverGone();
+    // A server runs again and our ports (and their connections) are back.
+    void serverBack();
+
+private:
+    bool OpenClient();
+    void CloseClient();
+    bool RegisterAudio();
+    bool RegisterMidi();
+    void ConnectPlayback();
+    void OnWake();
+    void DrainMidi();
+    void WatchForServer();
+    void TryReopen();
+
+    static int Process(unsigned frames, void* self);
+    static void Shutdown(int code, const char* reason, void* self);
+    static void PortRegistration(unsigned port, int registered, void* self);
+    void Wake();
+
+    QString clientName_;
+    _jack_client* client_ = nullptr;
+    std::atomic<_jack_port*> left_{nullptr};
+    std::atomic<_jack_port*> right_{nullptr};
+    std::atomic<_jack_port*> midiIn_{nullptr};
+    RenderFunction render_ = nullptr;
+    void* renderUser_ = nullptr;
+    bool audioWanted_ = false;
+    QString midiPortName_;
+    MidiHandler midiHandler_;
+    QString midiSource_;
+    int playbackConnections_ = 0;
+    double sampleRate_ = 0.0;
+    // A jack_ringbuffer_t, which libjack declares without a tag that could be named here.
+    void* midiRing_ = nullptr;
+    int wakeFd_ = -1;
+    std::unique_ptr<QSocketNotifier> wakeNotifier_;
+    std::unique_ptr<QFileSystemWatcher> serverWatch_;
+    std::unique_ptr<QTimer> retry_;
+    int retriesLeft_ = 0;
+    std::atomic<bool> shutDown_{false};
+    std::atomic<bool> portsChanged_{false};
+    bool closed_ = false;
+};

@@ -1,0 +1,70 @@
+#include "sound/JackMidiBackend.h"
+
+#include "sound/JackClient.h"
+
+JackMidiBackend::JackMidiBackend(JackClient& jack, QObject* parent)
+    : MidiBackend(parent)
+    , jack_(jack)
+{
+}
+
+JackMidiBackend::~JackMidiBackend()
+{
+    Close();
+}
+
+int JackMidiBackend::Open(const QString&, const QString& portName)
+{
+    Close();
+    if (!jack_.Open())
+        return kClientInitFailed;
+    if (!jack_.OpenMidiInput(portName, [this](const std::vector<unsigned char>& bytes) { Deliver(bytes); }))
+        return kPortOpenFailed;
+    open_ = true;
+    lastError_ = 0;
+    connect(&jack_, &JackClient::portsChanged, this, &MidiBackend::sourcesChanged);
+    connect(&jack_, &JackClient::serverGone, this, [this] {
+        connected_.clear();
+        emit serviceGone();
+    });
+    connect(&jack_, &JackClient::serverBack, this, &MidiBackend::serviceBack);
+    return 0;
+}
+
+QStringList JackMidiBackend::SourceNames()
+{
+    lastError_ = 0;
+    return open_ ? jack_.MidiSources() : QStringList{};
+}
+
+int JackMidiBackend::ConnectSource(int index, const QString& name)
+{
+    // Told apart by name as well as index: a list that changed under us never connects
+    // another device than the one chosen.
+    const QStringList names = SourceNames();
+    if (!names.contains(name) || !jack_.ConnectMidiSource(name))
+        return lastError_ = kPortOpenFailed;
+    Q_UNUSED(index);
+    connected_ = name;
+    return lastError_ = 0;
+}
+
+int JackMidiBackend::DisconnectSource(int, const QString& name)
+{
+    lastError_ = 0;
+    if (connected_.isEmpty() || connected_ != name)
+        return 0;
+    jack_.DisconnectMidiSource(name);
+    connected_.clear();
+    return 0;
+}
+
+void JackMidiBackend::Close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    disconnect(&jack_, nullptr, this, nullptr);
+    jack_.CloseMidiInput();
+    connected_.clear();
+}
