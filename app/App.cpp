@@ -223,6 +223,8 @@ void App::StartSound()
     d_->sound = std::make_unique<SoundServices>(prefs_);
     connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
             [this](const QString& reason) { ShowSilentNotice(reason); });
+    connect(&d_->sound->Engine(), &SoundEngine::serverNotice, this,
+            [this](const QString& text) { ShowSilentNotice(text); });
     d_->sound->InitMetronomeVoice();
     d_->sound->StartMidiIfAsked();
 }

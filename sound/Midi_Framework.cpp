@@ -142,7 +142,7 @@ void Midi_Framework::Event_SetupChanged()
         const int moved = int(MidiInputDeviceName.indexOf(sourceName_));
         if (moved >= 0)
             CurrentInputDevice = moved;
-        else if (backend_ && !backend_->ConnectedSource().isEmpty())
+        else
             ForgetConnectedSource();
     }
     if (MD_LastError == 0)

@@ -70,6 +70,20 @@ public:
     }
 
     void Receive(const std::vector<unsigned char>& bytes) { Deliver(bytes); }
+    // The service's own change events, as a notifying service sends them.
+    void AnnounceSources(const QStringList& sources)
+    {
+        world_.sources = sources;
+        if (!sources.contains(connected_))
+            connected_.clear();
+        emit sourcesChanged();
+    }
+    void StopService()
+    {
+        world_.sources.clear();
+        connected_.clear();
+        emit serviceGone();
+    }
 
 private:
     FakeMidiWorld& world_;

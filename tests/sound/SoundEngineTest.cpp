@@ -43,6 +43,25 @@ TEST_F(SoundEngineTest, NoteOnSoundsAndItsNoteOffDecaysToSilence)
     EXPECT_LT(RenderPeak(engine, 100), kSilence);
 }
 
+TEST_F(SoundEngineTest, ANoteAt100PeaksNearMinus12DbfsAndAChordAt127DoesNotClip)
+{
+    auto peakDb = [](SoundEngine& engine, std::initializer_list<int> notes, int velocity) {
+        NotePlayer piano(engine);
+        piano.SetInstrument(1);
+        for (int note : notes)
+            piano.PlayNote(note, velocity);
+        const float peak = RenderPeak(engine, 1500);
+        piano.StopAll();
+        return 20.0 * std::log10(peak);
+    };
+    SoundEngine single(SoundEngine::Output::Offline);
+    const double note = peakDb(single, {60}, 100);
+    EXPECT_GT(note, -15.0);
+    EXPECT_LT(note, -9.0);
+    SoundEngine chord(SoundEngine::Output::Offline);
+    EXPECT_LT(peakDb(chord, {60, 64, 67, 72}, 127), -0.5);
+}
+
 TEST_F(SoundEngineTest, ClosingOrDestroyingASoundingPlayerEndsItsNote)
 {
     for (bool destroy : {false, true}) {

@@ -1,0 +1,147 @@
+// Notes held on a MIDI source when the echo goes off, the source goes away or changes, or its
+// server stops: no key stays lit and no echoed note keeps sounding. And when the window that
+// receives MIDI closes, the one activated before it receives instead.
+#include "FakeMidiBackend.h"
+#include "RecordingSink.h"
+#include "SoundTestSupport.h"
+
+#include "settings/Prefs.h"
+#include "sound/MidiCCWithDevice.h"
+#include "sound/Midi_Framework.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+using hv::test::Held;
+using hv::test::RenderPeak;
+
+// Keys a keyboard view shows down after the events it was given.
+std::set<int> LitKeys(const RecordingSink& keyboard)
+{
+    std::set<int> lit;
+    for (const auto& e : keyboard.events) {
+        if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
+            lit.insert(e.note);
+        else
+            lit.erase(e.note);
+    }
+    return lit;
+}
+
+struct ReleaseCase {
+    const char* name;
+    std::function<void(Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice&)> interrupt;
+    bool keysStayLit; // the echo going off leaves the keys down: they still are
+    QString idAfter;
+};
+
+class MidiReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(MidiReleaseTest, NothingStaysLitOrSounding)
+{
+    const ReleaseCase& c = GetParam();
+    if (SoundEngine::FindSoundFont().isEmpty())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = 0;
+    FakeMidiWorld world;
+    world.sources = {"Keys", "Pads"};
+    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
+    midi.MD_Init();
+    QWidget window;
+    RecordingSink keyboard;
+    // The church organ sounds for as long as its key is held.
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    ASSERT_EQ(bar->MidiLabelId()->text(), "0");
+
+    world.last->Receive({0x90, 60, 100, 0x91, 64, 90});
+    RenderPeak(engine, 100);
+    ASSERT_EQ(Held(engine).size(), 2u);
+    ASSERT_EQ(LitKeys(keyboard), (std::set<int>{60, 64}));
+
+    c.interrupt(midi, *world.last, *bar);
+
+    EXPECT_TRUE(Held(engine).empty());
+    RenderPeak(engine, 3000);
+    EXPECT_LT(RenderPeak(engine, 100), 1e-4f);
+    const std::set<int> lit = c.keysStayLit ? std::set<int>{60, 64} : std::set<int>{};
+    EXPECT_EQ(LitKeys(keyboard), lit);
+    EXPECT_EQ(bar->MidiLabelId()->text(), c.idAfter);
+
+    // Note-offs arriving late end nothing twice and sound nothing.
+    if (world.last)
+        world.last->Receive({0x80, 60, 0, 0x81, 64, 0});
+    EXPECT_TRUE(LitKeys(keyboard).empty());
+    EXPECT_TRUE(Held(engine).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interruptions, MidiReleaseTest,
+    ::testing::Values(
+        ReleaseCase{"echo off while held",
+                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.MidiSound_Action(); }, true,
+                    "0"},
+        ReleaseCase{"source removed", [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) {
+                        b.AnnounceSources({"Pads"}); // the remaining source is then chosen
+                    }, false, "0"},
+        ReleaseCase{"source removed, none left",
+                    [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) { b.AnnounceSources({}); }, false, ""},
+        ReleaseCase{"source switched",
+                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.PMDevice()->setCurrentIndex(1); },
+                    false, "1"},
+        ReleaseCase{"server stopped",
+                    [](Midi_Framework& midi, FakeMidiBackend& b, MidiCCWithDevice& bar) {
+                        b.StopService();
+                        EXPECT_TRUE(midi.MidiInputDeviceName.isEmpty());
+                        EXPECT_EQ(bar.PMDevice()->count(), 0);
+                        EXPECT_EQ(midi.SourceName(), "Keys"); // connected again when it returns
+                    },
+                    false, ""}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    FakeMidiWorld world;
+    world.sources = {"Keys"};
+    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
+    midi.MD_Init();
+    QWidget windows[3];
+    RecordingSink keyboards[3];
+    MidiCCWithDevice* bars[3];
+    for (int i = 0; i < 3; ++i)
+        bars[i] = midi.MD_ShowMidiContainer(&windows[i], &keyboards[i], [] { return 1; });
+    // Activation order: 2, 0, 1 (latest last).
+    for (int i : {2, 0, 1}) {
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&windows[i], &activate);
+    }
+    ASSERT_EQ(midi.MidiReceiver(), &keyboards[1]);
+
+    delete bars[1];
+    world.last->Receive({0x90, 60, 100});
+    EXPECT_EQ(keyboards[0].events.size(), 1u);
+    delete bars[0];
+    world.last->Receive({0x90, 62, 100});
+    EXPECT_EQ(keyboards[2].events.size(), 1u);
+    EXPECT_EQ(midi.TheStatusLabel(), bars[2]->MidiLabelStatus());
+    EXPECT_TRUE(keyboards[1].events.empty());
+}
+
+} // namespace
