@@ -1,27 +1,71 @@
-// MIDI input end to end through a JACK dummy server that the test fixture runs: an output
-// port of the test sends notes, the application's client lists it, connects, and the
-// keyboard view stand-in sees the keys go down and up.
+// MIDI input and sound end to end through a JACK dummy server that the test fixture runs: an
+// output port of the test sends notes, the application's client lists it, connects, and the
+// keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
+// its own.
+#include "PrivateJackServer.h"
 #include "RecordingSink.h"
 
 #include "settings/Prefs.h"
 #include "sound/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
-#include "sound/RtMidiBackend.h"
+#include "sound/JackMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
+#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <unistd.h>
 
 namespace {
+
+Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
+{
+    return [&engine] { return std::make_unique<JackMidiBackend>(engine.Jack()); };
+}
+
+// What a patchbay shows of the graph: the ports matching pattern, or the ports one is connected to.
+QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
+{
+    jack_client_t* probe = jack_client_open("HVTestProbe", JackNoStartServer, nullptr);
+    if (!probe)
+        return {"(no server)"};
+    const char** ports = nullptr;
+    if (connectedTo.isEmpty())
+        ports = jack_get_ports(probe, pattern, nullptr, 0);
+    else if (jack_port_t* port = jack_port_by_name(probe, connectedTo.toUtf8().constData()))
+        ports = jack_port_get_all_connections(probe, port);
+    QStringList names;
+    for (const char** p = ports; p && *p; ++p)
+        names << QString::fromUtf8(*p);
+    jack_free(ports);
+    jack_client_close(probe);
+    names.sort();
+    return names;
+}
+
+// Keys a keyboard view shows down after the events it was given.
+std::set<int> LitKeys(const RecordingSink& keyboard)
+{
+    std::set<int> lit;
+    for (const auto& e : keyboard.events) {
+        if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
+            lit.insert(e.note);
+        else
+            lit.erase(e.note);
+    }
+    return lit;
+}
 
 class MidiJackTest : public ::testing::Test {
 protected:
@@ -41,7 +85,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     SoundEngine engine(SoundEngine::Output::Offline);
     Prefs prefs;
     prefs.Pref_MD_LastMidiDeviceUsed = -1;
-    Midi_Framework midi(prefs, engine, [] { return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Jack); });
+    Midi_Framework midi(prefs, engine, JackInput(engine));
     midi.MD_Init();
     ASSERT_EQ(midi.MD_LastError, 0) << Midi_Framework::MD_GetErrCodeString(midi.MD_LastError).toStdString();
 
@@ -72,7 +116,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     SoundEngine engine(SoundEngine::Output::Offline);
     Prefs prefs;
     prefs.Pref_MD_LastMidiDeviceUsed = -1;
-    Midi_Framework midi(prefs, engine, [] { return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Jack); });
+    Midi_Framework midi(prefs, engine, JackInput(engine));
     midi.MD_Init();
     ASSERT_EQ(midi.MD_LastError, 0);
     QWidget window;
@@ -95,6 +139,109 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     out.sendMessage(&on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
     EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
+}
+
+TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
+{
+    SoundEngine engine(SoundEngine::Output::Audio);
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    Prefs prefs;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    ASSERT_EQ(midi.MD_LastError, 0);
+
+    EXPECT_EQ(JackPorts("^Harmovia"), (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}));
+    EXPECT_TRUE(JackPorts("^fluidsynth").isEmpty());
+    EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
+    EXPECT_EQ(JackPorts(nullptr, "Harmovia:right"), QStringList{"system:playback_2"});
+    EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
+}
+
+TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
+{
+    RtMidiOut out(RtMidi::UNIX_JACK, "HVTestSysEx");
+    out.openVirtualPort("HV SysEx Keys");
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    const int index = int(midi.MidiInputDeviceName.indexOf("HVTestSysEx:HV SysEx Keys"));
+    ASSERT_GE(index, 0);
+    midi.CurrentInputDevice = index;
+    QWidget window;
+    RecordingSink keyboard;
+    midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    ASSERT_TRUE(midi.IsConnectedTo(index));
+
+    const std::vector<unsigned char> unterminated{0xF0, 0x01, 0x02, 0xF7, 0x90, 0x34, 0x64};
+    const std::vector<unsigned char> next{0x90, 60, 100};
+    out.sendMessage(&unterminated);
+    out.sendMessage(&next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
+    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 0x34, 0x64}, {0x90, 60, 100}}));
+}
+
+TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
+{
+    const QByteArray fixtureServer = qgetenv("JACK_DEFAULT_SERVER");
+    PrivateJackServer server(QStringLiteral("hvrestart_%1").arg(getpid()));
+    qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("JACK_DEFAULT_SERVER", value); }
+    } restore{fixtureServer};
+    ASSERT_TRUE(server.Start());
+
+    const QString source = "HVTestRestart:HV Keys";
+    auto sender = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "HVTestRestart");
+    sender->openVirtualPort("HV Keys");
+    SoundEngine engine(SoundEngine::Output::Audio);
+    const bool jackAudio = engine.AudioDriver() == "jack";
+    QSignalSpy notices(&engine, &SoundEngine::serverNotice);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    midi.CurrentInputDevice = int(midi.MidiInputDeviceName.indexOf(source));
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    ASSERT_EQ(midi.SourceName(), source);
+    const std::vector<unsigned char> on{0x90, 60, 100};
+    sender->sendMessage(&on);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LitKeys(keyboard) == std::set<int>{60}; }, 5000));
+
+    server.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 0; }, 5000));
+    EXPECT_TRUE(LitKeys(keyboard).empty());
+    EXPECT_TRUE(engine.HeldVoices().empty());
+    EXPECT_EQ(bar->MidiLabelId()->text(), "");
+    if (jackAudio) {
+        EXPECT_EQ(notices.count(), 1);
+    }
+    sender.reset();
+
+    ASSERT_TRUE(server.Start());
+    sender = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "HVTestRestart");
+    sender->openVirtualPort("HV Keys");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))); }, 10000))
+        << midi.MidiInputDeviceName.join(" | ").toStdString();
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
+    const QStringList ours = JackPorts("^Harmovia");
+    EXPECT_TRUE(ours.contains("Harmovia:HV In")) << ours.join(" | ").toStdString();
+    if (jackAudio) {
+        EXPECT_EQ(ours, (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}));
+        EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
+    }
+    const std::vector<unsigned char> again{0x90, 62, 100};
+    sender->sendMessage(&again);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LitKeys(keyboard) == std::set<int>{62}; }, 5000));
+    EXPECT_LE(notices.count(), 1);
+    sender.reset();
+    server.Stop();
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Latency from a note-on sent through JACK to the keyboard view's repaint request, over
 // 1,000 notes (median and 99th percentile), and the audio period of the sound engine.
 // Runs its own JACK dummy server under a name of its own and stops it by its PID.
+#include "PrivateJackServer.h"
+
 #include "settings/Prefs.h"
+#include "sound/JackMidiBackend.h"
 #include "sound/MidiCCWithDevice.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/Midi_Framework.h"
-#include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
@@ -55,7 +57,7 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
     SoundEngine audio(SoundEngine::Output::Audio);
     Prefs prefs;
     prefs.Pref_MD_LastMidiDeviceUsed = -1;
-    Midi_Framework midi(prefs, audio, [] { return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Jack); });
+    Midi_Framework midi(prefs, audio, [&audio] { return std::make_unique<JackMidiBackend>(audio.Jack()); });
     midi.MD_Init();
     midi.SetNoteOn(false); // measure the path to the view, not the synthesiser
     const int index = int(midi.MidiInputDeviceName.indexOf("HVBenchSender:HV Bench Keys"));
@@ -120,27 +122,17 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
 
-    QProcess jackd;
-    jackd.setProcessChannelMode(QProcess::MergedChannels);
     // JACK hands MIDI over once a period: 128 frames at 48 kHz, as a low-latency desktop runs.
-    jackd.start(QStringLiteral("jackd"), {QStringLiteral("-n"), g_server, QStringLiteral("-r"), QStringLiteral("-d"),
-                                          QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
-                                          QStringLiteral("-p"), QStringLiteral("128")});
-    if (!jackd.waitForStarted(5000)) {
+    PrivateJackServer jackd(g_server);
+    if (!jackd.Start()) {
         std::fprintf(stderr, "bench_midi_latency: jackd could not be started\n");
         return 0;
     }
-    QProcess wait;
-    wait.start(QStringLiteral("jack_wait"), {QStringLiteral("-s"), g_server, QStringLiteral("-w"),
-                                             QStringLiteral("-t"), QStringLiteral("10")});
-    wait.waitForFinished(15000);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    jackd.terminate(); // SIGTERM to our own server's PID
-    if (!jackd.waitForFinished(5000))
-        jackd.kill();
+    jackd.Stop();
     return 0;
 }
