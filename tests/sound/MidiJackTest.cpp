@@ -54,19 +54,6 @@ QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
     return names;
 }
 
-// Keys a keyboard view shows down after the events it was given.
-std::set<int> LitKeys(const RecordingSink& keyboard)
-{
-    std::set<int> lit;
-    for (const auto& e : keyboard.events) {
-        if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
-            lit.insert(e.note);
-        else
-            lit.erase(e.note);
-    }
-    return lit;
-}
-
 class MidiJackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -211,11 +198,11 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     ASSERT_EQ(midi.SourceName(), source);
     const std::vector<unsigned char> on{0x90, 60, 100};
     sender->sendMessage(&on);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LitKeys(keyboard) == std::set<int>{60}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 5000));
 
     server.Stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 0; }, 5000));
-    EXPECT_TRUE(LitKeys(keyboard).empty());
+    EXPECT_TRUE(keyboard.LitKeys().empty());
     EXPECT_TRUE(engine.HeldVoices().empty());
     EXPECT_EQ(bar->MidiLabelId()->text(), "");
     if (jackAudio) {
@@ -238,7 +225,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     }
     const std::vector<unsigned char> again{0x90, 62, 100};
     sender->sendMessage(&again);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return LitKeys(keyboard) == std::set<int>{62}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{62}; }, 5000));
     EXPECT_LE(notices.count(), 1);
     sender.reset();
     server.Stop();

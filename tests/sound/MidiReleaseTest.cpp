@@ -24,19 +24,6 @@ namespace {
 using hv::test::Held;
 using hv::test::RenderPeak;
 
-// Keys a keyboard view shows down after the events it was given.
-std::set<int> LitKeys(const RecordingSink& keyboard)
-{
-    std::set<int> lit;
-    for (const auto& e : keyboard.events) {
-        if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
-            lit.insert(e.note);
-        else
-            lit.erase(e.note);
-    }
-    return lit;
-}
-
 struct ReleaseCase {
     const char* name;
     std::function<void(Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice&)> interrupt;
@@ -67,7 +54,7 @@ TEST_P(MidiReleaseTest, NothingStaysLitOrSounding)
     world.last->Receive({0x90, 60, 100, 0x91, 64, 90});
     RenderPeak(engine, 100);
     ASSERT_EQ(Held(engine).size(), 2u);
-    ASSERT_EQ(LitKeys(keyboard), (std::set<int>{60, 64}));
+    ASSERT_EQ(keyboard.LitKeys(), (std::set<int>{60, 64}));
 
     c.interrupt(midi, *world.last, *bar);
 
@@ -75,13 +62,13 @@ TEST_P(MidiReleaseTest, NothingStaysLitOrSounding)
     RenderPeak(engine, 3000);
     EXPECT_LT(RenderPeak(engine, 100), 1e-4f);
     const std::set<int> lit = c.keysStayLit ? std::set<int>{60, 64} : std::set<int>{};
-    EXPECT_EQ(LitKeys(keyboard), lit);
+    EXPECT_EQ(keyboard.LitKeys(), lit);
     EXPECT_EQ(bar->MidiLabelId()->text(), c.idAfter);
 
     // Note-offs arriving late end nothing twice and sound nothing.
     if (world.last)
         world.last->Receive({0x80, 60, 0, 0x81, 64, 0});
-    EXPECT_TRUE(LitKeys(keyboard).empty());
+    EXPECT_TRUE(keyboard.LitKeys().empty());
     EXPECT_TRUE(Held(engine).empty());
 }
 

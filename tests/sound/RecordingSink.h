@@ -4,6 +4,7 @@
 #include "sound/MidiNoteSink.h"
 
 #include <array>
+#include <set>
 #include <vector>
 
 struct RecordingSink : MidiNoteSink {
@@ -14,6 +15,18 @@ struct RecordingSink : MidiNoteSink {
     void HandleMidiEvent(int status, int note, int velocity) override
     {
         events.push_back({status, note, velocity});
+    }
+    // Keys the view shows down after the events it was given.
+    std::set<int> LitKeys() const
+    {
+        std::set<int> lit;
+        for (const Event& e : events) {
+            if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
+                lit.insert(e.note);
+            else
+                lit.erase(e.note);
+        }
+        return lit;
     }
     std::vector<Event> events;
 };
