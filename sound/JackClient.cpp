@@ -307,8 +307,13 @@ void JackClient::DrainMidi()
 {
     std::vector<unsigned char> bytes;
     uint32_t size = 0;
+    // An event is taken only once the real-time thread has written all of it: its length
+    // may be readable before its bytes are.
     while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
-        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(&size), sizeof(size));
+        jack_ringbuffer_peek(Ring(midiRing_), reinterpret_cast<char*>(&size), sizeof(size));
+        if (jack_ringbuffer_read_space(Ring(midiRing_)) < sizeof(size) + size)
+            break; // the writer wakes us again when it is done
+        jack_ringbuffer_read_advance(Ring(midiRing_), sizeof(size));
         bytes.resize(size);
         jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
         if (midiHandler_)

@@ -2,6 +2,7 @@
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
 // its own.
+#include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
 
@@ -19,7 +20,6 @@
 #include <QWidget>
 
 #include <jack/jack.h>
-#include <rtmidi/RtMidi.h>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,13 @@
 #include <unistd.h>
 
 namespace {
+
+// JACK puts a new connection into its graph at a later cycle: a note sent at once may find it
+// not there yet.
+void LetTheConnectionSettle()
+{
+    QTest::qWait(100);
+}
 
 Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
 {
@@ -66,8 +73,7 @@ protected:
 TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
 {
     const std::string portName = "HV Test Keys";
-    RtMidiOut out(RtMidi::UNIX_JACK, "HVTestSender");
-    out.openVirtualPort(portName);
+    JackTestSender out("HVTestSender", portName);
 
     SoundEngine engine(SoundEngine::Output::Offline);
     Prefs prefs;
@@ -90,9 +96,10 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
 
     const std::vector<unsigned char> on{0x90, 60, 100};
     const std::vector<unsigned char> off{0x80, 60, 0};
-    out.sendMessage(&on);
+    LetTheConnectionSettle();
+    out.Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 1; }, 5000));
-    out.sendMessage(&off);
+    out.Send(off);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
     EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 60, 100}, {0x80, 60, 0}}));
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "128 , 60 , 0");
@@ -110,8 +117,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     RecordingSink keyboard;
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
 
-    RtMidiOut out(RtMidi::UNIX_JACK, "HVTestLate");
-    out.openVirtualPort("HV Late Keys");
+    JackTestSender out("HVTestLate", "HV Late Keys");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0; }, 4000))
         << midi.MidiInputDeviceName.join(" | ").toStdString();
 
@@ -123,7 +129,8 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     ASSERT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
 
     const std::vector<unsigned char> on{0x91, 64, 90};
-    out.sendMessage(&on);
+    LetTheConnectionSettle();
+    out.Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
     EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
 }
@@ -147,8 +154,7 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
 
 TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 {
-    RtMidiOut out(RtMidi::UNIX_JACK, "HVTestSysEx");
-    out.openVirtualPort("HV SysEx Keys");
+    JackTestSender out("HVTestSysEx", "HV SysEx Keys");
     SoundEngine engine(SoundEngine::Output::Offline);
     Prefs prefs;
     prefs.Pref_MD_LastMidiDeviceUsed = -1;
@@ -164,8 +170,9 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 
     const std::vector<unsigned char> unterminated{0xF0, 0x01, 0x02, 0xF7, 0x90, 0x34, 0x64};
     const std::vector<unsigned char> next{0x90, 60, 100};
-    out.sendMessage(&unterminated);
-    out.sendMessage(&next);
+    LetTheConnectionSettle();
+    out.Send(unterminated);
+    out.Send(next);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
     EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 0x34, 0x64}, {0x90, 60, 100}}));
 }
@@ -182,8 +189,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     ASSERT_TRUE(server.Start());
 
     const QString source = "HVTestRestart:HV Keys";
-    auto sender = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "HVTestRestart");
-    sender->openVirtualPort("HV Keys");
+    auto sender = std::make_unique<JackTestSender>("HVTestRestart", "HV Keys");
     SoundEngine engine(SoundEngine::Output::Audio);
     const bool jackAudio = engine.AudioDriver() == "jack";
     QSignalSpy notices(&engine, &SoundEngine::serverNotice);
@@ -197,7 +203,8 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
     ASSERT_EQ(midi.SourceName(), source);
     const std::vector<unsigned char> on{0x90, 60, 100};
-    sender->sendMessage(&on);
+    LetTheConnectionSettle();
+    sender->Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 5000));
 
     server.Stop();
@@ -211,8 +218,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     sender.reset();
 
     ASSERT_TRUE(server.Start());
-    sender = std::make_unique<RtMidiOut>(RtMidi::UNIX_JACK, "HVTestRestart");
-    sender->openVirtualPort("HV Keys");
+    sender = std::make_unique<JackTestSender>("HVTestRestart", "HV Keys");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))); }, 10000))
         << midi.MidiInputDeviceName.join(" | ").toStdString();
@@ -224,7 +230,8 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
         EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
     }
     const std::vector<unsigned char> again{0x90, 62, 100};
-    sender->sendMessage(&again);
+    LetTheConnectionSettle();
+    sender->Send(again);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{62}; }, 5000));
     EXPECT_LE(notices.count(), 1);
     sender.reset();

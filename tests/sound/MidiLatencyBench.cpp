@@ -1,6 +1,7 @@
 // Latency from a note-on sent through JACK to the keyboard view's repaint request, over
 // 1,000 notes (median and 99th percentile), and the audio period of the sound engine.
 // Runs its own JACK dummy server under a name of its own and stops it by its PID.
+#include "JackTestSender.h"
 #include "PrivateJackServer.h"
 
 #include "settings/Prefs.h"
@@ -18,7 +19,6 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
-#include <rtmidi/RtMidi.h>
 
 #include <algorithm>
 #include <chrono>
@@ -51,8 +51,7 @@ QString g_server;
 
 void BM_MidiInToRepaintRequest(benchmark::State& state)
 {
-    RtMidiOut out(RtMidi::UNIX_JACK, "HVBenchSender");
-    out.openVirtualPort("HV Bench Keys");
+    JackTestSender out("HVBenchSender", "HV Bench Keys");
 
     SoundEngine audio(SoundEngine::Output::Audio);
     Prefs prefs;
@@ -69,6 +68,11 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
     QWidget window;
     RepaintingSink sink;
     midi.MD_ShowMidiContainer(&window, &sink, [] { return 1; });
+    // JACK puts a new connection into its graph at a later cycle: a note sent at once may
+    // find it not there yet.
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
 
     std::vector<double> micros;
     for (auto _ : state) {
@@ -81,7 +85,7 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
             QTimer::singleShot(1000, &loop, &QEventLoop::quit);
             const int before = sink.count;
             const auto sent = Clock::now();
-            out.sendMessage(&on);
+            out.Send(on);
             if (sink.count == before)
                 loop.exec();
             sink.loop = nullptr;
@@ -90,7 +94,7 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
                 return;
             }
             micros.push_back(std::chrono::duration<double, std::micro>(sink.received - sent).count());
-            out.sendMessage(&off);
+            out.Send(off);
             QEventLoop drain;
             sink.loop = &drain;
             QTimer::singleShot(1000, &drain, &QEventLoop::quit);

@@ -21,7 +21,7 @@ public:
     bool Start()
     {
         jackd_.setProcessChannelMode(QProcess::MergedChannels);
-        jackd_.start(QStringLiteral("jackd"), {"-n", name_, "-r", "-d", "dummy", "-r", "48000", "-p", "128"});
+        jackd_.start(QStringLiteral("jackd"), {"-n", name_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "128"});
         if (!jackd_.waitForStarted(5000))
             return false;
         QProcess wait;

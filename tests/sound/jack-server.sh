@@ -25,7 +25,7 @@ stop() {
 case $cmd in
 start)
     stop # a server left over by an interrupted run of this build
-    setsid jackd -n "$name" -r -d dummy </dev/null >"$pidfile.log" 2>&1 &
+    setsid jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
     echo $! >"$pidfile"
     if ! jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
         echo "JACK server $name did not start:" >&2
