@@ -11,6 +11,7 @@
 #include "sound/Midi_Framework.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/SoundEngine.h"
+#include "sound/SoundStrings.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 
@@ -152,6 +153,36 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
 }
 
+// Points JACK clients of this process at a server of the test's own while it lives.
+class OwnServer {
+public:
+    explicit OwnServer(PrivateJackServer& server)
+        : kept_(qgetenv("JACK_DEFAULT_SERVER"))
+    {
+        qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
+    }
+    ~OwnServer() { qputenv("JACK_DEFAULT_SERVER", kept_); }
+
+private:
+    QByteArray kept_;
+};
+
+TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)
+{
+    PrivateJackServer server(QStringLiteral("hvnoplay_%1").arg(getpid()), {"-P", "0"});
+    OwnServer own(server);
+    ASSERT_TRUE(server.Start());
+    SoundEngine engine(SoundEngine::Output::Audio);
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    QSignalSpy notices(&engine, &SoundEngine::silentNotice);
+    QTest::qWait(50);
+    EXPECT_FALSE(engine.IsAudible());
+    ASSERT_EQ(notices.count(), 1);
+    EXPECT_EQ(notices.first().first().toString(), SoundStrings::kNoPlaybackPort());
+    EXPECT_EQ(JackPorts("^Harmovia"), (QStringList{"Harmovia:left", "Harmovia:right"}));
+}
+
 TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 {
     JackTestSender out("HVTestSysEx", "HV SysEx Keys");
@@ -179,13 +210,8 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 
 TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
 {
-    const QByteArray fixtureServer = qgetenv("JACK_DEFAULT_SERVER");
     PrivateJackServer server(QStringLiteral("hvrestart_%1").arg(getpid()));
-    qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
-    struct Restore {
-        QByteArray value;
-        ~Restore() { qputenv("JACK_DEFAULT_SERVER", value); }
-    } restore{fixtureServer};
+    OwnServer own(server);
     ASSERT_TRUE(server.Start());
 
     const QString source = "HVTestRestart:HV Keys";
