@@ -16,7 +16,8 @@ int main(int argc, char* argv[])
     // Before any library starts a thread: never start a JACK server behind the user's back,
     // and let the sound server list the audio client by the application's name.
     setenv("JACK_NO_START_SERVER", "1", 1);
-    setenv("PULSE_PROP_application.name", "Harmovia", 0);
+    // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
+    setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
     App app(argc, argv);
     AppShell shell(app);
     MenuCommands::Bind(shell);
