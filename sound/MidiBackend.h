@@ -1,6 +1,6 @@
 // What MIDI input needs of the system's MIDI service: one client with one input port, the
 // list of sources, connecting the port to one source at a time, and the received bytes.
-// RtMidiBackend is the real one; tests may put their own in its place.
+// RtMidiBackend (ALSA) and JackMidiBackend are the real ones; tests may put their own in its place.
 #pragma once
 
 #include <QObject>

@@ -33,7 +33,7 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
         factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
             if (!hv::AlsaSequencerPresent() && hv::JackServerRunning())
                 return std::make_unique<JackMidiBackend>(engine.Jack());
-            return std::make_unique<RtMidiBackend>(RtMidiBackend::Api::Alsa);
+            return std::make_unique<RtMidiBackend>();
         };
     }
     poll_.setInterval(kPollMs);

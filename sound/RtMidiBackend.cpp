@@ -1,7 +1,6 @@
 #include "sound/RtMidiBackend.h"
 
 #include "sound/AlsaDevices.h"
-#include "sound/JackServer.h"
 
 #include <QMetaObject>
 
@@ -22,9 +21,8 @@ void MessageCallback(double, std::vector<unsigned char>* message, void* user)
 
 } // namespace
 
-RtMidiBackend::RtMidiBackend(Api api, QObject* parent)
+RtMidiBackend::RtMidiBackend(QObject* parent)
     : MidiBackend(parent)
-    , api_(api)
 {
 }
 
@@ -52,28 +50,18 @@ int RtMidiBackend::Open(const QString& clientName, const QString& portName)
 {
     Close();
     portName_ = portName;
-    std::vector<std::pair<RtMidi::Api, const char*>> apis;
-    if (api_ != Api::Jack && hv::AlsaSequencerPresent())
-        apis.emplace_back(RtMidi::LINUX_ALSA, "ALSA");
-    // JACK only with a server running: the application never starts one.
-    if (api_ != Api::Alsa && hv::JackServerRunning())
-        apis.emplace_back(RtMidi::UNIX_JACK, "JACK");
-    for (const auto& [api, name] : apis) {
-        try {
-            in_ = std::make_unique<RtMidiIn>(api, clientName.toStdString());
-        } catch (const RtMidiError&) {
-            continue; // ALSA throws when there is no sequencer device
-        }
-        apiName_ = QString::fromLatin1(name);
-        break;
-    }
-    if (!in_)
+    if (!hv::AlsaSequencerPresent())
         return kClientInitFailed;
+    try {
+        in_ = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, clientName.toStdString());
+    } catch (const RtMidiError&) {
+        return kClientInitFailed; // no usable sequencer device
+    }
 
     ClearError();
     in_->setErrorCallback(ErrorCallback, this);
     in_->setCallback(MessageCallback, this);
-    // The port exists, unconnected, as soon as MIDI input opens. JACK without a server fails here.
+    // The port exists, unconnected, as soon as MIDI input opens.
     in_->openVirtualPort(portName_.toStdString());
     if (LastError() != 0)
         return kPortOpenFailed;

@@ -1,5 +1,6 @@
-// MIDI input through RtMidi: the ALSA sequencer first, JACK when ALSA is not there.
-// RtMidi reads on its own thread; each message is copied and handed to the owner's thread.
+// MIDI input through RtMidi's ALSA sequencer back end (JACK MIDI is read by the application's
+// own JACK client). RtMidi reads on its own thread; each message is copied and handed to the
+// owner's thread.
 #pragma once
 
 #include "sound/MidiBackend.h"
@@ -12,11 +13,10 @@ class RtMidiIn;
 class RtMidiBackend : public MidiBackend {
     Q_OBJECT
 public:
-    enum class Api { Auto, Alsa, Jack };
     // Codes of RtMidi's errors: kRtMidiErrorBase - the error type (all at or below -1000).
     static constexpr int kRtMidiErrorBase = -1000;
 
-    explicit RtMidiBackend(Api api = Api::Auto, QObject* parent = nullptr);
+    explicit RtMidiBackend(QObject* parent = nullptr);
     ~RtMidiBackend() override;
 
     int Open(const QString& clientName, const QString& portName) override;
@@ -27,9 +27,6 @@ public:
     QString ConnectedSource() const override { return connected_; }
     void Close() override;
 
-    // "ALSA" or "JACK" once open.
-    QString ApiName() const { return apiName_; }
-
     // Called by RtMidi (error callback, input thread); public only for those C callbacks.
     void OnError(int type);
     void OnMessage(const std::vector<unsigned char>& bytes);
@@ -37,10 +34,8 @@ public:
 private:
     void ClearError() { lastError_.store(0); }
 
-    Api api_;
     std::unique_ptr<RtMidiIn> in_;
     QString portName_;
-    QString apiName_;
     QString connected_;
     std::atomic<int> lastError_{0};
 };
