@@ -10,7 +10,7 @@ packages=(
   pulseaudio pulseaudio-utils
   libsqlcipher-dev
   libfluidsynth-dev timgm6mb-soundfont
-  librtmidi-dev jackd2 libjack-jackd2-dev
+  librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
 )

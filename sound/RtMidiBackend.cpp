@@ -1,5 +1,6 @@
 #include "sound/RtMidiBackend.h"
 
+#include "sound/AlsaAnnounceWatch.h"
 #include "sound/AlsaDevices.h"
 
 #include <QMetaObject>
@@ -65,6 +66,12 @@ int RtMidiBackend::Open(const QString& clientName, const QString& portName)
     in_->openVirtualPort(portName_.toStdString());
     if (LastError() != 0)
         return kPortOpenFailed;
+    // Sources followed from the sequencer's announcements; without them the owner polls.
+    auto watch = std::make_unique<AlsaAnnounceWatch>();
+    if (watch->Open()) {
+        announcements_ = std::move(watch);
+        connect(announcements_.get(), &AlsaAnnounceWatch::changed, this, &MidiBackend::sourcesChanged);
+    }
     return 0;
 }
 
@@ -125,6 +132,7 @@ void RtMidiBackend::Close()
 {
     if (!in_)
         return;
+    announcements_.reset();
     in_->cancelCallback();
     in_->closePort();
     in_.reset();

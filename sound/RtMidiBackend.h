@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+class AlsaAnnounceWatch;
 class RtMidiIn;
 
 class RtMidiBackend : public MidiBackend {
@@ -26,6 +27,7 @@ public:
     int LastError() const override { return lastError_.load(); }
     QString ConnectedSource() const override { return connected_; }
     void Close() override;
+    bool NotifiesSourceChanges() const override { return announcements_ != nullptr; }
 
     // Called by RtMidi (error callback, input thread); public only for those C callbacks.
     void OnError(int type);
@@ -35,6 +37,7 @@ private:
     void ClearError() { lastError_.store(0); }
 
     std::unique_ptr<RtMidiIn> in_;
+    std::unique_ptr<AlsaAnnounceWatch> announcements_;
     QString portName_;
     QString connected_;
     std::atomic<int> lastError_{0};

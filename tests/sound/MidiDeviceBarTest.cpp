@@ -4,12 +4,14 @@
 
 #include "platform/Texts.h"
 #include "settings/Prefs.h"
-#include "sound/MidiCCWithDevice.h"
-#include "sound/Midi_Framework.h"
-#include "sound/NotePlayer.h"
+#include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/JackServer.h"
+#include "sound/MidiCCWithDevice.h"
+#include "sound/Midi_Framework.h"
+#include "sound/NotePlayer.h"
+#include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "sound/wMidiDevice.h"
@@ -19,7 +21,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QSignalSpy>
 #include <QTreeWidget>
+
+#include <rtmidi/RtMidi.h>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +323,20 @@ TEST(SoundServices, LaunchOpensMidiOnlyWhenAskedAndQuitKeepsTheStoredSource)
         EXPECT_EQ(prefs.Pref_MD_LastMidiDeviceUsed, asked ? 0 : 1);
         services.CloseMetronomeVoice();
     }
+}
+
+TEST(RtMidiBackend, ANewAlsaSourceIsAnnouncedWithoutPolling)
+{
+    if (!hv::AlsaSequencerPresent())
+        GTEST_SKIP() << "no ALSA sequencer on this machine";
+    RtMidiBackend backend;
+    ASSERT_EQ(backend.Open("Harmovia", "HV In"), 0);
+    ASSERT_TRUE(backend.NotifiesSourceChanges());
+    QSignalSpy changes(&backend, &MidiBackend::sourcesChanged);
+    RtMidiOut out(RtMidi::LINUX_ALSA, "HVTestAnnounce");
+    out.openVirtualPort("Keys");
+    EXPECT_TRUE(changes.wait(2000));
+    EXPECT_TRUE(backend.SourceNames().join('|').contains("HVTestAnnounce"));
 }
 
 TEST(JackMidiBackend, WithoutAJackServerNoneIsStartedAndTheClientFails)
