@@ -14,8 +14,12 @@
 
 #include <fluidsynth.h>
 
+#include "theory/Numbers.h"
+
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -107,7 +111,6 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
     fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
     fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
-    fluid_settings_setnum(settings_.get(), "synth.gain", kGain);
     fluid_settings_setstr(settings_.get(), "audio.jack.id", "Harmovia");
     soundFontPath_ = FindSoundFont();
     CreateSynth();
@@ -142,6 +145,41 @@ void SoundEngine::CreateSynth()
         soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
     if (soundFontId_ == FLUID_FAILED)
         soundFontId_ = -1;
+    if (soundFontId_ >= 0)
+        MatchLevel();
+}
+
+void SoundEngine::MatchLevel()
+{
+    // Measured offline before any output plays it, dry: with the effects off nothing of the
+    // note stays in their delay lines once its voice is killed.
+    constexpr int kNote = 60;
+    constexpr int kVelocity = 100;
+    constexpr double kSeconds = 0.3;
+    constexpr int kBlock = 256;
+    fluid_synth_set_gain(synth_.get(), 1.0f);
+    fluid_synth_reverb_on(synth_.get(), -1, 0);
+    fluid_synth_chorus_on(synth_.get(), -1, 0);
+    fluid_synth_program_select(synth_.get(), 0, soundFontId_, 0, 0);
+    fluid_synth_noteon(synth_.get(), 0, kNote, kVelocity);
+    std::vector<float> block(size_t(kBlock) * 2);
+    float peak = 0.0f;
+    for (int done = 0; done < hv::Int(sampleRate_ * kSeconds); done += kBlock) {
+        fluid_synth_write_float(synth_.get(), kBlock, block.data(), 0, 2, block.data(), 1, 2);
+        for (float sample : block)
+            peak = std::max(peak, std::fabs(sample));
+    }
+    fluid_synth_all_sounds_off(synth_.get(), -1);
+    fluid_synth_write_float(synth_.get(), kBlock, block.data(), 0, 2, block.data(), 1, 2);
+    fluid_synth_system_reset(synth_.get());
+    fluid_synth_reverb_on(synth_.get(), -1, 1);
+    fluid_synth_chorus_on(synth_.get(), -1, 1);
+    // A soundfont whose piano is silent keeps FluidSynth's own gain.
+    constexpr float kDefaultGain = 0.2f;
+    float gain = kDefaultGain;
+    if (peak > 1e-6f)
+        gain = std::clamp(float(std::pow(10.0, kReferencePeakDbfs / 20.0) / peak), 0.05f, 10.0f);
+    fluid_synth_set_gain(synth_.get(), gain);
 }
 
 JackClient& SoundEngine::Jack()

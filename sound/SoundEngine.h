@@ -29,9 +29,10 @@ public:
     // Four General MIDI blocks of sixteen, so that players never share a channel in normal use.
     // The tenth channel of each block is a percussion channel.
     static constexpr int kChannelCount = 64;
-    // Synthesiser gain: a single note at velocity 100 peaks near -12 dBFS and a four-note
-    // chord at 127 stays below full scale.
-    static constexpr double kGain = 1.8;
+    // Level of middle C on the piano at velocity 100, to which the gain is matched for the
+    // soundfont in use: soundfonts differ by 5 dB and more, and at this level a four-note chord
+    // at velocity 127 stays below full scale.
+    static constexpr double kReferencePeakDbfs = -14.0;
 
     explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr);
     ~SoundEngine() override;
@@ -100,6 +101,7 @@ private:
     void OpenAudio();
     bool OpenJackAudio();
     void CreateSynth();
+    void MatchLevel();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
 
