@@ -269,7 +269,7 @@ int SoundEngine::LeaseChannel(int instrument)
     int channel = kPercussionChannel;
     if (instrument != kDrumKit) {
         // A free melodic channel first, then one already on the same instrument, then the
-        // least used: only more than sixty players at once share channels.
+        // least used: more than fifteen players at once share channels.
         int best = -1;
         auto rank = [&](int ch) { return std::pair(programs_[ch] == instrument ? 0 : 1, leases_[ch]); };
         for (int ch = 0; ch < kChannelCount; ++ch) {

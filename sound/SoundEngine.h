@@ -26,9 +26,10 @@ public:
     // General MIDI drum kit as an instrument number (program numbers count from 1).
     static constexpr int kDrumKit = 16385;
     static constexpr int kPercussionChannel = 9;
-    // Four General MIDI blocks of sixteen, so that players never share a channel in normal use.
-    // The tenth channel of each block is a percussion channel.
-    static constexpr int kChannelCount = 64;
+    // One General MIDI block: FluidSynth 2.3's MIDI file player keeps a table of sixteen
+    // channels and writes past it on a synthesiser with more. The tenth channel of each block
+    // of sixteen is a percussion channel.
+    static constexpr int kChannelCount = 16;
     // Level of middle C on the piano at velocity 100, to which the gain is matched for the
     // soundfont in use: soundfonts differ by 5 dB and more, and at this level a four-note chord
     // at velocity 127 stays below full scale.

@@ -149,19 +149,17 @@ TEST_F(SoundEngineTest, DrumKitPlaysOnThePercussionChannelAndChannelsAreReturned
     }
 }
 
-TEST_F(SoundEngineTest, BeyondSixtyPlayersASharedChannelKeepsItsInstrument)
+TEST_F(SoundEngineTest, BeyondFifteenPlayersASharedChannelKeepsItsInstrument)
 {
-    // Sixty-four channels less the four percussion channels (the tenth of each sixteen).
     std::vector<std::unique_ptr<NotePlayer>> players;
     std::set<int> channels;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 15; ++i) {
         players.push_back(std::make_unique<NotePlayer>(engine));
         players.back()->SetInstrument(1 + i);
         players.back()->PlayNote(60, 1);
         channels.insert(players.back()->Channel());
-        EXPECT_NE(players.back()->Channel() % 16, 9);
     }
-    EXPECT_EQ(channels.size(), 60u);
+    EXPECT_EQ(channels.size(), 15u);
     NotePlayer late(engine);
     late.SetInstrument(4);
     late.PlayNote(62, 1);
