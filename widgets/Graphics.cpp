@@ -18,7 +18,7 @@ unsigned RgbFromColor(const QColor& colour)
     return (unsigned(colour.red()) << 16) | (unsigned(colour.green()) << 8) | unsigned(colour.blue());
 }
 
-QFont FontNamed(const QString& name, int points, bool bold, bool italic, bool underline)
+QFont FontNamed(const QString& name, int pixels, bool bold, bool italic, bool underline)
 {
     QFont font;
     if (name.isEmpty() || name == QLatin1String("System"))
@@ -27,8 +27,8 @@ QFont FontNamed(const QString& name, int points, bool bold, bool italic, bool un
         font = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
     else
         font = QFont(name);
-    if (points > 0)
-        font.setPointSize(points);
+    if (pixels > 0)
+        font.setPixelSize(pixels);
     font.setBold(bold);
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -88,12 +88,14 @@ void Graphics::applyFont()
 
 void Graphics::SetTextFont(const QString& name)
 {
-    const int size = font_.pointSize();
+    const int points = font_.pointSize();
     const int pixels = font_.pixelSize();
     const bool b = font_.bold(), i = font_.italic(), u = font_.underline();
-    font_ = hv::FontNamed(name, size, b, i, u);
-    if (size <= 0 && pixels > 0)
+    font_ = hv::FontNamed(name, 0, b, i, u);
+    if (pixels > 0)
         font_.setPixelSize(pixels);
+    else if (points > 0)
+        font_.setPointSize(points);
     applyFont();
 }
 

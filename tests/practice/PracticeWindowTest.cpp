@@ -1,6 +1,7 @@
 // The practice window: opened from the Practice command beside the main window, at most once,
 // with its controls at their places; its tempo and place stored when it closes and restored.
 #include "PracticeFixture.h"
+#include "support/TextFits.h"
 
 #include "platform/GeneralUtilities.h"
 #include "platform/Strings.h"
@@ -78,6 +79,17 @@ TEST_F(PracticeTest, ControlsAsBuilt)
     EXPECT_EQ(w->PopArrow1()->Facing, 0);
     EXPECT_FALSE(w->IsRunning());
     EXPECT_EQ(w->EditField1()->text(), QStringLiteral("60"));
+}
+
+// Every text at its full length, with the tap pad hidden and shown: the labels are sized for
+// texts drawn in pixels, and a text drawn larger loses its end ("Time Signature : ").
+TEST_F(PracticeTest, EveryTextFitsItsControl)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    EXPECT_EQ(hv::test::ControlsWithCutText(*w), "");
+    w->PopArrow1()->PressAt(5, 5);
+    ASSERT_TRUE(w->PadShown());
+    EXPECT_EQ(hv::test::ControlsWithCutText(*w), "");
 }
 
 TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
