@@ -69,8 +69,9 @@ void HttpGet::OnReadyRead()
         return;
     status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray piece = reply_->readAll();
-    // The body of a redirect is not the file.
-    if (status_ >= 300 && status_ < 400)
+    // No status: the server never answered (refused, unreachable), which the end reports as
+    // such. The body of a redirect is not the file.
+    if (status_ == 0 || (status_ >= 300 && status_ < 400))
         return;
     if (status_ < 200 || status_ >= 300) {
         Fail(Failure::Status);

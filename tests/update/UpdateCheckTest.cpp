@@ -3,6 +3,8 @@
 #include "UpdateFixture.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
@@ -105,6 +107,20 @@ TEST_F(UpdateFixture, ErrorStatusIsAFailureThatOnlyAnAskedCheckReports)
         delete box;
         EXPECT_EQ(prefs.Pref_LastDayCheck, kOldCheck);
     }
+}
+
+TEST_F(UpdateFixture, AServerNobodyAnswersForIsReportedAsUnreachable)
+{
+    // A refused connection brings no HTTP status at all: there is no error code to report.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    siteRoot = QUrl(QStringLiteral("http://127.0.0.1:%1/hvupdate/").arg(closed.serverPort()));
+    closed.close();
+
+    EXPECT_EQ(RunCheck(true), Outcome::Failed);
+    auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->informativeText().toStdString(), "The server could not be reached.");
 }
 
 TEST_F(UpdateFixture, StalledServerEndsInATimeOut)

@@ -41,7 +41,7 @@ protected:
     UpdateCheck& Check(const QString& appVersion = QStringLiteral("1.2"))
     {
         UpdateCheck::Setup setup;
-        setup.siteRoot = server.Root();
+        setup.siteRoot = siteRoot.isValid() ? siteRoot : server.Root();
         setup.appVersion = appVersion;
         setup.prefs = &prefs;
         setup.frontMessageTimer = [this] { return &messageTimer; };
@@ -77,6 +77,7 @@ protected:
 
     TestHttpServer server;
     QTemporaryDir desktop;
+    QUrl siteRoot; // the loopback server's when left empty
     Prefs prefs;
     QTimer messageTimer;
     UpdateSite::Limits limits;
