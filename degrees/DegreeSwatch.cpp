@@ -1,5 +1,7 @@
 #include "degrees/DegreeSwatch.h"
 
+#include "keyboard/KeyColours.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,11 @@ DegreeSwatch::DegreeSwatch(int degree, QWidget* parent)
 void DegreeSwatch::SetFillColor(const QColor& colour)
 {
     fill_ = colour;
+    // The number in black or white, as the keyboard's marker titles, so that it reads on the
+    // dark degree colours (blue, dark grey, brown) too.
+    QPalette p = number_->palette();
+    p.setColor(QPalette::WindowText, hv::MarkerTextColour(colour));
+    number_->setPalette(p);
     update();
 }
 

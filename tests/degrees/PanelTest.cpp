@@ -19,6 +19,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 class FakeDialogs : public hv::PrintDialogs {
@@ -286,6 +289,35 @@ TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
     QTest::mouseClick(panel.CBCustom(7), Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_FALSE(window.suggestionVisible);
     EXPECT_TRUE(window.suggestion.isEmpty());
+}
+
+// The contrast ratio of two colours by their relative luminance (1 the same, 21 black on white).
+static double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(DegreeSwatchLook, NumberReadsOnDarkAndLightDegreeColours)
+{
+    // The factory's blue, dark grey and brown as well as its yellow and light grey.
+    for (const QColor fill : {QColor(0x00, 0x00, 0xFF), QColor(0x66, 0x66, 0x66), QColor(0x80, 0x40, 0x00),
+                              QColor(0xFF, 0xFF, 0x00), QColor(0xCC, 0xCC, 0xCC)}) {
+        DegreeSwatch swatch(6, nullptr);
+        swatch.resize(35, 30);
+        swatch.SetFillColor(fill);
+        const QImage image = swatch.grab().toImage();
+        double best = 1;
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = 2; x < image.width() - 2; ++x)
+                best = std::max(best, ContrastRatio(image.pixelColor(x, y), fill));
+        }
+        EXPECT_GE(best, 4.5) << fill.name().toStdString();
+    }
 }
 
 TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
