@@ -29,8 +29,11 @@ ErrWin::ErrWin(QWidget* parent)
     QFont font = this->font();
     font.setPointSize(11);
 
+    // The message's three wrapped lines fit its 43-pixel height only in a font sized in pixels.
+    QFont messageFont = font;
+    messageFont.setPixelSize(11);
     StaticText2 = new QLabel(hv::WithLineBreaks(kErrorText()), this);
-    StaticText2->setFont(font);
+    StaticText2->setFont(messageFont);
     StaticText2->setWordWrap(true);
     StaticText2->setFixedSize(560, 43);
     StaticText2->setTextInteractionFlags(Qt::NoTextInteraction);

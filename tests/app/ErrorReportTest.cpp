@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixture.h"
+#include "support/TextFits.h"
 
 namespace {
 
@@ -50,6 +51,18 @@ TEST_F(ErrorReportTest, ErrorReportSystemLine)
     for (const auto& [osRelease, kernel, expected] : cases)
         EXPECT_EQ(mErr::SystemText(osRelease, kernel), expected) << osRelease.toStdString();
     EXPECT_TRUE(mErr::GetSystem().startsWith(QStringLiteral("Linux ")));
+}
+
+TEST_F(ErrorReportTest, TheMessageAboveTheReportShowsAllItsLines)
+{
+    // The message wraps to three lines in its 560 x 43 label; drawn larger, its first and
+    // last lines were cut.
+    QPointer<ErrWin> window;
+    ErrWin* report = mErr::Display(window, QStringLiteral("L"), QStringLiteral("Report"), {});
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->StaticText2->size(), QSize(560, 43));
+    EXPECT_EQ(hv::test::ControlsWithCutText(*report), "");
+    delete report;
 }
 
 TEST_F(ErrorReportTest, ErrorReportOneWindowReusedAndClipboardHoldsTheSameText)

@@ -16,8 +16,8 @@
 
 namespace hv::test {
 
-// The controls under root whose text is wider than the room they give it, one "; " each
-// (empty when every text fits).
+// The shown controls under root (a page not in front is not laid out yet) whose text is wider
+// (or, wrapped, taller) than the room they give it, one "; " each (empty when every text fits).
 inline std::string ControlsWithCutText(const QWidget& root)
 {
     QStringList cut;
@@ -28,15 +28,22 @@ inline std::string ControlsWithCutText(const QWidget& root)
                    .arg(room);
     };
     for (const QLabel* label : root.findChildren<QLabel*>()) {
-        if (label->text().isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText)
+        if (label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->isVisibleTo(&root))
             continue;
+        // A label of several lines must be tall enough for all of them at its width.
+        if (label->wordWrap()) {
+            const int need = label->heightForWidth(label->width());
+            if (need > label->height())
+                report(label, label->text(), need, label->height());
+            continue;
+        }
         const int need = label->fontMetrics().horizontalAdvance(label->text());
         const int room = label->contentsRect().width() - 2 * label->margin();
         if (need > room)
             report(label, label->text(), need, room);
     }
     for (const QAbstractButton* button : root.findChildren<QAbstractButton*>()) {
-        if (button->text().isEmpty())
+        if (button->text().isEmpty() || !button->isVisibleTo(&root))
             continue;
         // Check boxes and radio buttons need their indicator beside the text; a push button
         // keeps the room inside its bevel.
