@@ -191,6 +191,7 @@ void WTools::CreateControls()
     tapingCanvas1_ = new TapingCanvas(this);
     tapingCanvas1_->setObjectName("TapingCanvas1");
     Place(tapingCanvas1_, this, 576, 173, 230, 80);
+    ShowPadControls(false);
 
     // The folder is asked afresh at each use: the launch may not have made it.
     SoundServices* sound = app_.Sound();
@@ -325,6 +326,15 @@ void WTools::PopArrow1_MouseDown()
     tapingCanvas1_->move(show ? kPadShownLeft : kPadHiddenLeft, tapingCanvas1_->y());
     btnBPMReset_->move(show ? kPadShownLeft : kPadHiddenLeft, btnBPMReset_->y());
     btnBPMUse_->move(show ? kUseShownLeft : kUseHiddenLeft, btnBPMUse_->y());
+    ShowPadControls(show);
+}
+
+// Beyond the window's edge the pad's buttons would still take the focus from Tab, and Space
+// would press a button that nobody sees; hidden, they are out of the focus chain.
+void WTools::ShowPadControls(bool show)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{tapingCanvas1_, btnBPMReset_, btnBPMUse_})
+        control->setVisible(show);
 }
 
 void WTools::BtnBPMUse_Action()

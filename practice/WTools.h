@@ -91,6 +91,7 @@ private:
     void PushButton1_Action();
     void UpDownArrows1_Step(int step);
     void PopArrow1_MouseDown();
+    void ShowPadControls(bool show);
     void MetroSndSlider_TheValueChanged();
     void BtnBPMUse_Action();
     void BtnBPMReset_Action();

@@ -74,6 +74,32 @@ TEST(TapTempo, KeepsTheLatest26TapsSoAPauseWashesOut)
     EXPECT_EQ(t.Moyenne(), 120);
 }
 
+// The controls that Tab can reach, in the window's focus chain.
+static QList<QWidget*> TabStops(QWidget* window)
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
+            stops << w;
+    }
+    return stops;
+}
+
+TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
+{
+    // The hidden pad and its buttons wait beyond the window's right edge: Tab must not land on
+    // a button that nobody can see, where Space would press it.
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    for (bool shown : {false, true}) {
+        if (shown)
+            w->PopArrow1()->PressAt(5, 5);
+        ASSERT_EQ(w->PadShown(), shown);
+        for (QWidget* stop : TabStops(w))
+            EXPECT_TRUE(w->rect().contains(InWindow(stop))) << stop->objectName().toStdString() << " pad shown " << shown;
+        EXPECT_EQ(TabStops(w).contains(w->BtnBPMUse()), shown);
+    }
+}
+
 TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
