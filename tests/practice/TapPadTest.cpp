@@ -1,6 +1,7 @@
 // The tap-tempo pad: the average over the latest 26 taps, the tempo line's three forms, Use
 // and Reset, and the triangle that shows and hides the pad by moving the window's lower part.
 #include "PracticeFixture.h"
+#include "support/TabStops.h"
 
 #include "practice/TapTempo.h"
 #include "practice/TapingCanvas.h"
@@ -74,17 +75,6 @@ TEST(TapTempo, KeepsTheLatest26TapsSoAPauseWashesOut)
     EXPECT_EQ(t.Moyenne(), 120);
 }
 
-// The controls that Tab can reach, in the window's focus chain.
-static QList<QWidget*> TabStops(QWidget* window)
-{
-    QList<QWidget*> stops;
-    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window))
-            stops << w;
-    }
-    return stops;
-}
-
 TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
 {
     // The hidden pad and its buttons wait beyond the window's right edge: Tab must not land on
@@ -94,9 +84,8 @@ TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
         if (shown)
             w->PopArrow1()->PressAt(5, 5);
         ASSERT_EQ(w->PadShown(), shown);
-        for (QWidget* stop : TabStops(w))
-            EXPECT_TRUE(w->rect().contains(InWindow(stop))) << stop->objectName().toStdString() << " pad shown " << shown;
-        EXPECT_EQ(TabStops(w).contains(w->BtnBPMUse()), shown);
+        EXPECT_EQ(hv::test::TabStopsOutside(w), "") << "pad shown " << shown;
+        EXPECT_EQ(hv::test::TabStops(w).contains(w->BtnBPMUse()), shown);
     }
 }
 
