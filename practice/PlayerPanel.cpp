@@ -265,8 +265,13 @@ void PlayerPanel::SndSlider_TheValueChanged()
 void PlayerPanel::BevelButton2_Action()
 {
     const QString folder = Folder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QUrl url = QUrl::fromLocalFile(folder);
+    const bool shown = openFolder_ ? openFolder_(url) : QDesktopServices::openUrl(url);
+    // Without a file manager the button would do nothing at all: the folder's place is said.
+    if (!shown)
+        ShowNotice(PlayerStrings::kFolderNotShown() + QDir::toNativeSeparators(folder));
 }
 
 void PlayerPanel::ShowMessage(const QString& text)

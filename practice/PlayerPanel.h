@@ -14,6 +14,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QUrl;
 class QWidget;
 class SliderContainer;
 class SoundEngine;
@@ -56,6 +57,9 @@ public:
     // Asks for the file to add: the open dialog by default; tests put their own answer here.
     using FileChooser = std::function<QString(QWidget* parent)>;
     void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+    // Shows a folder in the desktop's file manager; false when none could be started.
+    using FolderOpener = std::function<bool(const QUrl& folder)>;
+    void SetFolderOpener(FolderOpener opener) { openFolder_ = std::move(opener); }
 
 private:
     void CreateControls();
@@ -75,6 +79,7 @@ private:
     QWidget* window_;
     std::function<QString()> favoritesFolder_;
     FileChooser chooseFile_;
+    FolderOpener openFolder_;
     FavoritesPlayer* player_;
     bool currentIsFavorite_ = false;
 

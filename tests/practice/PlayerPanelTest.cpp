@@ -15,10 +15,12 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMediaDevices>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -181,6 +183,30 @@ TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)
     EXPECT_EQ(Panel().PUFavorites()->currentIndex(), -1);
     EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("Solar.mid"));
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
+}
+
+TEST_F(PlayerPanelTest, TheFolderButtonShowsTheFolderOrSaysWhereItIs)
+{
+    for (const bool managerStarts : {true, false}) {
+        QList<QUrl> asked;
+        Panel().SetFolderOpener([&](const QUrl& url) {
+            asked << url;
+            return managerStarts;
+        });
+        QTest::mouseClick(Panel().BevelButton2(), Qt::LeftButton);
+        EXPECT_EQ(asked, QList<QUrl>{QUrl::fromLocalFile(folder_)});
+        // Without a file manager the click is not lost in silence: a notice gives the path.
+        const QList<QMessageBox*> notices = window_.findChildren<QMessageBox*>();
+        if (managerStarts) {
+            EXPECT_TRUE(notices.isEmpty());
+        } else {
+            ASSERT_EQ(notices.size(), 1);
+            EXPECT_EQ(notices[0]->text(), QStringLiteral("No file manager could be opened. The Favorites folder is at: ") +
+                                              QDir::toNativeSeparators(folder_));
+            EXPECT_FALSE(notices[0]->isModal());
+            delete notices[0];
+        }
+    }
 }
 
 TEST_F(PlayerPanelTest, AFavouriteThatVanishedIsReportedAndTheMenuRefreshed)
