@@ -14,8 +14,7 @@ ArpeggioPlayer::ArpeggioPlayer(ArpeggioHost& host, QObject* parent)
 
 ArpeggioPlayer::~ArpeggioPlayer()
 {
-    timer_.stop();
-    voice_.reset();
+    Stop();
 }
 
 void ArpeggioPlayer::Start(const QList<int>& positions)
@@ -25,6 +24,7 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
     index_ = 0;
     voice_ = host_.MakeArpeggioVoice();
     clock_.start();
+    startMs_ = voice_ ? voice_->NowMs() : 0.0;
     host_.ArpeggioStarted();
     if (positions_.isEmpty()) {
         Finish();
@@ -36,8 +36,9 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
 void ArpeggioPlayer::Stop()
 {
     timer_.stop();
-    if (state_ == State::Sounding && voice_)
-        voice_->PlayNote(note_, 0);
+    // Takes back the queued start and end and switches off the note that sounds.
+    if (voice_)
+        voice_->CancelPending();
     voice_.reset();
     state_ = State::Idle;
 }
@@ -48,45 +49,33 @@ void ArpeggioPlayer::MarkCurrent()
     const ArpeggioNoteParams k = host_.ArpeggioParams();
     note_ = hv::PositionMidiNote(p, k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
     host_.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), note_);
-    state_ = State::Marked;
-    onNs_ = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs);
-    ArmFor(onNs_);
+    state_ = State::Sounding;
+    // A mark that comes late still leaves its note 5 ms after it, and the note its full hold.
+    const qint64 onNs = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs);
+    offNs_ = onNs + kHoldNs;
+    if (voice_) {
+        const double onMs = voice_->AlignedMs(std::max(startMs_ + onNs / 1e6, voice_->NowMs()));
+        voice_->PlayNoteAt(note_, host_.ArpeggioVelocity(), onMs);
+        voice_->PlayNoteAt(note_, 0, onMs + kHoldNs / 1e6);
+    }
+    ArmFor(offNs_);
 }
 
 void ArpeggioPlayer::OnTimeout()
 {
-    const qint64 now = clock_.nsecsElapsed();
-    switch (state_) {
-    case State::Idle:
+    if (state_ == State::Idle)
         return;
-    case State::Marked:
-        if (now < onNs_) {
-            ArmFor(onNs_);
-            return;
-        }
-        if (voice_)
-            voice_->PlayNote(note_, host_.ArpeggioVelocity());
-        state_ = State::Sounding;
-        // A late note-on still gets its full 40 ticks.
-        offNs_ = now + kHoldNs;
+    if (clock_.nsecsElapsed() < offNs_) {
         ArmFor(offNs_);
         return;
-    case State::Sounding:
-        if (now < offNs_) {
-            ArmFor(offNs_);
-            return;
-        }
-        if (voice_)
-            voice_->PlayNote(note_, 0);
-        host_.ArpeggioNoteReleased();
-        ++index_;
-        if (index_ >= positions_.size()) {
-            Finish();
-            return;
-        }
-        MarkCurrent();
+    }
+    host_.ArpeggioNoteReleased();
+    ++index_;
+    if (index_ >= positions_.size()) {
+        Finish();
         return;
     }
+    MarkCurrent();
 }
 
 void ArpeggioPlayer::ArmFor(qint64 deadlineNs)
@@ -100,6 +89,7 @@ void ArpeggioPlayer::Finish()
 {
     timer_.stop();
     state_ = State::Idle;
+    // The last note's end is queued already; the voice switches off whatever still sounds.
     voice_.reset();
     host_.ArpeggioFinished();
 }

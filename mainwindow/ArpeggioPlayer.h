@@ -2,6 +2,9 @@
 // later, held at least 40 ticks (1/60 s each) and released, then the next note is marked.
 // Note-on times are absolute deadlines counted from the start of the run; each step leaves a
 // small margin for the timer's wake-up latency, so a late wake never pushes later notes.
+// The sound does not wait for the timer: when a note is marked, its start and end are queued
+// on the voice's audio clock at the deadline, where they land on their exact sample. The
+// timer only marks and releases the keys.
 #pragma once
 
 #include "mainwindow/NoteVoice.h"
@@ -56,11 +59,14 @@ public:
 
     bool IsRunning() const { return state_ != State::Idle; }
 
-    // Nanoseconds since the run started, on the clock the deadlines use.
+    // Nanoseconds since the run started, on the clock the keys are marked by.
     qint64 ElapsedNs() const { return clock_.nsecsElapsed(); }
+    // The start of the run on the voice's clock, in milliseconds: note i is queued for the
+    // first moment at or after StartMs() + NoteOnDeadlineNs(i) on which a note starts exactly.
+    double StartMs() const { return startMs_; }
 
 private:
-    enum class State { Idle, Marked, Sounding };
+    enum class State { Idle, Sounding };
 
     void MarkCurrent();
     void OnTimeout();
@@ -74,7 +80,7 @@ private:
     QList<int> positions_;
     int index_ = 0;
     int note_ = 0;
-    qint64 onNs_ = 0;
+    double startMs_ = 0.0;
     qint64 offNs_ = 0;
     std::unique_ptr<NoteVoice> voice_;
 };

@@ -1,8 +1,10 @@
-// A playback voice on the application's synthesiser: one MyNotePlayer, which switches its
-// note off when it is destroyed.
+// A playback voice on the application's synthesiser: one MyNotePlayer for notes played at
+// once, and the synthesiser's sequencer on the player's channel for notes queued ahead.
+// Destroying the voice takes back what is queued and switches off what still sounds.
 #pragma once
 
 #include "mainwindow/NoteVoice.h"
+#include "sound/NoteSequencer.h"
 
 #include <memory>
 
@@ -12,12 +14,22 @@ class SoundEngine;
 class NotePlayerVoice : public NoteVoice {
 public:
     NotePlayerVoice(SoundEngine& engine, int instrument);
-    explicit NotePlayerVoice(std::unique_ptr<MyNotePlayer> player);
+    // player must play on engine.
+    NotePlayerVoice(SoundEngine& engine, std::unique_ptr<MyNotePlayer> player);
     ~NotePlayerVoice() override;
 
     void PlayNote(int note, int velocity) override;
+    double NowMs() const override { return sequencer_.NowMs(); }
+    double AlignedMs(double atMs) const override { return sequencer_.AlignedMs(atMs); }
+    void PlayNoteAt(int note, int velocity, double atMs) override;
+    void CancelPending() override;
     MyNotePlayer& Player() { return *player_; }
 
 private:
+    SoundEngine& engine_;
     std::unique_ptr<MyNotePlayer> player_;
+    NoteSequencer sequencer_;
+    // The last note queued to start and its channel, switched off when the run is cut short.
+    int queuedNote_ = -1;
+    int queuedChannel_ = -1;
 };

@@ -19,8 +19,8 @@ struct EventDeleter {
 
 NoteSequencer::NoteSequencer(SoundEngine& engine)
     : sequencer_(engine.Sequencer())
-    , sampleRate_(engine.SampleRate())
     , synth_(engine.SequencerSynth())
+    , sampleRate_(engine.SampleRate())
 {
     if (!sequencer_)
         return;
@@ -43,6 +43,13 @@ double NoteSequencer::NowMs() const
     if (!sequencer_)
         return 0.0;
     return 1000.0 * fluid_sequencer_get_tick(sequencer_) / fluid_sequencer_get_time_scale(sequencer_);
+}
+
+double NoteSequencer::AlignedMs(double atMs) const
+{
+    const double blockMs = 1000.0 * kBlockFrames / sampleRate_;
+    // A hair of tolerance, so that a moment already on a block start stays on it.
+    return std::ceil(std::max(0.0, atMs) / blockMs - 1e-9) * blockMs;
 }
 
 void NoteSequencer::NoteOnAt(int channel, int key, int velocity, double atMs)
@@ -77,7 +84,7 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     // whole milliseconds rendered so far and hands over every event due by then; a note handed
     // over there sounds from the next block. So the note is due at the block before the one
     // whose edge lies nearest the moment asked, expressed as that block's (whole) millisecond.
-    constexpr double kBlock = 64.0;
+    constexpr double kBlock = kBlockFrames;
     const double frame = std::max(0.0, atMs) * sampleRate_ / 1000.0;
     const double handOverBlock = std::max(0.0, std::round(frame / kBlock) - 1.0);
     const double ms = std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_);

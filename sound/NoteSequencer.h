@@ -1,5 +1,7 @@
 // Notes handed to the synthesiser ahead of time, each for an absolute moment on the audio
-// clock, so that it starts on its own audio block however busy the GUI thread is. Each
+// clock, so that it starts on its own audio block however busy the GUI thread is. The synth
+// starts notes only on the first sample of one of its 64-frame blocks: a moment on a block
+// start (AlignedMs) sounds on exactly that sample, any other on the nearest block start. Each
 // sequencer is one client of the engine's FluidSynth sequencer: cancelling removes only the
 // notes it queued itself. A sequencer must go before the engine it was made on.
 #pragma once
@@ -21,6 +23,13 @@ public:
     // The audio clock in milliseconds: how much audio the synthesiser has rendered.
     double NowMs() const;
 
+    // Frames of one synth block, the grid notes start on.
+    static constexpr int kBlockFrames = 64;
+    // The first block start at or after atMs: a note queued for it at least two blocks ahead
+    // of NowMs starts on that very sample, so a schedule of such moments is sample-exact (at sample rates up to 64 kHz, where a block lasts
+    // longer than the clock's millisecond).
+    double AlignedMs(double atMs) const;
+
     // Queues a note start (velocity 1..127) or end on a channel for the moment atMs of the
     // audio clock; a moment already past sounds at once. The synthesiser starts notes only at
     // the edges of its 64-frame blocks: the note sounds from the edge nearest atMs.
@@ -36,7 +45,7 @@ private:
     unsigned int DispatchTick(double atMs) const;
 
     _fluid_sequencer_t* sequencer_ = nullptr;
-    double sampleRate_ = 44100.0;
     short synth_ = -1;
     short client_ = -1;
+    double sampleRate_ = 44100.0;
 };

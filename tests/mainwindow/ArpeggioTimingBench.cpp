@@ -1,70 +1,193 @@
-// How far each arpeggio note-on lands from its scheduled time (start + i × step + 5 ms), and
-// how long each note is held, over a full C major arpeggio played in real time.
+// Where each arpeggio note starts in the audio, against its deadline. The window's real voice
+// plays a C major arpeggio on an offline synthesiser rendered in pace with the clock, 128
+// frames at a time as a sound card takes them, while the GUI timer marks the keys. Each note's
+// start is then found in the audio: the rendered run less the same earlier notes played
+// alone at their exact frames leaves the note itself, whose first audible sample, less the
+// time the note takes to become audible from its own start, is where it began.
 #include "mainwindow/ArpeggioPlayer.h"
+#include "mainwindow/NotePlayerVoice.h"
+#include "sound/MyNotePlayer.h"
+#include "sound/SoundEngine.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
-class TimingHost;
+constexpr int kInstrument = 1; // piano
+constexpr int kVelocity = 100;
+constexpr int kCardFrames = 128;
+constexpr float kAudible = 1e-4f;
 
-class TimingVoice : public NoteVoice {
-public:
-    explicit TimingVoice(TimingHost& host) : host_(host) {}
-    void PlayNote(int note, int velocity) override;
-
-private:
-    TimingHost& host_;
+struct Queued {
+    int note;
+    int velocity;
+    double atMs;
 };
 
-class TimingHost : public ArpeggioHost {
+// The real voice, noting each queued note and the channel it sounds on.
+class NotedVoice : public NotePlayerVoice {
 public:
-    ArpeggioPlayer* player = nullptr;
-    QList<qint64> onNs;
-    QList<qint64> offNs;
-    QEventLoop loop;
+    NotedVoice(SoundEngine& engine, std::vector<Queued>& queued, int& channel)
+        : NotePlayerVoice(engine, kInstrument), queued_(queued), channel_(channel)
+    {
+    }
+    void PlayNoteAt(int note, int velocity, double atMs) override
+    {
+        queued_.push_back({note, velocity, atMs});
+        channel_ = Player().PlayingChannel();
+        NotePlayerVoice::PlayNoteAt(note, velocity, atMs);
+    }
 
-    std::unique_ptr<NoteVoice> MakeArpeggioVoice() override { return std::make_unique<TimingVoice>(*this); }
+private:
+    std::vector<Queued>& queued_;
+    int& channel_;
+};
+
+class Host : public ArpeggioHost {
+public:
+    explicit Host(SoundEngine& engine) : engine_(engine) {}
+    std::vector<Queued> queued;
+    int channel = 0;
+    bool finished = false;
+
+    std::unique_ptr<NoteVoice> MakeArpeggioVoice() override
+    {
+        return std::make_unique<NotedVoice>(engine_, queued, channel);
+    }
     ArpeggioNoteParams ArpeggioParams() const override { return {0, 47, 1, 0}; }
-    int ArpeggioVelocity() const override { return 100; }
+    int ArpeggioVelocity() const override { return kVelocity; }
     void ArpeggioStarted() override {}
     void ArpeggioNoteMarked(int, int, int) override {}
     void ArpeggioNoteReleased() override {}
-    void ArpeggioFinished() override { loop.quit(); }
+    void ArpeggioFinished() override { finished = true; }
+
+private:
+    SoundEngine& engine_;
 };
 
-void TimingVoice::PlayNote(int, int velocity)
+void RenderOnto(SoundEngine& engine, int frames, std::vector<float>& mono)
 {
-    (velocity ? host_.onNs : host_.offNs) << host_.player->ElapsedNs();
+    std::vector<float> stereo(static_cast<size_t>(frames) * 2);
+    engine.Render(stereo.data(), frames);
+    for (int i = 0; i < frames; ++i)
+        mono.push_back(stereo[size_t(2 * i)] + stereo[size_t(2 * i + 1)]);
 }
 
-void BM_ArpeggioNoteOnError(benchmark::State& state)
+long FirstAudible(const std::vector<float>& mono, long from, long to)
 {
-    double worstUs = 0, sumUs = 0, shortestHoldMs = 1e9;
+    for (long i = std::max(0L, from); i < std::min<long>(to, long(mono.size())); ++i)
+        if (std::fabs(mono[size_t(i)]) > kAudible)
+            return i;
+    return -1;
+}
+
+struct Event {
+    long frame;
+    int note;
+    int velocity;
+};
+
+// The notes played straight on a fresh synthesiser, each on the first frame of its block, up
+// to frame end.
+std::vector<float> RenderExactly(const std::vector<Event>& events, int channel, long end)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    engine.SetInstrument(channel, kInstrument);
+    std::vector<float> mono;
+    for (const Event& e : events) {
+        if (e.frame > end)
+            break;
+        if (e.frame > long(mono.size()))
+            RenderOnto(engine, int(e.frame - long(mono.size())), mono);
+        if (e.velocity > 0)
+            engine.NoteOn(channel, e.note, e.velocity);
+        else
+            engine.NoteOff(channel, e.note);
+    }
+    if (end > long(mono.size()))
+        RenderOnto(engine, int(end - long(mono.size())), mono);
+    return mono;
+}
+
+void BM_ArpeggioOnsetInAudio(benchmark::State& state)
+{
+    double sumMs = 0, worstMs = 0, waitMs = 0;
     int notes = 0;
     for (auto _ : state) {
-        TimingHost host;
+        SoundEngine engine(SoundEngine::Output::Offline);
+        if (!engine.IsAudible()) {
+            state.SkipWithError("no General MIDI soundfont");
+            return;
+        }
+        const double rate = engine.SampleRate();
+        engine.Sequencer(); // its clock counts from the first rendered frame
+        Host host(engine);
         ArpeggioPlayer player(host);
-        host.player = &player;
+        std::vector<float> audio;
+        QElapsedTimer wall;
+        wall.start();
         player.Start({1, 3, 5, 6, 8, 10, 12});
-        host.loop.exec();
-        for (int i = 0; i < host.onNs.size(); ++i) {
-            const qint64 scheduled = ArpeggioPlayer::NoteOnDeadlineNs(i);
-            const double errUs = double(host.onNs[i] - scheduled) / 1e3;
-            worstUs = std::max(worstUs, std::abs(errUs));
-            sumUs += std::abs(errUs);
-            shortestHoldMs = std::min(shortestHoldMs, double(host.offNs[i] - host.onNs[i]) / 1e6);
+        // A sound card one buffer ahead of the clock.
+        while (!host.finished) {
+            QCoreApplication::processEvents();
+            while (double(audio.size()) < wall.nsecsElapsed() * rate / 1e9 + kCardFrames)
+                RenderOnto(engine, kCardFrames, audio);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        RenderOnto(engine, int(rate / 2), audio);
+
+        // Frames the synthesiser starts each queued note on: the block at or after its moment.
+        std::vector<Event> events;
+        for (const Queued& q : host.queued) {
+            const double frame = q.atMs * rate / 1000;
+            const long block = long(std::ceil(frame / NoteSequencer::kBlockFrames - 1e-9));
+            events.push_back({block * NoteSequencer::kBlockFrames, q.note, q.velocity});
+        }
+        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+        int index = 0;
+        for (const Queued& q : host.queued) {
+            if (q.velocity == 0)
+                continue;
+            const double deadlineFrame = q.atMs * rate / 1000;
+            const double nominalMs = player.StartMs() + ArpeggioPlayer::NoteOnDeadlineNs(index++) / 1e6;
+            waitMs = std::max(waitMs, q.atMs - nominalMs);
+            std::vector<Event> before;
+            for (const Event& e : events)
+                if (e.frame < long(deadlineFrame) - 1)
+                    before.push_back(e);
+            const long window = long(rate / 50);
+            const std::vector<float> earlier = RenderExactly(before, host.channel, long(deadlineFrame) + window);
+            const std::vector<float> alone = RenderExactly({{0, q.note, q.velocity}}, host.channel, window);
+            std::vector<float> own(earlier.size());
+            for (size_t i = 0; i < own.size() && i < audio.size(); ++i)
+                own[i] = audio[i] - earlier[i];
+            const long found = FirstAudible(own, long(deadlineFrame) - window, long(own.size()));
+            const long rise = FirstAudible(alone, 0, window);
+            if (found < 0 || rise < 0) {
+                state.SkipWithError("a note was not found in the audio");
+                return;
+            }
+            const double errorMs = std::abs(double(found - rise) - deadlineFrame) * 1000 / rate;
+            sumMs += errorMs;
+            worstMs = std::max(worstMs, errorMs);
             ++notes;
         }
     }
-    state.counters["mean_error_us"] = notes ? sumUs / notes : 0;
-    state.counters["worst_error_us"] = worstUs;
-    state.counters["shortest_hold_ms"] = shortestHoldMs;
+    state.counters["mean_onset_error_ms"] = notes ? sumMs / notes : 0;
+    state.counters["goal_mean_ms"] = 0.1;
+    state.counters["worst_onset_error_ms"] = worstMs;
+    state.counters["goal_worst_ms"] = 0.5;
+    // How much later than its nominal deadline a note is queued, so that it starts on a block.
+    state.counters["longest_wait_for_block_ms"] = waitMs;
 }
-BENCHMARK(BM_ArpeggioNoteOnError)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArpeggioOnsetInAudio)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -59,9 +59,9 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
         EXPECT_GE(on.atNs - host.marks[i], ArpeggioPlayer::kSoundDelayNs);
         EXPECT_GE(off.atNs - on.atNs, 40 * kTickNs - 1'000'000) << "note " << i;
     }
-    // Each note follows on the schedule of the first: never early, and late only by a wake-up
-    // (this executable runs alone, but also under sanitizers; the timing benchmark measures the
-    // real error).
+    // Notes are queued at their deadlines: each follows on the schedule of the first, never
+    // early, and late only when a mark came later than the margin allows (this executable runs
+    // alone, but also under sanitizers; the timing benchmark measures the error in the audio).
     EXPECT_GE(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs - 1'000'000);
     EXPECT_LT(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs + 60'000'000);
 }

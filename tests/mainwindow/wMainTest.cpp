@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -65,26 +66,30 @@ QString Row(const HVListBox* list, int row)
     return list->item(row)->text();
 }
 
-// A note player that records what it is asked to play, then plays it.
-class RecordingPlayer : public MyNotePlayer {
+// The window's real voice on the synthesiser, recording each note queued with its moment and
+// the channel it is queued on.
+class ObservedVoice : public NotePlayerVoice {
 public:
-    RecordingPlayer(SoundEngine& engine, NoteLog& log) : MyNotePlayer(engine), log_(log) {}
-    void PlayNote(int note, int velocity) override
+    ObservedVoice(SoundEngine& engine, int instrument, NoteLog& log, QSet<int>& channels)
+        : NotePlayerVoice(engine, instrument), log_(log), channels_(channels)
     {
-        log_.Add(note, velocity);
-        MyNotePlayer::PlayNote(note, velocity);
+    }
+    void PlayNoteAt(int note, int velocity, double atMs) override
+    {
+        log_.Add(note, velocity, qint64(atMs * 1e6));
+        channels_ << Player().PlayingChannel();
+        NotePlayerVoice::PlayNoteAt(note, velocity, atMs);
     }
 
 private:
     NoteLog& log_;
+    QSet<int>& channels_;
 };
 
-void ObserveNotes(wMain& w, SoundEngine& engine, NoteLog& log)
+void ObserveNotes(wMain& w, SoundEngine& engine, NoteLog& log, QSet<int>& channels)
 {
-    w.SetVoiceFactory([&engine, &log](int instrument) {
-        auto player = std::make_unique<RecordingPlayer>(engine, log);
-        player->SetInstrument(instrument);
-        return std::make_unique<NotePlayerVoice>(std::move(player));
+    w.SetVoiceFactory([&engine, &log, &channels](int instrument) {
+        return std::make_unique<ObservedVoice>(engine, instrument, log, channels);
     });
 }
 
@@ -376,12 +381,14 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     Window down;
     NoteLog upLog;
     NoteLog downLog;
+    QSet<int> upChannels;
+    QSet<int> downChannels;
     for (Window* win : {&up, &down}) {
         win->k().SetFirstMidiNote(47);
         win->k().SetOctaveSelected(1);
     }
-    ObserveNotes(*up.w, engine, upLog);
-    ObserveNotes(*down.w, engine, downLog);
+    ObserveNotes(*up.w, engine, upLog, upChannels);
+    ObserveNotes(*down.w, engine, downLog, downChannels);
     up.w->SetShiftQuery([] { return false; });
     down.w->SetShiftQuery([] { return true; });
 
@@ -399,6 +406,10 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
         EXPECT_EQ(upLog.events[i + 1].velocity, 0);
         EXPECT_GE(upLog.events[i + 1].atNs - upLog.events[i].atNs, 40LL * 1'000'000'000 / 60 - 1'000'000);
     }
+    // Each window's notes are queued on a channel of its own.
+    EXPECT_EQ(upChannels.size(), 1);
+    EXPECT_EQ(downChannels.size(), 1);
+    EXPECT_NE(upChannels, downChannels);
     EXPECT_EQ(up.k().NoteToInval(), -1000);
     EXPECT_EQ(up.w->TheUpdateTimer().RectToInval, -1);
     EXPECT_TRUE(up.w->ResetHVTimer().isActive());
