@@ -1,0 +1,146 @@
+// Starts a program on the X display and reports what a user feels of its start: the time from
+// launch to its first top-level window being mapped (a MapNotify of a window whose
+// _NET_WM_PID is the program's), then, after it has settled, the CPU it takes while idle and
+// its own heap. Usage: startup_probe [--settle S] [--idle S] PROGRAM [ARGS...]
+// Prints one line: map_ms=... idle_cpu_ms=... rss_anon_kb=... (the last two with --idle).
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long WindowPid(Display* display, Window window)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None)
+        return -1;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+        && data && items == 1 && format == 32)
+        pid = long(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// utime + stime of a process in milliseconds.
+double CpuMs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15) {
+            stime = std::stoull(field);
+            break;
+        }
+    }
+    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+long RssAnonKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("RssAnon:", 0) == 0)
+            return std::atol(line.c_str() + 8);
+    return -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double settleS = 2.0, idleS = 0.0;
+    int first = 1;
+    for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (first + 1 >= argc)
+            break;
+        if (std::strcmp(argv[first], "--settle") == 0)
+            settleS = std::atof(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--idle") == 0)
+            idleS = std::atof(argv[first + 1]);
+    }
+    if (first >= argc) {
+        std::fprintf(stderr, "usage: startup_probe [--settle S] [--idle S] PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "startup_probe: no X display\n");
+        return 2;
+    }
+    // Top-level windows are children of the root: their mapping is reported to the root.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+
+    const Clock::time_point launched = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        execvp(argv[first], argv + first);
+        _exit(127);
+    }
+    double mapMs = -1;
+    const int fd = ConnectionNumber(display);
+    while (mapMs < 0 && Clock::now() - launched < std::chrono::seconds(30)) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify && WindowPid(display, event.xmap.window) == child) {
+                mapMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
+                break;
+            }
+        }
+        if (mapMs >= 0 || waitpid(child, nullptr, WNOHANG) == child)
+            break;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(fd, &readable);
+        timeval wait{0, 20000};
+        select(fd + 1, &readable, nullptr, nullptr, &wait);
+    }
+    std::printf("map_ms=%.1f", mapMs);
+    if (mapMs >= 0 && idleS > 0) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
+        const double before = CpuMs(child);
+        std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
+        std::printf(" idle_cpu_ms=%.0f rss_anon_kb=%ld", CpuMs(child) - before, RssAnonKb(child));
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    kill(child, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(child, nullptr, WNOHANG) != child; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waitpid(child, nullptr, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    XCloseDisplay(display);
+    return mapMs >= 0 ? 0 : 1;
+}
