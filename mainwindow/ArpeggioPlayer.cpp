@@ -54,7 +54,7 @@ void ArpeggioPlayer::MarkCurrent()
     const qint64 onNs = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs);
     offNs_ = onNs + kHoldNs;
     if (voice_) {
-        const double onMs = voice_->AlignedMs(std::max(startMs_ + onNs / 1e6, voice_->NowMs()));
+        const double onMs = voice_->AlignedMs(startMs_ + onNs / 1e6);
         voice_->PlayNoteAt(note_, host_.ArpeggioVelocity(), onMs);
         voice_->PlayNoteAt(note_, 0, onMs + kHoldNs / 1e6);
     }

@@ -13,7 +13,7 @@ public:
 
     // The clock queued notes are counted on, in milliseconds.
     virtual double NowMs() const = 0;
-    // The first moment at or after atMs on which a queued note starts exactly.
+    // The first moment at or after atMs on which a note queued now starts exactly.
     virtual double AlignedMs(double atMs) const { return atMs; }
     // Queues a note start (velocity 0: its end) for the moment atMs; a moment already past
     // sounds at once.

@@ -48,8 +48,11 @@ double NoteSequencer::NowMs() const
 double NoteSequencer::AlignedMs(double atMs) const
 {
     const double blockMs = 1000.0 * kBlockFrames / sampleRate_;
+    // A block is handed its events while the one before it is rendered: nothing nearer than two
+    // blocks past the clock can still start on its own sample.
+    const double earliestMs = std::max(atMs, NowMs() + 2 * blockMs);
     // A hair of tolerance, so that a moment already on a block start stays on it.
-    return std::ceil(std::max(0.0, atMs) / blockMs - 1e-9) * blockMs;
+    return std::ceil(std::max(0.0, earliestMs) / blockMs - 1e-9) * blockMs;
 }
 
 void NoteSequencer::NoteOnAt(int channel, int key, int velocity, double atMs)

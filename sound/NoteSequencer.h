@@ -25,8 +25,8 @@ public:
 
     // Frames of one synth block, the grid notes start on.
     static constexpr int kBlockFrames = 64;
-    // The first block start at or after atMs: a note queued for it at least two blocks ahead
-    // of NowMs starts on that very sample, so a schedule of such moments is sample-exact (at sample rates up to 64 kHz, where a block lasts
+    // The first block start at or after atMs and at least two blocks past NowMs: a note queued
+    // for it now starts on that very sample (at sample rates up to 64 kHz, where a block lasts
     // longer than the clock's millisecond).
     double AlignedMs(double atMs) const;
 

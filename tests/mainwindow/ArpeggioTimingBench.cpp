@@ -1,9 +1,9 @@
 // Where each arpeggio note starts in the audio, against its deadline. The window's real voice
 // plays a C major arpeggio on an offline synthesiser rendered in pace with the clock, 128
 // frames at a time as a sound card takes them, while the GUI timer marks the keys. Each note's
-// start is then found in the audio: the rendered run less the same earlier notes played
-// alone at their exact frames leaves the note itself, whose first audible sample, less the
-// time the note takes to become audible from its own start, is where it began.
+// start is then found in the audio: the rendered run less the earlier notes played straight at
+// their frames leaves the note itself, and its first audible sample is set against that of the
+// same note played straight at its deadline after the same earlier notes.
 #include "mainwindow/ArpeggioPlayer.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "sound/MyNotePlayer.h"
@@ -81,12 +81,20 @@ void RenderOnto(SoundEngine& engine, int frames, std::vector<float>& mono)
         mono.push_back(stereo[size_t(2 * i)] + stereo[size_t(2 * i + 1)]);
 }
 
-long FirstAudible(const std::vector<float>& mono, long from, long to)
+long FirstAbove(const std::vector<float>& mono, float level, long from, long to)
 {
     for (long i = std::max(0L, from); i < std::min<long>(to, long(mono.size())); ++i)
-        if (std::fabs(mono[size_t(i)]) > kAudible)
+        if (std::fabs(mono[size_t(i)]) > level)
             return i;
     return -1;
+}
+
+float Peak(const std::vector<float>& mono, long from, long to)
+{
+    float peak = 0;
+    for (long i = std::max(0L, from); i < std::min<long>(to, long(mono.size())); ++i)
+        peak = std::max(peak, std::fabs(mono[size_t(i)]));
+    return peak;
 }
 
 struct Event {
@@ -119,8 +127,8 @@ std::vector<float> RenderExactly(const std::vector<Event>& events, int channel, 
 
 void BM_ArpeggioOnsetInAudio(benchmark::State& state)
 {
-    double sumMs = 0, worstMs = 0, waitMs = 0;
-    int notes = 0;
+    double sumMs = 0, worstMs = 0, gridWaitMs = 0;
+    int notes = 0, lateMarks = 0;
     for (auto _ : state) {
         SoundEngine engine(SoundEngine::Output::Offline);
         if (!engine.IsAudible()) {
@@ -144,11 +152,11 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
         }
         RenderOnto(engine, int(rate / 2), audio);
 
-        // Frames the synthesiser starts each queued note on: the block at or after its moment.
+        // Frames the synthesiser starts each queued note on: the block edge nearest its moment.
         std::vector<Event> events;
         for (const Queued& q : host.queued) {
             const double frame = q.atMs * rate / 1000;
-            const long block = long(std::ceil(frame / NoteSequencer::kBlockFrames - 1e-9));
+            const long block = std::lround(frame / NoteSequencer::kBlockFrames);
             events.push_back({block * NoteSequencer::kBlockFrames, q.note, q.velocity});
         }
         std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
@@ -158,24 +166,36 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
                 continue;
             const double deadlineFrame = q.atMs * rate / 1000;
             const double nominalMs = player.StartMs() + ArpeggioPlayer::NoteOnDeadlineNs(index++) / 1e6;
-            waitMs = std::max(waitMs, q.atMs - nominalMs);
+            // Queued later than its deadline's block: the GUI thread marked the key late.
+            if (q.atMs - nominalMs >= 1000.0 * NoteSequencer::kBlockFrames / rate)
+                ++lateMarks;
+            else
+                gridWaitMs = std::max(gridWaitMs, q.atMs - nominalMs);
             std::vector<Event> before;
             for (const Event& e : events)
                 if (e.frame < long(deadlineFrame) - 1)
                     before.push_back(e);
             const long window = long(rate / 50);
-            const std::vector<float> earlier = RenderExactly(before, host.channel, long(deadlineFrame) + window);
-            const std::vector<float> alone = RenderExactly({{0, q.note, q.velocity}}, host.channel, window);
-            std::vector<float> own(earlier.size());
-            for (size_t i = 0; i < own.size() && i < audio.size(); ++i)
+            const long end = long(deadlineFrame) + window;
+            const std::vector<float> earlier = RenderExactly(before, host.channel, end);
+            before.push_back({std::lround(deadlineFrame), q.note, q.velocity});
+            const std::vector<float> exact = RenderExactly(before, host.channel, end);
+            std::vector<float> own(size_t(end), 0.0f), exactOwn(size_t(end), 0.0f);
+            for (size_t i = 0; i < size_t(end) && i < audio.size(); ++i) {
                 own[i] = audio[i] - earlier[i];
-            const long found = FirstAudible(own, long(deadlineFrame) - window, long(own.size()));
-            const long rise = FirstAudible(alone, 0, window);
-            if (found < 0 || rise < 0) {
+                exactOwn[i] = exact[i] - earlier[i];
+            }
+            // What is left of the earlier notes' tails (they need not cancel to the last bit) sets
+            // the level a start must rise above, in the run and in the exact rendering alike.
+            const long from = long(deadlineFrame) - window;
+            const float level = std::max(kAudible, 4 * Peak(own, from, long(deadlineFrame) - NoteSequencer::kBlockFrames));
+            const long found = FirstAbove(own, level, from, end);
+            const long expected = FirstAbove(exactOwn, level, from, end);
+            if (found < 0 || expected < 0) {
                 state.SkipWithError("a note was not found in the audio");
                 return;
             }
-            const double errorMs = std::abs(double(found - rise) - deadlineFrame) * 1000 / rate;
+            const double errorMs = std::abs(double(found - expected)) * 1000 / rate;
             sumMs += errorMs;
             worstMs = std::max(worstMs, errorMs);
             ++notes;
@@ -185,8 +205,10 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
     state.counters["goal_mean_ms"] = 0.1;
     state.counters["worst_onset_error_ms"] = worstMs;
     state.counters["goal_worst_ms"] = 0.5;
-    // How much later than its nominal deadline a note is queued, so that it starts on a block.
-    state.counters["longest_wait_for_block_ms"] = waitMs;
+    // The deadlines are the run's nominal ones moved to the synth's block grid: by this much at most.
+    state.counters["longest_grid_wait_ms"] = gridWaitMs;
+    // Notes queued after their deadline because the GUI thread marked them late (a busy machine).
+    state.counters["late_marks"] = lateMarks;
 }
 BENCHMARK(BM_ArpeggioOnsetInAudio)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
