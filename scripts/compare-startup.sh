@@ -69,7 +69,8 @@ HOME="$vmpk_home" "$probe" vmpk >/dev/null || true
 run() { # name home command...
   local name=$1 home=$2; shift 2
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    "$probe" --settle 2 --idle "$idle" "$@" 2>/dev/null | sed "s/^/$name /" >> "$work/results"
+    "$probe" --settle 2 --idle "$idle" "$@" 2>/dev/null | sed "s/^/$name /" >> "$work/results" \
+    || echo "compare-startup: $name showed no window in round $r" >&2
 }
 for r in $(seq "$rounds"); do
   echo "round $r of $rounds" >&2
@@ -78,7 +79,7 @@ for r in $(seq "$rounds"); do
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "-"}'; }
-field() { grep "^$1 " "$work/results" | tr ' ' '\n' | sed -n "s/^$2=//p" | median; }
+field() { { grep "^$1 " "$work/results" || true; } | tr ' ' '\n' | sed -n "s/^$2=//p" | { grep -v '^-' || true; } | median; }
 printf '%-34s %12s %12s\n' "median of $rounds interleaved rounds" harmovia "vmpk+fluidsynth"
 for f in map_ms idle_cpu_ms rss_anon_kb; do
   printf '%-34s %12s %12s\n' "$f" "$(field harmovia $f)" "$(field vmpk $f)"
