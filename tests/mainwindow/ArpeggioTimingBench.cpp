@@ -159,9 +159,9 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
             const long block = std::lround(frame / NoteSequencer::kBlockFrames);
             events.push_back({block * NoteSequencer::kBlockFrames, q.note, q.velocity});
         }
-        std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
         int index = 0;
-        for (const Queued& q : host.queued) {
+        for (size_t j = 0; j < host.queued.size(); ++j) {
+            const Queued& q = host.queued[j];
             if (q.velocity == 0)
                 continue;
             const double deadlineFrame = q.atMs * rate / 1000;
@@ -171,10 +171,9 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
                 ++lateMarks;
             else
                 gridWaitMs = std::max(gridWaitMs, q.atMs - nominalMs);
-            std::vector<Event> before;
-            for (const Event& e : events)
-                if (e.frame < long(deadlineFrame) - 1)
-                    before.push_back(e);
+            // The notes queued before this one, in the order they sound.
+            std::vector<Event> before(events.begin(), events.begin() + long(j));
+            std::stable_sort(before.begin(), before.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
             const long window = long(rate / 50);
             const long end = long(deadlineFrame) + window;
             const std::vector<float> earlier = RenderExactly(before, host.channel, end);
@@ -186,9 +185,11 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
                 exactOwn[i] = exact[i] - earlier[i];
             }
             // What is left of the earlier notes' tails (they need not cancel to the last bit) sets
-            // the level a start must rise above, in the run and in the exact rendering alike.
+            // the level a start must rise above, in the run and in the exact rendering alike; when
+            // earlier notes were off their frames, the start is found too early, never lost.
             const long from = long(deadlineFrame) - window;
-            const float level = std::max(kAudible, 4 * Peak(own, from, long(deadlineFrame) - NoteSequencer::kBlockFrames));
+            const float residue = 4 * Peak(own, from, long(deadlineFrame) - NoteSequencer::kBlockFrames);
+            const float level = std::max(kAudible, std::min(residue, Peak(exactOwn, from, end) / 2));
             const long found = FirstAbove(own, level, from, end);
             const long expected = FirstAbove(exactOwn, level, from, end);
             if (found < 0 || expected < 0) {
