@@ -113,6 +113,10 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
     fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
     fluid_settings_setstr(settings_.get(), "audio.jack.id", "Harmovia");
     soundFontPath_ = FindSoundFont();
+    // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is
+    // made, so that the soundfont is loaded and its level measured once, not again at that rate.
+    if (output_ == Output::Audio && hv::JackServerRunning() && Jack().Open() && Jack().SampleRate() > 0)
+        fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
     CreateSynth();
     if (soundFontId_ < 0)
         silentReason_ = SoundStrings::kNoSoundFont();

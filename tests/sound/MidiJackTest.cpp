@@ -9,6 +9,7 @@
 #include "settings/Prefs.h"
 #include "sound/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
+#include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
@@ -151,6 +152,8 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
     EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
     EXPECT_EQ(JackPorts(nullptr, "Harmovia:right"), QStringList{"system:playback_2"});
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
+    // The synthesiser renders at the server's rate, made at that rate from the start.
+    EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
 }
 
 // Points JACK clients of this process at a server of the test's own while it lives.
