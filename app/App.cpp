@@ -217,10 +217,11 @@ void App::OpenNewMainWindow()
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask
 // for it. Without an audio device the application runs silent and says so once, without
-// blocking anything.
+// blocking anything. The soundfont loads beside the first window's build and show.
 void App::StartSound()
 {
-    d_->sound = std::make_unique<SoundServices>(prefs_);
+    d_->sound = std::make_unique<SoundServices>(prefs_, SoundEngine::Output::Audio, Midi_Framework::BackendFactory{},
+                                                SoundEngine::Loading::InBackground);
     connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
             [this](const QString& reason) { ShowSilentNotice(reason); });
     connect(&d_->sound->Engine(), &SoundEngine::serverNotice, this,

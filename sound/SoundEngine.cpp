@@ -97,7 +97,7 @@ QString SoundEngine::FindSoundFont()
     return {};
 }
 
-SoundEngine::SoundEngine(Output output, QObject* parent)
+SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     : QObject(parent)
     , output_(output)
 {
@@ -118,18 +118,27 @@ SoundEngine::SoundEngine(Output output, QObject* parent)
     if (output_ == Output::Audio && hv::JackServerRunning() && Jack().Open() && Jack().SampleRate() > 0)
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
     CreateSynth();
-    if (soundFontId_ < 0)
-        silentReason_ = SoundStrings::kNoSoundFont();
-
-    if (output_ == Output::Audio && soundFontId_ >= 0)
-        OpenAudio();
-
-    if (!silentReason_.isEmpty())
-        QTimer::singleShot(0, this, [this] { emit silentNotice(silentReason_); });
+    if (loading == Loading::InBackground) {
+        loader_ = std::thread([this] {
+            const QByteArray path = soundFontPath_.toLocal8Bit();
+            int id = path.isEmpty() ? -1 : fluid_synth_sfload(synth_.get(), path.constData(), 1);
+            if (id == FLUID_FAILED)
+                id = -1;
+            if (id >= 0)
+                MatchLevel(id);
+            // Dropped with the engine when it goes first: the destructor waits for this thread.
+            QMetaObject::invokeMethod(this, [this, id] { FinishLoading(id); }, Qt::QueuedConnection);
+        });
+        return;
+    }
+    LoadSoundFont();
+    FinishLoading(soundFontId_);
 }
 
 SoundEngine::~SoundEngine()
 {
+    if (loader_.joinable())
+        loader_.join();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
     driver_.reset();
@@ -145,15 +154,42 @@ void SoundEngine::CreateSynth()
     if (!synth_)
         throw std::runtime_error("FluidSynth synthesiser could not be created");
     soundFontId_ = -1;
+}
+
+void SoundEngine::LoadSoundFont()
+{
+    soundFontId_ = -1;
     if (!soundFontPath_.isEmpty())
         soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
     if (soundFontId_ == FLUID_FAILED)
         soundFontId_ = -1;
     if (soundFontId_ >= 0)
-        MatchLevel();
+        MatchLevel(soundFontId_);
 }
 
-void SoundEngine::MatchLevel()
+void SoundEngine::FinishLoading(int soundFontId)
+{
+    const bool inBackground = loader_.joinable();
+    if (inBackground)
+        loader_.join();
+    soundFontId_ = soundFontId;
+    if (soundFontId_ < 0) {
+        silentReason_ = SoundStrings::kNoSoundFont();
+    } else {
+        if (output_ == Output::Audio)
+            OpenAudio();
+        // Instruments chosen while the soundfont loaded.
+        for (int channel = 0; channel < kChannelCount; ++channel)
+            if (programs_[channel] != 0)
+                SetInstrument(channel, programs_[channel]);
+    }
+    if (!silentReason_.isEmpty())
+        QTimer::singleShot(0, this, [this] { emit silentNotice(silentReason_); });
+    if (inBackground)
+        emit ready();
+}
+
+void SoundEngine::MatchLevel(int soundFontId)
 {
     // Measured offline before any output plays it, dry: with the effects off nothing of the
     // note stays in their delay lines once its voice is killed.
@@ -164,7 +200,7 @@ void SoundEngine::MatchLevel()
     fluid_synth_set_gain(synth_.get(), 1.0f);
     fluid_synth_reverb_on(synth_.get(), -1, 0);
     fluid_synth_chorus_on(synth_.get(), -1, 0);
-    fluid_synth_program_select(synth_.get(), 0, soundFontId_, 0, 0);
+    fluid_synth_program_select(synth_.get(), 0, soundFontId, 0, 0);
     fluid_synth_noteon(synth_.get(), 0, kNote, kVelocity);
     std::vector<float> block(size_t(kBlock) * 2);
     float peak = 0.0f;
@@ -207,6 +243,7 @@ bool SoundEngine::OpenJackAudio()
     if (jack.SampleRate() > 0 && jack.SampleRate() != sampleRate_) {
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack.SampleRate());
         CreateSynth();
+        LoadSoundFont();
     }
     if (!jack.StartAudio(&SoundEngine::RenderInto, this))
         return false;
@@ -301,7 +338,15 @@ void SoundEngine::ReleaseChannel(int channel)
 
 void SoundEngine::SetInstrument(int channel, int instrument)
 {
-    if (channel < 0 || channel >= kChannelCount || soundFontId_ < 0)
+    if (channel < 0 || channel >= kChannelCount)
+        return;
+    if (!IsReady()) {
+        // Selected once the soundfont is there.
+        if (instrument == kDrumKit || IsMelodic(instrument))
+            programs_[channel] = instrument;
+        return;
+    }
+    if (soundFontId_ < 0)
         return;
     if (instrument == kDrumKit) {
         fluid_synth_set_channel_type(synth_.get(), channel, CHANNEL_TYPE_DRUM);
@@ -318,7 +363,8 @@ void SoundEngine::SetInstrument(int channel, int instrument)
 
 void SoundEngine::NoteOn(int channel, int note, int velocity)
 {
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
+    // While the soundfont loads the synthesiser measures its level: a note would be measured too.
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !IsReady())
         return;
     velocity = std::clamp(velocity, 0, 127);
     if (velocity == 0)
@@ -336,7 +382,7 @@ void SoundEngine::NoteOff(int channel, int note)
 
 _fluid_sequencer_t* SoundEngine::Sequencer()
 {
-    if (sequencer_ || !synth_)
+    if (sequencer_ || !synth_ || !IsReady())
         return sequencer_.get();
     // No system timer: the sequencer's clock advances with the samples the synth renders, in
     // the audio callback and in Render alike.

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 class JackClient;
@@ -22,6 +23,13 @@ public:
     // Audio: open a sound device (or run silent when none opens).
     // Offline: no device at all; the owner pulls samples with Render (tests, benchmarks).
     enum class Output { Audio, Offline };
+    // AtOnce: the soundfont is loaded and the output opened before the constructor returns.
+    // InBackground: the soundfont is loaded (and its level measured) on a thread of its own
+    // while the caller goes on (the launch shows its window meanwhile); the output opens on the
+    // engine's thread once it is loaded, then ready() is emitted. Notes asked for before then
+    // are dropped (and there is no sequencer yet); instruments chosen before then are selected
+    // when the soundfont is there.
+    enum class Loading { AtOnce, InBackground };
 
     // General MIDI drum kit as an instrument number (program numbers count from 1).
     static constexpr int kDrumKit = 16385;
@@ -35,7 +43,7 @@ public:
     // at velocity 127 stays below full scale.
     static constexpr double kReferencePeakDbfs = -14.0;
 
-    explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr);
+    explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr, Loading loading = Loading::AtOnce);
     ~SoundEngine() override;
 
     SoundEngine(const SoundEngine&) = delete;
@@ -44,6 +52,8 @@ public:
     // True when notes are heard: a soundfont loaded and an audio device open (Audio mode),
     // or a soundfont loaded (Offline mode).
     bool IsAudible() const;
+    // False while the soundfont is still loading in the background.
+    bool IsReady() const { return !loader_.joinable(); }
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;
     // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.
@@ -76,7 +86,7 @@ public:
 
     // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.
-    // Made on first use; null when there is no synthesiser.
+    // Made on first use; null when there is no synthesiser or it is still loading.
     _fluid_sequencer_t* Sequencer();
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
@@ -95,6 +105,9 @@ public:
 signals:
     // Emitted once, from the event loop after construction, when the application runs silent.
     void silentNotice(const QString& reason);
+    // A background load ended: the soundfont is there (or the engine is silent) and the
+    // output open.
+    void ready();
     // The JACK server this engine plays through stopped: said once for each loss.
     void serverNotice(const QString& text);
 
@@ -102,7 +115,9 @@ private:
     void OpenAudio();
     bool OpenJackAudio();
     void CreateSynth();
-    void MatchLevel();
+    void LoadSoundFont();
+    void FinishLoading(int soundFontId);
+    void MatchLevel(int soundFontId);
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
 
@@ -119,6 +134,8 @@ private:
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
+    // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
+    std::thread loader_;
     int soundFontId_ = -1;
     QString soundFontPath_;
     QString driverName_;

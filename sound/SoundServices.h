@@ -15,8 +15,10 @@ class SoundServices {
 public:
     // Opens the synthesiser at once (or runs silent; the engine says so once, through its
     // silentNotice signal). prefs must outlive the services.
+    // loading InBackground lets the launch show its window while the soundfont loads.
     explicit SoundServices(Prefs& prefs, SoundEngine::Output output = SoundEngine::Output::Audio,
-                           Midi_Framework::BackendFactory midiBackend = {});
+                           Midi_Framework::BackendFactory midiBackend = {},
+                           SoundEngine::Loading loading = SoundEngine::Loading::AtOnce);
     ~SoundServices();
 
     SoundEngine& Engine() { return *engine_; }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using hv::test::Held;
 using hv::test::RenderPeak;
 
@@ -165,6 +167,49 @@ TEST_F(SoundEngineTest, BeyondFifteenPlayersASharedChannelKeepsItsInstrument)
     late.PlayNote(62, 1);
     EXPECT_EQ(late.Channel(), players[3]->Channel());
     EXPECT_EQ(engine.InstrumentOn(late.Channel()), 4);
+}
+
+// What note 60 at velocity 100 on channel 0 sounds like, rendered straight after it starts.
+std::vector<float> FirstFramesOfNote(SoundEngine& engine)
+{
+    engine.NoteOn(0, 60, 100);
+    std::vector<float> stereo(4096);
+    engine.Render(stereo.data(), 2048);
+    return stereo;
+}
+
+float LargestDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        largest = std::max(largest, std::fabs(a[i] - b[i]));
+    return largest;
+}
+
+TEST_F(SoundEngineTest, LoadedInTheBackgroundAnInstrumentChosenMeanwhileIsTheOneThatPlays)
+{
+    constexpr int kXylophone = 14;
+    SoundEngine atOnce(SoundEngine::Output::Offline);
+    atOnce.SetInstrument(0, kXylophone);
+    const std::vector<float> expected = FirstFramesOfNote(atOnce);
+    SoundEngine piano(SoundEngine::Output::Offline);
+    piano.SetInstrument(0, 1);
+    ASSERT_GT(LargestDifference(FirstFramesOfNote(piano), expected), kAudible);
+
+    SoundEngine background(SoundEngine::Output::Offline, nullptr, SoundEngine::Loading::InBackground);
+    QSignalSpy ready(&background, &SoundEngine::ready);
+    EXPECT_FALSE(background.IsReady());
+    background.SetInstrument(0, kXylophone);
+    // A note before the soundfont is there is dropped: it must not sound into the level the
+    // loading measures, nor later.
+    background.NoteOn(0, 72, 100);
+    EXPECT_EQ(background.Sequencer(), nullptr);
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(background.IsReady());
+    EXPECT_TRUE(background.IsAudible());
+    EXPECT_EQ(background.InstrumentOn(0), kXylophone);
+    EXPECT_TRUE(background.HeldVoices().empty());
+    EXPECT_LT(LargestDifference(FirstFramesOfNote(background), expected), kSilence);
 }
 
 TEST(SoundEngineAudio, RunsSilentWithoutADeviceAndSaysSoOnce)
