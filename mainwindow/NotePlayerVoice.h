@@ -19,16 +19,20 @@ public:
     ~NotePlayerVoice() override;
 
     void PlayNote(int note, int velocity) override;
-    double NowMs() const override { return sequencer_.NowMs(); }
-    double AlignedMs(double atMs) const override { return sequencer_.AlignedMs(atMs); }
+    double NowMs() const override;
+    double AlignedMs(double atMs) const override;
     void PlayNoteAt(int note, int velocity, double atMs) override;
     void CancelPending() override;
     MyNotePlayer& Player() { return *player_; }
 
 private:
+    // The engine's sequencer, asked for again until the engine has one (it has none while its
+    // soundfont loads); null until then.
+    NoteSequencer* Sequencer() const;
+
     SoundEngine& engine_;
     std::unique_ptr<MyNotePlayer> player_;
-    NoteSequencer sequencer_;
+    mutable std::unique_ptr<NoteSequencer> sequencer_;
     // The last note queued to start and its channel, switched off when the run is cut short.
     int queuedNote_ = -1;
     int queuedChannel_ = -1;
