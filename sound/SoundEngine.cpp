@@ -399,6 +399,11 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
 {
     if (frames <= 0)
         return;
+    // The loading thread renders the level measurement on the synthesiser meanwhile.
+    if (!IsReady()) {
+        std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);
+        return;
+    }
     fluid_synth_write_float(synth_.get(), frames, interleavedStereo, 0, 2, interleavedStereo, 1, 2);
 }
 

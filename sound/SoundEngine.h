@@ -96,7 +96,7 @@ public:
     // runs): the synthesiser's outputs under JACK and JACK MIDI input share it.
     JackClient& Jack();
 
-    // Offline mode: writes frames of interleaved stereo samples.
+    // Offline mode: writes frames of interleaved stereo samples (silence while the soundfont loads).
     void Render(float* interleavedStereo, int frames);
 
     // Finds the General MIDI soundfont: Debian's default alternative, then known file names.
