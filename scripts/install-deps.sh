@@ -10,6 +10,7 @@ packages=(
   libsqlcipher-dev
   libfluidsynth-dev timgm6mb-soundfont
   librtmidi-dev jackd2
+  pulseaudio pulseaudio-utils
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool
 )

@@ -23,11 +23,11 @@ double EnergyDb(const std::vector<float>& mono, long from, long frames)
 long RefineAttack(const std::vector<float>& mono, double sampleRate, long at)
 {
     const long ms = std::max(1L, long(sampleRate / 1000));
-    const long from = std::max(8 * ms, at - 30 * ms);
+    const long from = std::max(0L, at - 30 * ms);
     const long to = std::min<long>(at + 5 * ms, long(mono.size()));
     auto envelope = [&](long f) {
         float peak = 0.0f;
-        for (long i = f - 7 * ms; i < f + ms; ++i)
+        for (long i = std::max(0L, f - 7 * ms); i < f + ms; ++i)
             peak = std::max(peak, std::fabs(mono[size_t(i)]));
         return peak;
     };
@@ -48,16 +48,18 @@ long RefineAttack(const std::vector<float>& mono, double sampleRate, long at)
 
 std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs)
 {
-    // 5 ms hops; an attack is a hop at least 9 dB louder than the stretch 30 ms before it and
-    // loud enough (-50 dBFS) to be a note rather than noise.
+    // 5 ms hops; an attack is a hop at least 6 dB louder than the loudest hop of the 50 ms before
+    // the last 10 ms (so that a brief dip and its recovery is no attack), and loud enough
+    // (-50 dBFS) to be a note rather than noise.
     const long hop = std::max(1L, long(sampleRate * 0.005));
-    const long back = 6 * hop;
     const long gap = long(sampleRate * minGapMs / 1000.0);
     std::vector<long> attacks;
-    for (long at = back; at + hop <= long(mono.size()); at += hop) {
+    for (long at = 0; at + hop <= long(mono.size()); at += hop) {
         const double now = EnergyDb(mono, at, hop);
-        const double before = EnergyDb(mono, at - back, hop);
-        if (now > -50.0 && now - before >= 9.0 && (attacks.empty() || at - attacks.back() >= gap))
+        double before = -200.0; // what lies before the recording's start counts as silence
+        for (long b = std::max(0L, at - 12 * hop); b <= at - 2 * hop; b += hop)
+            before = std::max(before, EnergyDb(mono, b, hop));
+        if (now > -50.0 && now - before >= 6.0 && (attacks.empty() || at - attacks.back() >= gap))
             attacks.push_back(RefineAttack(mono, sampleRate, at));
     }
     return attacks;
@@ -82,19 +84,31 @@ double Fundamental(const std::vector<float>& mono, long from, long frames, doubl
         running += sum;
         d[size_t(lag)] = running > 0 ? sum * lag / running : 1.0;
     }
-    constexpr double kThreshold = 0.15;
+    // The first dip below the threshold; failing that (a recorded piano's partials are not quite
+    // harmonic), the deepest dip if it is clear enough.
+    constexpr double kThreshold = 0.15, kClear = 0.6;
+    long best = 0;
     for (long lag = minLag; lag < maxLag; ++lag) {
         if (d[size_t(lag)] < kThreshold) {
             while (lag + 1 < maxLag && d[size_t(lag + 1)] < d[size_t(lag)])
                 ++lag;
-            // Parabolic interpolation around the dip for a fraction of a sample.
-            const double a = d[size_t(lag - 1)], b = d[size_t(lag)], c = d[size_t(lag + 1)];
-            const double denominator = a - 2 * b + c;
-            const double shift = denominator != 0 ? 0.5 * (a - c) / denominator : 0.0;
-            return sampleRate / (lag + shift);
+            best = lag;
+            break;
         }
     }
-    return 0.0;
+    if (best == 0) {
+        best = minLag;
+        for (long lag = minLag; lag < maxLag; ++lag)
+            if (d[size_t(lag)] < d[size_t(best)])
+                best = lag;
+        if (d[size_t(best)] >= kClear || best == minLag)
+            return 0.0;
+    }
+    // Parabolic interpolation around the dip for a fraction of a sample.
+    const double a = d[size_t(best - 1)], b = d[size_t(best)], c = d[size_t(best + 1)];
+    const double denominator = a - 2 * b + c;
+    const double shift = denominator != 0 ? 0.5 * (a - c) / denominator : 0.0;
+    return sampleRate / (best + shift);
 }
 
 double PeakDbfs(const std::vector<float>& mono, long from, long to)
