@@ -7,6 +7,7 @@
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
+#include "sound/SoundEngine.h"
 
 #include <QFile>
 #include <QProcess>
@@ -22,7 +23,10 @@ namespace {
 
 QString g_executable;
 constexpr double kRate = 48000.0;
-constexpr double kStepMs = 40 * 1000.0 / 60; // one arpeggio note every 40 ticks
+// The arpeggio holds each note 40 ticks of 1/60 s; the next is marked then and sounds 5 ms later,
+// with 2 ms left for the timer's wake-up: one note every 673.7 ms.
+constexpr double kHoldMs = 40 * 1000.0 / 60;
+constexpr double kStepMs = kHoldMs + 5 + 2;
 
 QString PulseServer()
 {
@@ -91,6 +95,38 @@ void WriteSettings(const QString& home)
     db.close();
 }
 
+// The arpeggio as it should sound: the same notes started exactly one step apart and held,
+// rendered offline by the synthesiser and soundfont the application uses. Its notes, found by
+// the same measure as the recording's, give the spacing to expect: each soundfont sample starts
+// its attack a few milliseconds after its note-on, and an earlier note's tail delays the
+// moment an attack stands out from it.
+std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    const int channel = engine.LeaseChannel(1);
+    engine.SetInstrument(channel, 1);
+    const double rate = engine.SampleRate();
+    std::vector<float> mono;
+    auto render = [&](double ms) {
+        std::vector<float> stereo(size_t(ms * rate / 1000.0) * 2);
+        engine.Render(stereo.data(), int(stereo.size() / 2));
+        for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+            mono.push_back((stereo[i] + stereo[i + 1]) / 2);
+    };
+    render(50);
+    for (int note : notes) {
+        engine.NoteOn(channel, note, 100);
+        render(kHoldMs);
+        engine.NoteOff(channel, note);
+        render(kStepMs - kHoldMs);
+    }
+    const std::vector<hv::test::FoundNote> found = hv::test::FindNotes(mono, rate, int(notes.size()));
+    std::vector<double> gaps;
+    for (size_t i = 1; i < found.size(); ++i)
+        gaps.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
+    return gaps;
+}
+
 } // namespace
 
 TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
@@ -126,7 +162,9 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     }
     // The seven clearest attacks, each checked for its pitch, level and place: a missing, wrong
     // or extra note shows as a wrong pitch or spacing, a note left sounding in the tail.
-    const int expected[] = {48, 50, 52, 53, 55, 57, 59};
+    const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
+    const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
+    ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
     const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(recording, kRate, 7);
     std::string found;
     for (const auto& n : notes)
@@ -140,7 +178,7 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
         EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
         if (i > 0) {
             const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
-            EXPECT_NEAR(gapMs, kStepMs, 10.0) << "between notes " << i - 1 << " and " << i;
+            EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i;
         }
     }
     // No note keeps sounding after the last note-off.
