@@ -26,6 +26,9 @@ namespace {
 // Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
+// Through PipeWire or PulseAudio: periods of about 23 ms at 44.1 kHz.
+constexpr int kServerPeriodSize = 1024;
+constexpr int kServerPeriods = 2;
 
 Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
 
@@ -276,6 +279,12 @@ void SoundEngine::OpenAudio()
             continue;
         if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
             continue;
+        // A sound server mixes in larger blocks than a sound card takes: a few milliseconds of
+        // buffer underrun there (gaps that delay every later note) as soon as the machine is
+        // busy, so the servers get periods of about 23 ms and ALSA keeps the short ones.
+        const bool server = qstrcmp(name, "alsa") != 0;
+        fluid_settings_setint(settings_.get(), "audio.period-size", server ? kServerPeriodSize : kPeriodSize);
+        fluid_settings_setint(settings_.get(), "audio.periods", server ? kServerPeriods : kPeriods);
         driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
         if (driver_) {
             driverName_ = QString::fromLatin1(name);

@@ -34,7 +34,7 @@ TEST(AudioAnalysis, FindsEachNoteWithItsTimePitchAndLevel)
     std::vector<float> mono(size_t(kRate * 6), 0.0f);
     const int pitches[] = {48, 50, 52, 53, 55, 57, 59};
     for (int i = 0; i < 7; ++i)
-        AddNote(mono, 300 + i * 666.7, 640, pitches[i], 0.25);
+        AddNote(mono, 300 + i * 666.7, 600, pitches[i], 0.25);
     // A little noise, as a recording has.
     unsigned seed = 1;
     for (float& s : mono) {

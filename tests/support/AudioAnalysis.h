@@ -12,9 +12,10 @@ struct FoundNote {
     double peakDbfs = -200.0;
 };
 
-// Frames where the short-time energy rises steeply out of a quieter stretch (a new note's
-// attack), at least minGapFrames apart. Tails of earlier notes do not count as onsets.
-std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs = 150.0);
+// Frames where a new note's attack lifts the sound (and its brightness) above the stretch just
+// before, at least minGapMs apart; tails of earlier notes do not count. With a count, the count
+// clearest attacks (as many as there are); without, every clear one.
+std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs = 150.0, int count = 0);
 
 // The fundamental of the stretch [from, from + frames) by the YIN difference function, between
 // minHz and maxHz; 0 when the stretch has no clear period.
@@ -24,8 +25,9 @@ double Fundamental(const std::vector<float>& mono, long from, long frames, doubl
 // Peak of |sample| over [from, to), in dB relative to full scale (1.0).
 double PeakDbfs(const std::vector<float>& mono, long from, long to);
 
-// The notes found: each attack with the pitch of the 300 ms after it and its peak level.
-std::vector<FoundNote> FindNotes(const std::vector<float>& mono, double sampleRate);
+// The notes found: each attack (the count clearest, or every clear one) with the pitch of the
+// 300 ms after it and its peak level.
+std::vector<FoundNote> FindNotes(const std::vector<float>& mono, double sampleRate, int count = 0);
 
 // The MIDI note number nearest to a frequency, as a real number (69 = 440 Hz).
 double MidiPitch(double frequency);

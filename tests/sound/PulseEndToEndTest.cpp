@@ -1,0 +1,192 @@
+// Sound as a desktop user hears it: the real executable on a virtual X server plays through a
+// PulseAudio server of the test's own (a null sink whose monitor is recorded). The C major
+// arpeggio from the main window's play command is found in the recording note by note.
+#include "AudioAnalysis.h"
+#include "XSession.h"
+#include "settings/DB.h"
+#include "settings/FirstMidiNoteManager.h"
+#include "settings/PrefsStore.h"
+#include "settings/Prefs.h"
+#include "sound/SoundEngine.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString g_executable;
+constexpr double kRate = 48000.0;
+// The arpeggio holds each note 40 ticks of 1/60 s; the next is marked then and sounds 5 ms later,
+// with 2 ms left for the timer's wake-up: one note every 673.7 ms.
+constexpr double kHoldMs = 40 * 1000.0 / 60;
+constexpr double kStepMs = kHoldMs + 5 + 2;
+
+QString PulseServer()
+{
+    return QStringLiteral("unix:" HV_TEST_PULSE_DIR "/native");
+}
+
+// The sink's monitor, as 32-bit float mono samples, until stopped.
+class Recorder {
+public:
+    Recorder()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", PulseServer());
+        process_.setProcessEnvironment(env);
+        process_.start("parec", {"-d", "hvnull.monitor", "--format=float32le", "--rate=48000", "--channels=1",
+                                 "--raw", "--latency-msec=10"});
+    }
+    bool Started() { return process_.waitForStarted(5000); }
+    std::vector<float> Stop()
+    {
+        process_.terminate();
+        process_.waitForFinished(5000);
+        const QByteArray bytes = process_.readAllStandardOutput();
+        std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
+        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+        return samples;
+    }
+    qint64 Received() { return process_.bytesAvailable(); }
+
+private:
+    QProcess process_;
+};
+
+// The application name of every stream playing on the server.
+QStringList StreamApplications()
+{
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", PulseServer());
+    pactl.setProcessEnvironment(env);
+    pactl.start("pactl", {"list", "sink-inputs"});
+    pactl.waitForFinished(5000);
+    QStringList names;
+    for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
+        if (line.trimmed().startsWith("application.name = "))
+            names.append(line.section('"', 1, 1));
+    return names;
+}
+
+// A settings file in home whose piano starts at key 47, so that C major plays 48 to 59.
+void WriteSettings(const QString& home)
+{
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_DATA_HOME", (home + "/.local/share").toUtf8());
+    SettingsDatabase db;
+    Prefs prefs;
+    FirstMidiNoteManager manager;
+    manager.Init();
+    const DB::OpenResult opened = DB::OpenZQDataBase(db);
+    ASSERT_EQ(opened.state, DB::OpenState::NoFile);
+    ASSERT_TRUE(DB_HV::DefineDatabase(db, prefs).ok());
+    ASSERT_TRUE(DB_HV::RunMigrations(db).ok());
+    ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, prefs, manager).ok());
+    prefs.Pref_FirstMidiNote = 47;
+    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, prefs).ok());
+    db.close();
+}
+
+// The arpeggio as it should sound: the same notes started exactly one step apart and held,
+// rendered offline by the synthesiser and soundfont the application uses. Its notes, found by
+// the same measure as the recording's, give the spacing to expect: each soundfont sample starts
+// its attack a few milliseconds after its note-on, and an earlier note's tail delays the
+// moment an attack stands out from it.
+std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    const int channel = engine.LeaseChannel(1);
+    engine.SetInstrument(channel, 1);
+    const double rate = engine.SampleRate();
+    std::vector<float> mono;
+    auto render = [&](double ms) {
+        std::vector<float> stereo(size_t(ms * rate / 1000.0) * 2);
+        engine.Render(stereo.data(), int(stereo.size() / 2));
+        for (size_t i = 0; i + 1 < stereo.size(); i += 2)
+            mono.push_back((stereo[i] + stereo[i + 1]) / 2);
+    };
+    render(50);
+    for (int note : notes) {
+        engine.NoteOn(channel, note, 100);
+        render(kHoldMs);
+        engine.NoteOff(channel, note);
+        render(kStepMs - kHoldMs);
+    }
+    const std::vector<hv::test::FoundNote> found = hv::test::FindNotes(mono, rate, int(notes.size()));
+    std::vector<double> gaps;
+    for (size_t i = 1; i < found.size(); ++i)
+        gaps.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
+    return gaps;
+}
+
+} // namespace
+
+TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    WriteSettings(home.path());
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    hvx::Harmovia app(g_executable, home.path());
+    ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
+    const QString window = hvx::MainWindows().first();
+
+    Recorder recorder;
+    ASSERT_TRUE(recorder.Started()) << "parec did not start";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) << "nothing recorded";
+
+    // Space in the key list: the arpeggio of C major from the first key, 48 to 59.
+    hvx::Keys(window, "space");
+    QStringList applications;
+    (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 3000);
+    QTest::qWait(int(7 * kStepMs) + 1500);
+    const std::vector<float> recording = recorder.Stop();
+    hvx::Keys(window, "ctrl+q");
+    ASSERT_TRUE(app.process.waitForFinished(15000));
+    EXPECT_EQ(app.process.exitCode(), 0);
+
+    EXPECT_EQ(applications, QStringList{"Harmovia"});
+
+    if (const QByteArray keep = qgetenv("HV_KEEP_RECORDING"); !keep.isEmpty()) {
+        QFile file(QString::fromLocal8Bit(keep)); // raw 32-bit float mono at 48 kHz, for a person to hear
+        if (file.open(QIODevice::WriteOnly))
+            file.write(reinterpret_cast<const char*>(recording.data()), qint64(recording.size() * sizeof(float)));
+    }
+    // The seven clearest attacks, each checked for its pitch, level and place: a missing, wrong
+    // or extra note shows as a wrong pitch or spacing, a note left sounding in the tail.
+    const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
+    const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
+    ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
+    const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(recording, kRate, 7);
+    std::string found;
+    for (const auto& n : notes)
+        found += " [" + std::to_string(int(n.onsetFrame * 1000 / kRate)) + " ms, pitch "
+            + std::to_string(hv::test::MidiPitch(n.frequency)) + ", " + std::to_string(int(n.peakDbfs)) + " dBFS]";
+    ASSERT_EQ(notes.size(), 7u) << "in " << recording.size() / kRate << " s of recording:" << found;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        EXPECT_NEAR(hv::test::MidiPitch(notes[i].frequency), expected[i], 0.5) << "note " << i;
+        // Near the synthesiser's level for a note at velocity 100: about -12 dBFS.
+        EXPECT_GT(notes[i].peakDbfs, -20.0) << "note " << i;
+        EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
+        if (i > 0) {
+            const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
+            EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i;
+        }
+    }
+    // No note keeps sounding after the last note-off.
+    const long tail = long(recording.size()) - long(0.4 * kRate);
+    EXPECT_LT(hv::test::PeakDbfs(recording, tail, long(recording.size())), -60.0);
+}
+
+int main(int argc, char* argv[])
+{
+    return hvx::RunTests(argc, argv, g_executable);
+}
