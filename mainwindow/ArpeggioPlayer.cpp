@@ -21,6 +21,7 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
 {
     Stop();
     positions_ = positions;
+    queuedNotes_.clear();
     index_ = 0;
     voice_ = host_.MakeArpeggioVoice();
     clock_.start();
@@ -30,7 +31,20 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
         Finish();
         return;
     }
+    QueueSound(0);
     MarkCurrent();
+}
+
+void ArpeggioPlayer::QueueSound(int i)
+{
+    const ArpeggioNoteParams k = host_.ArpeggioParams();
+    const int note = hv::PositionMidiNote(positions_.at(i), k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
+    queuedNotes_.append(note);
+    if (!voice_)
+        return;
+    const double onMs = voice_->AlignedMs(startMs_ + NoteOnDeadlineNs(i) / 1e6);
+    voice_->PlayNoteAt(note, host_.ArpeggioVelocity(), onMs);
+    voice_->PlayNoteAt(note, 0, onMs + kHoldNs / 1e6);
 }
 
 void ArpeggioPlayer::Stop()
@@ -47,17 +61,13 @@ void ArpeggioPlayer::MarkCurrent()
 {
     const int p = positions_.at(index_);
     const ArpeggioNoteParams k = host_.ArpeggioParams();
-    note_ = hv::PositionMidiNote(p, k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
+    note_ = queuedNotes_.at(index_);
     host_.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), note_);
     state_ = State::Sounding;
-    // A mark that comes late still leaves its note 5 ms after it, and the note its full hold.
-    const qint64 onNs = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs);
-    offNs_ = onNs + kHoldNs;
-    if (voice_) {
-        const double onMs = voice_->AlignedMs(startMs_ + onNs / 1e6);
-        voice_->PlayNoteAt(note_, host_.ArpeggioVelocity(), onMs);
-        voice_->PlayNoteAt(note_, 0, onMs + kHoldNs / 1e6);
-    }
+    if (index_ + 1 < positions_.size())
+        QueueSound(index_ + 1);
+    // A mark that comes late still keeps its key lit for the note's full hold.
+    offNs_ = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs) + kHoldNs;
     ArmFor(offNs_);
 }
 

@@ -2,9 +2,10 @@
 // later, held at least 40 ticks (1/60 s each) and released, then the next note is marked.
 // Note-on times are absolute deadlines counted from the start of the run; each step leaves a
 // small margin for the timer's wake-up latency, so a late wake never pushes later notes.
-// The sound does not wait for the timer: when a note is marked, its start and end are queued
-// on the voice's audio clock at the deadline, where they land on their exact sample. The
-// timer only marks and releases the keys.
+// The sound does not wait for the timer: each note's start and end are queued on the voice's
+// audio clock at its deadline, where they land on their exact sample, one note ahead of the
+// marking, so that a late timer wake-up (or a sound server that takes the synthesiser's output
+// in bursts) never moves a note. The timer only marks and releases the keys.
 #pragma once
 
 #include "mainwindow/NoteVoice.h"
@@ -69,6 +70,8 @@ private:
     enum class State { Idle, Sounding };
 
     void MarkCurrent();
+    // Works out note i from the window's settings now and queues its start and end.
+    void QueueSound(int i);
     void OnTimeout();
     void ArmFor(qint64 deadlineNs);
     void Finish();
@@ -80,6 +83,8 @@ private:
     QList<int> positions_;
     int index_ = 0;
     int note_ = 0;
+    // The note queued for each position so far: the key marked is the note that sounds.
+    QList<int> queuedNotes_;
     double startMs_ = 0.0;
     qint64 offNs_ = 0;
     std::unique_ptr<NoteVoice> voice_;

@@ -56,14 +56,13 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
         EXPECT_EQ(on.velocity, 100);
         EXPECT_EQ(off.velocity, 0);
         EXPECT_EQ(off.note, on.note);
-        EXPECT_GE(on.atNs - host.marks[i], ArpeggioPlayer::kSoundDelayNs);
         EXPECT_GE(off.atNs - on.atNs, 40 * kTickNs - 1'000'000) << "note " << i;
+        // Each note is queued at its deadline on the audio clock, a note ahead of its mark: it
+        // keeps the schedule of the first exactly, however late a timer wakes.
+        EXPECT_NEAR(double(on.atNs - e[0].atNs), double(i * ArpeggioPlayer::kStepNs), 1e6) << "note " << i;
+        // Its key is marked before it sounds, unless the timer woke late.
+        EXPECT_LT(host.marks[i] - on.atNs, 60'000'000) << "note " << i;
     }
-    // Notes are queued at their deadlines: each follows on the schedule of the first, never
-    // early, and late only when a mark came later than the margin allows (this executable runs
-    // alone, but also under sanitizers; the timing benchmark measures the error in the audio).
-    EXPECT_GE(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs - 1'000'000);
-    EXPECT_LT(e[4].atNs - e[0].atNs, 2 * ArpeggioPlayer::kStepNs + 60'000'000);
 }
 
 TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)

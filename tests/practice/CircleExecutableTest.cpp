@@ -20,11 +20,13 @@ QStringList CircleWindows()
     return hvx::WindowsTitled("^Circle$");
 }
 
-// Alt opens the menu bar; Tools is its third menu and Circle its second item.
+// Tools is the menu bar's third menu and Circle its second item.
+const QStringList kToolsCircle{"Right", "Right", "Down", "Down", "Return"};
+
 void ChooseToolsCircle(const QString& mainWindow)
 {
     hvx::Keys(mainWindow, "alt");
-    hvx::Xdotool({"key", "--delay", "100", "Right", "Right", "Down", "Down", "Return"});
+    hvx::Xdotool(QStringList{"key", "--delay", "100"} + kToolsCircle);
 }
 
 // The outer ring's text colour is near black; the disc and the background are light.
@@ -45,8 +47,8 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     ASSERT_TRUE(hvx::WaitUntil([] { return MainWindows().size() == 1; })) << "no main window appeared";
     const QString main = MainWindows().first();
 
-    ChooseToolsCircle(main);
-    ASSERT_TRUE(hvx::WaitUntil([] { return CircleWindows().size() == 1; })) << "Tools > Circle opened no window";
+    ASSERT_TRUE(hvx::ChooseFromMenu(main, kToolsCircle, [] { return CircleWindows().size() == 1; }))
+        << "Tools > Circle opened no window";
     const QString circle = CircleWindows().first();
     const QRect place = hvx::Geometry(circle);
     EXPECT_EQ(place.size(), QSize(400, 400));

@@ -14,11 +14,18 @@ QStringList PracticeWindows()
     return hvx::WindowsTitled(QStringLiteral("^Practice$"));
 }
 
-// Alt opens the menu bar; Tools is its third menu and Practice its first item.
+// Tools is the menu bar's third menu and Practice its first item.
+const QStringList kToolsPractice{"Right", "Right", "Down", "Return"};
+
 void ChooseToolsPractice(const QString& mainWindow)
 {
     hvx::Keys(mainWindow, "alt");
-    hvx::Xdotool({"key", "--delay", "100", "Right", "Right", "Down", "Return"});
+    hvx::Xdotool(QStringList{"key", "--delay", "100"} + kToolsPractice);
+}
+
+bool OpenPractice(const QString& mainWindow)
+{
+    return hvx::ChooseFromMenu(mainWindow, kToolsPractice, [] { return PracticeWindows().size() == 1; });
 }
 
 bool WaitForPlace(const QString& window, QPoint place)
@@ -35,9 +42,7 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
         hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
         const QString main = hvx::MainWindows().first();
-        ChooseToolsPractice(main);
-        ASSERT_TRUE(hvx::WaitUntil([] { return PracticeWindows().size() == 1; }))
-            << "Tools > Practice opened no practice window";
+        ASSERT_TRUE(OpenPractice(main)) << "Tools > Practice opened no practice window";
         const QString practice = PracticeWindows().first();
         EXPECT_EQ(hvx::Geometry(practice).size(), QSize(310, 374));
 
@@ -55,8 +60,7 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
         hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window on the second launch";
         const QString main = hvx::MainWindows().first();
-        ChooseToolsPractice(main);
-        ASSERT_TRUE(hvx::WaitUntil([] { return PracticeWindows().size() == 1; }));
+        ASSERT_TRUE(OpenPractice(main));
         EXPECT_TRUE(WaitForPlace(PracticeWindows().first(), closedAt))
             << "reopened at " << hvx::Geometry(PracticeWindows().first()).x() << ", "
             << hvx::Geometry(PracticeWindows().first()).y();

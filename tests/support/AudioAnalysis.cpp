@@ -16,31 +16,41 @@ double EnergyDb(const std::vector<float>& mono, long from, long frames)
     return n == 0 ? -200.0 : 10.0 * std::log10(sum / n + 1e-20);
 }
 
-// The attack near a hop found loud. The level before it is the quietest point of a peak
-// envelope (the loudest sample of the 8 ms up to each millisecond, longer than a low note's
-// period) over the 30 ms before: the end of an earlier note's tail, or silence. The attack is
-// the first sample after that point at twice that level.
+// The attack near a step found to rise: on a peak envelope (the loudest sample of the 8 ms up to
+// each millisecond, longer than a low note's period), the level before it is the quietest point
+// of the 30 ms before, the level of the attack the loudest point of the 30 ms after; the attack
+// is the first millisecond past half-way between them (in decibels), then the first sample of it
+// above that level. Half-way holds steady where a sample's attack comes in two steps.
 long RefineAttack(const std::vector<float>& mono, double sampleRate, long at)
 {
     const long ms = std::max(1L, long(sampleRate / 1000));
     const long from = std::max(0L, at - 30 * ms);
-    const long to = std::min<long>(at + 5 * ms, long(mono.size()));
+    const long to = std::min<long>(at + 30 * ms, long(mono.size()) - ms);
     auto envelope = [&](long f) {
         float peak = 0.0f;
         for (long i = std::max(0L, f - 7 * ms); i < f + ms; ++i)
             peak = std::max(peak, std::fabs(mono[size_t(i)]));
         return peak;
     };
+    if (to <= from)
+        return at;
+    float quiet = envelope(from), loud = 0.0f;
     long quietest = from;
-    float level = envelope(from);
-    for (long f = from + ms; f + ms <= to && f <= at; f += ms)
-        if (const float e = envelope(f); e < level) {
-            level = e;
+    for (long f = from; f <= at && f < to; f += ms)
+        if (const float e = envelope(f); e < quiet) {
+            quiet = e;
             quietest = f;
         }
-    for (long i = quietest; i < to; ++i)
-        if (std::fabs(mono[size_t(i)]) >= 2 * level && std::fabs(mono[size_t(i)]) > 1e-4f)
-            return i;
+    for (long f = quietest; f < to; f += ms)
+        loud = std::max(loud, envelope(f));
+    const float half = std::sqrt(std::max(quiet, 1e-6f) * loud);
+    for (long f = quietest; f < to; f += ms)
+        if (envelope(f) >= half) {
+            for (long i = f; i < f + ms; ++i)
+                if (std::fabs(mono[size_t(i)]) >= half)
+                    return i;
+            return f;
+        }
     return at;
 }
 

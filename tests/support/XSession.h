@@ -92,6 +92,22 @@ inline void Keys(const QString& window, const QString& keys)
     Xdotool({"key", keys});
 }
 
+// Opens the menu bar with Alt and walks it with the keys, until opened() holds: a key sent while
+// the window is still settling can be lost, so a walk that opened nothing is tried again (three
+// times at most, Escape first to close a half-open menu).
+inline bool ChooseFromMenu(const QString& window, const QStringList& keys, const std::function<bool()>& opened)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Xdotool({"key", "Escape", "Escape"});
+        Keys(window, "alt");
+        Xdotool(QStringList{"key", "--delay", "100"} + keys);
+        if (QTest::qWaitFor(opened, 4000))
+            return true;
+    }
+    return false;
+}
+
 inline QImage Shot(const QRect& area)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
