@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -313,8 +314,13 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
     // The tone itself each time: 440 Hz at 8000 of 32768 (-12 dBFS).
     for (const std::vector<float>* heard : {&first, &again}) {
         EXPECT_NEAR(hv::test::PeakDbfs(*heard, 0, long(heard->size())), -12.2, 1.5);
-        const long loudest = long(std::max_element(heard->begin(), heard->end()) - heard->begin());
-        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, loudest - 2000), 4000, 44100.0), 440.0, 5.0);
+        // The pitch in the middle of the tone, away from its edges.
+        const float peak = *std::max_element(heard->begin(), heard->end());
+        const auto loud = [peak](float sample) { return std::fabs(sample) > peak / 10; };
+        const long start = long(std::find_if(heard->begin(), heard->end(), loud) - heard->begin());
+        const long end = long(heard->rend() - std::find_if(heard->rbegin(), heard->rend(), loud));
+        const long middle = (start + end) / 2;
+        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, 44100.0), 440.0, 5.0);
     }
 }
 

@@ -36,10 +36,10 @@ TEST(AudioAnalysis, FindsEachNoteWithItsTimePitchAndLevel)
     for (int i = 0; i < 7; ++i)
         AddNote(mono, 300 + i * 666.7, 600, pitches[i], 0.25);
     // A little noise, as a recording has.
-    unsigned seed = 1;
+    unsigned noise = 1;
     for (float& s : mono) {
-        seed = seed * 1103515245u + 12345u;
-        s += float((int(seed >> 16 & 0x7FFF) - 16384) / 16384.0 * 1e-4);
+        noise = noise * 1103515245u + 12345u;
+        s += float((int(noise >> 16 & 0x7FFF) - 16384) / 16384.0 * 1e-4);
     }
 
     const auto notes = hv::test::FindNotes(mono, kRate);

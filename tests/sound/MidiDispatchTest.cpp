@@ -98,12 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"echo off: marked and shown, not heard", {{144, 60, 100}}, false, {{144, 60, 100}},
                      "144 , 60 , 100", {}},
         DispatchCase{"empty packet", {{}}, true, {}, "before", {}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const auto& info) { return hv::test::CaseName(info); });
 
 TEST(MidiDispatch, DataBytesAbove127VoidADirectMessage)
 {

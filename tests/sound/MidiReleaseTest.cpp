@@ -94,12 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(midi.SourceName(), "Keys"); // connected again when it returns
                     },
                     false, ""}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    [](const auto& info) { return hv::test::CaseName(info); });
 
 TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
 {

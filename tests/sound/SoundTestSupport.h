@@ -3,8 +3,10 @@
 
 #include "sound/SoundEngine.h"
 
+#include <cctype>
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,16 @@ inline std::set<std::pair<int, int>> Held(const SoundEngine& engine)
     for (const auto& v : engine.HeldVoices())
         held.insert({v.channel, v.key});
     return held;
+}
+
+// A table case's name as GoogleTest accepts it: letters and digits, anything else as "_".
+template <typename ParamInfo>
+std::string CaseName(const ParamInfo& info)
+{
+    std::string name = info.param.name;
+    for (char& ch : name)
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
 }
 
 } // namespace hv::test

@@ -6,19 +6,9 @@ cmd=$1
 dir=$2
 pidfile=$dir/pulse.pid
 
-stop() {
-    [ -f "$pidfile" ] || return 0
-    local pid
-    pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        for _ in $(seq 50); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-    fi
-    rm -f "$pidfile"
-}
+# shellcheck source=stop-by-pidfile.sh
+. "$(dirname "$0")/stop-by-pidfile.sh"
+stop() { stop_by_pidfile "$pidfile"; }
 
 case $cmd in
 start)

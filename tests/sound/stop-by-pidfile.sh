@@ -1,0 +1,15 @@
+# Sourced by the test servers' scripts: stops the process whose PID the file holds (waiting up to
+# 5 s for it to end) and removes the file. Only that process is ever signalled.
+stop_by_pidfile() {
+    local pidfile=$1 pid
+    [ -f "$pidfile" ] || return 0
+    pid=$(cat "$pidfile")
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        for _ in $(seq 50); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+    rm -f "$pidfile"
+}
