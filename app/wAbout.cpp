@@ -3,11 +3,11 @@
 #include "app/App.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
+#include "platform/WebLink.h"
 #include "platform/Strings.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/stStaticURL.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,7 +86,8 @@ wAbout::wAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHi
     BevelButton1 = new QPushButton(HomePage(), this);
     BevelButton1->setGeometry(55, 372, 190, 22);
     BevelButton1->setFocusPolicy(Qt::NoFocus);
-    connect(BevelButton1, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(QUrl(HomePage())); });
+    connect(BevelButton1, &QPushButton::clicked, this,
+            [this] { hv::OpenInBrowser(QUrl(HomePage()), HVStrings::kNoBrowser(), this); });
 
     StHomePage = new stStaticURL(this);
     StHomePage->setText(wAboutTexts::kHomePageLink());

@@ -10,13 +10,12 @@
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/HVStrings.h"
+#include "platform/WebLink.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QHash>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUrl>
@@ -153,17 +152,7 @@ bool FichierImprimer_Action(AppShell& shell)
 
 bool Help_Action(const std::function<bool(const QUrl&)>& openUrl)
 {
-    const QUrl url(HVStrings::kHelpURL());
-    const bool opened = openUrl ? openUrl(url) : QDesktopServices::openUrl(url);
-    if (!opened) {
-        // Said without blocking; the address can be selected and copied from the message.
-        auto* box = new QMessageBox(QMessageBox::Information, HVStrings::sAppName(),
-            HVStrings::kHelpNoBrowser() + QStringLiteral("\n") + url.toString(), QMessageBox::Ok);
-        box->setObjectName(QStringLiteral("HelpNoBrowser"));
-        box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    }
+    hv::OpenInBrowser(QUrl(HVStrings::kHelpURL()), HVStrings::kHelpNoBrowser(), nullptr, openUrl);
     return true;
 }
 

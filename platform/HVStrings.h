@@ -17,6 +17,7 @@ HV_TEXT(HVStrings, kFavoriteFolderName, "Harmovia Favorites")
 HV_TEXT(HVStrings, kHelpURL, HV_HOMEPAGE_URL "/Harmovia/HVManual/HVManual.html")
 HV_TEXT(HVStrings, MHelpZQ, "Harmovia Help")
 HV_TEXT(HVStrings, kHelpNoBrowser, "No web browser could be opened. Harmovia's help is at:")
+HV_TEXT(HVStrings, kNoBrowser, "No web browser could be opened. The address is:")
 HV_TEXT(HVStrings, MAbout, "About Harmovia")
 
 // Main window, degree panel and keyboard panel

@@ -1,8 +1,10 @@
 #include "widgets/stStaticURL.h"
 
+#include "platform/HVStrings.h"
+#include "platform/WebLink.h"
+
 #include "theory/Numbers.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -84,5 +86,5 @@ void stStaticURL::ShowURL(const QString& address)
 
 void stStaticURL::OpenAddress(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    hv::OpenInBrowser(url, HVStrings::kNoBrowser(), window());
 }

@@ -85,7 +85,7 @@ TEST(HelpMenu, NoBrowserIsSaidWithTheAddress)
     EXPECT_EQ(asked.toString(), HVStrings::kHelpURL());
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("HelpNoBrowser"))
+        if (w->objectName() == QLatin1String("NoBrowser"))
             box = qobject_cast<QMessageBox*>(w);
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
@@ -95,6 +95,6 @@ TEST(HelpMenu, NoBrowserIsSaidWithTheAddress)
     MenuCommands::Help_Action([](const QUrl&) { return true; });
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets())
-        shown += w->objectName() == QLatin1String("HelpNoBrowser") && w->isVisible();
+        shown += w->objectName() == QLatin1String("NoBrowser") && w->isVisible();
     EXPECT_EQ(shown, 0);
 }
