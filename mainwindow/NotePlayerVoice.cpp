@@ -10,27 +10,18 @@ NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, int instrument)
 }
 
 NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, std::unique_ptr<MyNotePlayer> player)
-    : engine_(engine), player_(std::move(player))
+    : engine_(engine), player_(std::move(player)), sequencer_(engine)
 {
-}
-
-NoteSequencer* NotePlayerVoice::Sequencer() const
-{
-    if (!sequencer_ || !sequencer_->IsReady())
-        sequencer_ = std::make_unique<NoteSequencer>(engine_);
-    return sequencer_->IsReady() ? sequencer_.get() : nullptr;
 }
 
 double NotePlayerVoice::NowMs() const
 {
-    const NoteSequencer* sequencer = Sequencer();
-    return sequencer ? sequencer->NowMs() : 0.0;
+    return sequencer_.NowMs();
 }
 
 double NotePlayerVoice::AlignedMs(double atMs) const
 {
-    const NoteSequencer* sequencer = Sequencer();
-    return sequencer ? sequencer->AlignedMs(atMs) : atMs;
+    return sequencer_.IsReady() ? sequencer_.AlignedMs(atMs) : atMs;
 }
 
 NotePlayerVoice::~NotePlayerVoice()
@@ -49,25 +40,23 @@ void NotePlayerVoice::PlayNoteAt(int note, int velocity, double atMs)
 {
     // Without a synthesiser (or while its soundfont loads) nothing is heard either way: the
     // player keeps its bookkeeping.
-    NoteSequencer* sequencer = Sequencer();
-    if (!sequencer) {
+    if (!sequencer_.IsReady()) {
         player_->PlayNote(note, velocity);
         return;
     }
     const int channel = player_->PlayingChannel();
     if (velocity > 0) {
-        sequencer->NoteOnAt(channel, note, velocity, atMs);
+        sequencer_.NoteOnAt(channel, note, velocity, atMs);
         queuedNote_ = note;
         queuedChannel_ = channel;
     } else {
-        sequencer->NoteOffAt(channel, note, atMs);
+        sequencer_.NoteOffAt(channel, note, atMs);
     }
 }
 
 void NotePlayerVoice::CancelPending()
 {
-    if (sequencer_)
-        sequencer_->CancelPending();
+    sequencer_.CancelPending();
     // Its queued end was just taken back (or has sounded): a second note-off is harmless.
     if (queuedNote_ >= 0)
         engine_.NoteOff(queuedChannel_, queuedNote_);

@@ -26,13 +26,10 @@ public:
     MyNotePlayer& Player() { return *player_; }
 
 private:
-    // The engine's sequencer, asked for again until the engine has one (it has none while its
-    // soundfont loads); null until then.
-    NoteSequencer* Sequencer() const;
-
     SoundEngine& engine_;
     std::unique_ptr<MyNotePlayer> player_;
-    mutable std::unique_ptr<NoteSequencer> sequencer_;
+    // Attaches to the engine's sequencer once it has one (none while the soundfont loads).
+    NoteSequencer sequencer_;
     // The last note queued to start and its channel, switched off when the run is cut short.
     int queuedNote_ = -1;
     int queuedChannel_ = -1;

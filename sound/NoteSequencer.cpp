@@ -18,16 +18,27 @@ struct EventDeleter {
 } // namespace
 
 NoteSequencer::NoteSequencer(SoundEngine& engine)
-    : sequencer_(engine.Sequencer())
-    , synth_(engine.SequencerSynth())
-    , sampleRate_(engine.SampleRate())
+    : engine_(engine)
 {
-    if (!sequencer_)
-        return;
+    Attached();
+}
+
+bool NoteSequencer::Attached() const
+{
+    if (sequencer_)
+        return true;
+    fluid_sequencer_t* sequencer = engine_.Sequencer();
+    if (!sequencer)
+        return false;
     // A client without a callback only marks the events it sends as its own.
-    client_ = fluid_sequencer_register_client(sequencer_, "NoteSequencer", nullptr, nullptr);
-    if (client_ == FLUID_FAILED)
-        sequencer_ = nullptr;
+    const short client = fluid_sequencer_register_client(sequencer, "NoteSequencer", nullptr, nullptr);
+    if (client == FLUID_FAILED)
+        return false;
+    sequencer_ = sequencer;
+    client_ = client;
+    synth_ = engine_.SequencerSynth();
+    sampleRate_ = engine_.SampleRate();
+    return true;
 }
 
 NoteSequencer::~NoteSequencer()
@@ -40,7 +51,7 @@ NoteSequencer::~NoteSequencer()
 
 double NoteSequencer::NowMs() const
 {
-    if (!sequencer_)
+    if (!Attached())
         return 0.0;
     return 1000.0 * fluid_sequencer_get_tick(sequencer_) / fluid_sequencer_get_time_scale(sequencer_);
 }
@@ -67,7 +78,7 @@ void NoteSequencer::NoteOffAt(int channel, int key, double atMs)
 
 void NoteSequencer::Send(int channel, int key, int velocity, bool on, double atMs)
 {
-    if (!sequencer_ || key < 0 || key > 127 || channel < 0)
+    if (key < 0 || key > 127 || channel < 0 || !Attached())
         return;
     std::unique_ptr<fluid_event_t, EventDeleter> event(new_fluid_event());
     if (!event)

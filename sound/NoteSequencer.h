@@ -3,7 +3,9 @@
 // starts notes only on the first sample of one of its 64-frame blocks: a moment on a block
 // start (AlignedMs) sounds on exactly that sample, any other on the nearest block start. Each
 // sequencer is one client of the engine's FluidSynth sequencer: cancelling removes only the
-// notes it queued itself. A sequencer must go before the engine it was made on.
+// notes it queued itself. While the engine has no sequencer yet (its soundfont still loads) the
+// sequencer attaches to it at the first use once it has one. A sequencer must go before the
+// engine it was made on.
 #pragma once
 
 class SoundEngine;
@@ -17,8 +19,8 @@ public:
     NoteSequencer(const NoteSequencer&) = delete;
     NoteSequencer& operator=(const NoteSequencer&) = delete;
 
-    // False when the engine has no synthesiser: nothing is queued and the clock stands still.
-    bool IsReady() const { return sequencer_ != nullptr; }
+    // False while the engine has no synthesiser: nothing is queued and the clock stands still.
+    bool IsReady() const { return Attached(); }
 
     // The audio clock in milliseconds: how much audio the synthesiser has rendered.
     double NowMs() const;
@@ -40,12 +42,15 @@ public:
     void CancelPending();
 
 private:
+    // Registers with the engine's sequencer when it has one and this one is not yet registered.
+    bool Attached() const;
     void Send(int channel, int key, int velocity, bool on, double atMs);
     // The sequencer tick at which a note must be handed over to sound from the moment atMs.
     unsigned int DispatchTick(double atMs) const;
 
-    _fluid_sequencer_t* sequencer_ = nullptr;
-    short synth_ = -1;
-    short client_ = -1;
-    double sampleRate_ = 44100.0;
+    SoundEngine& engine_;
+    mutable _fluid_sequencer_t* sequencer_ = nullptr;
+    mutable short synth_ = -1;
+    mutable short client_ = -1;
+    mutable double sampleRate_ = 44100.0;
 };

@@ -3,6 +3,7 @@
 #include "SoundTestSupport.h"
 
 #include "sound/MyNotePlayer.h"
+#include "sound/NoteSequencer.h"
 #include "sound/NotePlayer.h"
 
 #include <QCoreApplication>
@@ -204,8 +205,12 @@ TEST_F(SoundEngineTest, LoadedInTheBackgroundAnInstrumentChosenMeanwhileIsTheOne
     // loading measures, nor later.
     background.NoteOn(0, 72, 100);
     EXPECT_EQ(background.Sequencer(), nullptr);
+    // A note sequencer made meanwhile (a voice opened early) attaches once the engine has one.
+    NoteSequencer early(background);
+    EXPECT_FALSE(early.IsReady());
     ASSERT_TRUE(ready.wait(10000));
     EXPECT_TRUE(background.IsReady());
+    EXPECT_TRUE(early.IsReady());
     EXPECT_TRUE(background.IsAudible());
     EXPECT_EQ(background.InstrumentOn(0), kXylophone);
     EXPECT_TRUE(background.HeldVoices().empty());
