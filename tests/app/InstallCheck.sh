@@ -42,7 +42,7 @@ file -b "$prefix/share/icons/hicolor/scalable/apps/$id.svg" | grep -q "SVG" || f
 
 desktop=$prefix/share/applications/$id.desktop
 desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 || fail "desktop-file-validate failed"
-grep -q "error" "$work/desktop.log" && fail "desktop-file-validate reported errors"
+grep -q ": error:" "$work/desktop.log" && fail "desktop-file-validate reported errors"
 cat "$work/desktop.log"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate failed"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/$id.metainfo.xml" \
