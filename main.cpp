@@ -1,6 +1,7 @@
 // Harmovia entry point: hands control to the application object, which opens its first main
 // window through the main windows' shell; the menu commands are bound before the launch.
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/wMain.h"
@@ -10,15 +11,20 @@
 #include "update/UpdateSiteRoot.h"
 
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
+    // --help, --version and wrong arguments are answered before anything else starts.
+    if (const std::optional<int> status = hv::AnswerCommandLine(argc, argv))
+        return *status;
     // Before any library starts a thread: never start a JACK server behind the user's back,
     // and let the sound server list the audio client by the application's name.
     setenv("JACK_NO_START_SERVER", "1", 1);
     // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
-    App app(argc, argv);
+    hv::LaunchArguments launch(argc, argv);
+    App app(launch.argc(), launch.argv());
     AppShell shell(app);
     MenuCommands::Bind(shell);
     PracticeCommands::Bind(app);

@@ -12,6 +12,7 @@
 #include "settings/PrefsStore.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
+#include "widgets/ProjectPictures.h"
 #include "widgets/WoodLoader.h"
 #include "widgets/wVoid.h"
 
@@ -51,6 +52,9 @@ App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique
 {
     setApplicationName(QStringLiteral("Harmovia"));
     setApplicationVersion(GetAppVersion());
+    // Every window shows the application's icon; the desktop finds the entry by this name.
+    setWindowIcon(ProjectPictures::AppIcon());
+    setDesktopFileName(QStringLiteral(HV_APP_ID));
 }
 
 App::~App()

@@ -13,6 +13,7 @@ packages=(
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth xdotool libx11-dev
+  desktop-file-utils appstream x11-utils dpkg-dev file man-db
 )
 
 missing=()

@@ -100,6 +100,11 @@ QString SoundEngine::FindSoundFont()
     return {};
 }
 
+QString SoundEngine::LibraryVersion()
+{
+    return QString::fromLatin1(fluid_version_str());
+}
+
 SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     : QObject(parent)
     , output_(output)

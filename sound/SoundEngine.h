@@ -101,6 +101,8 @@ public:
 
     // Finds the General MIDI soundfont: Debian's default alternative, then known file names.
     static QString FindSoundFont();
+    // The version of the FluidSynth library in use ("2.3.1").
+    static QString LibraryVersion();
 
 signals:
     // Emitted once, from the event loop after construction, when the application runs silent.

@@ -75,6 +75,15 @@ Picture Named(const QString& fileName)
     return picture;
 }
 
+QIcon AppIcon()
+{
+    QIcon icon;
+    const QDir dir(folder());
+    for (const QString& name : dir.entryList({QStringLiteral("harmovia-*.png")}, QDir::Files))
+        icon.addFile(dir.filePath(name));
+    return icon;
+}
+
 QStringList AllFileNames()
 {
     return {

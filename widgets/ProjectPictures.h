@@ -6,6 +6,7 @@
 #include "widgets/Picture.h"
 
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,9 @@ Picture SliderGKnobPressed();
 Picture SliderGKnobNormal();
 Picture volume_high();
 Picture volume_low();
+
+// The application icon at every size it is drawn at, for the windows.
+QIcon AppIcon();
 
 // A picture by file name ("hp.png"), cached like the accessors.
 Picture Named(const QString& fileName);

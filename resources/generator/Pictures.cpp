@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "AppIcon.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -298,36 +300,6 @@ QImage pianoIcon(int size)
     return c.done();
 }
 
-QImage appIcon(int size)
-{
-    Canvas c(size, size);
-    QLinearGradient g(0, 0, 0, size);
-    g.setColorAt(0, QColor(58, 78, 140));
-    g.setColorAt(1, QColor(24, 30, 66));
-    c.p.setPen(Qt::NoPen);
-    c.p.setBrush(g);
-    c.p.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), size * 0.18, size * 0.18);
-    keys(c.p, QRectF(16, 58, size - 32, 48), 8);
-    // Coloured markers on three keys, as the keyboard view marks a chord.
-    const QColor marks[3] = {QColor(230, 80, 70), QColor(250, 190, 60), QColor(80, 190, 120)};
-    const double kw = (size - 32) / 8.0;
-    const int at[3] = {0, 2, 4};
-    for (int i = 0; i < 3; ++i) {
-        c.p.setBrush(marks[i]);
-        c.p.drawEllipse(QPointF(16 + kw * at[i] + kw / 2, 94), kw * 0.32, kw * 0.32);
-    }
-    // A pair of beamed notes above the keys.
-    c.p.setBrush(kLight);
-    c.p.drawEllipse(QPointF(48, 44), 8, 6);
-    c.p.drawEllipse(QPointF(84, 38), 8, 6);
-    c.p.setPen(QPen(kLight, 3));
-    c.p.drawLine(QPointF(55, 44), QPointF(55, 16));
-    c.p.drawLine(QPointF(91, 38), QPointF(91, 12));
-    c.p.setPen(QPen(kLight, 6));
-    c.p.drawLine(QPointF(55, 17), QPointF(91, 13));
-    return c.done();
-}
-
 QImage mascot(int size)
 {
     Canvas c(size, size);
@@ -398,7 +370,7 @@ std::vector<std::pair<QString, Drawer>> AllPictures()
         {QStringLiteral("RightArrowGrey.png"), [grey] { return triangle(9, false, grey); }},
         {QStringLiteral("SmallR.png"), [] { return octaveArrow(true); }},
         {QStringLiteral("SmallL.png"), [] { return octaveArrow(false); }},
-        {QStringLiteral("Harmovia128.png"), [] { return appIcon(128); }},
+        {QStringLiteral("Harmovia128.png"), [] { return PaintAppIcon(128 * gScale); }},
         {QStringLiteral("piano.png"), [] { return pianoIcon(32); }},
         {QStringLiteral("arrow_L.png"), [] { return rotateArrow(false); }},
         {QStringLiteral("arrow_R.png"), [] { return rotateArrow(true); }},

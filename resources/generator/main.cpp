@@ -1,11 +1,14 @@
 // Draws the application's pictures and the wood-texture archive at build time.
-// Usage: hv_picture_generator <output folder>
+// Usage: hv_picture_generator <output folder> [icon size...]
+// Each icon size N gives the application icon harmovia-N.png; harmovia.svg is its scalable form.
 // Every picture is drawn here with QPainter; icon bodies avoid pure white because button
 // faces show pure white as transparent.
+#include "AppIcon.h"
 #include "Pictures.h"
 #include "Woods.h"
 
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,14 +18,26 @@
 
 namespace {
 
-bool save(const QImage& image, const QDir& dir, const QString& name)
+bool write(const QByteArray& content, const QDir& dir, const QString& name)
 {
     QSaveFile file(dir.filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(dir.filePath(name)));
         return false;
     }
     return true;
+}
+
+bool save(const QImage& image, const QDir& dir, const QString& name)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        std::fprintf(stderr, "cannot encode %s\n", qPrintable(name));
+        return false;
+    }
+    return write(png, dir, name);
 }
 
 } // namespace
@@ -33,7 +48,7 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output folder> [icon size...]\n", argv[0]);
         return 2;
     }
     QDir dir(QString::fromLocal8Bit(argv[1]));
@@ -50,10 +65,18 @@ int main(int argc, char* argv[])
             return 1;
     }
 
-    QSaveFile archive(dir.filePath(QStringLiteral("PBlob")));
-    if (!archive.open(QIODevice::WriteOnly) || archive.write(gen::WoodArchive()) < 0 || !archive.commit()) {
-        std::fprintf(stderr, "cannot write the wood archive\n");
-        return 1;
+    for (int i = 2; i < argc; ++i) {
+        bool ok = false;
+        const int size = QByteArray(argv[i]).toInt(&ok);
+        if (!ok || size < 1 || size > 1024) {
+            std::fprintf(stderr, "not an icon size: %s\n", argv[i]);
+            return 2;
+        }
+        if (!save(gen::PaintAppIcon(size), dir, QStringLiteral("harmovia-%1.png").arg(size)))
+            return 1;
     }
-    return 0;
+    if (!write(gen::AppIconSvg(), dir, QStringLiteral("harmovia.svg")))
+        return 1;
+
+    return write(gen::WoodArchive(), dir, QStringLiteral("PBlob")) ? 0 : 1;
 }

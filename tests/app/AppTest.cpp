@@ -373,6 +373,18 @@ TEST_F(LaunchTest, VersionTextAndAboutWindow)
     EXPECT_TRUE(about.isNull());
 }
 
+TEST_F(LaunchTest, EveryWindowShowsTheApplicationIconAndTheDesktopKnowsItsEntry)
+{
+    auto app = MakeApp();
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("com.quorvane.Harmovia"));
+    const QIcon icon = QApplication::windowIcon();
+    EXPECT_EQ(icon.availableSizes().size(), 6);
+    wAbout about;
+    QMessageBox message;
+    for (const QWidget* window : {static_cast<const QWidget*>(&about), static_cast<const QWidget*>(&message)})
+        EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey()) << window->metaObject()->className();
+}
+
 } // namespace
 
 #include "AppTest.moc"

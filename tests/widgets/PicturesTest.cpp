@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +92,26 @@ TEST(ProjectPictures, IconBodiesAvoidPureWhite)
             continue;
         for (const qreal ratio : {1.0, 2.0})
             EXPECT_EQ(opaqueWhite(ProjectPictures::Load(file, ratio).Bits()), 0) << file.toStdString() << " at " << ratio;
+    }
+}
+
+TEST(ProjectPictures, TheAppIconHasEverySizeOfTheWindowIconAsARoundedTile)
+{
+    const QIcon icon = ProjectPictures::AppIcon();
+    const QList<QSize> expected = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, expected);
+    for (const QSize& size : expected) {
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.size(), size);
+        const int w = size.width();
+        // Corners outside the rounded tile show through; its middle and its keys are opaque.
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << w;
+        EXPECT_EQ(qAlpha(image.pixel(w - 1, w - 1)), 0) << w;
+        EXPECT_EQ(qAlpha(image.pixel(w / 2, w / 2)), 255) << w;
+        EXPECT_GT(qGray(image.pixel(w / 2, w * 3 / 4)), 150) << w << ": the keys are light";
+        EXPECT_LT(qGray(image.pixel(w / 8, w * 3 / 8)), 120) << w << ": the tile is dark";
     }
 }
 
