@@ -78,6 +78,7 @@ WCircle::WCircle(App& app, QWidget* parent)
     setFixedSize(kWidth, kHeight);
     CreateControls();
     Event_Open();
+    connect(&app_, &App::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
 }
 
 WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText)
@@ -114,7 +115,6 @@ void WCircle::CreateControls()
     popArrow1_ = new PopArrow(this);
     popArrow1_->setGeometry(14, 378, 10, 10);
     popArrow1_->UseBlackColor = true;
-    popArrow1_->setFocusPolicy(Qt::NoFocus);
     popArrow1_->EnsureOpen();
     connect(popArrow1_, &PopArrow::MouseDown, this, [this] { PopArrow1_MouseDown(); });
 

@@ -81,6 +81,7 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     Layout();
     CreateControls();
     Event_Open();
+    connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
 }
 
 WTools::~WTools() = default;
@@ -154,7 +155,6 @@ void WTools::CreateControls()
 
     popArrow1_ = new PopArrow(groupBox1_);
     popArrow1_->setObjectName("PopArrow1");
-    popArrow1_->setFocusPolicy(Qt::NoFocus);
     Place(popArrow1_, groupBox1_, 40, 150, 10, 10);
     popArrow1_->EnsureOpen();
     connect(popArrow1_, &PopArrow::MouseDown, this, &WTools::PopArrow1_MouseDown);
