@@ -81,6 +81,7 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     Layout();
     CreateControls();
     Event_Open();
+    hv::TabInReadingOrder(this);
     connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
 }
 
@@ -327,6 +328,7 @@ void WTools::PopArrow1_MouseDown()
     btnBPMReset_->move(show ? kPadShownLeft : kPadHiddenLeft, btnBPMReset_->y());
     btnBPMUse_->move(show ? kUseShownLeft : kUseHiddenLeft, btnBPMUse_->y());
     ShowPadControls(show);
+    hv::TabInReadingOrder(this);
 }
 
 // Beyond the window's edge the pad's buttons would still take the focus from Tab, and Space

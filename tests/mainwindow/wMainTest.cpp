@@ -13,6 +13,7 @@
 #include "mainwindow/wMain.h"
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
+#include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/NewGradiantTab.h"
 #include "widgets/SliderContainer.h"
@@ -608,24 +609,6 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
 
 namespace {
 
-// The controls Tab reaches from the window's first one, in order, until the walk comes round.
-QList<QWidget*> TabWalk(wMain& w)
-{
-    w.BtnDiese()->setFocus(Qt::TabFocusReason);
-    QList<QWidget*> walk;
-    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == w.BtnDiese(); }, 2000))
-        return walk;
-    walk << w.BtnDiese();
-    for (int i = 0; i < 60; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* now = QApplication::focusWidget();
-        if (!now || now == walk.first())
-            break;
-        walk << now;
-    }
-    return walk;
-}
-
 // The window shown and active, as a user has it.
 void ShowActive(wMain& w)
 {
@@ -642,7 +625,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     ShowActive(*a.w);
     HVContainer* strip = a.w->TheHVContainer();
     const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
-        const QList<QWidget*> walk = TabWalk(*a.w);
+        const QList<QWidget*> walk = hv::test::TabWalk(a.w->BtnDiese());
         qsizetype from = 0;
         for (QWidget* control : expected) {
             const qsizetype at = walk.indexOf(control, from);

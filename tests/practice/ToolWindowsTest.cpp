@@ -17,17 +17,26 @@
 #include "practice/WTools.h"
 #include "prefs/PrefCycle.h"
 #include "prefs/WPref.h"
+#include "support/TabStops.h"
+#include "widgets/CustomSlider.h"
+#include "theory/qt/TonalityHelper.h"
+#include "widgets/PopArrow.h"
+#include "widgets/SliderContainer.h"
 #include "widgets/ColorCanvas.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -208,6 +217,63 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     main_->ListBoxTonalite()->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main_->ListBoxTonalite(); }, 2000));
     EXPECT_EQ(enabled(), "EditCopyMenu");
+}
+
+// The controls Tab reaches in the window, from its first one round to it again.
+QList<QWidget*> TabWalk(QWidget* window)
+{
+    const QList<QWidget*> stops = hv::test::TabStops(window);
+    return stops.isEmpty() ? QList<QWidget*>() : hv::test::TabWalk(stops.first());
+}
+
+// Each control's place in the window, in the walk's order, when it comes later than the one
+// before it as a page is read (a row being a few pixels high); else the first that does not.
+std::string OutOfReadingOrder(QWidget* window, const QList<QWidget*>& walk)
+{
+    for (qsizetype i = 1; i < walk.size(); ++i) {
+        const QPoint a = walk[i - 1]->mapTo(window, QPoint(0, 0));
+        const QPoint b = walk[i]->mapTo(window, QPoint(0, 0));
+        const bool sameRow = std::abs(a.y() - b.y()) <= 8;
+        if (sameRow ? b.x() < a.x() : b.y() < a.y())
+            return walk[i]->metaObject()->className() + std::string(" ") + walk[i]->objectName().toStdString();
+    }
+    return {};
+}
+
+TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
+{
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(practice, nullptr);
+    Activate(practice);
+    for (bool padShown : {false, true}) {
+        const QList<QWidget*> walk = TabWalk(practice);
+        EXPECT_EQ(OutOfReadingOrder(practice, walk), "") << "pad shown " << padShown;
+        EXPECT_EQ(hv::test::TabStopsOutside(practice), "") << "pad shown " << padShown;
+        for (QWidget* control : {static_cast<QWidget*>(practice->EditField1()), static_cast<QWidget*>(practice->PushButton1()),
+                                 static_cast<QWidget*>(practice->PopupTime()), static_cast<QWidget*>(practice->CBBeat()),
+                                 static_cast<QWidget*>(practice->PopArrow1()),
+                                 static_cast<QWidget*>(practice->MetroSndSlider()->TheSlider())})
+            EXPECT_TRUE(walk.contains(control)) << control->objectName().toStdString() << " not reached";
+        EXPECT_EQ(walk.contains(practice->BtnBPMUse()), padShown);
+        // Space on the focused triangle unfolds the pad, as a click does.
+        practice->PopArrow1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(practice->PopArrow1(), Qt::Key_Space);
+        EXPECT_EQ(practice->PadShown(), !padShown);
+    }
+
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    ASSERT_NE(circle, nullptr);
+    Activate(circle);
+    for (bool tableShown : {false, true}) {
+        const QList<QWidget*> walk = TabWalk(circle);
+        EXPECT_EQ(OutOfReadingOrder(circle, walk), "") << "table shown " << tableShown;
+        EXPECT_EQ(hv::test::TabStopsOutside(circle), "") << "table shown " << tableShown;
+        EXPECT_TRUE(walk.contains(circle->CheckBoxCircle()));
+        EXPECT_TRUE(walk.contains(circle->PopArrow1()));
+        EXPECT_EQ(walk.contains(circle->TonalityHelper1()), tableShown);
+        circle->PopArrow1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(circle->PopArrow1(), Qt::Key_Space);
+    }
 }
 
 } // namespace
