@@ -683,6 +683,18 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     EXPECT_FALSE(a.w->SpellsWithFlats());
 
+    // The key list, reached with Tab, frames its current row.
+    HVListBox* keys = a.w->ListBoxTonalite();
+    const QImage listUnfocused = keys->grab().toImage();
+    keys->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->hasFocus(); }, 2000));
+    EXPECT_NE(keys->grab().toImage(), listUnfocused) << "no focus frame on the key list";
+
+    // F10 opens the menu bar's first menu.
+    QTest::keyClick(keys, Qt::Key_F10);
+    EXPECT_EQ(a.w->menuBar()->activeAction(), a.w->menuBar()->actions().first());
+    a.w->menuBar()->setActiveAction(nullptr);
+
     // The mode tabs: arrows choose the page; the focused tab is framed.
     NewGradiantTab* tabs = a.w->GradiantCanvas1();
     const QImage unfocused = tabs->grab().toImage();
