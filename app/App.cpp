@@ -1,10 +1,13 @@
 #include "app/App.h"
 
+#include "app/ToolWindowOwner.h"
+
 #include "app/BuildingOptions.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
 #include "app/SingleInstance.h"
 #include "app/StackCleaner.h"
+#include "app/ToolWindowOwner.h"
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
@@ -83,6 +86,11 @@ void App::SetMainWindowFactory(MainWindowFactory factory)
 void App::SetLaunchFinished(std::function<void()> hook)
 {
     launchFinished_ = std::move(hook);
+}
+
+QList<hv::ScreenArea> App::ScreenAreas() const
+{
+    return d_->screens->Screens();
 }
 
 void App::SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens)
@@ -366,6 +374,12 @@ QWidget* App::GetCircleWindow() const
     return hv::FindWindowByTitle(registry_.Windows(), Strings::CircleWindowTitle());
 }
 
+void App::OwnToolWindow(QWidget* tool, QWidget* owner)
+{
+    if (tool)
+        hv::SetToolOwner(tool, owner ? owner : GetFrontWindow());
+}
+
 void App::UT_CloseAllWindows()
 {
     const QList<QWidget*> open = registry_.Windows();
@@ -431,8 +445,19 @@ bool App::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         ReportException(std::current_exception());
     }
-    if (guard)
+    if (guard) {
         registry_.AfterEvent(guard, event);
+        // A closed main window hands its tool windows to the main window now in front.
+        // (The last one quits: nothing to hand over.)
+        QWidget* front = GetFrontWindow();
+        if (event->isAccepted() && !closed_ && front &&
+            hv::KindOf(qobject_cast<QWidget*>(guard.data())) == hv::PlacedKind::Main) {
+            for (QWidget* tool : {GetToolsWindow(), GetCircleWindow()}) {
+                if (tool && hv::ToolOwner(tool) == guard.data())
+                    OwnToolWindow(tool, front);
+            }
+        }
+    }
     return result;
 }
 

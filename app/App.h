@@ -103,6 +103,9 @@ public:
     int MainWindowCount() const;
     QWidget* GetToolsWindow() const;
     QWidget* GetCircleWindow() const;
+    // The practice and circle-of-fifths windows are owned by a main window, which the window
+    // manager keeps them above: tool (one of them) by the front main window when owner is null.
+    void OwnToolWindow(QWidget* tool, QWidget* owner = nullptr);
     void UT_CloseAllWindows();
 
     // Writes the rings of the circle-of-fifths window w (a CircleView) from the front main
@@ -120,6 +123,7 @@ public:
     void SetWindowSize(QWidget* w);
     // The screens that placement tests against (the desktop's by default).
     void SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens);
+    QList<hv::ScreenArea> ScreenAreas() const;
     // Where the launch reads the state of Shift (the keyboard's current state by default).
     void SetModifierSource(std::function<Qt::KeyboardModifiers()> source);
 
@@ -127,6 +131,10 @@ public:
     void ReportException(std::exception_ptr exception);
 
     bool notify(QObject* receiver, QEvent* event) override;
+
+signals:
+    // OK in the preferences dialog wrote new settings: open windows take their new look.
+    void PreferencesApplied();
 
 protected:
     bool event(QEvent* e) override;

@@ -99,6 +99,41 @@ std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& save
     return QPoint(fallback->second, fallback->first);
 }
 
+QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
+                        const QList<ScreenArea>& screens)
+{
+    constexpr int kGap = 20;
+    const QPoint right(mainFrame.x() + mainFrame.width() + kGap, mainFrame.y());
+    QList<QPoint> places{right};
+    for (const QRect& o : occupied) {
+        // Below it, moved left as far as needed to end on its screen.
+        int x = o.x();
+        for (const ScreenArea& s : screens) {
+            if (QRect(s.left, s.top, s.availableWidth, s.availableHeight).contains(o.topLeft()))
+                x = std::max(s.left, std::min(x, s.left + s.availableWidth - toolSize.width()));
+        }
+        places << QPoint(x, o.y() + o.height() + kGap);
+    }
+    if (!occupied.isEmpty())
+        places << QPoint(mainFrame.x() - kGap - toolSize.width(), mainFrame.y());
+    const auto onScreen = [&screens](const QRect& r) {
+        if (screens.isEmpty())
+            return true;
+        return std::any_of(screens.cbegin(), screens.cend(), [&r](const ScreenArea& s) {
+            return QRect(s.left, s.top, s.availableWidth, s.availableHeight).contains(r);
+        });
+    };
+    const auto clear = [&occupied](const QRect& r) {
+        return std::none_of(occupied.cbegin(), occupied.cend(), [&r](const QRect& o) { return o.intersects(r); });
+    };
+    for (const QPoint& p : places) {
+        const QRect r(p, toolSize);
+        if (onScreen(r) && clear(r))
+            return p;
+    }
+    return right;
+}
+
 QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum, const QList<ScreenArea>& screens)
 {
     int widest = 0;

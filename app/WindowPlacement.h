@@ -59,6 +59,13 @@ std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind);
 std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
                                      const QList<ScreenArea>& screens);
 
+// Where a tool window of toolSize opens beside the main window's frame: on its right, level with
+// its top; when another tool window is open (occupied), below it, else on the main window's
+// left. The first place that lies whole on a screen and clear of the occupied frames; the right
+// side when none does (the caller's fallback then applies).
+QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
+                        const QList<ScreenArea>& screens);
+
 // The main window's size: the stored height and width, each 0 meaning the minimum. A damaged
 // settings file can hold any number: one below 1 also gives the minimum, and one beyond the
 // largest available screen area is brought back to it (never below the minimum).

@@ -109,6 +109,12 @@ void wAbout::ShowCentredOn(QWidget* front)
     about->exec();
 }
 
+void wAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (!hv::CommandClose(event, this))
+        QDialog::keyPressEvent(event);
+}
+
 void wAbout::mousePressEvent(QMouseEvent* event)
 {
     close();

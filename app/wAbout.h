@@ -31,4 +31,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Modal, it blocks the menu bar's Close: Ctrl+W is taken here.
+    void keyPressEvent(QKeyEvent* event) override;
 };

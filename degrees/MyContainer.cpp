@@ -85,7 +85,7 @@ void MyContainer::CreateControls()
     if (!icon.isNull())
         printButton_->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
     printButton_->setIconSize(QSize(24, 24));
-    printButton_->setFocusPolicy(Qt::NoFocus);
+    printButton_->setFocusPolicy(Qt::TabFocus);
     connect(printButton_, &QToolButton::clicked, this, &MyContainer::PrintButton_Action);
 
     for (int n = 1; n <= 12; ++n) {
@@ -132,7 +132,7 @@ void MyContainer::CreateControls()
         box->setGeometry(kColumnStep * i + 8, -26, 18, 20);
         box->setFont(SystemFont(11));
         box->setToolTip(Strings::kCustumCB());
-        box->setFocusPolicy(Qt::NoFocus);
+        box->setFocusPolicy(Qt::TabFocus);
         connect(box, &QCheckBox::clicked, this, &MyContainer::CBCustom_Action);
         cBCustom_[i] = box;
     }

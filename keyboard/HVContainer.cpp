@@ -51,7 +51,8 @@ QRadioButton* MarkerRadio(QWidget* parent, const QString& caption, const QString
     radio->setGeometry(left, 4, 35, 20);
     radio->setFont(SizedFont(11));
     radio->setToolTip(help);
-    radio->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab (arrows then move between N, D and O); a click leaves the focus alone.
+    radio->setFocusPolicy(Qt::TabFocus);
     return radio;
 }
 
@@ -109,11 +110,11 @@ void HVContainer::CreateControls()
     connect(playButton_, &QToolButton::clicked, this, &HVContainer::PlayButton_Action);
 
     lButton_ = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
-    lButton_->setFocusPolicy(Qt::NoFocus);
+    lButton_->setFocusPolicy(Qt::TabFocus);
     connect(lButton_, &QToolButton::clicked, this, &HVContainer::LButton_Action);
 
     rButton_ = IconButton(this, ProjectPictures::SmallR(), HVStrings::kUpOneOctave(), QRect(278, 3, 22, 22));
-    rButton_->setFocusPolicy(Qt::NoFocus);
+    rButton_->setFocusPolicy(Qt::TabFocus);
     connect(rButton_, &QToolButton::clicked, this, &HVContainer::RButton_Action);
 
     lOctaveSelected_ = new QLabel(QStringLiteral("O"), this);

@@ -1,6 +1,7 @@
 #include "mainwindow/MenuBar1.h"
 
 #include "app/App.h"
+#include "mainwindow/Mnemonics.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 
@@ -20,6 +21,28 @@ MenuBar1::MenuBar1()
     Untitled1();
     Untitled2();
     Untitled3();
+    AddMnemonics();
+}
+
+// Alt+letter opens a menu and chooses an item, each letter unique in its menu.
+void MenuBar1::AddMnemonics()
+{
+    const auto mark = [](const QList<QAction*>& actions) {
+        QStringList captions;
+        for (const QAction* a : actions)
+            captions << (a->isSeparator() ? QString() : a->text());
+        const QStringList marked = hv::WithMnemonics(captions);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            if (!actions[i]->isSeparator())
+                actions[i]->setText(marked[i]);
+        }
+    };
+    QList<QAction*> titles;
+    for (const Menu& m : menus_) {
+        titles << m.action;
+        mark(m.items);
+    }
+    mark(titles);
 }
 
 void MenuBar1::AddMenu(const QString& name, const QString& caption)
@@ -146,7 +169,7 @@ bool MenuBar1::Invoke(const QString& name)
     return (*it)();
 }
 
-QMenuBar* MenuBar1::MakeMenuBar(QWidget* window) const
+QMenuBar* MenuBar1::MakeMenuBar(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
     for (const Menu& m : menus_) {
@@ -157,6 +180,19 @@ QMenuBar* MenuBar1::MakeMenuBar(QWidget* window) const
         connect(m.action, &QAction::changed, menu, [menu, a = m.action] { menu->setEnabled(a->isEnabled()); });
         menu->setEnabled(m.action->isEnabled());
         menu->addActions(m.items);
+        connect(menu, &QMenu::aboutToShow, this, [this, name = m.name] { emit MenuAboutToShow(name); });
+    }
+    // F10 opens the first menu, as on the other desktops' windows.
+    if (window) {
+        auto* openFirst = new QAction(bar);
+        openFirst->setObjectName(QStringLiteral("OpenMenuBar"));
+        openFirst->setShortcut(QKeySequence(Qt::Key_F10));
+        openFirst->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(openFirst);
+        connect(openFirst, &QAction::triggered, bar, [bar] {
+            if (!bar->actions().isEmpty())
+                bar->setActiveAction(bar->actions().first());
+        });
     }
     return bar;
 }

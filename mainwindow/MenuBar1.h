@@ -41,10 +41,15 @@ public:
     void SetHelpMenu(bool runningFromAppStore);
 
     // A menu bar for one window, showing the shared actions; the window owns it.
-    QMenuBar* MakeMenuBar(QWidget* window) const;
+    QMenuBar* MakeMenuBar(QWidget* window);
 
     // Switches New, Print, Preferences and the whole Tools and Help menus off while the
     // preferences dialog is open, and on again when it ends, however it ends.
+signals:
+    // A window's menu of that name is about to open.
+    void MenuAboutToShow(const QString& menuName);
+
+public:
     class PreferencesDialogLock {
     public:
         explicit PreferencesDialogLock(MenuBar1& bar);
@@ -63,6 +68,7 @@ private:
     void Untitled1();
     void Untitled2();
     void Untitled3();
+    void AddMnemonics();
     void AddMenu(const QString& name, const QString& caption);
     void AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut);
 

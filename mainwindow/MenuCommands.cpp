@@ -12,6 +12,7 @@
 #include "platform/HVStrings.h"
 #include "platform/WebLink.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHash>
@@ -20,6 +21,8 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
 wMain* FrontMain(AppShell& shell)
@@ -27,20 +30,33 @@ wMain* FrontMain(AppShell& shell)
     return qobject_cast<wMain*>(shell.app().GetFrontWindow());
 }
 
-QWidget* FrontWindow(AppShell& shell)
+// The window the user is working in: the one with the keyboard focus when it is one of ours,
+// else the frontmost shown window of any kind. Never a hidden window.
+QWidget* FocusedWindow(AppShell& shell)
 {
     const QList<QWidget*> windows = shell.app().Windows().Windows();
-    return windows.isEmpty() ? nullptr : windows.first();
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && windows.contains(active))
+        return active;
+    for (QWidget* w : windows) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
 }
 
 // The Edit items a text field answers itself, as the desktop gives them to every field.
-enum class FieldEdit { Cut, Copy, Paste, Clear, SelectAll };
+enum class FieldEdit { Undo, Cut, Copy, Paste, Clear, SelectAll };
 
 template <typename TextWidget, typename ClearSelection>
 void EditText(TextWidget* text, FieldEdit edit, ClearSelection clearSelection)
 {
     const bool writable = !text->isReadOnly();
     switch (edit) {
+    case FieldEdit::Undo:
+        if (writable)
+            text->undo();
+        break;
     case FieldEdit::Cut:
         writable ? text->cut() : text->copy();
         break;
@@ -59,6 +75,60 @@ void EditText(TextWidget* text, FieldEdit edit, ClearSelection clearSelection)
         text->selectAll();
         break;
     }
+}
+
+// What a field offers for each item: the item is enabled exactly when it would change
+// something (Cut of a read-only field copies, as it acts).
+struct FieldState {
+    bool writable = false;
+    bool undoAvailable = false;
+    bool hasSelection = false;
+    bool hasText = false;
+    bool canPaste = false;
+};
+
+bool Acts(const FieldState& f, FieldEdit edit)
+{
+    switch (edit) {
+    case FieldEdit::Undo:
+        return f.writable && f.undoAvailable;
+    case FieldEdit::Cut:
+    case FieldEdit::Copy:
+        return f.hasSelection;
+    case FieldEdit::Paste:
+        return f.writable && f.canPaste;
+    case FieldEdit::Clear:
+        return f.writable && f.hasSelection;
+    case FieldEdit::SelectAll:
+        return f.hasText;
+    }
+    return false;
+}
+
+bool ClipboardHasText()
+{
+    return !QGuiApplication::clipboard()->text().isEmpty();
+}
+
+template <typename TextArea>
+FieldState AreaState(const TextArea* text)
+{
+    return {!text->isReadOnly(), text->document()->isUndoAvailable(), text->textCursor().hasSelection(),
+            !text->document()->isEmpty(), text->canPaste()};
+}
+
+// The state of the application's focused text field; nothing when no text field has focus.
+std::optional<FieldState> FocusedFieldState()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (const auto* line = qobject_cast<QLineEdit*>(focused))
+        return FieldState{!line->isReadOnly(), line->isUndoAvailable(), line->hasSelectedText(),
+                          !line->text().isEmpty(), ClipboardHasText()};
+    if (const auto* text = qobject_cast<QTextEdit*>(focused))
+        return AreaState(text);
+    if (const auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        return AreaState(plain);
+    return std::nullopt;
 }
 
 // Applies the edit to the application's focused text field; false when no text field has focus.
@@ -86,6 +156,7 @@ bool EditFocusedField(FieldEdit edit)
 const QHash<QString, FieldEdit>& FieldEditItems()
 {
     static const QHash<QString, FieldEdit> items {
+        {QStringLiteral("EditUndo"), FieldEdit::Undo},
         {QStringLiteral("EditCut"), FieldEdit::Cut},
         {QStringLiteral("EditCopyMenu"), FieldEdit::Copy},
         {QStringLiteral("EditPaste"), FieldEdit::Paste},
@@ -106,8 +177,13 @@ void Bind(AppShell& shell)
     bar.Bind("FileNew", [&shell] { return FileNew_Action(shell); });
     bar.Bind("AboutMenu", [&shell] { return AboutMenu_Action(shell); });
     bar.Bind("EditCopyMenu", [&shell] { return EditCopyMenu_Action(shell); });
-    for (const char* item : {"EditCut", "EditPaste", "EditClear", "EditSelectAll"})
+    for (const char* item : {"EditUndo", "EditCut", "EditPaste", "EditClear", "EditSelectAll"})
         bar.Bind(item, [name = QString::fromLatin1(item)] { return EditField_Action(name); });
+    // The Edit items follow the focused control, and are checked again as a menu opens (a
+    // field's selection or the clipboard may have changed since).
+    QObject::connect(qApp, &QApplication::focusChanged, &bar, [] { UpdateEditItems(); });
+    QObject::connect(&bar, &MenuBar1::MenuAboutToShow, &bar, [] { UpdateEditItems(); });
+    UpdateEditItems();
     bar.Bind("FichierImprimer", [&shell] { return FichierImprimer_Action(shell); });
     bar.Bind("Help", [] { return Help_Action(); });
     bar.Bind("FileClose", [&shell] { return FileClose_Action(shell); });
@@ -130,10 +206,9 @@ bool EditCopyMenu_Action(AppShell& shell)
 {
     if (EditField_Action(QStringLiteral("EditCopyMenu")))
         return true;
-    QWidget* front = FrontWindow(shell);
-    if (front && front->windowTitle() == HVStrings::kMainWindowTitle())
-        if (wMain* w = FrontMain(shell))
-            GuitarModule::NeckToClipBoard(w->Keyboard());
+    // The keyboard picture only when a main window is the one in use.
+    if (auto* w = qobject_cast<wMain*>(FocusedWindow(shell)))
+        GuitarModule::NeckToClipBoard(w->Keyboard());
     return true;
 }
 
@@ -141,6 +216,19 @@ bool EditField_Action(const QString& itemName)
 {
     const auto edit = FieldEditItems().constFind(itemName);
     return edit != FieldEditItems().constEnd() && EditFocusedField(*edit);
+}
+
+void UpdateEditItems()
+{
+    const std::optional<FieldState> field = FocusedFieldState();
+    MenuBar1& bar = MenuBar1::Instance();
+    for (auto it = FieldEditItems().cbegin(); it != FieldEditItems().cend(); ++it) {
+        // Copy also copies the keyboard picture: it stays on.
+        if (it.value() == FieldEdit::Copy)
+            continue;
+        if (QAction* item = bar.Item(it.key()))
+            item->setEnabled(field && Acts(*field, it.value()));
+    }
 }
 
 bool FichierImprimer_Action(AppShell& shell)
@@ -158,16 +246,16 @@ bool Help_Action(const std::function<bool(const QUrl&)>& openUrl)
 
 bool FileClose_Action(AppShell& shell)
 {
-    QWidget* front = FrontWindow(shell);
-    if (front && front->objectName() == QLatin1String("WPref")) {
-        front->close();
+    // The window in use closes, whatever its kind: with a tool window focused, the main window
+    // behind it stays (closing the last one would quit).
+    QWidget* target = FocusedWindow(shell);
+    if (!target)
         return true;
-    }
-    if (wMain* w = FrontMain(shell)) {
+    if (auto* w = qobject_cast<wMain*>(target)) {
         w->StopPlaying();
         w->StopEverything();
-        w->close();
     }
+    target->close();
     return true;
 }
 

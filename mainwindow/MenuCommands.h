@@ -21,9 +21,12 @@ bool EditCopyMenu_Action(AppShell& shell);
 bool FichierImprimer_Action(AppShell& shell);
 // Opens the manual in the browser; when none can be started, says so with the address.
 bool Help_Action(const std::function<bool(const QUrl&)>& openUrl = {});
-// Cut, Paste, Clear and Select All act on the focused text field; Copy too, and copies the front
-// main window's keyboard picture when no text field has the focus.
+// Undo (captioned "Cancel"), Cut, Paste, Clear and Select All act on the focused text field;
+// Copy too, and copies the focused main window's keyboard picture when no text field has the
+// focus.
 bool EditField_Action(const QString& itemName);
+// Enables each Edit item (Copy aside) exactly when it can act on the focused control.
+void UpdateEditItems();
 bool FileClose_Action(AppShell& shell);
 bool FileQuit_Action(AppShell& shell);
 

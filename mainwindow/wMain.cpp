@@ -19,9 +19,12 @@
 #include "theory/Numbers.h"
 #include "widgets/NewGradiantTab.h"
 #include "widgets/PicUtility.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/SliderContainer.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/UpdateTimer.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -78,7 +81,8 @@ void LabelSettings(QLabel* label, int points)
 QToolButton* BevelButton(QWidget* parent)
 {
     auto* b = new QToolButton(parent);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus in the list that had it.
+    b->setFocusPolicy(Qt::TabFocus);
     b->setCheckable(false);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return b;
@@ -273,6 +277,13 @@ void wMain::CreateControls()
     btnDiese_->setAutoRaise(true); // the small bevel, unlike the flat button's normal one
     Place(btnDiese_, QRect(20, 28, 20, 20), "LT");
     connect(btnDiese_, &QToolButton::clicked, this, &wMain::BtnDiese_Action);
+    // One toggle of two sides: the side in use stays pressed. A group of its own, so that its
+    // exclusivity never reaches the marker buttons further down the window.
+    auto* spelling = new QButtonGroup(this);
+    for (QToolButton* side : {btnDiese_, btnBemol_}) {
+        side->setCheckable(true);
+        spelling->addButton(side);
+    }
 
     theUpdateTimer_ = new UpdateTimer(this);
     theUpdateTimer_->setInterval(100);
@@ -299,7 +310,6 @@ void wMain::CreateControls()
     gradiantCanvas1_->SelectForeColor = 0xB3B3B3;
     gradiantCanvas1_->SelectMask = 0xCCCCCC;
     gradiantCanvas1_->AcceptClick = true;
-    gradiantCanvas1_->setFocusPolicy(Qt::NoFocus);
     Place(gradiantCanvas1_, QRect(262, 18, 310, 20), "LT");
     connect(gradiantCanvas1_, &NewGradiantTab::Action, this, &wMain::GradiantCanvas1_Action);
 
@@ -314,6 +324,24 @@ void wMain::CreateControls()
     connect(voicingTimer_, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
 
     container1_->raise();
+    SetTabOrder();
+}
+
+// Tab walks the window in reading order: the spelling toggle and the mode tabs, the key list,
+// the page's own controls, the degree panel, then the keyboard's control strip left to right.
+void wMain::SetTabOrder()
+{
+    QList<QWidget*> order{btnDiese_, btnBemol_, gradiantCanvas1_, listBoxTonalite_, lbGamme_, lbChords_,
+                          cbCloseVoicing_, bbl_, bbr_, textSuggestedChord_};
+    for (int i = 0; i < 12; ++i)
+        order << container1_->CBCustom(i);
+    order << container1_->PrintButton();
+    HVContainer* strip = theHVContainer_;
+    order << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
+          << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
+          << strip->RadioButton1() << strip->RadioButton2() << strip->RadioButton3();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void wMain::Event_Open()
@@ -339,6 +367,8 @@ void wMain::Event_Open()
 
     k.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
     tabPanel1_->setCurrentIndex(0);
+    // The custom page's ticks stay folded away (and out of Tab's reach) until that page shows.
+    SetCBCustom(false);
     listBoxTonalite_->setCurrentRow(0);
 
     k.SetLayout(shell_.prefs().Pref_HVDIsplay);

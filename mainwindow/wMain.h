@@ -177,6 +177,7 @@ private:
     void CreateControls();
     void Event_Open();
     void Place(QWidget* w, const QRect& windowRect, const char* anchors);
+    void SetTabOrder();
     void ApplyAnchors();
     void Event_Resized();
 

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QToolButton>
 
 void wMain::ListBoxTonalite_Change()
 {
@@ -98,6 +99,8 @@ void wMain::RefillKeyList(const std::vector<std::string>& names)
     for (const std::string& name : names)
         listBoxTonalite_->addItem(QString::fromStdString(name));
     listBoxTonalite_->setCurrentRow(row);
+    // The spelling toggle shows which side is on.
+    (SpellsWithFlats() ? btnBemol_ : btnDiese_)->setChecked(true);
 }
 
 void wMain::BtnBemol_Action()

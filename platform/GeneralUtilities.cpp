@@ -147,6 +147,32 @@ bool CommandClose(const QKeyEvent* key, QWidget* w)
     return true;
 }
 
+void TabInReadingOrder(QWidget* window)
+{
+    constexpr int kRowSlack = 8;
+    struct Stop {
+        QWidget* w;
+        QPoint at;
+    };
+    QList<Stop> stops;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && !w->focusProxy())
+            stops.append({w, w->mapTo(window, QPoint(0, 0))});
+    }
+    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
+    // Rows by their first control's top, then each row left to right.
+    for (qsizetype start = 0; start < stops.size();) {
+        qsizetype end = start + 1;
+        while (end < stops.size() && stops[end].at.y() - stops[start].at.y() <= kRowSlack)
+            ++end;
+        std::stable_sort(stops.begin() + start, stops.begin() + end,
+                         [](const Stop& a, const Stop& b) { return a.at.x() < b.at.x(); });
+        start = end;
+    }
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1].w, stops[i].w);
+}
+
 QString WithLineBreaks(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -68,6 +68,11 @@ QString UseLucindaFont();
 // Closes w when the key event is Ctrl+W (either case). Returns whether it closed.
 bool CommandClose(const QKeyEvent* key, QWidget* w);
 
+// Orders Tab through the controls of window that take the focus from Tab as a page is read:
+// rows from the top (controls whose tops lie within a few pixels share a row), each row from
+// the left. Run again after controls move.
+void TabInReadingOrder(QWidget* window);
+
 // Carriage returns of the texts as line breaks that Qt's text layout understands.
 QString WithLineBreaks(QString text);
 

@@ -1,6 +1,7 @@
 #include "practice/PracticeCommands.h"
 
 #include "app/App.h"
+#include "app/WindowPlacement.h"
 #include "mainwindow/MenuBar1.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
@@ -21,12 +22,17 @@ Window* BringToFront(QWidget* found)
     return open;
 }
 
-// Beside the front main window, level with its top; the stored place wins when it lies on a
-// screen.
-void PlaceAndShow(App& app, QWidget* w, const QWidget* front)
+// Owned by the front main window and beside it, where the other tool window is not; the stored
+// place wins when it lies on a screen.
+void PlaceAndShow(App& app, QWidget* w, QWidget* front, const QWidget* other)
 {
-    if (front)
-        w->move(front->x() + front->frameGeometry().width() + 20, front->y());
+    if (front) {
+        app.OwnToolWindow(w, front);
+        QList<QRect> occupied;
+        if (other && other->isVisible())
+            occupied << other->frameGeometry();
+        w->move(hv::BesideMainWindow(front->frameGeometry(), w->frameGeometry().size(), occupied, app.ScreenAreas()));
+    }
     app.SetWindowPosition(w);
     w->show();
 }
@@ -53,7 +59,7 @@ WTools* MenuWinMetro_Action(App& app)
     if (app.ToolsOn)
         return BringToFront<WTools>(app.GetToolsWindow());
     auto* w = new WTools(app);
-    PlaceAndShow(app, w, app.GetFrontWindow());
+    PlaceAndShow(app, w, app.GetFrontWindow(), app.GetCircleWindow());
     app.ToolsOn = true;
     return w;
 }
@@ -62,13 +68,13 @@ WCircle* MenuWinCircle_Action(App& app)
 {
     if (app.CircleOn)
         return BringToFront<WCircle>(app.GetCircleWindow());
-    const QWidget* front = app.GetFrontWindow();
+    QWidget* front = app.GetFrontWindow();
     if (!front)
         return nullptr;
     // Set first: the window fills its rings while it opens, which needs the flag.
     app.CircleOn = true;
     auto* w = new WCircle(app);
-    PlaceAndShow(app, w, front);
+    PlaceAndShow(app, w, front, app.GetToolsWindow());
     return w;
 }
 

@@ -78,6 +78,8 @@ WCircle::WCircle(App& app, QWidget* parent)
     setFixedSize(kWidth, kHeight);
     CreateControls();
     Event_Open();
+    hv::TabInReadingOrder(this);
+    connect(&app_, &App::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
 }
 
 WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText)
@@ -114,13 +116,13 @@ void WCircle::CreateControls()
     popArrow1_ = new PopArrow(this);
     popArrow1_->setGeometry(14, 378, 10, 10);
     popArrow1_->UseBlackColor = true;
-    popArrow1_->setFocusPolicy(Qt::NoFocus);
     popArrow1_->EnsureOpen();
     connect(popArrow1_, &PopArrow::MouseDown, this, [this] { PopArrow1_MouseDown(); });
 
     // Below the visible area until the triangle reveals it.
     tonalityHelper1_ = new TonalityHelper(this);
     tonalityHelper1_->setGeometry(20, kHeight, 360, TonalityHelper::kHeight);
+    tonalityHelper1_->setFocusPolicy(Qt::NoFocus);
     const Prefs& p = app_.prefs();
     tonalityHelper1_->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 }
@@ -184,8 +186,10 @@ void WCircle::CheckBoxCircle_Action()
 // The triangle has already turned: pointing down reveals the table, pointing right hides it.
 void WCircle::PopArrow1_MouseDown()
 {
-    const int change = popArrow1_->Facing == 1 ? kTableReveal : -kTableReveal;
-    setFixedSize(width(), height() + change);
+    const bool reveal = popArrow1_->Facing == 1;
+    setFixedSize(width(), height() + (reveal ? kTableReveal : -kTableReveal));
+    // Folded away below the window, the table must not take the focus from Tab.
+    tonalityHelper1_->setFocusPolicy(reveal ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void WCircle::Event_ContentsChanged()

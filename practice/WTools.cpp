@@ -81,6 +81,8 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     Layout();
     CreateControls();
     Event_Open();
+    hv::TabInReadingOrder(this);
+    connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
 }
 
 WTools::~WTools() = default;
@@ -154,7 +156,6 @@ void WTools::CreateControls()
 
     popArrow1_ = new PopArrow(groupBox1_);
     popArrow1_->setObjectName("PopArrow1");
-    popArrow1_->setFocusPolicy(Qt::NoFocus);
     Place(popArrow1_, groupBox1_, 40, 150, 10, 10);
     popArrow1_->EnsureOpen();
     connect(popArrow1_, &PopArrow::MouseDown, this, &WTools::PopArrow1_MouseDown);
@@ -327,6 +328,7 @@ void WTools::PopArrow1_MouseDown()
     btnBPMReset_->move(show ? kPadShownLeft : kPadHiddenLeft, btnBPMReset_->y());
     btnBPMUse_->move(show ? kUseShownLeft : kUseHiddenLeft, btnBPMUse_->y());
     ShowPadControls(show);
+    hv::TabInReadingOrder(this);
 }
 
 // Beyond the window's edge the pad's buttons would still take the focus from Tab, and Space

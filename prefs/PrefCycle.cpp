@@ -85,17 +85,18 @@ void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& 
     page.BSelectionColor2()->MyColor = hv::RgbFromColor(front.selection);
 }
 
-// Every window repaints its lists (alternate rows) and takes the background setting.
-void RefreshWindows(const QList<QWidget*>& windows)
+// Every window repaints its lists (alternate rows) and takes the background setting: the main
+// windows here, the others through the announcement they listen to.
+void RefreshWindows(const World& world)
 {
-    for (QWidget* w : windows) {
+    for (QWidget* w : world.openWindows()) {
         for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>())
             view->viewport()->update();
         if (auto* main = qobject_cast<wMain*>(w))
             main->Event_ContentsChanged();
-        else
-            CallIfPresent(w, "Event_ContentsChanged()", "Event_ContentsChanged");
     }
+    if (world.preferencesApplied)
+        world.preferencesApplied();
 }
 
 void ApplyOK(const World& world, WPref& d, wMain& front)
@@ -128,7 +129,7 @@ void ApplyOK(const World& world, WPref& d, wMain& front)
     p.Pref_AutoUpdate = d.CheckBox1()->isChecked();
     p.Pref_Interface_WithBackGround = d.CBWinColorOn()->isChecked();
     p.Pref_Interface_WithAlternate = d.CBListColorOn()->isChecked();
-    RefreshWindows(world.openWindows());
+    RefreshWindows(world);
     p.Pref_UseDrumKit = d.RBUseDrumKit()->isChecked();
     // A sound popup without a chosen row keeps the stored sound.
     if (d.PopupMenu1()->currentIndex() >= 0)
@@ -221,7 +222,8 @@ void Bind(App& app)
                     MenuBar1::Instance(),
                     [&app] { return app.GetFrontWindow(); },
                     [&app] { return app.GetToolsWindow(); },
-                    [&app] { return app.Windows().Windows(); }};
+                    [&app] { return app.Windows().Windows(); },
+                    [&app] { emit app.PreferencesApplied(); }};
         return PrefMenu_Action(world);
     });
 }

@@ -26,6 +26,8 @@ struct World {
     std::function<QWidget*()> frontMainWindow;   // null when no main window is open
     std::function<QWidget*()> toolsWindow;       // the practice window, null when closed
     std::function<QList<QWidget*>()> openWindows;
+    // Tells the other open windows (practice, circle of fifths) that OK applied new settings.
+    std::function<void()> preferencesApplied;
 };
 
 // Shows the dialog modally and returns when it has been hidden or closed.

@@ -12,8 +12,8 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool libx11-dev
-  desktop-file-utils appstream x11-utils dpkg-dev file man-db
+  xvfb xauth xdotool libx11-dev openbox x11-utils
+  desktop-file-utils appstream dpkg-dev file man-db
 )
 
 missing=()

@@ -34,7 +34,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
     auto* button = new QPushButton(caption, parent);
     SmallFont(button);
     button->setGeometry(geometry);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

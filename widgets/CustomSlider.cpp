@@ -6,11 +6,14 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPalette>
 
 CustomSlider::CustomSlider(QWidget* parent)
     : DrawnControl(parent)
 {
+    // Reached with Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 int CustomSlider::ThemeForHighlight(const QColor& highlight)
@@ -123,6 +126,47 @@ void CustomSlider::Event_MouseUp(int, int)
     CalcValue();
     IsDown = false;
     emit MouseUp();
+}
+
+void CustomSlider::keyPressEvent(QKeyEvent* event)
+{
+    const int low = std::min(Minimum, Maximum);
+    const int high = std::max(Minimum, Maximum);
+    const int now = hv::Int(mValue_);
+    int target = now;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target = now - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target = now + 1;
+        break;
+    case Qt::Key_PageDown:
+        target = now - 10;
+        break;
+    case Qt::Key_PageUp:
+        target = now + 10;
+        break;
+    case Qt::Key_Home:
+        target = low;
+        break;
+    case Qt::Key_End:
+        target = high;
+        break;
+    default:
+        DrawnControl::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    target = std::clamp(target, low, high);
+    if (target == now)
+        return;
+    SetValue(target);
+    lastValue_ = target;
+    emit ValueChanged(target);
+    Invalidate(true);
 }
 
 void CustomSlider::changeEvent(QEvent* event)

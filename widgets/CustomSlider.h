@@ -50,6 +50,8 @@ protected:
     void Event_MouseDrag(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
     void changeEvent(QEvent* event) override;
+    // Arrows move by one, Page Up / Page Down by ten, Home and End to the ends.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int maxKnob() const;

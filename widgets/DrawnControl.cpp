@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 DrawnControl::DrawnControl(QWidget* parent)
     : QWidget(parent)
@@ -60,11 +62,25 @@ void DrawnControl::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+QRect DrawnControl::FocusFrame() const
+{
+    return rect();
+}
+
 void DrawnControl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    Graphics g(painter, width(), height());
-    Event_Paint(g);
+    {
+        Graphics g(painter, width(), height());
+        Event_Paint(g);
+    }
+    // A control reached with Tab shows it, as the desktop's own controls do.
+    if (hasFocus()) {
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = FocusFrame();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
 }
 
 void DrawnControl::mousePressEvent(QMouseEvent* event)

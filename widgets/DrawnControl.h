@@ -33,6 +33,8 @@ protected:
     virtual bool Event_MouseDown(int x, int y);
     virtual void Event_MouseDrag(int x, int y);
     virtual void Event_MouseUp(int x, int y);
+    // Where the focus frame is drawn while the control has the keyboard focus.
+    virtual QRect FocusFrame() const;
 
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

@@ -5,10 +5,14 @@
 #include "widgets/SegmentGeometry.h"
 #include "theory/Numbers.h"
 
+#include <QKeyEvent>
+
 
 NewGradiantTab::NewGradiantTab(QWidget* parent)
     : GradientSegments(parent)
 {
+    // Reached with Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void NewGradiantTab::Event_Open()
@@ -126,6 +130,30 @@ void NewGradiantTab::Event_MouseUp(int x, int y)
     }
     if (ReleaseSegment(x) || nbTab_ <= 1)
         emit Action();
+}
+
+QRect NewGradiantTab::FocusFrame() const
+{
+    if (TabSelected < 1 || TabSelected > nbTab_)
+        return rect();
+    const auto at = static_cast<qsizetype>(TabSelected - 1);
+    return QRect(tabStartPoint_[at], 0, tabWidth_[at], buttonHeight_).adjusted(2, 2, -2, -2);
+}
+
+void NewGradiantTab::keyPressEvent(QKeyEvent* event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0 || !AcceptClick) {
+        GradientSegments::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int tab = TabSelected + step;
+    if (tab < 1 || tab > nbTab_)
+        return;
+    TabSelected = tab;
+    update();
+    emit Action();
 }
 
 void NewGradiantTab::PanelPlacement()

@@ -27,6 +27,9 @@ protected:
     void Event_Paint(Graphics& g) override;
     bool Event_MouseDown(int x, int y) override;
     void Event_MouseUp(int x, int y) override;
+    QRect FocusFrame() const override;
+    // Left and Right choose the tab beside the selected one, as a click on it does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void DrawContour(Graphics& g);

@@ -3,9 +3,13 @@
 #include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
 
+#include <QKeyEvent>
+
 PopArrow::PopArrow(QWidget* parent)
     : DrawnControl(parent)
 {
+    // Reached with Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PopArrow::Event_Open()
@@ -21,6 +25,16 @@ void PopArrow::Event_Paint(Graphics& g)
     else if (Facing == 1)
         pic = UseBlackColor ? ProjectPictures::DownArrow() : ProjectPictures::DownArrowGrey();
     g.DrawPicture(pic, 1, 1);
+}
+
+void PopArrow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Event_MouseDown(0, 0);
+        event->accept();
+        return;
+    }
+    DrawnControl::keyPressEvent(event);
 }
 
 bool PopArrow::Event_MouseDown(int x, int y)

@@ -8,11 +8,15 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar1.h"
+#include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "mainwindow/wMain.h"
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
+#include "support/TabStops.h"
+#include "widgets/CustomSlider.h"
 #include "widgets/NewGradiantTab.h"
+#include "widgets/SliderContainer.h"
 #include "widgets/UpdateTimer.h"
 
 #include <QAction>
@@ -22,6 +26,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
@@ -510,7 +516,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     EXPECT_EQ(bar.ItemNames("FileMenu"), (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
                                                       "UntitledSeparator1", "FileQuit"}));
     EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu"}));
-    EXPECT_EQ(bar.Item("EditUndo")->text(), "Cancel");
+    EXPECT_EQ(bar.Item("EditUndo")->text().remove('&'), "Cancel");
     EXPECT_EQ(bar.Item("EditUndo")->shortcut(), QKeySequence("Ctrl+Z"));
     EXPECT_EQ(bar.Item("PrefMenu")->shortcut(), QKeySequence("Ctrl+,"));
     for (const char* none : {"EditClear", "MenuWinMetro", "MenuWinCircle", "Help", "FileUpdate", "AboutMenu"})
@@ -545,6 +551,40 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu", ""}));
 }
 
+TEST(MenuBar, EveryMenuAndItemHasItsOwnAltLetter)
+{
+    MenuBar1& bar = MenuBar1::Instance();
+    const auto letters = [&bar](const QStringList& names, const char* where) {
+        QSet<QChar> seen;
+        for (const QString& name : names) {
+            const QAction* a = bar.Item(name);
+            if (!a || a->isSeparator())
+                continue;
+            const QString text = a->text();
+            const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+            ASSERT_GE(at, 0) << where << ": no Alt letter in " << text.toStdString();
+            EXPECT_FALSE(seen.contains(text[at + 1].toLower())) << where << ": " << text.toStdString();
+            seen.insert(text[at + 1].toLower());
+        }
+    };
+    letters(bar.MenuNames(), "menu bar");
+    for (const QString& menu : bar.MenuNames())
+        letters(bar.ItemNames(menu), qPrintable(menu));
+    EXPECT_EQ(bar.Item("FileMenu")->text(), "&File");
+    EXPECT_EQ(bar.Item("EditMenu")->text(), "&Edit");
+    EXPECT_EQ(bar.Item("ToolsMenu")->text(), "&Tools");
+    EXPECT_EQ(bar.Item("HelpMenu")->text(), "&Help");
+}
+
+TEST(Mnemonics, FirstFreeLetterOfAWordElseAnyCaptionsKeptAsShown)
+{
+    EXPECT_EQ(hv::WithMnemonics({"Cancel", "", "Cut", "Copy", "Paste", "Clear", "Select All", "Preferences"}),
+              (QStringList{"&Cancel", "", "C&ut", "C&opy", "&Paste", "C&lear", "&Select All", "P&references"}));
+    EXPECT_EQ(hv::WithMnemonics({"Check for update...", "Close"}), (QStringList{"&Check for update...", "C&lose"}));
+    EXPECT_EQ(hv::WithMnemonics({"Rock & Roll", "Roll"}), (QStringList{"&Rock && Roll", "R&oll"}));
+    EXPECT_EQ(hv::WithMnemonics({"ab", "ba", "ab"}), (QStringList{"&ab", "&ba", "ab"}));
+}
+
 TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
 {
     Window win;
@@ -565,4 +605,126 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
                                     .arg(octaves));
         }
     }
+}
+
+namespace {
+
+// The window shown and active, as a user has it.
+void ShowActive(wMain& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+} // namespace
+
+TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
+{
+    Window a;
+    ShowActive(*a.w);
+    HVContainer* strip = a.w->TheHVContainer();
+    const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
+        const QList<QWidget*> walk = hv::test::TabWalk(a.w->BtnDiese());
+        qsizetype from = 0;
+        for (QWidget* control : expected) {
+            const qsizetype at = walk.indexOf(control, from);
+            EXPECT_GE(at, 0) << page << ": " << control->metaObject()->className() << " '"
+                             << control->toolTip().toStdString() << "' not reached in order";
+            if (at >= 0)
+                from = at + 1;
+        }
+        for (QWidget* w : walk) {
+            const QRect place(w->mapTo(a.w, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(a.w->rect().contains(place)) << page << ": " << w->metaObject()->className()
+                                                     << " reached outside the window";
+        }
+    };
+    // The octave arrows are enabled while another octave lies that way.
+    a.k().SetNbOctaves(3);
+    a.k().SetOctaveSelected(2);
+    strip->OctaveButton();
+    ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
+
+    expectWalk({a.w->BtnDiese(), a.w->GradiantCanvas1(), a.w->ListBoxTonalite(), a.w->LBGamme(),
+                a.w->Container1()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
+                strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
+                strip->RadioButton1()},
+               "scales");
+    ChooseTab(*a.w, 2);
+    // A chord that can go both ways and be voiced close: every voicing control enabled.
+    a.w->BBR_Action();
+    a.k().SetVoicingSource("1,5,8,15");
+    ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
+    expectWalk({a.w->GradiantCanvas1(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
+                a.w->BBR(), a.w->Container1()->PrintButton()},
+               "chords");
+    ChooseTab(*a.w, 3);
+    expectWalk({a.w->ListBoxTonalite(), a.w->Container1()->CBCustom(0), a.w->Container1()->CBCustom(11),
+                a.w->Container1()->PrintButton()},
+               "custom");
+}
+
+TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
+{
+    Window a;
+    ShowActive(*a.w);
+    HVContainer* strip = a.w->TheHVContainer();
+
+    // The spelling toggle: one stop, the side in use pressed, an arrow turns it.
+    EXPECT_TRUE(a.w->BtnDiese()->isChecked());
+    EXPECT_FALSE(a.w->BtnBemol()->isChecked());
+    a.w->BtnDiese()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a.w->BtnDiese(), Qt::Key_Right);
+    EXPECT_TRUE(a.w->SpellsWithFlats());
+    EXPECT_TRUE(a.w->BtnBemol()->isChecked());
+    EXPECT_FALSE(a.w->BtnDiese()->isChecked());
+    EXPECT_EQ(strip->RadioButton1()->isChecked(), true) << "the toggle leaves the marker buttons alone";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_FALSE(a.w->SpellsWithFlats());
+
+    // The key list, reached with Tab, frames its current row.
+    HVListBox* keys = a.w->ListBoxTonalite();
+    const QImage listUnfocused = keys->grab().toImage();
+    keys->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->hasFocus(); }, 2000));
+    EXPECT_NE(keys->grab().toImage(), listUnfocused) << "no focus frame on the key list";
+
+    // F10 opens the menu bar's first menu.
+    QTest::keyClick(keys, Qt::Key_F10);
+    EXPECT_EQ(a.w->menuBar()->activeAction(), a.w->menuBar()->actions().first());
+    a.w->menuBar()->setActiveAction(nullptr);
+
+    // The mode tabs: arrows choose the page; the focused tab is framed.
+    NewGradiantTab* tabs = a.w->GradiantCanvas1();
+    const QImage unfocused = tabs->grab().toImage();
+    tabs->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->hasFocus(); }, 2000));
+    EXPECT_NE(tabs->grab().toImage(), unfocused) << "no focus frame on the tabs";
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(a.w->Page(), 1);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(a.w->Page(), 2);
+    QTest::keyClick(tabs, Qt::Key_Right);
+    EXPECT_EQ(a.w->Page(), 2) << "no tab beyond Custom";
+    QTest::keyClick(tabs, Qt::Key_Left);
+    EXPECT_EQ(a.w->Page(), 1);
+
+    // The velocity slider: arrows and Home/End, framed while focused.
+    CustomSlider* slider = strip->SliderContainer1()->TheSlider();
+    const QImage sliderUnfocused = slider->grab().toImage();
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }, 2000));
+    EXPECT_NE(slider->grab().toImage(), sliderUnfocused) << "no focus frame on the slider";
+    const int before = a.k().Velocity();
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(a.k().Velocity(), before + 1);
+    QTest::keyClick(slider, Qt::Key_End);
+    EXPECT_EQ(a.k().Velocity(), 127);
+
+    // N, D and O: one stop; arrows move the choice, which the keyboard follows.
+    strip->RadioButton1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(strip->RadioButton1(), Qt::Key_Right);
+    EXPECT_TRUE(strip->RadioButton2()->isChecked());
+    EXPECT_EQ(a.k().Note_Degree_Order(), 2);
 }

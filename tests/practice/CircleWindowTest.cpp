@@ -2,7 +2,8 @@
 // the front main window, its rings follow that window's key, spelling and marker mode while
 // "Follow Tonality" is ticked, the triangle folds the key-signature table, closing stores the
 // place, and the disc, an arrow head and the mascot are drawn where they belong.
-#include "app/AppFixture.h"
+#include "LaunchedAppFixture.h"
+
 #include "keyboard/HVContainer.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HVListBox.h"
@@ -48,29 +49,8 @@ QList<WCircle*> CircleWindows()
     return found;
 }
 
-class CircleWindowTest : public AppTest {
+class CircleWindowTest : public LaunchedAppTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        app_ = MakeApp({{0, 0, 1200, 1920}});
-        shell_ = std::make_unique<AppShell>(*app_);
-        PracticeCommands::Bind(*app_);
-        app_->SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
-        ASSERT_TRUE(app_->Open());
-        main_ = qobject_cast<wMain*>(app_->GetFrontWindow());
-        ASSERT_NE(main_, nullptr);
-        main_->move(100, 60);
-    }
-
-    void TearDown() override
-    {
-        if (app_)
-            app_->Close();
-        shell_.reset();
-        app_.reset();
-    }
-
     // Tools > Circle; the circle window then open.
     WCircle* ChooseCircle()
     {
@@ -80,9 +60,6 @@ protected:
     }
 
     void ChooseKey(int row) { main_->ListBoxTonalite()->setCurrentRow(row); }
-
-    std::unique_ptr<AppShell> shell_;
-    wMain* main_ = nullptr;
 };
 
 TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)

@@ -44,7 +44,8 @@ protected:
                 MenuBar1::Instance(),
                 [this] { return static_cast<QWidget*>(front.get()); },
                 [] { return static_cast<QWidget*>(nullptr); },
-                [this] { return QList<QWidget*>{front.get(), back.get()}; }};
+                [this] { return QList<QWidget*>{front.get(), back.get()}; },
+                {}};
     }
 
     // Runs the command; inside the modal show, `act` plays the user.
@@ -195,6 +196,8 @@ TEST_F(Cycle, PracticeWindowIsQuietedAndTakesTheBackgroundOnOk)
     PrefCycle::World world = World();
     world.toolsWindow = [&practice] { return static_cast<QWidget*>(&practice); };
     world.openWindows = [this, &practice] { return QList<QWidget*>{front.get(), &practice, back.get()}; };
+    // The application announces OK to the windows that listen (the practice window does).
+    world.preferencesApplied = [&practice] { practice.Event_ContentsChanged(); };
     PrefCycle::PrefMenu_Action(world, [&practice](WPref& d) {
         EXPECT_EQ(practice.calls, QStringList({"StopSounds"})) << "stopped before the dialog shows";
         d.BtnCancel_Action();

@@ -1,9 +1,11 @@
-// The controls of a window that Tab can reach, in its focus chain: a folded-away control that
-// still takes the focus is one that Space presses unseen.
+// The controls of a window that Tab can reach, in its focus chain (a folded-away control that
+// still takes the focus is one that Space presses unseen), and a walk with the Tab key itself.
 #pragma once
 
+#include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -30,6 +32,27 @@ inline std::string TabStopsOutside(QWidget* window)
             outside << stop->objectName();
     }
     return outside.join(QStringLiteral(", ")).toStdString();
+}
+
+// The controls that Tab reaches, in order, from `from` (focused first) until the walk comes
+// round to it again; empty when `from` cannot take the focus.
+inline QList<QWidget*> TabWalk(QWidget* from)
+{
+    QList<QWidget*> walk;
+    if (!from)
+        return walk;
+    from->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([from] { return QApplication::focusWidget() == from; }, 2000))
+        return walk;
+    walk << from;
+    for (int i = 0; i < 80; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || now == from)
+            break;
+        walk << now;
+    }
+    return walk;
 }
 
 } // namespace hv::test

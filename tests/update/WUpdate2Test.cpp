@@ -1,6 +1,7 @@
 // The update window's download into a temporary Desktop folder: progress, the saved file,
 // an existing file left alone, interrupted and refused transfers, hostile names, closing.
 #include "UpdateFixture.h"
+#include "support/TabStops.h"
 
 #include <QFile>
 #include <QLabel>
@@ -192,6 +193,17 @@ TEST_F(WUpdate2Test, LaterAndCtrlWCloseTheWindowWithoutARequest)
     QTest::keyClick(keyed.EditField1(), Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(WUpdate2Test, TabReachesTheFieldsAndBothButtonsInReadingOrder)
+{
+    WUpdate2& w = Window("x.deb");
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const QList<QWidget*> walk = hv::test::TabWalk(w.EditField1());
+    EXPECT_EQ(walk.indexOf(w.BevelButton2()) + 1, walk.indexOf(w.BevelButton1())) << "Later, then Download";
+    EXPECT_GT(walk.indexOf(w.BevelButton2()), 0);
+    EXPECT_TRUE(server.requests.isEmpty()) << "Tab pressed nothing";
 }
 
 TEST_F(WUpdate2Test, NothingIsWrittenOutsideTheGivenFolder)

@@ -1,0 +1,279 @@
+// The practice and circle-of-fifths windows beside a launched application's main window, through
+// the real menu commands: Ctrl+W closes only the focused tool window, OK in Preferences restyles
+// an open circle window, the tool windows are owned by a main window and open where the other is
+// not, and the Edit items follow the focused control.
+#include "LaunchedAppFixture.h"
+
+#include "app/ToolWindowOwner.h"
+#include "app/wAbout.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/HVListBox.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/wMain.h"
+#include "platform/GeneralUtilities.h"
+#include "practice/PracticeCommands.h"
+#include "practice/WCircle.h"
+#include "practice/WTools.h"
+#include "prefs/PrefCycle.h"
+#include "prefs/WPref.h"
+#include "support/TabStops.h"
+#include "widgets/CustomSlider.h"
+#include "theory/qt/TonalityHelper.h"
+#include "widgets/PopArrow.h"
+#include "widgets/SliderContainer.h"
+#include "widgets/ColorCanvas.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+class ToolWindowsTest : public LaunchedAppTest {
+protected:
+    void BindCommands() override
+    {
+        MenuCommands::Bind(*shell_);
+        PrefCycle::Bind(*app_);
+        // The shared menu actions outlive an earlier test's application object, whose shortcut
+        // map held their keys: they are registered with this one again.
+        for (const QString& menu : MenuBar1::Instance().MenuNames()) {
+            for (const QString& item : MenuBar1::Instance().ItemNames(menu)) {
+                if (QAction* a = MenuBar1::Instance().Item(item)) {
+                    const QList<QKeySequence> keys = a->shortcuts();
+                    a->setShortcuts({});
+                    a->setShortcuts(keys);
+                }
+            }
+        }
+    }
+
+    static void Activate(QWidget* w)
+    {
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+
+    // Runs a menu command that shows a modal window; act plays the user in it.
+    static void WithModal(const QString& command, const std::function<void(QWidget*)>& act)
+    {
+        bool acted = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || acted)
+                return;
+            acted = true;
+            act(modal);
+        });
+        poll.start(10);
+        MenuBar1::Instance().Invoke(command);
+        EXPECT_TRUE(acted) << command.toStdString() << " showed no modal window";
+    }
+
+    static void CtrlW(QWidget* window)
+    {
+        QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+        QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
+    }
+
+};
+
+TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
+{
+    const std::function<QWidget*()> opens[] = {
+        [] { return static_cast<QWidget*>(PracticeCommands::MenuWinMetro_Action(*App::Instance())); },
+        [] { return static_cast<QWidget*>(PracticeCommands::MenuWinCircle_Action(*App::Instance())); },
+    };
+    for (const auto& open : opens) {
+        QPointer<QWidget> tool = open();
+        ASSERT_TRUE(tool);
+        Activate(tool);
+        CtrlW(tool);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !tool || !tool->isVisible(); }, 5000))
+            << "Ctrl+W left " << tool->windowTitle().toStdString() << " open";
+        EXPECT_TRUE(main_->isVisible()) << "the main window closed instead";
+        EXPECT_EQ(app_->MainWindowCount(), 1);
+    }
+    EXPECT_FALSE(app_->ToolsOn);
+    EXPECT_FALSE(app_->CircleOn);
+
+    // The modal About window too.
+    Activate(main_);
+    WithModal("AboutMenu", [](QWidget* about) {
+        EXPECT_NE(qobject_cast<wAbout*>(about), nullptr);
+        CtrlW(about);
+    });
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(app_->MainWindowCount(), 1);
+
+    // With the main window focused, Ctrl+W closes it, as before.
+    Activate(main_);
+    CtrlW(main_);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->MainWindowCount() == 0; }, 5000));
+}
+
+TEST_F(ToolWindowsTest, OkInPreferencesRestylesTheOpenCircleWindow)
+{
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(hv::HasOwnBackground(circle));
+    Activate(main_);
+    WithModal("PrefMenu", [](QWidget* modal) {
+        auto* dialog = qobject_cast<WPref*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CBWinColorOn()->setChecked(false);
+        dialog->BtnOK_Action();
+    });
+    EXPECT_FALSE(hv::HasOwnBackground(circle)) << "the circle kept its background after OK";
+
+    WithModal("PrefMenu", [](QWidget* modal) {
+        auto* dialog = qobject_cast<WPref*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CBWinColorOn()->setChecked(true);
+        dialog->WinColor2()->MyColor = 0x336699;
+        dialog->BtnOK_Action();
+    });
+    EXPECT_TRUE(hv::HasOwnBackground(circle));
+    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x33, 0x66, 0x99));
+}
+
+TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
+{
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    ASSERT_TRUE(practice && circle);
+    const QRect mainFrame = main_->frameGeometry();
+    EXPECT_EQ(practice->pos(), QPoint(mainFrame.x() + mainFrame.width() + 20, 60)) << "beside the main window";
+    EXPECT_FALSE(circle->frameGeometry().intersects(practice->frameGeometry())) << "the circle covers the practice window";
+    EXPECT_FALSE(circle->frameGeometry().intersects(mainFrame));
+    for (QWidget* tool : {static_cast<QWidget*>(practice), static_cast<QWidget*>(circle)})
+        EXPECT_EQ(hv::ToolOwner(tool), main_) << tool->windowTitle().toStdString();
+
+    // The owner closes: the other main window takes the tool windows over.
+    app_->OpenNewMainWindow();
+    QWidget* second = app_->GetFrontWindow();
+    ASSERT_NE(second, main_);
+    main_->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hv::ToolOwner(practice) == second; }, 5000));
+    EXPECT_EQ(hv::ToolOwner(circle), second);
+    EXPECT_TRUE(practice->isVisible() && circle->isVisible());
+
+    // A place the user left on the screen is kept, whatever lies there.
+    practice->move(700, 500);
+    practice->close();
+    QTest::qWait(0);
+    WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->pos(), QPoint(700, 500));
+}
+
+TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
+{
+    MenuBar1& bar = MenuBar1::Instance();
+    const auto enabled = [&bar] {
+        QStringList on;
+        for (const char* name : {"EditUndo", "EditCut", "EditCopyMenu", "EditPaste", "EditClear", "EditSelectAll"}) {
+            if (bar.Item(name)->isEnabled())
+                on << name;
+        }
+        return on.join(' ');
+    };
+    Activate(main_);
+    main_->ListBoxTonalite()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main_->ListBoxTonalite(); }, 2000));
+    EXPECT_EQ(enabled(), "EditCopyMenu") << "only Copy (the keyboard picture) without a text field";
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("90"));
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(practice, nullptr);
+    Activate(practice);
+    QLineEdit* tempo = practice->EditField1();
+    tempo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tempo; }, 2000));
+    tempo->deselect();
+    emit bar.MenuAboutToShow(QStringLiteral("EditMenu"));
+    EXPECT_EQ(enabled(), "EditCopyMenu EditPaste EditSelectAll");
+    tempo->selectAll();
+    QTest::keyClick(tempo, Qt::Key_7);
+    tempo->selectAll();
+    emit bar.MenuAboutToShow(QStringLiteral("EditMenu"));
+    EXPECT_EQ(enabled(), "EditUndo EditCut EditCopyMenu EditPaste EditClear EditSelectAll");
+
+    // Back in the list: everything but Copy off again, on the focus change alone.
+    Activate(main_);
+    main_->ListBoxTonalite()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main_->ListBoxTonalite(); }, 2000));
+    EXPECT_EQ(enabled(), "EditCopyMenu");
+}
+
+// The controls Tab reaches in the window, from its first one round to it again.
+QList<QWidget*> TabWalk(QWidget* window)
+{
+    const QList<QWidget*> stops = hv::test::TabStops(window);
+    return stops.isEmpty() ? QList<QWidget*>() : hv::test::TabWalk(stops.first());
+}
+
+// Each control's place in the window, in the walk's order, when it comes later than the one
+// before it as a page is read (a row being a few pixels high); else the first that does not.
+std::string OutOfReadingOrder(QWidget* window, const QList<QWidget*>& walk)
+{
+    for (qsizetype i = 1; i < walk.size(); ++i) {
+        const QPoint a = walk[i - 1]->mapTo(window, QPoint(0, 0));
+        const QPoint b = walk[i]->mapTo(window, QPoint(0, 0));
+        const bool sameRow = std::abs(a.y() - b.y()) <= 8;
+        if (sameRow ? b.x() < a.x() : b.y() < a.y())
+            return walk[i]->metaObject()->className() + std::string(" ") + walk[i]->objectName().toStdString();
+    }
+    return {};
+}
+
+TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
+{
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(practice, nullptr);
+    Activate(practice);
+    for (bool padShown : {false, true}) {
+        const QList<QWidget*> walk = TabWalk(practice);
+        EXPECT_EQ(OutOfReadingOrder(practice, walk), "") << "pad shown " << padShown;
+        EXPECT_EQ(hv::test::TabStopsOutside(practice), "") << "pad shown " << padShown;
+        for (QWidget* control : {static_cast<QWidget*>(practice->EditField1()), static_cast<QWidget*>(practice->PushButton1()),
+                                 static_cast<QWidget*>(practice->PopupTime()), static_cast<QWidget*>(practice->CBBeat()),
+                                 static_cast<QWidget*>(practice->PopArrow1()),
+                                 static_cast<QWidget*>(practice->MetroSndSlider()->TheSlider())})
+            EXPECT_TRUE(walk.contains(control)) << control->objectName().toStdString() << " not reached";
+        EXPECT_EQ(walk.contains(practice->BtnBPMUse()), padShown);
+        // Space on the focused triangle unfolds the pad, as a click does.
+        practice->PopArrow1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(practice->PopArrow1(), Qt::Key_Space);
+        EXPECT_EQ(practice->PadShown(), !padShown);
+    }
+
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    ASSERT_NE(circle, nullptr);
+    Activate(circle);
+    for (bool tableShown : {false, true}) {
+        const QList<QWidget*> walk = TabWalk(circle);
+        EXPECT_EQ(OutOfReadingOrder(circle, walk), "") << "table shown " << tableShown;
+        EXPECT_EQ(hv::test::TabStopsOutside(circle), "") << "table shown " << tableShown;
+        EXPECT_TRUE(walk.contains(circle->CheckBoxCircle()));
+        EXPECT_TRUE(walk.contains(circle->PopArrow1()));
+        EXPECT_EQ(walk.contains(circle->TonalityHelper1()), tableShown);
+        circle->PopArrow1()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(circle->PopArrow1(), Qt::Key_Space);
+    }
+}
+
+} // namespace
