@@ -1,27 +1,65 @@
 #include "TestHttpServer.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <memory>
+namespace {
 
-TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent)
+constexpr qint64 kPatternPeriod = 65521; // a prime
+constexpr qint64 kStreamPiece = 64 * 1024;
+constexpr qint64 kStreamBacklog = 1024 * 1024; // written ahead of what the client has taken
+
+// Two periods of the pattern, so that any piece up to one period long is one slice of it.
+const QByteArray& PatternTable()
 {
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection())
-            Serve(socket);
-    });
+    static const QByteArray table = [] {
+        QByteArray bytes(2 * kPatternPeriod, '\0');
+        for (qint64 i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i % kPatternPeriod) * 167 / 13);
+        return bytes;
+    }();
+    return table;
 }
+
+} // namespace
+
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), server_(std::make_unique<QTcpServer>()) {}
 
 bool TestHttpServer::Listen(quint16 port)
 {
-    return server_.listen(QHostAddress::LocalHost, port);
+    // Emitted for plain connections when accepted, for TLS ones once their handshake is done.
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection())
+            Serve(socket);
+    });
+    return server_->listen(QHostAddress::LocalHost, port);
+}
+
+bool TestHttpServer::ListenTls(const QSslConfiguration& tls)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    server_ = std::move(server);
+    tls_ = true;
+    return Listen(0);
 }
 
 QUrl TestHttpServer::Root() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/hvupdate/").arg(Port()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/hvupdate/").arg(tls_ ? "https" : "http").arg(Port()));
+}
+
+QByteArray TestHttpServer::Pattern(qint64 offset, qint64 size)
+{
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const qint64 start = (offset + bytes.size()) % kPatternPeriod;
+        bytes += PatternTable().mid(start, std::min(kPatternPeriod, size - bytes.size()));
+    }
+    return bytes;
 }
 
 void TestHttpServer::Set(const QString& path, Response response)
@@ -33,19 +71,24 @@ void TestHttpServer::Serve(QTcpSocket* socket)
 {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+    auto read = [this, socket, buffer] {
         *buffer += socket->readAll();
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return;
         const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        heads << buffer->left(end);
         buffer->clear();
         const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
         requests << path;
         emit requested(path);
         Answer(socket, path);
-    });
+    };
+    connect(socket, &QTcpSocket::readyRead, this, read);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Over TLS the request can have arrived with the end of the handshake.
+    if (socket->bytesAvailable() > 0)
+        read();
 }
 
 void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
@@ -54,11 +97,19 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
     if (r.send == Send::Never)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nConnection: close\r\n";
-    if (r.withLength)
+    if (r.withLength && r.send != Send::Stream)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     for (const auto& [name, value] : r.headers)
         head += name + ": " + value + "\r\n";
+    if (r.send == Send::Stream && r.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (r.send == Send::Stream && r.withLength)
+        head += "Content-Length: " + QByteArray::number(r.streamBytes) + "\r\n";
     socket->write(head + "\r\n");
+    if (r.send == Send::Stream) {
+        Stream(socket, r);
+        return;
+    }
     if (r.send == Send::Whole) {
         socket->write(r.body);
         socket->disconnectFromHost();
@@ -82,4 +133,34 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
             }
         });
     }
+}
+
+void TestHttpServer::Stream(QTcpSocket* socket, const Response& r)
+{
+    struct State {
+        qint64 sent = 0;
+        bool ended = false;
+    };
+    auto state = std::make_shared<State>();
+    QPointer<QTcpSocket> guarded(socket);
+    auto topUp = [guarded, state, total = r.streamBytes, chunked = r.chunked] {
+        while (guarded && !state->ended && guarded->bytesToWrite() < kStreamBacklog) {
+            const qint64 size = total < 0 ? kStreamPiece : std::min(kStreamPiece, total - state->sent);
+            if (size <= 0) {
+                state->ended = true;
+                if (chunked)
+                    guarded->write("0\r\n\r\n");
+                guarded->disconnectFromHost();
+                return;
+            }
+            const QByteArray piece = Pattern(state->sent, size);
+            if (chunked)
+                guarded->write(QByteArray::number(size, 16) + "\r\n" + piece + "\r\n");
+            else
+                guarded->write(piece);
+            state->sent += size;
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, topUp);
+    topUp();
 }
