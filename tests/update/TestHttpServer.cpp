@@ -5,26 +5,6 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-namespace {
-
-constexpr qint64 kPatternPeriod = 65521; // a prime
-constexpr qint64 kStreamPiece = 64 * 1024;
-constexpr qint64 kStreamBacklog = 1024 * 1024; // written ahead of what the client has taken
-
-// Two periods of the pattern, so that any piece up to one period long is one slice of it.
-const QByteArray& PatternTable()
-{
-    static const QByteArray table = [] {
-        QByteArray bytes(2 * kPatternPeriod, '\0');
-        for (qint64 i = 0; i < bytes.size(); ++i)
-            bytes[i] = char((i % kPatternPeriod) * 167 / 13);
-        return bytes;
-    }();
-    return table;
-}
-
-} // namespace
-
 TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), server_(std::make_unique<QTcpServer>()) {}
 
 bool TestHttpServer::Listen(quint16 port)
@@ -49,17 +29,6 @@ bool TestHttpServer::ListenTls(const QSslConfiguration& tls)
 QUrl TestHttpServer::Root() const
 {
     return QUrl(QStringLiteral("%1://127.0.0.1:%2/hvupdate/").arg(tls_ ? "https" : "http").arg(Port()));
-}
-
-QByteArray TestHttpServer::Pattern(qint64 offset, qint64 size)
-{
-    QByteArray bytes;
-    bytes.reserve(size);
-    while (bytes.size() < size) {
-        const qint64 start = (offset + bytes.size()) % kPatternPeriod;
-        bytes += PatternTable().mid(start, std::min(kPatternPeriod, size - bytes.size()));
-    }
-    return bytes;
 }
 
 void TestHttpServer::Set(const QString& path, Response response)
@@ -97,19 +66,11 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
     if (r.send == Send::Never)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nConnection: close\r\n";
-    if (r.withLength && r.send != Send::Stream)
+    if (r.withLength)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
     for (const auto& [name, value] : r.headers)
         head += name + ": " + value + "\r\n";
-    if (r.send == Send::Stream && r.chunked)
-        head += "Transfer-Encoding: chunked\r\n";
-    else if (r.send == Send::Stream && r.withLength)
-        head += "Content-Length: " + QByteArray::number(r.streamBytes) + "\r\n";
     socket->write(head + "\r\n");
-    if (r.send == Send::Stream) {
-        Stream(socket, r);
-        return;
-    }
     if (r.send == Send::Whole) {
         socket->write(r.body);
         socket->disconnectFromHost();
@@ -135,32 +96,3 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
     }
 }
 
-void TestHttpServer::Stream(QTcpSocket* socket, const Response& r)
-{
-    struct State {
-        qint64 sent = 0;
-        bool ended = false;
-    };
-    auto state = std::make_shared<State>();
-    QPointer<QTcpSocket> guarded(socket);
-    auto topUp = [guarded, state, total = r.streamBytes, chunked = r.chunked] {
-        while (guarded && !state->ended && guarded->bytesToWrite() < kStreamBacklog) {
-            const qint64 size = total < 0 ? kStreamPiece : std::min(kStreamPiece, total - state->sent);
-            if (size <= 0) {
-                state->ended = true;
-                if (chunked)
-                    guarded->write("0\r\n\r\n");
-                guarded->disconnectFromHost();
-                return;
-            }
-            const QByteArray piece = Pattern(state->sent, size);
-            if (chunked)
-                guarded->write(QByteArray::number(size, 16) + "\r\n" + piece + "\r\n");
-            else
-                guarded->write(piece);
-            state->sent += size;
-        }
-    };
-    connect(socket, &QTcpSocket::bytesWritten, this, topUp);
-    topUp();
-}

@@ -1,5 +1,6 @@
 // The update check against a loopback server: what it asks for, what it records, and how it
 // ends for newer, equal, malformed, failing, slow, oversized and redirected answers.
+#include "FloodServer.h"
 #include "LoopbackCertificate.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -235,10 +239,19 @@ TEST_F(UpdateFixture, APlainHttpRootOffTheMachineIsRefusedWithoutARequest)
 
 TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory)
 {
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
+    siteRoot = flood.Root();
     for (bool chunked : {true, false}) {
-        server.Set("/hvupdate/HVversion.txt", TestHttpServer::Stream(-1, chunked));
+        flood.Set({-1, chunked, false});
         PeakMemory memory;
-        EXPECT_EQ(RunCheck(true), Outcome::Failed) << chunked;
+        UpdateCheck& c = Check();
+        QSignalSpy ended(&c, &UpdateCheck::finished);
+        c.TestForUpdate(true);
+        // The launch check starts while the window is still being built: the GUI thread is
+        // busy for a while, and Qt's network thread reads on meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(ended.wait(5000)) << chunked;
         auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
         ASSERT_NE(box, nullptr) << chunked;
         EXPECT_EQ(box->informativeText(), "The server sent more data than expected.") << chunked;

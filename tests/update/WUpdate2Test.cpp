@@ -1,5 +1,6 @@
 // The update window's download into a temporary Desktop folder: progress, the saved file,
 // an existing file left alone, interrupted and refused transfers, hostile names, closing.
+#include "FloodServer.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
 #include "update/NotesText.h"
@@ -38,7 +39,7 @@ bool HoldsThePattern(const QString& path, qint64 size)
         return false;
     for (qint64 offset = 0; offset < size;) {
         const QByteArray piece = f.read(4 * 1024 * 1024);
-        if (piece.isEmpty() || piece != TestHttpServer::Pattern(offset, piece.size()))
+        if (piece.isEmpty() || piece != FloodServer::Pattern(offset, piece.size()))
             return false;
         offset += piece.size();
     }
@@ -49,9 +50,9 @@ bool HoldsThePattern(const QString& path, qint64 size)
 
 class WUpdate2Test : public UpdateFixture {
 protected:
-    WUpdate2& Window(const QString& macPath)
+    WUpdate2& Window(const QString& macPath, const QUrl& root = {})
     {
-        window = new WUpdate2(server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
+        window = new WUpdate2(root.isValid() ? root : server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
         window->SetSaveFolder(desktop.path());
         window->MacAppName = macPath;
         window->show();
@@ -251,22 +252,23 @@ TEST(WUpdate2Folder, DesktopWhenThereIsOneElseDownloads)
 TEST_F(WUpdate2Test, FastLargeDownloadsAreWrittenAsTheyArriveWithFlatMemory)
 {
     constexpr qint64 MB = 1024 * 1024;
-    using Send = TestHttpServer::Send;
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
     struct Case {
         const char* name;
-        TestHttpServer::Response response;
+        FloodServer::Answer answer;
         qint64 cap;
         qint64 saved; // bytes of the saved file; -1: refused
     };
     const Case cases[] = {
-        {"endless, chunked", TestHttpServer::Stream(-1, true), 64 * MB, -1},
-        {"oversized, no length", {200, {}, {}, Send::Stream, 0, 0, false, 200 * MB, false}, 64 * MB, -1},
-        {"300 MB", TestHttpServer::Stream(300'000'000, false), UpdateSite::Limits().downloadBytes, 300'000'000},
+        {"endless, chunked", {-1, true, false}, 64 * MB, -1},
+        {"oversized, no length", {200 * MB, false, false}, 64 * MB, -1},
+        {"300 MB", {300'000'000, false, true}, UpdateSite::Limits().downloadBytes, 300'000'000},
     };
     for (const Case& c : cases) {
         limits.downloadBytes = c.cap;
-        server.Set("/hvupdate/pkg/big.deb", c.response);
-        WUpdate2& w = Window("pkg/big.deb");
+        flood.Set(c.answer);
+        WUpdate2& w = Window("pkg/big.deb", flood.Root());
         PeakMemory memory;
         const QString saved = Download(w, 180000);
         EXPECT_LT(memory.GrowthMb(), 32) << c.name;
