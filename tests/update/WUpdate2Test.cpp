@@ -301,9 +301,9 @@ TEST_F(WUpdate2Test, ADownloadThatNeverStallsStillEndsAtTheOverallLimit)
 
 TEST_F(WUpdate2Test, PathsThatAServerCouldReadOtherwiseAreRefusedWithoutARequest)
 {
-    const char* paths[] = {"x/#/y.dmg",     "a/../../../../x.dmg", "a/./x.dmg",      "a//x.dmg",
-                           "/x.dmg",        "x?y/z.dmg",           "a/%2e%2E/x.dmg", "a%2Fb/x.dmg",
-                           "a%5c..%5cb/x.dmg","a\\b/x.dmg",        "a/%252e/x.dmg",  "%2e/x.dmg"};
+    const char* paths[] = {"x/#/y.dmg", "a/../../../../x.dmg", "a/./x.dmg",     "a//x.dmg",
+                           "/x.dmg",    "x?y/z.dmg",           "a/%2e%2E/x.dmg", "a%2Fb/x.dmg",
+                           "a%5c..%5cb/x.dmg", "a\\b/x.dmg", "a/%252e/x.dmg", "%2e/x.dmg"};
     for (const char* path : paths) {
         WUpdate2& w = Window(path);
         QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
