@@ -39,6 +39,7 @@ FileDownload::FileDownload(QNetworkAccessManager& network, QUrl url, QString fol
     options.maxBytes = limits.downloadBytes;
     options.timeoutMs = limits.downloadStallMs;
     options.timeoutIsIdle = true;
+    options.totalTimeoutMs = limits.downloadTotalMs;
     get_ = std::make_unique<HttpGet>(network, std::move(url), options,
                                      [this](const QByteArray& piece) { return Write(piece); });
     connect(get_.get(), &HttpGet::progress, this, &FileDownload::progress);

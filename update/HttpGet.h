@@ -1,6 +1,8 @@
 // One GET of the update site, asynchronous on the GUI thread: the status must be 2xx, the
-// reply is size-capped, redirects are followed only to https, and a time limit ends a stalled
-// server. The body is kept, or handed piece by piece to a sink (a file being written).
+// reply is size-capped, redirects are followed only to https, and time limits end a stalled
+// or endless transfer. Qt holds at most a small buffer of the reply: each piece is checked
+// against the cap as it arrives and kept, or handed to a sink (a file being written), so
+// memory stays flat whatever the server sends.
 #pragma once
 
 #include <QByteArray>
@@ -18,13 +20,28 @@ class QNetworkReply;
 class HttpGet : public QObject {
     Q_OBJECT
 public:
-    enum class Failure { None, UnsafeAddress, Network, Status, TimedOut, TooLarge, UnsafeRedirect, Sink };
+    enum class Failure {
+        None,
+        UnsafeAddress,
+        Network,
+        Status,
+        TimedOut,
+        TookTooLong,
+        TooLarge,
+        UnsafeRedirect,
+        TooManyRedirects,
+        Certificate,
+        Unreadable,
+        Sink
+    };
 
     struct Options {
         qint64 maxBytes = 0;
         int timeoutMs = 15000;
         // false: the limit counts from the start; true: from the last data received.
         bool timeoutIsIdle = false;
+        // The longest the whole transfer may take besides that limit; 0 for none.
+        int totalTimeoutMs = 0;
     };
     // Takes each piece of a 2xx body; false stops the transfer (the sink says why elsewhere).
     using Sink = std::function<bool(const QByteArray&)>;
@@ -47,9 +64,14 @@ signals:
     void finished();
 
 private:
+    void Request();
+    void Redirect();
+    void DropReply();
     void OnMetaData();
     void OnReadyRead();
+    void OnProgress(qint64 received, qint64 total);
     void OnFinished();
+    Failure FailureOfReply() const;
     void Fail(Failure why);
     void Finish();
 
@@ -59,8 +81,11 @@ private:
     Sink sink_;
     QPointer<QNetworkReply> reply_;
     QTimer timer_;
+    QTimer totalTimer_;
     QByteArray body_;
-    qint64 received_ = 0;
+    qint64 received_ = 0;       // read of every reply so far, redirects' bodies too
+    qint64 receivedBefore_ = 0; // of the replies before this one
+    int redirects_ = 0;
     Failure failure_ = Failure::None;
     int status_ = 0;
     bool done_ = false;

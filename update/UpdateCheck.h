@@ -6,9 +6,9 @@
 // silent.
 #pragma once
 
+#include "update/UpdateNetwork.h"
 #include "update/UpdateSite.h"
 
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<HttpGet> Get(const QString& path, qint64 maxBytes);
 
     Setup setup_;
-    QNetworkAccessManager network_;
+    UpdateNetwork network_;
     std::unique_ptr<HttpGet> get_;
     QPointer<WUpdate2> window_;
     QPointer<QTimer> messageTimer_;

@@ -15,13 +15,20 @@ struct Limits {
     qint64 versionFileBytes = 4 * 1024;
     qint64 notesBytes = 1024 * 1024;
     int downloadStallMs = 30000;             // a download, between two arrivals of data
+    int downloadTotalMs = 60 * 60 * 1000;    // a download, from its start to its end
     qint64 downloadBytes = 512LL * 1024 * 1024;
 };
 
 // https with a host, or http to 127.0.0.1, ::1 or localhost; no user name or password.
 bool IsAllowedUrl(const QUrl& url);
 
-// root followed by path, when that stays an allowed address on the root's own server.
+// A path below the root that names exactly what is asked for: "/"-separated segments, none
+// empty, "." or "..", no query or fragment, no backslash, and no percent-escaped "/", "\",
+// "." or "%" that a server could read as one.
+bool IsPlainPath(const QString& path);
+
+// root followed by path, when the path is plain and the whole stays an allowed address on
+// the root's own server.
 std::optional<QUrl> Resolve(const QUrl& root, const QString& path);
 
 } // namespace UpdateSite

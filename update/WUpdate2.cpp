@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "theory/Numbers.h"
 #include "update/FileDownload.h"
+#include "update/NotesText.h"
 #include "update/UpdateTexts.h"
 #include "update/VersionFile.h"
 
@@ -99,7 +100,7 @@ void WUpdate2::CreateControls()
 
 void WUpdate2::SetNotes(const QString& plainText)
 {
-    versionField_->setPlainText(plainText);
+    versionField_->setPlainText(NotesText::Bounded(plainText));
 }
 
 QString WUpdate2::DefaultSaveFolder()
@@ -120,14 +121,26 @@ void WUpdate2::BevelButton1_Action()
 {
     if (download_)
         return;
-    const std::optional<QString> name = VersionFile::SaveName(MacAppName);
-    const std::optional<QUrl> url = UpdateSite::Resolve(siteRoot_, MacAppName);
-    if (!name) {
-        ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + ZQUpdateModule::kBadFileName());
+    auto refuse = [this](const QString& reason) {
+        ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + reason);
+    };
+    if (!VersionFile::SaveName(MacAppName)) {
+        refuse(ZQUpdateModule::kBadFileName());
         return;
     }
+    if (!UpdateSite::IsPlainPath(MacAppName)) {
+        refuse(ZQUpdateModule::kBadDownloadPath());
+        return;
+    }
+    const std::optional<QUrl> url = UpdateSite::Resolve(siteRoot_, MacAppName);
     if (!url) {
-        ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + ZQUpdateModule::kUnsafeAddress());
+        refuse(ZQUpdateModule::kUnsafeAddress());
+        return;
+    }
+    // The file is named after what is actually asked for.
+    const std::optional<QString> name = VersionFile::SaveName(url->path());
+    if (!name) {
+        refuse(ZQUpdateModule::kBadFileName());
         return;
     }
     ShowStatus(Strings::MesDownloading() + *name + QStringLiteral("..."));
@@ -138,6 +151,8 @@ void WUpdate2::BevelButton1_Action()
     bevelButton2_->setEnabled(false);
 
     const QString folder = saveFolder_.isEmpty() ? DefaultSaveFolder() : saveFolder_;
+    savingOnDesktop_ = !saveFolder_.isEmpty() ||
+                       folder == QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     download_ = std::make_unique<FileDownload>(network_, *url, folder, *name, limits_);
     connect(download_.get(), &FileDownload::progress, this, &WUpdate2::Progress);
     connect(download_.get(), &FileDownload::saved, this, &WUpdate2::Saved);
@@ -170,7 +185,9 @@ void WUpdate2::Saved(const QString& path)
     emit downloadEnded(path);
     close();
     auto* box = new QMessageBox(QMessageBox::Information, ZQUpdateModule::kWindowTitle(),
-                                Strings::MesDownloadCompleted(), QMessageBox::Ok);
+                                savingOnDesktop_ ? Strings::MesDownloadCompleted()
+                                                 : ZQUpdateModule::kDownloadedToDownloads(),
+                                QMessageBox::Ok);
     box->setObjectName(QStringLiteral("DownloadCompleted"));
     box->setInformativeText(QDir::toNativeSeparators(path));
     box->setTextFormat(Qt::PlainText);

@@ -4,10 +4,10 @@
 // cancels the download and writes nothing.
 #pragma once
 
+#include "update/UpdateNetwork.h"
 #include "update/UpdateSite.h"
 
 #include <QColor>
-#include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -33,7 +33,9 @@ public:
     QString VersionNumber;
     void SetNotes(const QString& plainText);
 
-    // Where a download is saved; by default the Desktop, or Downloads when there is none.
+    // The folder that stands for the Desktop (tests give one of their own). Without one a
+    // download goes to the Desktop, or to Downloads when there is none, and the message at
+    // its end says which.
     void SetSaveFolder(const QString& folder) { saveFolder_ = folder; }
     static QString DefaultSaveFolder();
 
@@ -66,7 +68,8 @@ private:
     QUrl siteRoot_;
     UpdateSite::Limits limits_;
     QString saveFolder_;
-    QNetworkAccessManager network_;
+    bool savingOnDesktop_ = true;
+    UpdateNetwork network_;
     std::unique_ptr<FileDownload> download_;
     QLineEdit* editField1_ = nullptr;
     QTextEdit* versionField_ = nullptr;

@@ -1,27 +1,34 @@
 #include "TestHttpServer.h"
 
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include <memory>
-
-TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent)
-{
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection())
-            Serve(socket);
-    });
-}
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), server_(std::make_unique<QTcpServer>()) {}
 
 bool TestHttpServer::Listen(quint16 port)
 {
-    return server_.listen(QHostAddress::LocalHost, port);
+    // Emitted for plain connections when accepted, for TLS ones once their handshake is done.
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket* socket = server_->nextPendingConnection())
+            Serve(socket);
+    });
+    return server_->listen(QHostAddress::LocalHost, port);
+}
+
+bool TestHttpServer::ListenTls(const QSslConfiguration& tls)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    server_ = std::move(server);
+    tls_ = true;
+    return Listen(0);
 }
 
 QUrl TestHttpServer::Root() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/hvupdate/").arg(Port()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/hvupdate/").arg(tls_ ? "https" : "http").arg(Port()));
 }
 
 void TestHttpServer::Set(const QString& path, Response response)
@@ -33,19 +40,24 @@ void TestHttpServer::Serve(QTcpSocket* socket)
 {
     socket->setParent(this);
     auto buffer = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+    auto read = [this, socket, buffer] {
         *buffer += socket->readAll();
         const qsizetype end = buffer->indexOf("\r\n\r\n");
         if (end < 0)
             return;
         const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        heads << buffer->left(end);
         buffer->clear();
         const QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine[1]) : QString();
         requests << path;
         emit requested(path);
         Answer(socket, path);
-    });
+    };
+    connect(socket, &QTcpSocket::readyRead, this, read);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // Over TLS the request can have arrived with the end of the handshake.
+    if (socket->bytesAvailable() > 0)
+        read();
 }
 
 void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
@@ -83,3 +95,4 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
         });
     }
 }
+

@@ -1,6 +1,7 @@
-// A small HTTP/1.1 server on 127.0.0.1 for the update tests: each path answers with a set
-// response (status, headers, body), sent whole, in timed pieces, cut off half-way, or never.
-// It records every path requested. Unknown paths answer 404.
+// A small HTTP/1.1 server on 127.0.0.1 for the update tests, plain or over TLS: each path
+// answers with a set response (status, headers, body), sent whole, in timed pieces, cut off
+// half-way, or never. It records every path requested and every request's head. Unknown
+// paths answer 404.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +13,9 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
+
+class QSslConfiguration;
 class QTcpSocket;
 
 class TestHttpServer : public QObject {
@@ -33,14 +37,16 @@ public:
 
     // Listens on 127.0.0.1; port 0 takes a free one.
     bool Listen(quint16 port = 0);
-    quint16 Port() const { return server_.serverPort(); }
-    // http://127.0.0.1:port/hvupdate/
+    // The same over TLS with the given certificate and key.
+    bool ListenTls(const QSslConfiguration& tls);
+    quint16 Port() const { return server_->serverPort(); }
+    // http://127.0.0.1:port/hvupdate/, https:// over TLS
     QUrl Root() const;
 
     void Set(const QString& path, Response response);
     static Response Ok(const QByteArray& body) { return Response{200, body, {}, Send::Whole, 5, 30, true}; }
-
     QStringList requests;
+    QList<QByteArray> heads;
 
 signals:
     void requested(const QString& path);
@@ -49,6 +55,7 @@ private:
     void Serve(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QString& path);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_;
+    bool tls_ = false;
     QHash<QString, Response> responses_;
 };

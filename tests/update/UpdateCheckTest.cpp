@@ -1,18 +1,59 @@
 // The update check against a loopback server: what it asks for, what it records, and how it
 // ends for newer, equal, malformed, failing, slow, oversized and redirected answers.
+#include "FloodServer.h"
+#include "LoopbackCertificate.h"
+#include "PeakMemory.h"
 #include "UpdateFixture.h"
 
 #include <QElapsedTimer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const QByteArray kNotes = "{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0 What's new\\par - faster}";
 const QDateTime kOldCheck(QDate(2020, 1, 2), QTime(3, 4, 5));
+
+TestHttpServer::Response Redirect(const QByteArray& target)
+{
+    return {302, "", {{"Location", target}}, TestHttpServer::Send::Whole, 5, 30, true};
+}
+
+// What the loopback https server shows.
+QSslConfiguration LoopbackTls()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(QSslCertificate(QByteArray(LoopbackCertificate::kCertificate)));
+    tls.setPrivateKey(QSslKey(QByteArray(LoopbackCertificate::kKey), QSsl::Ec));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    return tls;
+}
+
+// Has Qt's requests trust the loopback certificate, or not, while it lives.
+class TrustedCertificate {
+public:
+    explicit TrustedCertificate(bool trusted) : saved_(QSslConfiguration::defaultConfiguration())
+    {
+        if (!trusted)
+            return;
+        QSslConfiguration trusting = saved_;
+        trusting.addCaCertificate(QSslCertificate(QByteArray(LoopbackCertificate::kCertificate)));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(saved_); }
+
+private:
+    QSslConfiguration saved_;
+};
 
 } // namespace
 
@@ -150,8 +191,7 @@ TEST_F(UpdateFixture, OversizedVersionFileIsRefused)
 
 TEST_F(UpdateFixture, RedirectToPlainHttpIsNotFollowed)
 {
-    const QByteArray target = server.Root().toString().toUtf8() + "elsewhere.txt";
-    server.Set("/hvupdate/HVversion.txt", {302, "", {{"Location", target}}, TestHttpServer::Send::Whole, 5, 30, true});
+    server.Set("/hvupdate/HVversion.txt", Redirect(server.Root().toString().toUtf8() + "elsewhere.txt"));
     server.Set("/hvupdate/elsewhere.txt", TestHttpServer::Ok("9.9%x.deb%y"));
 
     EXPECT_EQ(RunCheck(false), Outcome::Failed);
@@ -195,4 +235,93 @@ TEST_F(UpdateFixture, APlainHttpRootOffTheMachineIsRefusedWithoutARequest)
     auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->informativeText(), "The server's address is not a secure one.");
+}
+
+TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory)
+{
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
+    siteRoot = flood.Root();
+    for (bool chunked : {true, false}) {
+        flood.Set({-1, chunked, false});
+        PeakMemory memory;
+        UpdateCheck& c = Check();
+        QSignalSpy ended(&c, &UpdateCheck::finished);
+        c.TestForUpdate(true);
+        // The launch check starts while the window is still being built: the GUI thread is
+        // busy for a while, and Qt's network thread reads on meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(ended.wait(5000)) << chunked;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        ASSERT_NE(box, nullptr) << chunked;
+        EXPECT_EQ(box->informativeText(), "The server sent more data than expected.") << chunked;
+        EXPECT_LT(memory.GrowthMb(), 32) << chunked;
+        delete box;
+    }
+}
+
+TEST_F(UpdateFixture, FailuresSayWhatHappened)
+{
+    TestHttpServer secure;
+    ASSERT_TRUE(secure.ListenTls(LoopbackTls()));
+    const QByteArray secureRoot = secure.Root().toString().toUtf8();
+    secure.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2%x.deb%y"));
+    secure.Set("/hvupdate/loop.txt", Redirect(secureRoot + "loop.txt"));
+    // Compressed answers: 64 MB of zeros in 64 KB, and a body that is not what it claims.
+    const QByteArray bomb = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
+    const QList<QPair<QByteArray, QByteArray>> deflate = {{"Content-Encoding", "deflate"}};
+    using Send = TestHttpServer::Send;
+    // Fifty TLS handshakes of a redirect loop take their time on a busy machine.
+    limits.checkTimeoutMs = 20000;
+
+    struct Case {
+        const char* name;
+        QUrl root;
+        bool trusted;
+        TestHttpServer::Response answer; // of the plain server's version file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"untrusted certificate after a redirect", server.Root(), false, Redirect(secureRoot + "HVversion.txt"),
+         "The server's certificate is not trusted."},
+        {"untrusted certificate of the root", secure.Root(), false, {}, "The server's certificate is not trusted."},
+        {"redirect loop", server.Root(), true, Redirect(secureRoot + "loop.txt"),
+         "The server redirected the request too many times."},
+        {"decompression bomb", server.Root(), false, {200, bomb, deflate, Send::Whole, 5, 30, true},
+         "The server sent more data than expected."},
+        {"undecodable body", server.Root(), false, {200, "not compressed", deflate, Send::Whole, 5, 30, true},
+         "The server's answer could not be decoded."},
+    };
+    for (const Case& c : cases) {
+        TrustedCertificate trust(c.trusted);
+        siteRoot = c.root;
+        server.Set("/hvupdate/HVversion.txt", c.answer);
+        EXPECT_EQ(RunCheck(true), Outcome::Failed) << c.name;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->informativeText().toStdString(), c.message) << c.name;
+        delete box;
+    }
+
+    // The same server, once its certificate is trusted, answers: the refusals above were its
+    // certificate's.
+    TrustedCertificate trust(true);
+    siteRoot = secure.Root();
+    EXPECT_EQ(RunCheck(true), Outcome::Latest);
+}
+
+TEST_F(UpdateFixture, CookiesAreNeitherKeptNorSent)
+{
+    const QList<QPair<QByteArray, QByteArray>> cookie = {{"Set-Cookie", "session=abc; Path=/"}};
+    server.Set("/hvupdate/HVversion.txt", {200, "1.3%x.deb%y", cookie, TestHttpServer::Send::Whole, 5, 30, true});
+    server.Set("/hvupdate/HVversion13.rtf", {200, kNotes, cookie, TestHttpServer::Send::Whole, 5, 30, true});
+    UpdateCheck& c = Check();
+    for (int i = 0; i < 2; ++i) {
+        QSignalSpy ended(&c, &UpdateCheck::finished);
+        c.TestForUpdate(false);
+        ASSERT_TRUE(ended.wait(5000));
+    }
+    ASSERT_EQ(server.heads.size(), 4);
+    for (const QByteArray& head : server.heads)
+        EXPECT_FALSE(head.toLower().contains("\r\ncookie:")) << head.constData();
 }

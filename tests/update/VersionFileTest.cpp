@@ -153,3 +153,25 @@ TEST(UpdateSite, ResolveStaysOnTheRootsServer)
     }
     EXPECT_FALSE(UpdateSite::Resolve(QUrl("http://www.example.org/"), "x.deb").has_value());
 }
+
+TEST(UpdateSite, OnlyPlainPathsResolve)
+{
+    const QUrl root("https://www.example.org/Update/");
+    struct Case {
+        const char* path;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"x.dmg", true},           {"a/b/x.dmg", true},          {"a+b/x-1.2_3.tar.gz", true},
+        {"", false},               {"/x.dmg", false},            {"a//x.dmg", false},
+        {"a/", false},             {"a/./x.dmg", false},         {"a/../x.dmg", false},
+        {"..", false},             {"x/#/y.dmg", false},         {"x.dmg#y", false},
+        {"x.dmg?y=1", false},      {"a\\b/x.dmg", false},        {"a%2Fb/x.dmg", false},
+        {"a%2fb/x.dmg", false},    {"a%5Cb/x.dmg", false},       {"%2e%2E/x.dmg", false},
+        {"a/%2e/x.dmg", false},    {"a/%252e%252e/x.dmg", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateSite::IsPlainPath(c.path), c.plain) << c.path;
+        EXPECT_EQ(UpdateSite::Resolve(root, c.path).has_value(), c.plain) << c.path;
+    }
+}

@@ -1,8 +1,12 @@
 // The update window's download into a temporary Desktop folder: progress, the saved file,
 // an existing file left alone, interrupted and refused transfers, hostile names, closing.
+#include "FloodServer.h"
+#include "PeakMemory.h"
 #include "UpdateFixture.h"
 #include "support/TabStops.h"
+#include "update/NotesText.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextEdit>
 
 namespace {
 
@@ -27,13 +32,28 @@ QByteArray Read(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
+// Whether the file at path holds exactly the first size bytes of the server's stream pattern.
+bool HoldsThePattern(const QString& path, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() != size)
+        return false;
+    for (qint64 offset = 0; offset < size;) {
+        const QByteArray piece = f.read(4 * 1024 * 1024);
+        if (piece.isEmpty() || piece != FloodServer::Pattern(offset, piece.size()))
+            return false;
+        offset += piece.size();
+    }
+    return true;
+}
+
 } // namespace
 
 class WUpdate2Test : public UpdateFixture {
 protected:
-    WUpdate2& Window(const QString& macPath)
+    WUpdate2& Window(const QString& macPath, const QUrl& root = {})
     {
-        window = new WUpdate2(server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
+        window = new WUpdate2(root.isValid() ? root : server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
         window->SetSaveFolder(desktop.path());
         window->MacAppName = macPath;
         window->show();
@@ -41,11 +61,11 @@ protected:
     }
 
     // Presses Download and waits for the download's end; returns the saved path (empty: failed).
-    QString Download(WUpdate2& w)
+    QString Download(WUpdate2& w, int timeoutMs = 5000)
     {
         QSignalSpy ended(&w, &WUpdate2::downloadEnded);
         QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-        EXPECT_TRUE(ended.wait(5000)) << "the download did not end";
+        EXPECT_TRUE(ended.wait(timeoutMs)) << "the download did not end";
         return ended.isEmpty() ? QString() : ended.first().first().toString();
     }
 
@@ -239,4 +259,119 @@ TEST(WUpdate2Folder, DesktopWhenThereIsOneElseDownloads)
     ASSERT_TRUE(QDir().mkpath(desktop));
     EXPECT_EQ(WUpdate2::DefaultSaveFolder(), desktop);
     QDir(desktop).removeRecursively();
+}
+
+TEST_F(WUpdate2Test, FastLargeDownloadsAreWrittenAsTheyArriveWithFlatMemory)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
+    struct Case {
+        const char* name;
+        FloodServer::Answer answer;
+        qint64 cap;
+        qint64 saved; // bytes of the saved file; -1: refused
+    };
+    const Case cases[] = {
+        {"endless, chunked", {-1, true, false}, 64 * MB, -1},
+        {"oversized, no length", {200 * MB, false, false}, 64 * MB, -1},
+        {"300 MB", {300'000'000, false, true}, UpdateSite::Limits().downloadBytes, 300'000'000},
+    };
+    for (const Case& c : cases) {
+        limits.downloadBytes = c.cap;
+        flood.Set(c.answer);
+        WUpdate2& w = Window("pkg/big.deb", flood.Root());
+        PeakMemory memory;
+        const QString saved = Download(w, 180000);
+        EXPECT_LT(memory.GrowthMb(), 32) << c.name;
+        if (c.saved < 0) {
+            EXPECT_TRUE(saved.isEmpty()) << c.name;
+            EXPECT_TRUE(w.STMessage()->text().contains("more data than expected")) << c.name;
+            EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
+            delete window.data();
+        } else {
+            EXPECT_EQ(saved, desktop.filePath("big.deb")) << c.name;
+            EXPECT_TRUE(HoldsThePattern(saved, c.saved)) << c.name;
+            QFile::remove(saved);
+        }
+    }
+}
+
+TEST_F(WUpdate2Test, ADownloadThatNeverStallsStillEndsAtTheOverallLimit)
+{
+    limits.downloadStallMs = 3000;
+    limits.downloadTotalMs = 700;
+    server.Set("/hvupdate/slow.deb", {200, Payload(100000), {}, TestHttpServer::Send::Pieces, 50, 100, true});
+    WUpdate2& w = Window("slow.deb");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(Download(w).isEmpty());
+    EXPECT_GE(clock.elapsed(), limits.downloadTotalMs - 50);
+    EXPECT_EQ(w.STMessage()->text(), "The download failed. The transfer took longer than allowed.");
+    EXPECT_TRUE(DesktopFiles().isEmpty());
+}
+
+TEST_F(WUpdate2Test, PathsThatAServerCouldReadOtherwiseAreRefusedWithoutARequest)
+{
+    const char* paths[] = {"x/#/y.dmg", "a/../../../../x.dmg", "a/./x.dmg",     "a//x.dmg",
+                           "/x.dmg",    "x?y/z.dmg",           "a/%2e%2E/x.dmg", "a%2Fb/x.dmg",
+                           "a%5c..%5cb/x.dmg", "a\\b/x.dmg", "a/%252e/x.dmg", "%2e/x.dmg"};
+    for (const char* path : paths) {
+        WUpdate2& w = Window(path);
+        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+        EXPECT_EQ(w.STMessage()->text(), "The download failed. The server named no usable download path.") << path;
+        EXPECT_TRUE(w.BevelButton1()->isEnabled()) << path;
+        delete window.data();
+    }
+    EXPECT_TRUE(server.requests.isEmpty()) << server.requests.join(", ").toStdString();
+    EXPECT_TRUE(DesktopFiles().isEmpty());
+}
+
+TEST_F(WUpdate2Test, TheMessageSaysWhetherTheFileWentToTheDesktopOrToDownloads)
+{
+    const QString desktopFolder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    ASSERT_FALSE(QFileInfo::exists(desktopFolder)) << "the test home has no Desktop yet";
+    server.Set("/hvupdate/x.deb", TestHttpServer::Ok("data"));
+    struct Case {
+        bool withDesktop;
+        QString folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, downloads, "The new version has been downloaded into the Downloads folder."},
+        {true, desktopFolder, "The new version has beeen downloaded on desktop !"},
+    };
+    for (const Case& c : cases) {
+        if (c.withDesktop) {
+            ASSERT_TRUE(QDir().mkpath(desktopFolder));
+        }
+        WUpdate2& w = Window("x.deb");
+        w.SetSaveFolder(QString());
+        EXPECT_EQ(Download(w), QDir(c.folder).filePath("x.deb")) << c.message;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("DownloadCompleted"));
+        ASSERT_NE(box, nullptr) << c.message;
+        EXPECT_EQ(box->text().toStdString(), c.message);
+        EXPECT_EQ(box->informativeText(), QDir::toNativeSeparators(QDir(c.folder).filePath("x.deb")));
+        delete box;
+    }
+    QDir(desktopFolder).removeRecursively();
+    QDir(downloads).removeRecursively();
+}
+
+TEST_F(WUpdate2Test, NotesOfAMillionLetterWordOpenInUnderASecond)
+{
+    const QString word(1000000, u'W');
+    const QString words = QString("WWWWWWWWW ").repeated(100000);
+    for (const QString& notes : {word, words}) {
+        WUpdate2& w = Window("x.deb");
+        QElapsedTimer clock;
+        clock.start();
+        w.SetNotes(notes);
+        w.VersionField()->document()->size(); // the whole text laid out
+        w.grab();                             // and the window painted
+        EXPECT_LT(clock.elapsed(), 1000) << notes.left(12).toStdString();
+        EXPECT_TRUE(w.VersionField()->toPlainText().startsWith(notes.left(NotesText::kMaxWord)));
+        delete window.data();
+    }
 }
