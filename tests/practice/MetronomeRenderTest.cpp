@@ -2,6 +2,7 @@
 // audio period of its deadline, at whole and fractional periods, on both metronome voices.
 #include "OfflineClicks.h"
 
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +23,39 @@ TEST(MetronomeRender, EachClickStartsWithinOneAudioPeriodOfItsDeadline)
                 const double error = r.startFrames[i] - r.deadlineFrames[i];
                 EXPECT_LE(std::abs(error), kPeriodFrames) << "tempo " << tempo << " " << voice << " click " << i + 1;
             }
+        }
+    }
+}
+
+// Each click is one sound: nothing rises again within its beat, for the woodblock's two clicks
+// and the drum kit's.
+TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)
+{
+    for (const bool useDrumKit : {false, true}) {
+        SoundEngine engine(SoundEngine::Output::Offline);
+        if (!engine.IsAudible())
+            GTEST_SKIP() << "no General MIDI soundfont installed";
+        Prefs prefs = hv::FactorySettings();
+        prefs.Pref_UseDrumKit = useDrumKit;
+        DrumKitMidi drumKit(engine, prefs);
+        drumKit.Init();
+        // Dry: the reverb's tail swells and falls by several dB on its own.
+        fluid_synth_reverb_on(engine.Synth(), -1, 0);
+        fluid_synth_chorus_on(engine.Synth(), -1, 0);
+        SequencedClickVoice voice(engine, drumKit);
+        Metronome metronome(voice, [] { return Metronome::BeatSettings{}; });
+        std::vector<float> mono;
+        metronome.Start(60);
+        RenderFed(engine, metronome, 4 * 1000 + 500, mono);
+        metronome.Stop();
+        const long beat = hv::Int(engine.SampleRate());
+        const std::vector<long> clicks = FindOnsets(mono, beat * 3 / 4);
+        ASSERT_EQ(clicks.size(), 4u) << (useDrumKit ? "drum kit" : "woodblock");
+        for (size_t i = 0; i < clicks.size(); ++i) {
+            const std::vector<long> again = SecondOnsets(mono, clicks[i], clicks[i] + beat - beat / 50, engine.SampleRate());
+            EXPECT_TRUE(again.empty()) << (useDrumKit ? "drum kit" : "woodblock") << " click " << i + 1
+                                       << " sounds again " << (again.empty() ? 0 : (again[0] - clicks[i]) * 1000 / beat)
+                                       << " ms after it starts";
         }
     }
 }

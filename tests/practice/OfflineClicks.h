@@ -106,3 +106,36 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
         out.startFrames.push_back(double(onsets[i] - (i % 4 == 0 ? riseFirst : riseOther)));
     return out;
 }
+
+// Frames after a click's start where its sound rises again (by more than 6 dB over the
+// quietest it had decayed to), above -40 dB of the click's peak: a click heard twice. The
+// level is that of the signal's slope in 10 ms windows, so that the slow swing of a drum's
+// low tone does not count as a rise.
+inline std::vector<long> SecondOnsets(const std::vector<float>& mono, long from, long to, double sampleRate)
+{
+    const long window = hv::Int(sampleRate / 100);
+    to = std::min(to, static_cast<long>(mono.size()));
+    std::vector<double> level;
+    for (long start = std::max(from, 1L); start + window <= to; start += window) {
+        double sum = 0;
+        for (long i = start; i < start + window; ++i) {
+            const double slope = mono[static_cast<size_t>(i)] - mono[static_cast<size_t>(i - 1)];
+            sum += slope * slope;
+        }
+        level.push_back(std::sqrt(sum / window));
+    }
+    std::vector<long> rises;
+    if (level.empty())
+        return rises;
+    const size_t top = static_cast<size_t>(std::max_element(level.begin(), level.end()) - level.begin());
+    const double floor = level[top] / 100;
+    double quietest = level[top];
+    for (size_t w = top + 1; w < level.size(); ++w) {
+        if (level[w] > 2 * quietest && level[w] > floor) {
+            rises.push_back(from + static_cast<long>(w) * window);
+            quietest = level[w];
+        }
+        quietest = std::min(quietest, level[w]);
+    }
+    return rises;
+}
