@@ -116,7 +116,7 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 0);
     fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
-    fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
+    fluid_settings_setint(settings_.get(), "synth.midi-channels", kSynthChannelCount);
     fluid_settings_setstr(settings_.get(), "audio.jack.id", "Harmovia");
     soundFontPath_ = FindSoundFont();
     // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is
