@@ -101,8 +101,25 @@ double MidiFilePlayer::NowMs() const
 
 void MidiFilePlayer::Play()
 {
-    if (playing_ || !song_ || !Attach())
+    if (playing_ || !song_)
         return;
+    if (!Attach()) {
+        if (engine_.IsReady())
+            return;
+        // The soundfont still loads: the file starts once it is there.
+        playing_ = true;
+        waitingForEngine_ = true;
+        connect(&engine_, &SoundEngine::ready, this, [this] {
+            if (!waitingForEngine_)
+                return;
+            waitingForEngine_ = false;
+            playing_ = false;
+            Play();
+            if (!playing_)
+                emit finished();
+        }, Qt::SingleShotConnection);
+        return;
+    }
     if (ended_ || pausedAtMs_ <= 0.0) {
         ended_ = false;
         pausedAtMs_ = 0.0;
@@ -125,6 +142,10 @@ void MidiFilePlayer::Pause()
     if (!playing_)
         return;
     playing_ = false;
+    if (waitingForEngine_) {
+        waitingForEngine_ = false;
+        return;
+    }
     endCheck_.stop();
     StopSequencing();
     if (!ended_ && song_ && song_->lengthMs > 0)

@@ -35,8 +35,8 @@ public:
     void Unload();
     bool IsLoaded() const { return song_.has_value(); }
 
-    // Starts where a pause left off, or from the beginning; does nothing while the engine has
-    // no sequencer (its soundfont still loads).
+    // Starts where a pause left off, or from the beginning; while the engine's soundfont
+    // still loads, once it is there (and finished() when it then cannot play).
     void Play();
     void Pause();
     bool IsPlaying() const { return playing_; }
@@ -79,6 +79,7 @@ private:
     short client_ = -1;
     short synth_ = -1;
     bool playing_ = false;
+    bool waitingForEngine_ = false;
     QTimer endCheck_;
     // Where the pass that plays started on the sequencer's clock, the next message to queue
     // and where a pause left off: the GUI thread's while stopped, the callback's while playing.
