@@ -27,6 +27,21 @@ TEST(MetronomeRender, EachClickStartsWithinOneAudioPeriodOfItsDeadline)
     }
 }
 
+// A GUI thread frozen for a second (and one frozen from the start) moves no click: the
+// sequencer's own clock queues them.
+TEST(MetronomeRender, ClicksStayOnTheirBeatsThroughASecondsGuiStall)
+{
+    for (const GuiStall stall : {GuiStall{700, 1000}, GuiStall{0, 1200}}) {
+        const RenderedClicks r = RenderMetronome(120, 8, false, stall);
+        if (r.deadlineFrames.empty())
+            GTEST_SKIP() << "no General MIDI soundfont installed";
+        ASSERT_EQ(r.startFrames.size(), r.deadlineFrames.size()) << "stall from " << stall.fromMs;
+        for (size_t i = 0; i < r.startFrames.size(); ++i)
+            EXPECT_LE(std::abs(r.startFrames[i] - r.deadlineFrames[i]), kPeriodFrames)
+                << "stall from " << stall.fromMs << ", click " << i + 1;
+    }
+}
+
 // Each click is one sound: nothing rises again within its beat, for the woodblock's two clicks
 // and the drum kit's.
 TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)

@@ -63,20 +63,29 @@ inline long ClickRise(bool useDrumKit, bool firstBeat)
     return onsets.empty() ? 0 : onsets.front();
 }
 
+// A time in which the GUI thread is frozen: its timer does not fire.
+struct GuiStall {
+    double fromMs = 0;
+    double lengthMs = 0;
+    bool Covers(double ms) const { return ms >= fromMs && ms < fromMs + lengthMs; }
+};
+
 // Renders ms milliseconds of the engine's output onto mono, feeding the metronome as its timer
-// would.
-inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono)
+// would, except while the GUI thread stalls.
+inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono,
+                      GuiStall stall = {})
 {
     const int feedFrames = hv::Int(engine.SampleRate() * Metronome::kFeedEveryMs / 1000);
     for (double done = 0; done < ms; done += Metronome::kFeedEveryMs) {
-        metronome.Feed();
+        if (!stall.Covers(done))
+            metronome.Feed();
         RenderMono(engine, feedFrames, mono);
     }
 }
 
-// Plays clicks clicks at tempo (4/4, first beat accented, velocity 100); empty without a
-// soundfont.
-inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = false)
+// Plays clicks clicks at tempo (4/4, first beat accented, velocity 100), the GUI thread
+// stalling as asked; empty without a soundfont.
+inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = false, GuiStall stall = {})
 {
     RenderedClicks out;
     SoundEngine engine(SoundEngine::Output::Offline);
@@ -93,7 +102,7 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
     std::vector<float> mono;
     metronome.Start(tempo);
     const double startMs = metronome.StartMs();
-    RenderFed(engine, metronome, metronome::BeatDeadlineMs(clicks, tempo) + 200, mono);
+    RenderFed(engine, metronome, metronome::BeatDeadlineMs(clicks, tempo) + 200, mono, stall);
     metronome.Stop();
 
     const double periodFrames = metronome::BeatDeadlineMs(1, tempo) * out.sampleRate / 1000;
