@@ -65,7 +65,17 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
         pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay());
     });
     connect(player_, &FavoritesPlayer::silentNotice, this, &PlayerPanel::ShowNotice);
-    connect(player_, &FavoritesPlayer::playbackError, this, &PlayerPanel::ShowNotice);
+    connect(player_, &FavoritesPlayer::audioReady, this, [this](const QString& path) {
+        if (path == linkWhenPlayable_)
+            Remember(path);
+        linkWhenPlayable_.clear();
+    });
+    connect(player_, &FavoritesPlayer::audioFailed, this, [this](const QString&, const QString& message) {
+        // Nothing plays: the name goes, and a chosen file is not remembered.
+        linkWhenPlayable_.clear();
+        ForgetCurrentFile();
+        ShowMessage(message);
+    });
 }
 
 PlayerPanel::~PlayerPanel() = default;
@@ -194,18 +204,6 @@ void PlayerPanel::BevelButton1_Action()
         ShowMessage(FavoritesPlayer::LoadMessage(check, path));
         return;
     }
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = Folder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QSignalBlocker quiet(puFavorites_);
-        int row = hv::FindValueInPopMenu(puFavorites_, name);
-        if (row < 0) {
-            AliasModule2::MakeCocoaAlias(path, QDir(folder).filePath(name), window_);
-            RefreshFavoriteMenu();
-            row = hv::FindValueInPopMenu(puFavorites_, name);
-        }
-        puFavorites_->setCurrentIndex(row);
-    }
     // The chosen file itself plays, also when it could not be remembered.
     ForgetCurrentFile();
     const FavoritesPlayer::LoadResult result = player_->Load(path);
@@ -213,9 +211,30 @@ void PlayerPanel::BevelButton1_Action()
         ShowMessage(FavoritesPlayer::LoadMessage(result, path));
         return;
     }
-    sndEditFiled_->setText(name);
+    sndEditFiled_->setText(QFileInfo(path).fileName());
     player_->SetVolume(SliderVolume());
+    // An audio file is known to play once it is decoded: it is remembered then.
+    if (player_->IsMidi())
+        Remember(path);
+    else
+        linkWhenPlayable_ = path;
     player_->Play();
+}
+
+void PlayerPanel::Remember(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = Folder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QSignalBlocker quiet(puFavorites_);
+    int row = hv::FindValueInPopMenu(puFavorites_, name);
+    if (row < 0) {
+        AliasModule2::MakeCocoaAlias(path, QDir(folder).filePath(name), window_);
+        RefreshFavoriteMenu();
+        row = hv::FindValueInPopMenu(puFavorites_, name);
+    }
+    puFavorites_->setCurrentIndex(row);
 }
 
 void PlayerPanel::PushButton3_Action()

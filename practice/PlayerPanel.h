@@ -70,6 +70,8 @@ private:
     void LoadFavorite(const QString& name, Chosen how);
     // True when the loaded file is still there; otherwise says so, refreshes and unloads.
     bool CurrentFileStillThere();
+    // Links a chosen file into the favourites (once) and selects it in the menu.
+    void Remember(const QString& path);
     void ForgetCurrentFile();
     void ShowMessage(const QString& text);
     void ShowNotice(const QString& text);
@@ -82,6 +84,8 @@ private:
     FolderOpener openFolder_;
     FavoritesPlayer* player_;
     bool currentIsFavorite_ = false;
+    // A chosen audio file, linked into the favourites once it has been decoded.
+    QString linkWhenPlayable_;
 
     QPushButton* pushButton3_ = nullptr;
     QLineEdit* sndEditFiled_ = nullptr;
