@@ -44,6 +44,11 @@ public:
     // Moves the seven controls down (or up) with the window's lower part.
     void MoveControlsBy(int dy);
 
+    // Rows the favourites list shows at once (it scrolls for more), and the widest a row's
+    // name is shown.
+    static constexpr int kVisibleFavorites = 15;
+    static constexpr int kFavoriteRowWidth = 360;
+
     void RefreshFavoriteMenu();
     void StopMusicPlaying();
 
@@ -72,6 +77,8 @@ private:
     bool CurrentFileStillThere();
     // Links a chosen file into the favourites (once) and selects it in the menu.
     void Remember(const QString& path);
+    // The menu row of the favourite named name (letter case ignored), -1 when none.
+    int FavoriteRow(const QString& name) const;
     void ForgetCurrentFile();
     void ShowMessage(const QString& text);
     void ShowNotice(const QString& text);

@@ -17,7 +17,10 @@
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -226,6 +229,51 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
             }
         }
     }
+}
+
+// Long names are shortened in their middle (the whole name as tooltip, and the one that
+// loads); two thousand favourites keep the list within the screen, scrolling.
+TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
+{
+    const QString longName = QStringLiteral("Start ") + QString(236, u'm') + QStringLiteral(" End.mid"); // 250
+    const struct {
+        QString name;
+        bool shortened;
+    } names[] = {
+        {QStringLiteral("Blue Bossa.mid"), false},
+        {longName, true},
+        {QStringLiteral("Tom & Jerry ") + QString(60, u'\u00e9') + QStringLiteral(".mid"), true},
+    };
+    for (const auto& n : names)
+        Midi(n.name);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(hv::test::WriteFile(QDir(folder_).filePath(QStringLiteral("take %1.wav").arg(i, 4, 10, QChar(u'0'))), "x"));
+    QComboBox* menu = Panel().PUFavorites();
+    ASSERT_EQ(menu->count(), 2003);
+    for (const auto& n : names) {
+        const int row = menu->findData(n.name);
+        ASSERT_GE(row, 0) << n.name.toStdString();
+        const QString shown = menu->itemText(row);
+        EXPECT_EQ(shown != n.name, n.shortened) << shown.toStdString();
+        EXPECT_EQ(shown.left(4), n.name.left(4));
+        EXPECT_EQ(shown.right(4), n.name.right(4));
+        EXPECT_EQ(menu->itemData(row, Qt::ToolTipRole).toString(), n.name);
+    }
+    menu->setCurrentIndex(menu->findData(longName));
+    EXPECT_EQ(Panel().SndEditFiled()->text(), longName);
+    EXPECT_EQ(Caption(), QStringLiteral("Pause"));
+    EXPECT_TRUE(answerer_.texts.isEmpty());
+
+    window_.show();
+    menu->showPopup();
+    QWidget* popup = menu->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    const QRect screen = popup->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->geometry())) << popup->width() << "x" << popup->height();
+    EXPECT_LE(popup->width(), PlayerPanel::kFavoriteRowWidth + 100);
+    EXPECT_LE(popup->height(), (PlayerPanel::kVisibleFavorites + 2) * menu->view()->sizeHintForRow(0));
+    EXPECT_GT(menu->view()->verticalScrollBar()->maximum(), 0);
+    menu->hidePopup();
 }
 
 TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)
