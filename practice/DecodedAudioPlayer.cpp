@@ -44,6 +44,13 @@ DecodedAudioPlayer::DecodedAudioPlayer(QObject* parent)
     : QObject(parent)
 {
     pcm_.open(QIODevice::ReadOnly);
+    playedOut_.setSingleShot(true);
+    connect(&playedOut_, &QTimer::timeout, this, [this] {
+        if (sink_ && sink_->state() == QAudio::IdleState && pcm_.AtEnd() && !loop_) {
+            sink_->stop();
+            SetPlaying(false);
+        }
+    });
 }
 
 DecodedAudioPlayer::~DecodedAudioPlayer()
@@ -143,6 +150,7 @@ void DecodedAudioPlayer::Play()
 
 void DecodedAudioPlayer::StartSink()
 {
+    playedOut_.stop();
     if (sink_ && sink_->state() == QAudio::SuspendedState) {
         sink_->resume();
         SetPlaying(true);
@@ -166,10 +174,12 @@ void DecodedAudioPlayer::SinkStateChanged()
 {
     if (!sink_)
         return;
-    // Idle with nothing left: the file played to its end.
+    // Idle with nothing left: the file has been handed over to its end; it ends once the
+    // sink's buffer has played out too.
     if (sink_->state() == QAudio::IdleState && pcm_.AtEnd() && !loop_) {
-        sink_->stop();
-        SetPlaying(false);
+        const int frameBytes = std::max(1, format_.bytesPerFrame());
+        const int bufferedMs = int(1000LL * sink_->bufferSize() / frameBytes / std::max(1, format_.sampleRate()));
+        playedOut_.start(bufferedMs + kPlayOutMarginMs);
     } else if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
         SetPlaying(false);
     }
@@ -178,6 +188,7 @@ void DecodedAudioPlayer::SinkStateChanged()
 void DecodedAudioPlayer::Pause()
 {
     playWhenDecoded_ = false;
+    playedOut_.stop();
     if (sink_ && sink_->state() != QAudio::StoppedState)
         sink_->suspend();
     SetPlaying(false);

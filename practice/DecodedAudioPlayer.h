@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QAudioDecoder;
 class QAudioSink;
@@ -71,7 +72,11 @@ private:
     void SinkStateChanged();
     void SetPlaying(bool playing);
 
+    // Time for what the sink holds to be heard after the last sample went to it.
+    static constexpr int kPlayOutMarginMs = 50;
+
     QAudioDecoder* decoder_ = nullptr;
+    QTimer playedOut_;
     QAudioSink* sink_ = nullptr;
     LoopingPcm pcm_;
     QByteArray decoding_;
