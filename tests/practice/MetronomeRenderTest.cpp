@@ -72,6 +72,13 @@ TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)
                                        << " sounds again " << (again.empty() ? 0 : (again[0] - clicks[i]) * 1000 / beat)
                                        << " ms after it starts";
         }
+        // The measure hears the artefact that was there: a copy of the click 98 ms after it at
+        // -13 dB, as dynamic sample loading made it.
+        std::vector<float> ghosted = mono;
+        const long delay = beat * 98 / 1000;
+        for (long k = 0; k < beat / 5; ++k)
+            ghosted[size_t(clicks[1] + delay + k)] += 0.22f * mono[size_t(clicks[1] + k)];
+        EXPECT_FALSE(SecondOnsets(ghosted, clicks[1], clicks[1] + beat - beat / 50, engine.SampleRate()).empty());
     }
 }
 
