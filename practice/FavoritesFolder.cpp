@@ -1,9 +1,26 @@
 #include "practice/FavoritesFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cstdlib>
+#include <memory>
+
 namespace FavoritesFolder {
+
+namespace {
+
+// The file a folder entry stands for, every link followed; empty when the chain leads nowhere
+// or round in a circle (Qt's canonical path gives a looping link back as it is).
+QString ResolvedPath(const QFileInfo& entry)
+{
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(QFile::encodeName(entry.absoluteFilePath()).constData(), nullptr), &std::free);
+    return resolved ? QFile::decodeName(resolved.get()) : QString();
+}
+
+} // namespace
 
 QList<Item> List(const QString& folder)
 {
@@ -17,8 +34,7 @@ QList<Item> List(const QString& folder)
         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                           QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        // canonicalFilePath follows every link and is empty when the chain leads nowhere.
-        const QString path = entry.canonicalFilePath();
+        const QString path = ResolvedPath(entry);
         if (path.isEmpty())
             continue;
         const QFileInfo target(path);

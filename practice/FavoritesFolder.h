@@ -15,8 +15,8 @@ struct Item {
     QString path;
 };
 
-// The items that count, in name order: links followed; folders, links that lead nowhere and
-// ".DS_Store" in any letter case left out. Empty when folder is empty or missing.
+// The items that count, in name order: links followed; folders, links that lead nowhere or
+// round in a circle, and ".DS_Store" in any letter case left out. Empty when folder is empty or missing.
 QList<Item> List(const QString& folder);
 
 // The items named name (letter case ignored), in the order of List.

@@ -1,16 +1,15 @@
 #include "practice/FavoritesPlayer.h"
 
 #include "practice/AudioFiles.h"
+#include "practice/DecodedAudioPlayer.h"
 #include "practice/PlayerStrings.h"
 #include "sound/MidiFilePlayer.h"
+#include "sound/MidiFileReader.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
+#include <QAudioDevice>
 #include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -40,7 +39,7 @@ FavoritesPlayer::LoadResult FavoritesPlayer::Check(const QString& path) const
         return LoadResult::Loaded;
     if (!midi_)
         return LoadResult::NoSynthesizer;
-    return MidiFilePlayer::IsStandardMidi(file.read(4)) ? LoadResult::Loaded : LoadResult::CannotOpen;
+    return ReadMidiSong(file.readAll()) ? LoadResult::Loaded : LoadResult::CannotOpen;
 }
 
 FavoritesPlayer::LoadResult FavoritesPlayer::Load(const QString& path)
@@ -49,7 +48,7 @@ FavoritesPlayer::LoadResult FavoritesPlayer::Load(const QString& path)
     if (midi_)
         midi_->Unload();
     if (audio_)
-        audio_->setSource(QUrl());
+        audio_->Unload();
     current_.clear();
     midiLoaded_ = false;
 
@@ -64,7 +63,8 @@ FavoritesPlayer::LoadResult FavoritesPlayer::Load(const QString& path)
         midiLoaded_ = true;
     } else {
         EnsureAudioPlayer();
-        audio_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        current_ = path;
+        audio_->Load(QFileInfo(path).absoluteFilePath());
     }
     current_ = path;
     return LoadResult::Loaded;
@@ -86,22 +86,15 @@ void FavoritesPlayer::Play()
         }
         return;
     }
-    // A file that ended is loaded afresh: played again from its end, Qt 6.4's GStreamer
-    // back end now and then never reports the next end, and the caption would stay "Pause".
-    if (audio_->mediaStatus() == QMediaPlayer::EndOfMedia) {
-        const QUrl source = audio_->source();
-        audio_->setSource(QUrl());
-        audio_->setSource(source);
-    }
-    audio_->play();
+    audio_->Play();
 }
 
 void FavoritesPlayer::Pause()
 {
     if (midiLoaded_ && midi_)
         midi_->Pause();
-    else if (audio_ && audio_->playbackState() == QMediaPlayer::PlayingState)
-        audio_->pause();
+    else if (audio_)
+        audio_->Pause();
     SetPlaying(false);
 }
 
@@ -112,8 +105,6 @@ void FavoritesPlayer::Release()
     midiLoaded_ = false;
     delete audio_;
     audio_ = nullptr;
-    delete audioOutput_;
-    audioOutput_ = nullptr;
     current_.clear();
 }
 
@@ -123,7 +114,7 @@ void FavoritesPlayer::SetLoop(bool loop)
     if (midi_)
         midi_->SetLoop(loop);
     if (audio_)
-        audio_->setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+        audio_->SetLoop(loop);
 }
 
 void FavoritesPlayer::SetVolume(int volume)
@@ -131,8 +122,8 @@ void FavoritesPlayer::SetVolume(int volume)
     volume_ = std::clamp(volume, 0, 127);
     if (midi_)
         midi_->SetVolume(volume_);
-    if (audioOutput_)
-        audioOutput_->setVolume(float(volume_) / 127.0f);
+    if (audio_)
+        audio_->SetVolume(float(volume_) / 127.0f);
 }
 
 QString FavoritesPlayer::LoadMessage(LoadResult result, const QString& path)
@@ -155,16 +146,19 @@ void FavoritesPlayer::EnsureAudioPlayer()
 {
     if (audio_)
         return;
-    audio_ = new QMediaPlayer(this);
-    audioOutput_ = new QAudioOutput(this);
-    audio_->setAudioOutput(audioOutput_);
-    audioOutput_->setVolume(float(volume_) / 127.0f);
-    audio_->setLoops(loop_ ? QMediaPlayer::Infinite : QMediaPlayer::Once);
-    connect(audio_, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) { SetPlaying(state == QMediaPlayer::PlayingState); });
-    connect(audio_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    audio_ = new DecodedAudioPlayer(this);
+    audio_->SetVolume(float(volume_) / 127.0f);
+    audio_->SetLoop(loop_);
+    connect(audio_, &DecodedAudioPlayer::playingChanged, this, [this](bool playing) { SetPlaying(playing); });
+    connect(audio_, &DecodedAudioPlayer::decoded, this, [this] { emit audioReady(current_); });
+    connect(audio_, &DecodedAudioPlayer::failed, this, [this](const QString& text) {
         SetPlaying(false);
-        emit playbackError(PlayerStrings::kCannotOpen() + QFileInfo(current_).fileName() + u'\n' + text);
+        const QString failedFile = current_;
+        current_.clear();
+        QString message = PlayerStrings::kCannotOpen() + QFileInfo(failedFile).fileName();
+        if (!text.isEmpty())
+            message += u'\n' + text;
+        emit audioFailed(failedFile, message);
     });
 }
 

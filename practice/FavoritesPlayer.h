@@ -1,5 +1,6 @@
-// The favourites player's engine: audio and video files through Qt Multimedia, MIDI files
-// through FluidSynth's file player on the application's synthesiser. Its state is the truth
+// The favourites player's engine: audio and video files decoded into memory by Qt Multimedia
+// and played from there (DecodedAudioPlayer), MIDI files through MidiFilePlayer on the
+// application's synthesiser. Its state is the truth
 // that the play button's caption follows: playingChanged reports every change, including a
 // file that ends by itself.
 #pragma once
@@ -10,8 +11,7 @@
 #include <memory>
 
 class MidiFilePlayer;
-class QAudioOutput;
-class QMediaPlayer;
+class DecodedAudioPlayer;
 class SoundEngine;
 
 class FavoritesPlayer : public QObject {
@@ -23,8 +23,8 @@ public:
     ~FavoritesPlayer() override;
 
     enum class LoadResult { Loaded, NotPlayable, CannotOpen, NoSynthesizer };
-    // Whether path can be loaded: a playable type, a file that opens, a MIDI file that is one.
-    // Changes nothing.
+    // Whether path can be loaded: a playable type, a file that opens, a MIDI file that reads to
+    // its end (an audio file is known to decode only once loaded). Changes nothing.
     LoadResult Check(const QString& path) const;
     // Stops what plays and loads path, not yet playing. On failure nothing is loaded.
     LoadResult Load(const QString& path);
@@ -54,8 +54,10 @@ signals:
     void playingChanged(bool playing);
     // Once per player: audio files cannot be heard on this machine.
     void silentNotice(const QString& reason);
-    // Playback of the loaded file failed after it started.
-    void playbackError(const QString& text);
+    // An audio file loaded (Load says Loaded at once) has been decoded and can play.
+    void audioReady(const QString& path);
+    // An audio file loaded cannot be decoded: said once, the file is unloaded (message names it).
+    void audioFailed(const QString& path, const QString& message);
 
 private:
     void EnsureAudioPlayer();
@@ -64,8 +66,7 @@ private:
 
     SoundEngine* engine_;
     std::unique_ptr<MidiFilePlayer> midi_;
-    QMediaPlayer* audio_ = nullptr;
-    QAudioOutput* audioOutput_ = nullptr;
+    DecodedAudioPlayer* audio_ = nullptr;
     QString current_;
     bool midiLoaded_ = false;
     bool playing_ = false;

@@ -1,6 +1,8 @@
 // The metronome's beat: clicks at absolute moments start + n x 60000 / tempo on the voice's
-// audio clock, handed to the voice about 100 ms ahead by a precise timer, so a click's start
-// depends neither on the timer's jitter nor on how long the GUI thread is busy.
+// audio clock, handed to the voice about 100 ms ahead. Where the voice's clock can call back
+// (the synthesiser's sequencer), that call on the audio thread queues the next clicks, so a
+// stalled GUI thread moves none; otherwise a precise GUI timer does. A click whose moment has
+// passed is not played.
 #pragma once
 
 #include "practice/MetronomeRules.h"
@@ -8,6 +10,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 
 class ClickVoice;
@@ -23,7 +27,8 @@ public:
     };
     using SettingsSource = std::function<BeatSettings()>;
 
-    // How far ahead clicks are queued, and how often the queue is topped up.
+    // How far ahead clicks are queued, and how often the queue is topped up (and the window's
+    // settings read).
     static constexpr double kLeadMs = 100.0;
     static constexpr int kFeedEveryMs = 20;
 
@@ -39,18 +44,29 @@ public:
     int Tempo() const { return tempo_; }
     // Moment of the run's start on the voice's clock.
     double StartMs() const { return startMs_; }
-    const metronome::AccentCounter& Accents() const { return accents_; }
 
-    // Queues every click due within the lead; the feed timer calls it.
+    // The feed timer's work: reads the window's settings for the clicks to come and, unless the
+    // voice's clock calls back, queues every click due within the lead.
     void Feed();
 
 private:
+    // Queues every click due within the lead and the next call back (on the voice's clock's
+    // thread once it calls back; on the GUI thread before).
+    void QueueDue();
+    void ReadSettings();
+    BeatSettings Settings() const;
+
     ClickVoice& voice_;
     SettingsSource settings_;
     QTimer feed_;
+    // The window's settings as last read, for the thread that queues clicks.
+    std::atomic<uint32_t> settingsRead_{0};
+    // The run's state: the GUI thread's until the voice calls back, then the callback's until
+    // Stop takes the queue back.
     metronome::AccentCounter accents_;
     double startMs_ = 0.0;
     long long next_ = 1;
     int tempo_ = 60;
-    bool running_ = false;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> onAudioClock_{false};
 };

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
@@ -65,7 +66,17 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
         pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay());
     });
     connect(player_, &FavoritesPlayer::silentNotice, this, &PlayerPanel::ShowNotice);
-    connect(player_, &FavoritesPlayer::playbackError, this, &PlayerPanel::ShowNotice);
+    connect(player_, &FavoritesPlayer::audioReady, this, [this](const QString& path) {
+        if (path == linkWhenPlayable_)
+            Remember(path);
+        linkWhenPlayable_.clear();
+    });
+    connect(player_, &FavoritesPlayer::audioFailed, this, [this](const QString&, const QString& message) {
+        // Nothing plays: the name goes, and a chosen file is not remembered.
+        linkWhenPlayable_.clear();
+        ForgetCurrentFile();
+        ShowMessage(message);
+    });
 }
 
 PlayerPanel::~PlayerPanel() = default;
@@ -83,6 +94,10 @@ void PlayerPanel::CreateControls()
     connect(bevelButton1_, &QPushButton::clicked, this, &PlayerPanel::BevelButton1_Action);
 
     puFavorites_ = Placed(new QComboBox(window_), "PUFavorites", {40, 288, 193, 22});
+    // A list, not a popup over the field: it keeps to its row count and scrolls, however many
+    // favourites there are.
+    puFavorites_->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    puFavorites_->setMaxVisibleItems(kVisibleFavorites);
     connect(puFavorites_, &QComboBox::currentIndexChanged, this, &PlayerPanel::PUFavorites_Change);
 
     cbLoop_ = Placed(new QCheckBox(Strings::kLoop(), window_), "CBLoop", {180, 322, 80, 20});
@@ -108,7 +123,7 @@ void PlayerPanel::Open()
     if (puFavorites_->count() > 0) {
         const QSignalBlocker quiet(puFavorites_);
         puFavorites_->setCurrentIndex(0);
-        LoadFavorite(puFavorites_->currentText(), Chosen::AtOpening);
+        LoadFavorite(puFavorites_->currentData().toString(), Chosen::AtOpening);
     }
 }
 
@@ -129,10 +144,24 @@ void PlayerPanel::RefreshFavoriteMenu()
 {
     const QSignalBlocker quiet(puFavorites_);
     puFavorites_->clear();
-    for (const FavoritesFolder::Item& item : FavoritesFolder::List(Folder()))
-        puFavorites_->addItem(item.name);
+    // A long name is shortened in its middle, where the start and the file type stay readable;
+    // the row keeps the whole name, shown as its tooltip.
+    const QFontMetrics metrics(puFavorites_->font());
+    for (const FavoritesFolder::Item& item : FavoritesFolder::List(Folder())) {
+        puFavorites_->addItem(metrics.elidedText(item.name, Qt::ElideMiddle, kFavoriteRowWidth), item.name);
+        puFavorites_->setItemData(puFavorites_->count() - 1, item.name, Qt::ToolTipRole);
+    }
     // The caller selects a row.
     puFavorites_->setCurrentIndex(-1);
+}
+
+int PlayerPanel::FavoriteRow(const QString& name) const
+{
+    for (int row = 0; row < puFavorites_->count(); ++row) {
+        if (puFavorites_->itemData(row).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
 }
 
 void PlayerPanel::StopMusicPlaying()
@@ -145,7 +174,7 @@ void PlayerPanel::PUFavorites_Change()
     StopMusicPlaying();
     if (puFavorites_->currentIndex() < 0)
         return;
-    LoadFavorite(puFavorites_->currentText(), Chosen::ByUser);
+    LoadFavorite(puFavorites_->currentData().toString(), Chosen::ByUser);
 }
 
 void PlayerPanel::LoadFavorite(const QString& name, Chosen how)
@@ -194,18 +223,6 @@ void PlayerPanel::BevelButton1_Action()
         ShowMessage(FavoritesPlayer::LoadMessage(check, path));
         return;
     }
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = Folder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
-        const QSignalBlocker quiet(puFavorites_);
-        int row = hv::FindValueInPopMenu(puFavorites_, name);
-        if (row < 0) {
-            AliasModule2::MakeCocoaAlias(path, QDir(folder).filePath(name), window_);
-            RefreshFavoriteMenu();
-            row = hv::FindValueInPopMenu(puFavorites_, name);
-        }
-        puFavorites_->setCurrentIndex(row);
-    }
     // The chosen file itself plays, also when it could not be remembered.
     ForgetCurrentFile();
     const FavoritesPlayer::LoadResult result = player_->Load(path);
@@ -213,9 +230,30 @@ void PlayerPanel::BevelButton1_Action()
         ShowMessage(FavoritesPlayer::LoadMessage(result, path));
         return;
     }
-    sndEditFiled_->setText(name);
+    sndEditFiled_->setText(QFileInfo(path).fileName());
     player_->SetVolume(SliderVolume());
+    // An audio file is known to play once it is decoded: it is remembered then.
+    if (player_->IsMidi())
+        Remember(path);
+    else
+        linkWhenPlayable_ = path;
     player_->Play();
+}
+
+void PlayerPanel::Remember(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = Folder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const QSignalBlocker quiet(puFavorites_);
+    int row = FavoriteRow(name);
+    if (row < 0) {
+        AliasModule2::MakeCocoaAlias(path, QDir(folder).filePath(name), window_);
+        RefreshFavoriteMenu();
+        row = FavoriteRow(name);
+    }
+    puFavorites_->setCurrentIndex(row);
 }
 
 void PlayerPanel::PushButton3_Action()

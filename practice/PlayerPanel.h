@@ -44,6 +44,11 @@ public:
     // Moves the seven controls down (or up) with the window's lower part.
     void MoveControlsBy(int dy);
 
+    // Rows the favourites list shows at once (it scrolls for more), and the widest a row's
+    // name is shown.
+    static constexpr int kVisibleFavorites = 15;
+    static constexpr int kFavoriteRowWidth = 360;
+
     void RefreshFavoriteMenu();
     void StopMusicPlaying();
 
@@ -70,6 +75,10 @@ private:
     void LoadFavorite(const QString& name, Chosen how);
     // True when the loaded file is still there; otherwise says so, refreshes and unloads.
     bool CurrentFileStillThere();
+    // Links a chosen file into the favourites (once) and selects it in the menu.
+    void Remember(const QString& path);
+    // The menu row of the favourite named name (letter case ignored), -1 when none.
+    int FavoriteRow(const QString& name) const;
     void ForgetCurrentFile();
     void ShowMessage(const QString& text);
     void ShowNotice(const QString& text);
@@ -82,6 +91,8 @@ private:
     FolderOpener openFolder_;
     FavoritesPlayer* player_;
     bool currentIsFavorite_ = false;
+    // A chosen audio file, linked into the favourites once it has been decoded.
+    QString linkWhenPlayable_;
 
     QPushButton* pushButton3_ = nullptr;
     QLineEdit* sndEditFiled_ = nullptr;

@@ -6,6 +6,8 @@ SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumK
     : sequencer_(engine)
     , drumKit_(drumKit)
 {
+    // Clicks are queued on the audio thread: the voice's player is made here, on this one.
+    drumKit_.InitNotePlayer();
 }
 
 void SequencedClickVoice::Click(bool firstBeat, int velocity, double atMs)

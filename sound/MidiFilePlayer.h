@@ -1,8 +1,12 @@
-// Plays a standard MIDI file through FluidSynth's own file player on the engine's synthesiser,
-// so that a MIDI favourite sounds with the application's soundfont. The file borrows every
-// channel while it plays; when it ends or is unloaded the channels get back the instruments
-// that the engine's players had chosen.
+// Plays a standard MIDI file on the engine's synthesiser, so that a MIDI favourite sounds with
+// the application's soundfont. The file's sixteen channels are the synthesiser's channels
+// 16 to 31, which no player of the engine leases: the metronome and the keyboards keep their
+// instruments while a file plays. Its messages are handed to the synthesiser's sequencer a
+// little ahead of their moments by a callback on the sequencer's own clock, so that they sound
+// on time whatever the GUI thread does.
 #pragma once
+
+#include "sound/MidiFileReader.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -10,11 +14,11 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
+#include <optional>
 
 class SoundEngine;
-struct _fluid_player_t;
-struct _fluid_midi_event_t;
+struct _fluid_event_t;
+struct _fluid_sequencer_t;
 
 class MidiFilePlayer : public QObject {
     Q_OBJECT
@@ -26,12 +30,13 @@ public:
     static bool IsStandardMidi(const QByteArray& data) { return data.startsWith("MThd"); }
 
     // Reads the whole file now; false (and nothing loaded) when it cannot be read or is not a
-    // standard MIDI file.
+    // standard MIDI file that reads to its end.
     bool Load(const QString& path);
     void Unload();
-    bool IsLoaded() const { return !data_.isEmpty(); }
+    bool IsLoaded() const { return song_.has_value(); }
 
-    // Starts where a pause left off, or from the beginning.
+    // Starts where a pause left off, or from the beginning; while the engine's soundfont
+    // still loads, once it is there (and finished() when it then cannot play).
     void Play();
     void Pause();
     bool IsPlaying() const { return playing_; }
@@ -43,38 +48,46 @@ public:
 
     // How often the end of the file is looked for while playing.
     static constexpr int kPollMs = 20;
-    // How long the last notes of a file that ended may ring before the channels are reset.
-    static constexpr int kRingOutMs = 1500;
+    // How far ahead of their moments messages are queued, and how often more are queued.
+    static constexpr double kLeadMs = 200.0;
+    static constexpr double kFeedEveryMs = 100.0;
 
 signals:
     // The file reached its end without looping; the next Play starts it again.
     void finished();
 
 private:
-    struct PlayerDeleter {
-        void operator()(_fluid_player_t* player) const;
-    };
-
-    static int HandleEvent(void* self, _fluid_midi_event_t* event);
-    static int HandleTick(void* self, int tick);
+    static void HandleSequencerEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer,
+                                     void* self);
+    bool Attach();
+    // Queues the messages due before now + kLeadMs and the next feed (the sequencer's thread
+    // while playing).
+    void Feed(double nowMs);
+    void QueueAt(double atMs, const void* data);
+    // Applies the controller-like messages that start at events_[first] (the sequencer's thread).
+    void ApplyControls(size_t first);
+    // Takes back everything queued; no callback runs after it returns.
+    void StopSequencing();
+    void SilenceFileChannels();
+    void ResetFileChannels();
     void CheckEnd();
-    void SendChannelVolumes();
-    void ReleasePlayer();
-    void RestoreChannels();
+    double NowMs() const;
 
     SoundEngine& engine_;
-    QByteArray data_;
-    std::unique_ptr<_fluid_player_t, PlayerDeleter> player_;
+    std::optional<MidiSong> song_;
+    _fluid_sequencer_t* sequencer_ = nullptr;
+    short client_ = -1;
+    short synth_ = -1;
     bool playing_ = false;
+    bool waitingForEngine_ = false;
     QTimer endCheck_;
-    // After a file ends by itself its last notes ring out before the channels are given back.
-    QTimer restoreLater_;
-    bool channelsBorrowed_ = false;
-    // Written on the GUI thread, read in the synthesiser's audio callback.
+    // Where the pass that plays started on the sequencer's clock, the next message to queue
+    // and where a pause left off: the GUI thread's while stopped, the callback's while playing.
+    double passStartMs_ = 0.0;
+    size_t next_ = 0;
+    double pausedAtMs_ = 0.0;
     std::atomic<bool> loop_{false};
     std::atomic<bool> ended_{false};
-    // The player as the audio callback sees it; null while none plays.
-    std::atomic<_fluid_player_t*> audioSidePlayer_{nullptr};
     std::atomic<int> volume_{127};
     // The volume (controller 7) that the file last asked for on each channel.
     std::array<std::atomic<int>, 16> fileVolumes_{};

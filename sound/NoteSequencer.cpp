@@ -30,8 +30,9 @@ bool NoteSequencer::Attached() const
     fluid_sequencer_t* sequencer = engine_.Sequencer();
     if (!sequencer)
         return false;
-    // A client without a callback only marks the events it sends as its own.
-    const short client = fluid_sequencer_register_client(sequencer, "NoteSequencer", nullptr, nullptr);
+    // The client marks the events it sends as its own and receives its timer events.
+    const short client = fluid_sequencer_register_client(sequencer, "NoteSequencer", &NoteSequencer::HandleEvent,
+                                                         const_cast<NoteSequencer*>(this));
     if (client == FLUID_FAILED)
         return false;
     sequencer_ = sequencer;
@@ -105,8 +106,30 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     return static_cast<unsigned int>(hv::Int(ms * fluid_sequencer_get_time_scale(sequencer_) / 1000.0));
 }
 
+bool NoteSequencer::TimerAt(double atMs)
+{
+    if (!Attached())
+        return false;
+    std::unique_ptr<fluid_event_t, EventDeleter> event(new_fluid_event());
+    if (!event)
+        return false;
+    fluid_event_set_source(event.get(), client_);
+    fluid_event_set_dest(event.get(), client_);
+    fluid_event_timer(event.get(), nullptr);
+    const double ms = std::max(0.0, atMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
+    return fluid_sequencer_send_at(sequencer_, event.get(), static_cast<unsigned int>(hv::Int(ms)), 1) == FLUID_OK;
+}
+
+void NoteSequencer::HandleEvent(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
+{
+    auto* sequencer = static_cast<NoteSequencer*>(self);
+    if (fluid_event_get_type(event) == FLUID_SEQ_TIMER && sequencer->timerHandler_)
+        sequencer->timerHandler_();
+}
+
 void NoteSequencer::CancelPending()
 {
+    // The sequencer calls its clients under the lock that this removal takes too.
     if (sequencer_)
         fluid_sequencer_remove_events(sequencer_, client_, -1, -1);
 }

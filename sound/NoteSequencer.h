@@ -8,7 +8,10 @@
 // engine it was made on.
 #pragma once
 
+#include <functional>
+
 class SoundEngine;
+struct _fluid_event_t;
 struct _fluid_sequencer_t;
 
 class NoteSequencer {
@@ -38,10 +41,20 @@ public:
     void NoteOnAt(int channel, int key, int velocity, double atMs);
     void NoteOffAt(int channel, int key, double atMs);
 
-    // Removes every note this sequencer queued that has not sounded yet.
+    // Removes every note this sequencer queued that has not sounded yet, and a pending call of
+    // the timer handler; once it returns the handler is not running and will not run.
     void CancelPending();
 
+    // Runs handler at the moment atMs of the audio clock, on the synthesiser's thread (the
+    // audio callback, or the caller of Render), however busy the GUI thread is. The handler
+    // may queue notes and its own next call. One handler a sequencer; false when none can be
+    // queued (no synthesiser yet).
+    using TimerHandler = std::function<void()>;
+    void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
+    bool TimerAt(double atMs);
+
 private:
+    static void HandleEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer, void* self);
     // Registers with the engine's sequencer when it has one and this one is not yet registered.
     bool Attached() const;
     void Send(int channel, int key, int velocity, bool on, double atMs);
@@ -53,4 +66,5 @@ private:
     mutable short synth_ = -1;
     mutable short client_ = -1;
     mutable double sampleRate_ = 44100.0;
+    TimerHandler timerHandler_;
 };

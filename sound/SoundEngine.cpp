@@ -115,10 +115,13 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     settings_.reset(new_fluid_settings());
     if (!settings_)
         throw std::runtime_error("FluidSynth settings could not be created");
-    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 1);
+    // Every sample in memory from the load on: FluidSynth 2.3's dynamic sample loading plays
+    // data past the end of a sample that is not followed by enough silence, and the metronome's
+    // clicks were heard twice. The load runs on the engine's own thread at launch.
+    fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 0);
     fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
-    fluid_settings_setint(settings_.get(), "synth.midi-channels", kChannelCount);
+    fluid_settings_setint(settings_.get(), "synth.midi-channels", kSynthChannelCount);
     fluid_settings_setstr(settings_.get(), "audio.jack.id", "Harmovia");
     soundFontPath_ = FindSoundFont();
     // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is

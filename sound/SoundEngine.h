@@ -34,10 +34,13 @@ public:
     // General MIDI drum kit as an instrument number (program numbers count from 1).
     static constexpr int kDrumKit = 16385;
     static constexpr int kPercussionChannel = 9;
-    // One General MIDI block: FluidSynth 2.3's MIDI file player keeps a table of sixteen
-    // channels and writes past it on a synthesiser with more. The tenth channel of each block
-    // of sixteen is a percussion channel.
+    // The channels the engine leases to its players. The tenth of each block of sixteen is a
+    // percussion channel.
     static constexpr int kChannelCount = 16;
+    // The synthesiser's channels: the leased ones, then sixteen of a MIDI file's own
+    // (MidiFilePlayer), so that a file never takes a player's instrument.
+    static constexpr int kFileChannelBase = kChannelCount;
+    static constexpr int kSynthChannelCount = kFileChannelBase + 16;
     // Level of middle C on the piano at velocity 100, to which the gain is matched for the
     // soundfont in use: soundfonts differ by 5 dB and more, and at this level a four-note chord
     // at velocity 127 stays below full scale.

@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,6 +39,28 @@ TEST(FavoritesFolder, ListsFilesAndLinkedFilesOnly)
     EXPECT_EQ(Names(items), (QStringList{QStringLiteral("a tune.wav"), QStringLiteral("Take Five.mp3")}));
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[1].path, QFileInfo(elsewhere).canonicalFilePath());
+}
+
+// Links that lead round in a circle are listed no more than links that lead nowhere.
+TEST(FavoritesFolder, LinkLoopsAreLeftOut)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("fav"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDir fav(folder);
+    ASSERT_TRUE(hv::test::WriteFile(fav.filePath(QStringLiteral("tune.mid")), "x"));
+    const struct {
+        const char* link;
+        const char* target;
+    } loops[] = {
+        {"self.mp3", "self.mp3"},                    // a link to itself
+        {"ping.mp3", "pong.mp3"}, {"pong.mp3", "ping.mp3"}, // two links to each other
+        {"outside.wav", "../out.wav"},               // round through a link outside the folder
+    };
+    for (const auto& l : loops)
+        ASSERT_EQ(::symlink(l.target, fav.filePath(QString::fromLatin1(l.link)).toLocal8Bit().constData()), 0) << l.link;
+    ASSERT_EQ(::symlink("fav/outside.wav", dir.filePath(QStringLiteral("out.wav")).toLocal8Bit().constData()), 0);
+    EXPECT_EQ(Names(FavoritesFolder::List(folder)), QStringList{QStringLiteral("tune.mid")});
 }
 
 TEST(FavoritesFolder, MissingFolderListsNothing)

@@ -82,6 +82,25 @@ TEST_F(MetronomeWindowTest, StartPlaysAccentedFirstBeatsOnePeriodApartQueuedAhea
     EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
 }
 
+// After the GUI thread stalled (here the voice cannot call back, so the window's timer feeds
+// it), a click whose moment has passed is counted but not played: the next ones keep their
+// beats and accents.
+TEST_F(MetronomeWindowTest, ClicksWhoseMomentPassedDuringAStallAreNotPlayed)
+{
+    w_->EditField1()->setText("120");
+    w_->PushButton1()->click();
+    RunUntil(400);
+    log_->nowMs = 1700; // 1.3 s without a feed: the clicks at 1000 and 1500 are past
+    w_->TheMetronome()->Feed();
+    ASSERT_EQ(log_->queued.size(), 1u);
+    RunUntil(2500);
+    std::vector<double> at;
+    for (const auto& c : log_->queued)
+        at.push_back(c.atMs);
+    EXPECT_EQ(at, (std::vector<double>{500, 2000, 2500}));
+    EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 1}));
+}
+
 TEST_F(MetronomeWindowTest, DeadlinesAt90DoNotDrift)
 {
     w_->EditField1()->setText("90");

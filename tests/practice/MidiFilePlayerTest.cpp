@@ -1,6 +1,6 @@
-// A MIDI file played by FluidSynth's file player on the engine's synthesiser, rendered
-// offline: it sounds, follows the volume, stops sounding on pause, ends by itself unless it
-// loops, and gives the engine's players their instruments back.
+// A MIDI file played on the engine's synthesiser, rendered offline: it sounds, follows the
+// volume, stops sounding on pause, ends by itself unless it loops, and never takes the
+// engine's players' instruments.
 #include "sound/MidiFilePlayer.h"
 #include "sound/SoundEngine.h"
 
@@ -13,6 +13,8 @@
 
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -96,25 +98,44 @@ TEST_F(MidiFilePlayerTest, EndsByItselfUnlessLooping)
     EXPECT_GT(RenderPeak(engine_, 200), 0.01f);
 }
 
-TEST_F(MidiFilePlayerTest, GivesTheEnginesChannelsBackWhenDone)
+// The file plays on channels of its own: a leased channel keeps its instrument while the file
+// plays, and the metronome's clicks sound as woodblock clicks meanwhile.
+TEST_F(MidiFilePlayerTest, NeverTakesALeasedChannelsInstrument)
 {
-    const int channel = engine_.LeaseChannel(116);
-    engine_.SetInstrument(channel, 116);
-    {
-        MidiFilePlayer player(engine_);
-        ASSERT_TRUE(player.Load(path_));
-        player.Play();
-        RenderPeak(engine_, 100);
-        int sfont = 0, bank = 0, program = 0;
-        fluid_synth_get_program(engine_.Synth(), channel, &sfont, &bank, &program);
-        // The file's own program change (program 1) took the channel while it played.
-        EXPECT_EQ(program, 0);
+    const int woodblock = engine_.LeaseChannel(116);
+    engine_.SetInstrument(woodblock, 116);
+    const int drums = engine_.LeaseChannel(SoundEngine::kDrumKit);
+    engine_.SetInstrument(drums, SoundEngine::kDrumKit);
+    MidiFilePlayer player(engine_);
+    ASSERT_TRUE(player.Load(path_));
+    player.SetLoop(true);
+    player.Play();
+    RenderPeak(engine_, 300);
+    engine_.NoteOn(woodblock, 72, 100);
+    RenderPeak(engine_, 100);
+    bool clickHeard = false, fileHeard = false;
+    for (const SoundEngine::Voice& voice : engine_.HeldVoices()) {
+        clickHeard = clickHeard || (voice.channel == woodblock && voice.key == 72);
+        fileHeard = fileHeard || voice.channel >= SoundEngine::kFileChannelBase;
     }
-    int sfont = 0, bank = 0, program = 0;
-    fluid_synth_get_program(engine_.Synth(), channel, &sfont, &bank, &program);
-    EXPECT_EQ(program, 115);
-    EXPECT_TRUE(engine_.HeldVoices().empty());
-    engine_.ReleaseChannel(channel);
+    EXPECT_TRUE(clickHeard);
+    EXPECT_TRUE(fileHeard);
+    for (const auto& [channel, bank, program] : {std::tuple{woodblock, 0, 115}, std::tuple{drums, 128, 0}}) {
+        int sfont = 0, hasBank = -1, hasProgram = -1;
+        fluid_synth_get_program(engine_.Synth(), channel, &sfont, &hasBank, &hasProgram);
+        EXPECT_EQ(hasBank, bank) << "channel " << channel;
+        EXPECT_EQ(hasProgram, program) << "channel " << channel;
+    }
+    // The file's own percussion channel is a drum channel too.
+    int sfont = 0, bank = -1, program = -1;
+    fluid_synth_get_program(engine_.Synth(), SoundEngine::kFileChannelBase + SoundEngine::kPercussionChannel, &sfont,
+                            &bank, &program);
+    EXPECT_EQ(bank, 128);
+    player.Unload();
+    for (const SoundEngine::Voice& voice : engine_.HeldVoices())
+        EXPECT_LT(voice.channel, SoundEngine::kFileChannelBase) << "a note of the file still held";
+    engine_.ReleaseChannel(woodblock);
+    engine_.ReleaseChannel(drums);
 }
 
 } // namespace

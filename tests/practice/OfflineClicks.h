@@ -63,20 +63,29 @@ inline long ClickRise(bool useDrumKit, bool firstBeat)
     return onsets.empty() ? 0 : onsets.front();
 }
 
+// A time in which the GUI thread is frozen: its timer does not fire.
+struct GuiStall {
+    double fromMs = 0;
+    double lengthMs = 0;
+    bool Covers(double ms) const { return ms >= fromMs && ms < fromMs + lengthMs; }
+};
+
 // Renders ms milliseconds of the engine's output onto mono, feeding the metronome as its timer
-// would.
-inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono)
+// would, except while the GUI thread stalls.
+inline void RenderFed(SoundEngine& engine, Metronome& metronome, double ms, std::vector<float>& mono,
+                      GuiStall stall = {})
 {
     const int feedFrames = hv::Int(engine.SampleRate() * Metronome::kFeedEveryMs / 1000);
     for (double done = 0; done < ms; done += Metronome::kFeedEveryMs) {
-        metronome.Feed();
+        if (!stall.Covers(done))
+            metronome.Feed();
         RenderMono(engine, feedFrames, mono);
     }
 }
 
-// Plays clicks clicks at tempo (4/4, first beat accented, velocity 100); empty without a
-// soundfont.
-inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = false)
+// Plays clicks clicks at tempo (4/4, first beat accented, velocity 100), the GUI thread
+// stalling as asked; empty without a soundfont.
+inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = false, GuiStall stall = {})
 {
     RenderedClicks out;
     SoundEngine engine(SoundEngine::Output::Offline);
@@ -93,7 +102,7 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
     std::vector<float> mono;
     metronome.Start(tempo);
     const double startMs = metronome.StartMs();
-    RenderFed(engine, metronome, metronome::BeatDeadlineMs(clicks, tempo) + 200, mono);
+    RenderFed(engine, metronome, metronome::BeatDeadlineMs(clicks, tempo) + 200, mono, stall);
     metronome.Stop();
 
     const double periodFrames = metronome::BeatDeadlineMs(1, tempo) * out.sampleRate / 1000;
@@ -105,4 +114,37 @@ inline RenderedClicks RenderMetronome(int tempo, int clicks, bool useDrumKit = f
     for (size_t i = 0; i < onsets.size(); ++i)
         out.startFrames.push_back(double(onsets[i] - (i % 4 == 0 ? riseFirst : riseOther)));
     return out;
+}
+
+// Frames after a click's start where its sound rises again (by more than 6 dB over the
+// quietest it had decayed to), above -40 dB of the click's peak: a click heard twice. The
+// level is that of the signal's slope in 10 ms windows, so that the slow swing of a drum's
+// low tone does not count as a rise.
+inline std::vector<long> SecondOnsets(const std::vector<float>& mono, long from, long to, double sampleRate)
+{
+    const long window = hv::Int(sampleRate / 100);
+    to = std::min(to, static_cast<long>(mono.size()));
+    std::vector<double> level;
+    for (long start = std::max(from, 1L); start + window <= to; start += window) {
+        double sum = 0;
+        for (long i = start; i < start + window; ++i) {
+            const double slope = mono[static_cast<size_t>(i)] - mono[static_cast<size_t>(i - 1)];
+            sum += slope * slope;
+        }
+        level.push_back(std::sqrt(sum / window));
+    }
+    std::vector<long> rises;
+    if (level.empty())
+        return rises;
+    const size_t top = static_cast<size_t>(std::max_element(level.begin(), level.end()) - level.begin());
+    const double floor = level[top] / 100;
+    double quietest = level[top];
+    for (size_t w = top + 1; w < level.size(); ++w) {
+        if (level[w] > 2 * quietest && level[w] > floor) {
+            rises.push_back(from + static_cast<long>(w) * window);
+            quietest = level[w];
+        }
+        quietest = std::min(quietest, level[w]);
+    }
+    return rises;
 }

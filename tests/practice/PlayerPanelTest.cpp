@@ -4,6 +4,7 @@
 #include "practice/PlayerPanel.h"
 #include "sound/SoundEngine.h"
 #include "support/AudioAnalysis.h"
+#include "support/PulseRecorder.h"
 #include "support/DialogAnswerer.h"
 
 #include "MediaFixtures.h"
@@ -16,7 +17,10 @@
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMessageBox>
+#include <QAbstractItemView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +34,16 @@
 #include <memory>
 
 namespace {
+
+// A MIDI file whose header is right and whose only track holds bytes that are no MIDI.
+QByteArray CorruptMidi()
+{
+    QByteArray file = hv::test::MidiFile({60});
+    const qsizetype track = file.indexOf("MTrk") + 8;
+    for (qsizetype i = track; i < file.size(); ++i)
+        file[i] = char(0xA7 ^ (i * 37));
+    return file;
+}
 
 class PlayerPanelTest : public ::testing::Test {
 protected:
@@ -159,6 +173,7 @@ TEST_F(PlayerPanelTest, AFileThatWillNotPlayIsNotRemembered)
     const Case cases[] = {
         {"notes.txt", "text", "This file is not of a playable type: notes.txt"},
         {"fake.mid", "RIFF", "This file cannot be opened: fake.mid"},
+        {"broken.mid", CorruptMidi(), "This file cannot be opened: broken.mid"},
     };
     for (const Case& c : cases) {
         chosen_ = dir_.filePath(QString::fromLatin1(c.name));
@@ -171,6 +186,94 @@ TEST_F(PlayerPanelTest, AFileThatWillNotPlayIsNotRemembered)
         EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("tune.mid"));
         EXPECT_EQ(Caption(), QStringLiteral("Play"));
     }
+}
+
+// Files that cannot be played, chosen from the menu or with "Select a file": one message
+// each, the caption at "Play", no name left in the field, and nothing linked.
+TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+    } files[] = {
+        {"empty.wav", QByteArray()},
+        {"text.mp3", QByteArray("These are words, not sound.\n")},
+        {"broken.mid", CorruptMidi()},
+    };
+    for (const bool fromMenu : {true, false}) {
+        for (const auto& f : files) {
+            const QString name = QString::fromLatin1(f.name);
+            const QString where = fromMenu ? folder_ : dir_.filePath(QStringLiteral("elsewhere"));
+            const QString path = QDir(where).filePath(name);
+            ASSERT_TRUE(hv::test::WriteFile(path, f.content));
+            Midi(QStringLiteral("a.mid"));
+            Panel().RefreshFavoriteMenu();
+            answerer_.texts.clear();
+            if (fromMenu) {
+                Panel().PUFavorites()->setCurrentIndex(Panel().PUFavorites()->findText(name));
+            } else {
+                chosen_ = path;
+                QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
+            }
+            const std::string context = std::string(f.name) + (fromMenu ? " from the menu" : " selected");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer_.texts.isEmpty(); }, 10000)) << context;
+            // Nothing more comes after the first message.
+            QTest::qWait(300);
+            ASSERT_EQ(answerer_.texts.size(), 1) << context << ": " << answerer_.texts.join(" | ").toStdString();
+            EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("This file cannot be opened: ") + name)) << context;
+            EXPECT_EQ(Caption(), QStringLiteral("Play")) << context;
+            EXPECT_FALSE(Panel().Player().IsPlaying()) << context;
+            EXPECT_TRUE(Panel().SndEditFiled()->text().isEmpty()) << context;
+            if (!fromMenu) {
+                EXPECT_FALSE(QFileInfo(QDir(folder_).filePath(name)).isSymLink()) << context << " was linked";
+            }
+        }
+    }
+}
+
+// Long names are shortened in their middle (the whole name as tooltip, and the one that
+// loads); two thousand favourites keep the list within the screen, scrolling.
+TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
+{
+    const QString longName = QStringLiteral("Start ") + QString(236, u'm') + QStringLiteral(" End.mid"); // 250
+    const struct {
+        QString name;
+        bool shortened;
+    } names[] = {
+        {QStringLiteral("Blue Bossa.mid"), false},
+        {longName, true},
+        {QStringLiteral("Tom & Jerry ") + QString(60, u'\u00e9') + QStringLiteral(".mid"), true},
+    };
+    for (const auto& n : names)
+        Midi(n.name);
+    for (int i = 0; i < 2000; ++i)
+        ASSERT_TRUE(hv::test::WriteFile(QDir(folder_).filePath(QStringLiteral("take %1.wav").arg(i, 4, 10, QChar(u'0'))), "x"));
+    QComboBox* menu = Panel().PUFavorites();
+    ASSERT_EQ(menu->count(), 2003);
+    for (const auto& n : names) {
+        const int row = menu->findData(n.name);
+        ASSERT_GE(row, 0) << n.name.toStdString();
+        const QString shown = menu->itemText(row);
+        EXPECT_EQ(shown != n.name, n.shortened) << shown.toStdString();
+        EXPECT_EQ(shown.left(4), n.name.left(4));
+        EXPECT_EQ(shown.right(4), n.name.right(4));
+        EXPECT_EQ(menu->itemData(row, Qt::ToolTipRole).toString(), n.name);
+    }
+    menu->setCurrentIndex(menu->findData(longName));
+    EXPECT_EQ(Panel().SndEditFiled()->text(), longName);
+    EXPECT_EQ(Caption(), QStringLiteral("Pause"));
+    EXPECT_TRUE(answerer_.texts.isEmpty());
+
+    window_.show();
+    menu->showPopup();
+    QWidget* popup = menu->view()->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    const QRect screen = popup->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->geometry())) << popup->width() << "x" << popup->height();
+    EXPECT_LE(popup->width(), PlayerPanel::kFavoriteRowWidth + 100);
+    EXPECT_LE(popup->height(), (PlayerPanel::kVisibleFavorites + 2) * menu->view()->sizeHintForRow(0));
+    EXPECT_GT(menu->view()->verticalScrollBar()->maximum(), 0);
+    menu->hidePopup();
 }
 
 TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)
@@ -259,43 +362,88 @@ QAudioDevice SinkRecorder()
     return {};
 }
 
-// Plays the tone at a volume to its end; returns what the recorder heard meanwhile (nothing
-// without a recorder).
-std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudioDevice& recorderDevice)
-{
-    std::unique_ptr<QAudioSource> recorder;
-    QIODevice* recording = nullptr;
-    QByteArray recorded;
-    auto take = [&] {
-        if (recording)
-            recorded += recording->readAll();
-    };
-    if (!recorderDevice.isNull()) {
+// What reaches the test sound server's null sink, recorded as mono 44.1 kHz samples; records
+// nothing without a recorder device.
+class SinkRecording {
+public:
+    explicit SinkRecording(const QAudioDevice& device)
+    {
+        if (device.isNull())
+            return;
         QAudioFormat format;
         format.setSampleRate(44100);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        recorder = std::make_unique<QAudioSource>(recorderDevice, format);
-        recording = recorder->start();
-        // Recording runs before the tone starts, so that none of it is missed.
-        EXPECT_TRUE(QTest::qWaitFor([&] { take(); return !recorded.isEmpty(); }, 3000));
+        recorder_ = std::make_unique<QAudioSource>(device, format);
+        recording_ = recorder_->start();
+        // Recording runs before the sound starts, so that none of it is missed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { Take(); return !recorded_.isEmpty(); }, 3000));
     }
+    bool IsRecording() const { return recorder_ != nullptr; }
+    void Take()
+    {
+        if (recording_)
+            recorded_ += recording_->readAll();
+    }
+    double Seconds() const { return double(recorded_.size()) / 2 / 44100.0; }
+    std::vector<float> Stop()
+    {
+        std::vector<float> mono;
+        if (!recorder_)
+            return mono;
+        Take();
+        recorder_->stop();
+        for (qsizetype i = 0; i + 1 < recorded_.size(); i += 2)
+            mono.push_back(float(qFromLittleEndian<qint16>(recorded_.constData() + i)) / 32768.0f);
+        return mono;
+    }
+
+private:
+    std::unique_ptr<QAudioSource> recorder_;
+    QIODevice* recording_ = nullptr;
+    QByteArray recorded_;
+};
+
+// Plays the tone at a volume to its end; returns what the recorder heard meanwhile (nothing
+// without a recorder).
+std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudioDevice& recorderDevice)
+{
+    SinkRecording recording(recorderDevice);
     QSignalSpy playing(&player, &FavoritesPlayer::playingChanged);
     player.SetVolume(volume);
     player.Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { take(); return player.IsPlaying(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { take(); return !player.IsPlaying(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { recording.Take(); return player.IsPlaying(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { recording.Take(); return !player.IsPlaying(); }, 5000));
     EXPECT_EQ(playing.count(), 2);
-
-    std::vector<float> mono;
-    if (!recorder)
-        return mono;
+    if (!recording.IsRecording())
+        return {};
     QTest::qWait(200);
-    take();
-    recorder->stop();
-    for (qsizetype i = 0; i + 1 < recorded.size(); i += 2)
-        mono.push_back(float(qFromLittleEndian<qint16>(recorded.constData() + i)) / 32768.0f);
-    return mono;
+    return recording.Stop();
+}
+
+// The longest stretch of silence (10 ms windows below a tenth of the peak) between the first
+// and the last sound of a recording, in milliseconds.
+double LongestGapMs(const std::vector<float>& mono, double sampleRate)
+{
+    const long window = long(sampleRate / 100);
+    float peak = 0;
+    for (float s : mono)
+        peak = std::max(peak, std::fabs(s));
+    std::vector<bool> loud;
+    for (long start = 0; start + window <= long(mono.size()); start += window) {
+        float p = 0;
+        for (long i = start; i < start + window; ++i)
+            p = std::max(p, std::fabs(mono[size_t(i)]));
+        loud.push_back(p > peak / 10);
+    }
+    const auto first = std::find(loud.begin(), loud.end(), true);
+    const auto last = std::find(loud.rbegin(), loud.rend(), true).base();
+    long longest = 0, run = 0;
+    for (auto it = first; it < last; ++it) {
+        run = *it ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return double(longest) * 10.0;
 }
 
 TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
@@ -322,6 +470,45 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
         const long middle = (start + end) / 2;
         EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, 44100.0), 440.0, 5.0);
     }
+}
+
+// A favourite of about a second with Loop on plays pass after pass with no gap between them,
+// the caption saying it plays all along, until it is paused.
+TEST_F(AudioFileTest, ALoopedFavouritePlaysPassAfterPassWithoutAGap)
+{
+    if (QMediaDevices::audioOutputs().isEmpty() || SinkRecorder().isNull())
+        GTEST_SKIP() << "needs the test sound server";
+    constexpr int kRate = 48000;
+    const QString second = dir_.filePath(QStringLiteral("second.wav"));
+    ASSERT_TRUE(hv::test::WriteFile(second, hv::test::WavTone(1000)));
+    FavoritesPlayer player(nullptr);
+    ASSERT_EQ(player.Load(second), FavoritesPlayer::LoadResult::Loaded);
+    player.SetLoop(true);
+    hv::test::PulseRecorder recorder({}, kRate);
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000));
+    player.Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 3000));
+    const double startedAt = recorder.Seconds(kRate);
+    bool playedThroughout = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        playedThroughout = playedThroughout && player.IsPlaying();
+        return recorder.Seconds(kRate) >= startedAt + 12.0;
+    }, 40000));
+    player.Pause();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_TRUE(playedThroughout);
+    const std::vector<float> heard = recorder.Stop();
+
+    // At least ten passes heard, and nothing between them.
+    float peak = 0;
+    for (float s : heard)
+        peak = std::max(peak, std::fabs(s));
+    const auto loud = [peak](float s) { return std::fabs(s) > peak / 10; };
+    const long first = long(std::find_if(heard.begin(), heard.end(), loud) - heard.begin());
+    const long last = long(heard.rend() - std::find_if(heard.rbegin(), heard.rend(), loud));
+    EXPECT_GE(double(last - first) / kRate, 10.0);
+    EXPECT_LE(LongestGapMs(heard, kRate), 100.0);
 }
 
 TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)

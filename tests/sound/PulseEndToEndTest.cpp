@@ -2,6 +2,7 @@
 // PulseAudio server of the test's own (a null sink whose monitor is recorded). The C major
 // arpeggio from the main window's play command is found in the recording note by note.
 #include "AudioAnalysis.h"
+#include "PulseRecorder.h"
 #include "XSession.h"
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,33 +33,6 @@ QString PulseServer()
 {
     return QStringLiteral("unix:" HV_TEST_PULSE_DIR "/native");
 }
-
-// The sink's monitor, as 32-bit float mono samples, until stopped.
-class Recorder {
-public:
-    Recorder()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", PulseServer());
-        process_.setProcessEnvironment(env);
-        process_.start("parec", {"-d", "hvnull.monitor", "--format=float32le", "--rate=48000", "--channels=1",
-                                 "--raw", "--latency-msec=10"});
-    }
-    bool Started() { return process_.waitForStarted(5000); }
-    std::vector<float> Stop()
-    {
-        process_.terminate();
-        process_.waitForFinished(5000);
-        const QByteArray bytes = process_.readAllStandardOutput();
-        std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
-    }
-    qint64 Received() { return process_.bytesAvailable(); }
-
-private:
-    QProcess process_;
-};
 
 // The application name of every stream playing on the server.
 QStringList StreamApplications()
@@ -161,7 +134,7 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
     const QString window = hvx::MainWindows().first();
 
-    Recorder recorder;
+    hv::test::PulseRecorder recorder(PulseServer());
     ASSERT_TRUE(recorder.Started()) << "parec did not start";
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) << "nothing recorded";
 
