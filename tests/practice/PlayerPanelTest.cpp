@@ -191,19 +191,27 @@ TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !filters.isEmpty())
+        if (!dialog)
             return;
+        if (!filters.isEmpty()) {
+            dialog->reject(); // still open after its answer: end it, the checks below fail
+            return;
+        }
         filters = dialog->nameFilters();
         width = dialog->frameGeometry().width();
         screenWidth = dialog->screen()->availableGeometry().width();
         dialog->selectNameFilter(filters.last());
-        dialog->selectFile(text);
+        // Typed as a user would: selectFile leaves a focused name field as it is.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(text);
         // QFileDialog's own accept (protected there) through its public base.
         static_cast<QDialog*>(dialog)->accept();
     });
     answer.start(10);
     QTest::mouseClick(panel.BevelButton1(), Qt::LeftButton);
     ASSERT_EQ(filters.size(), 16);
+    ASSERT_FALSE(answerer_.texts.isEmpty()) << "the dialog was not answered";
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));
     EXPECT_EQ(filters[1], QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"));
     EXPECT_TRUE(filters.contains(QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)")));
