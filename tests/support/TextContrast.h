@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOption>
 #include <QWidget>
 
 #include <string>
@@ -47,7 +49,8 @@ inline double InkContrast(const QImage& picture, const QRect& area)
     return best;
 }
 
-// Every shown, enabled text of window's labels, buttons, choice menus, edit fields and list rows
+// Every shown, enabled text of window's labels, buttons, group titles, choice menus, edit fields
+// and list rows
 // whose ink contrasts less than minimum with its ground, one "; " each (empty when all read).
 inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kReadableContrast)
 {
@@ -83,6 +86,14 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
             else if (qobject_cast<const QPushButton*>(button))
                 room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
             check(button, room, button->text());
+        } else if (const auto* group = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            check(group,
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group),
+                group->title());
         } else if (const auto* menu = qobject_cast<QComboBox*>(w)) {
             QStyleOptionComboBox option;
             option.initFrom(menu);
