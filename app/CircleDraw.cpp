@@ -13,7 +13,8 @@ void App::CircleDraw(QWidget* w)
     const auto* source = dynamic_cast<const CircleKeySource*>(GetFrontWindow());
     if (!source)
         return;
-    circle->ShowRingTexts(hv::CircleLabels(source->CircleKeyNames(), source->CircleMarkerMode()));
+    circle->ShowRingTexts(hv::CircleLabels(
+        source->CircleKeyNames(), source->SpellsWithFlats(), source->CircleMarkerMode()));
 }
 
 void App::RedrawCircle()

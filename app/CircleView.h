@@ -22,6 +22,8 @@ public:
     virtual ~CircleKeySource() = default;
     // Element i names the note i semitones above the window's key, in the window's spelling.
     virtual std::array<std::string, 12> CircleKeyNames() const = 0;
+    // The window's ♯/♭ choice.
+    virtual bool SpellsWithFlats() const = 0;
     // 1 note names, 2 interval names, 3 order numbers.
     virtual int CircleMarkerMode() const = 0;
 };

@@ -47,6 +47,12 @@ QLabel* MakeLabel(
     label->setFont(SystemFont(size));
     label->setWordWrap(false);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+// Texts on the panel's white cells stay black whatever the window's palette.
+QLabel* OnWhiteCell(QLabel* label)
+{
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(p);
@@ -102,17 +108,18 @@ void MyContainer::CreateControls()
     connect(&timerNote_, &QTimer::timeout, this, &MyContainer::TimerNote_Action);
 
     for (int i = 11; i >= 0; --i)
-        textDai_[i]
-            = MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10);
+        textDai_[i] = OnWhiteCell(
+            MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10));
 
+    // The relative key's line stands on the window's ground and takes its palette.
     relativeText_
         = MakeLabel(this, Strings::RelativeTextContainer(), QRect(0, 0, 146, 20), Qt::AlignLeft, 11);
     textRelative_ = MakeLabel(this, QStringLiteral("void"), QRect(160, 0, 59, 20), Qt::AlignLeft, 11);
 
     // Hidden holders of the cell texts.
     for (int i = 0; i < 12; ++i) {
-        textNote_[i] = MakeLabel(this, QStringLiteral("A"),
-            QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0);
+        textNote_[i] = OnWhiteCell(MakeLabel(this, QStringLiteral("A"),
+            QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0));
         textNote_[i]->hide();
     }
 

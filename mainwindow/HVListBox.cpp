@@ -1,6 +1,7 @@
 #include "mainwindow/HVListBox.h"
 
 #include "platform/GeneralUtilities.h"
+#include "platform/ReadableColours.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -9,7 +10,7 @@
 namespace {
 
 // Paints each row's background in the interface's row colour, then lets the style draw the
-// selection and the text over it.
+// selection and the text over it, the text in a colour that reads on that row.
 class AlternateRowDelegate : public QStyledItemDelegate {
 public:
     AlternateRowDelegate(const bool& withAlternate, const QColor& colour, QObject* parent)
@@ -20,7 +21,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), withAlternate_, colour_);
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem readable(option);
+        hv::SetItemTextReadable(readable.palette, hv::AlternateRowColor(index.row(), withAlternate_, colour_));
+        QStyledItemDelegate::paint(painter, readable, index);
     }
 
     // The lists were laid out for a fixed row height: twelve keys fill the key list exactly.

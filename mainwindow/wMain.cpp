@@ -75,7 +75,9 @@ void LabelSettings(QLabel* label, int points)
     label->setFont(SystemFont(points));
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setStyleSheet("color: black; background: transparent;");
+    // The colour comes from the palette: the window's own over its fixed background, the
+    // desktop's when it follows the desktop.
+    label->setStyleSheet("background: transparent;");
 }
 
 QToolButton* BevelButton(QWidget* parent)
@@ -205,7 +207,7 @@ void wMain::CreateControls()
     textSuggestedChord_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textSuggestedChord_->document()->setDocumentMargin(0);
     textSuggestedChord_->viewport()->setAutoFillBackground(false);
-    textSuggestedChord_->setStyleSheet("QPlainTextEdit { color: black; background: transparent; }");
+    textSuggestedChord_->setStyleSheet("QPlainTextEdit { background: transparent; }");
     Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);

@@ -1,5 +1,6 @@
 #include "platform/GeneralUtilities.h"
 
+#include "platform/ReadableColours.h"
 #include "theory/Numbers.h"
 
 #include <QApplication>
@@ -61,15 +62,15 @@ void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colou
     if (!w)
         return;
     w->setProperty(kOwnBackground, withBackground);
-    QPalette palette = w->palette();
     if (withBackground) {
         w->setProperty(kOwnBackgroundColour, colour);
-        palette.setColor(QPalette::Window, colour);
+        // Text, lists and buttons on the fixed colour take colours that read on it, whatever
+        // the desktop's palette.
+        w->setPalette(PaletteOnBackground(colour, QApplication::palette(w)));
     } else {
-        // The stored colour value stays; the window shows the application's own colour.
-        palette.setColor(QPalette::Window, QApplication::palette(w).color(QPalette::Window));
+        // The stored colour value stays; the window follows the desktop's palette throughout.
+        w->setPalette(QPalette());
     }
-    w->setPalette(palette);
     w->setAutoFillBackground(withBackground);
 }
 

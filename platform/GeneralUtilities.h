@@ -31,7 +31,8 @@ void WinCenter(const QWidget* parent, QWidget* child);
 QPoint WinCenterPosition(const QRect& parent, const QSize& child);
 
 // Applies the window background setting: with it on, the widget fills its background with
-// colour; with it off, the widget goes back to the palette's own window colour.
+// colour and takes a whole palette whose texts read on it; with it off, the widget follows the
+// desktop's palette again.
 void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colour);
 
 // True when Win_GetBackGroundColor last switched the widget's own background on.

@@ -6,12 +6,13 @@ namespace AudioFiles {
 
 namespace {
 
-// Every extension of the named types, without the leading dot, lower case.
-QStringList ExtensionsOf(const QStringList& names)
+// Every extension of the types that admits takes, without the leading dot, lower case, each once.
+template <typename Admits>
+QStringList ExtensionsWhere(Admits admits)
 {
     QStringList out;
     for (const FileType& type : Types()) {
-        if (!names.contains(QLatin1String(type.Name)))
+        if (!admits(type))
             continue;
         for (const QString& ext : QString::fromLatin1(type.Extensions).split(u';', Qt::SkipEmptyParts)) {
             const QString bare = ext.mid(1).toLower();
@@ -22,18 +23,20 @@ QStringList ExtensionsOf(const QStringList& names)
     return out;
 }
 
-QString Patterns(const QStringList& extensions)
+// "MIDI files (*.mid *.midi)".
+QString FilterEntry(const QString& name, const QStringList& extensions)
 {
     QStringList patterns;
     for (const QString& ext : extensions)
         patterns << QStringLiteral("*.") + ext;
-    return patterns.join(u' ');
+    return name + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
-bool HasExtensionOf(const QString& fileName, const QStringList& names)
+template <typename Admits>
+bool HasExtensionWhere(const QString& fileName, Admits admits)
 {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
-    return !suffix.isEmpty() && ExtensionsOf(names).contains(suffix);
+    return !suffix.isEmpty() && ExtensionsWhere(admits).contains(suffix);
 }
 
 } // namespace
@@ -41,21 +44,24 @@ bool HasExtensionOf(const QString& fileName, const QStringList& names)
 const std::array<FileType, kTypeCount>& Types()
 {
     static constexpr std::array<FileType, kTypeCount> kTypes{{
-        {"audio/mp3", ".mp3;.swa", "Mp3 ", "TVOD"},
-        {"video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD"},
-        {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD"},
-        {"video/flc", ".flc;.fli;.cel", "FLI ", "TVOD"},
-        {"video/mp4", ".mp4", "mpg4", "TVOD"},
-        {"audio/aiff", ".aiff;.aif;.aifc;.cdda", "AIFF", "TVOD"},
-        {"audio/mid", ".mid;.midi;.smf;.kar", "Midi", "TVOD"},
-        {"audio/midi", ".mid;.midi;.smf;.kar", "Midi", "TVOD"},
-        {"audio/m4a", ".m4a", "M4A ", "hook"},
-        {"audio/x-wav", ".wav;.bwf", ".WAV", "TVOD"},
-        {"audio/x-ms-wma", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD"},
-        {"video/avi", ".avi;.vfw;.avi", "VfW ", "TVOD"},
-        {"video/x-mpeg", ".mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD"},
-        {"video/x-ms-asf", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD"},
-        {"flv", ".flv", "Video Flash", ""},
+        {"audio/mp3", ".mp3;.swa", "Mp3 ", "TVOD", Family::Mp3},
+        {"video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD", Family::QuickTime},
+        {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD", Family::Mpeg},
+        {"video/flc", ".flc;.fli;.cel", "FLI ", "TVOD", Family::Flic},
+        {"video/mp4", ".mp4", "mpg4", "TVOD", Family::Mp4},
+        {"audio/aiff", ".aiff;.aif;.aifc;.cdda", "AIFF", "TVOD", Family::Aiff},
+        {"audio/mid", ".mid;.midi;.kar;.smf", "Midi", "TVOD", Family::Midi},
+        {"audio/midi", ".mid;.midi;.kar;.smf", "Midi", "TVOD", Family::Midi},
+        {"audio/m4a", ".m4a", "M4A ", "hook", Family::M4a},
+        {"audio/x-wav", ".wav;.bwf", ".WAV", "TVOD", Family::Wave},
+        {"audio/x-ms-wma", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD", Family::WindowsMedia},
+        {"video/avi", ".avi;.vfw;.avi", "VfW ", "TVOD", Family::Avi},
+        {"video/x-mpeg", ".mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD", Family::Mpeg},
+        {"video/x-ms-asf", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD", Family::WindowsMedia},
+        {"flv", ".flv", "Video Flash", "", Family::FlashVideo},
+        // What the Linux media back ends play beyond the older types; no Mac codes stand for them.
+        {"audio/ogg", ".ogg;.oga;.opus", "", "", Family::Ogg},
+        {"audio/flac", ".flac", "", "", Family::Flac},
     }};
     return kTypes;
 }
@@ -65,28 +71,75 @@ QString All()
     // A constant, as the dialogs know it; not built from the table.
     return QStringLiteral("audio/mp3;video/quicktime;video/mpeg;video/flc;video/mp4;audio/aiff;audio/mid;"
                           "audio/midi;audio/m4a;audio/x-wav;audio/x-ms-wma;video/avi;video/x-mpeg;"
-                          "video/x-ms-asf;flv;");
+                          "video/x-ms-asf;flv;audio/ogg;audio/flac;");
+}
+
+QString FamilyName(Family family)
+{
+    switch (family) {
+    case Family::Midi:
+        return kMidiFiles();
+    case Family::Mp3:
+        return kMp3Files();
+    case Family::Wave:
+        return kWaveFiles();
+    case Family::Aiff:
+        return kAiffFiles();
+    case Family::Flac:
+        return kFlacFiles();
+    case Family::Ogg:
+        return kOggFiles();
+    case Family::M4a:
+        return kM4aFiles();
+    case Family::WindowsMedia:
+        return kWindowsMediaFiles();
+    case Family::Mpeg:
+        return kMpegFiles();
+    case Family::Mp4:
+        return kMp4Files();
+    case Family::QuickTime:
+        return kQuickTimeFiles();
+    case Family::Avi:
+        return kAviFiles();
+    case Family::Flic:
+        return kFlicFiles();
+    case Family::FlashVideo:
+        return kFlashVideoFiles();
+    }
+    return {};
 }
 
 QStringList DialogFilters(const QString& filter)
 {
     const QStringList names = filter.split(u';', Qt::SkipEmptyParts);
-    QStringList entries{kPlayableFiles() + QStringLiteral(" (") + Patterns(ExtensionsOf(names)) + u')'};
-    for (const FileType& type : Types()) {
-        if (names.contains(QLatin1String(type.Name)))
-            entries << QLatin1String(type.Name) + QStringLiteral(" (") + Patterns(ExtensionsOf({QLatin1String(type.Name)})) + u')';
+    QStringList every;
+    QStringList families;
+    for (int f = 0; f < kFamilyCount; ++f) {
+        const auto family = static_cast<Family>(f);
+        const QStringList extensions = ExtensionsWhere([&](const FileType& type) {
+            return type.Kind == family && names.contains(QLatin1String(type.Name));
+        });
+        if (extensions.isEmpty())
+            continue;
+        families << FilterEntry(FamilyName(family), extensions);
+        for (const QString& ext : extensions) {
+            if (!every.contains(ext))
+                every << ext;
+        }
     }
-    return entries;
+    return QStringList{FilterEntry(kAudioAndMidiFiles(), every)} + families
+        + QStringList{kAllFiles() + QStringLiteral(" (*)")};
 }
 
 bool IsPlayable(const QString& fileName)
 {
-    return HasExtensionOf(fileName, All().split(u';', Qt::SkipEmptyParts));
+    const QStringList names = All().split(u';', Qt::SkipEmptyParts);
+    return HasExtensionWhere(fileName, [&](const FileType& type) { return names.contains(QLatin1String(type.Name)); });
 }
 
 bool IsMidi(const QString& fileName)
 {
-    return HasExtensionOf(fileName, {QStringLiteral("audio/mid"), QStringLiteral("audio/midi")});
+    return HasExtensionWhere(fileName, [](const FileType& type) { return type.Kind == Family::Midi; });
 }
 
 } // namespace AudioFiles

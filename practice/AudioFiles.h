@@ -1,6 +1,6 @@
-// The fifteen playable file types of the favourites player and the filter string that names
-// them all. The file dialog is given the types by name; the player admits a file by the
-// extensions of these types.
+// The playable file types of the favourites player and the filter string that names them all.
+// The file dialog is given the types by name and shows them by family under plain names; the
+// player admits a file by the extensions of these types.
 #pragma once
 
 #include "platform/Texts.h"
@@ -12,7 +12,26 @@
 
 namespace AudioFiles {
 
-HV_TEXT(AudioFiles, kPlayableFiles, "Playable files")
+HV_TEXT(AudioFiles, kAudioAndMidiFiles, "Audio and MIDI files")
+HV_TEXT(AudioFiles, kMidiFiles, "MIDI files")
+HV_TEXT(AudioFiles, kMp3Files, "MP3 files")
+HV_TEXT(AudioFiles, kWaveFiles, "WAV files")
+HV_TEXT(AudioFiles, kAiffFiles, "AIFF files")
+HV_TEXT(AudioFiles, kFlacFiles, "FLAC files")
+HV_TEXT(AudioFiles, kOggFiles, "Ogg Vorbis and Opus files")
+HV_TEXT(AudioFiles, kM4aFiles, "MPEG-4 audio files")
+HV_TEXT(AudioFiles, kWindowsMediaFiles, "Windows Media files")
+HV_TEXT(AudioFiles, kMpegFiles, "MPEG files")
+HV_TEXT(AudioFiles, kMp4Files, "MPEG-4 video files")
+HV_TEXT(AudioFiles, kQuickTimeFiles, "QuickTime movies")
+HV_TEXT(AudioFiles, kAviFiles, "AVI files")
+HV_TEXT(AudioFiles, kFlicFiles, "FLIC animations")
+HV_TEXT(AudioFiles, kFlashVideoFiles, "Flash video files")
+HV_TEXT(AudioFiles, kAllFiles, "All files")
+
+// The families the dialog offers, in its order; types of one family share an entry.
+enum class Family { Midi, Mp3, Wave, Aiff, Flac, Ogg, M4a, WindowsMedia, Mpeg, Mp4, QuickTime, Avi, Flic, FlashVideo };
+inline constexpr int kFamilyCount = 14;
 
 struct FileType {
     const char* Name;
@@ -20,18 +39,23 @@ struct FileType {
     const char* Extensions;
     const char* MacType;
     const char* MacCreator;
+    Family Kind;
 };
 
-inline constexpr int kTypeCount = 15;
+inline constexpr int kTypeCount = 17;
 
 // The types in the order of the filter string.
 const std::array<FileType, kTypeCount>& Types();
 
-// "audio/mp3;video/quicktime;...;flv;": every type's Name followed by ";".
+// "audio/mp3;video/quicktime;...;flv;audio/ogg;audio/flac;": every type's Name followed by ";".
 QString All();
 
-// The file dialog's filter for a filter string such as All(): first one entry that admits
-// every named type's extensions, then one entry for each type.
+// The plain name of a family ("MIDI files").
+QString FamilyName(Family family);
+
+// The file dialog's filters for a filter string such as All(): first "Audio and MIDI files" with
+// every named type's extensions, then one entry a family that has a named type, then "All files
+// (*)" (a file chosen there that does not play is told so by the player).
 QStringList DialogFilters(const QString& filter);
 
 // True when the file name ends with an extension of one of the types (letter case ignored).

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/GeneralUtilities.h"
+#include "platform/ReadableColours.h"
 #include "platform/Strings.h"
 #include "practice/CircleArrows.h"
 #include "practice/MascotCanvas.h"
@@ -21,7 +22,8 @@ constexpr QSize kLabelSize(40, 20);
 // The ring labels' texts and the check box's caption, in pixels like the rest of the layout.
 constexpr int kSmallTextPixels = 11;
 constexpr unsigned kOuterTextColour = 0x191919;
-constexpr unsigned kRingTextColour = 0x7F7F7F;
+// Grey beside the outer ring, its small letters still reading on the white disc (6.3:1).
+constexpr unsigned kRingTextColour = 0x606060;
 
 // Fixed places of the ring labels (left, top), index i at i o'clock.
 constexpr std::array<QPoint, 12> kOuter{{{180, 14}, {280, 40}, {340, 100}, {364, 182}, {340, 270}, {280, 340},
@@ -41,6 +43,15 @@ void SetTextColour(QWidget* w, unsigned rgb)
     QPalette palette = w->palette();
     palette.setColor(QPalette::WindowText, hv::ColorFromRgb(rgb));
     w->setPalette(palette);
+}
+
+// The outer ring stands on the window's own colour, which the user or the desktop chooses.
+template <typename Labels>
+void ColourOuterRing(const Labels& labels, const QColor& window)
+{
+    const unsigned rgb = hv::RgbFromColor(hv::ReadableOn(hv::ColorFromRgb(kOuterTextColour), window));
+    for (QLabel* label : labels)
+        SetTextColour(label, rgb);
 }
 
 QFont SmallFont()
@@ -136,11 +147,11 @@ void WCircle::Event_Open()
         minor_[at]->setFont(SmallFont());
         altText_[at]->setFont(SmallFont());
         SetTextColour(altText_[at], kRingTextColour);
-        SetTextColour(cText_[at], kOuterTextColour);
         SetTextColour(minor_[at], kRingTextColour);
     }
     // A new circle window always shows the chosen colour, whatever the background setting.
     hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
+    ColourOuterRing(cText_, palette().color(QPalette::Window));
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
     app_.CircleDraw(this);
@@ -196,6 +207,7 @@ void WCircle::Event_ContentsChanged()
 {
     const Prefs& p = app_.prefs();
     hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround, p.Pref_Interface_Window_Background_Color);
+    ColourOuterRing(cText_, palette().color(QPalette::Window));
 }
 
 void WCircle::paintEvent(QPaintEvent*)

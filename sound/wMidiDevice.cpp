@@ -3,6 +3,7 @@
 #include "sound/MidiStrings.h"
 #include "sound/Midi_Framework.h"
 
+#include "platform/ReadableColours.h"
 #include "theory/Numbers.h"
 
 #include <QHeaderView>
@@ -16,9 +17,8 @@ wMidiDevice::wMidiDevice(const Midi_Framework& midi, QWidget* parent)
     setWindowTitle(MidiStrings::MD_Midi_Device_Names());
     setFixedSize(600, 312);
     setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xD3, 0xEB, 0xFC));
-    setPalette(pal);
+    // The fixed light blue with texts that read on it, whatever the desktop's palette.
+    setPalette(hv::PaletteOnBackground(QColor(0xD3, 0xEB, 0xFC), palette()));
 
     list_ = new QTreeWidget(this);
     list_->setGeometry(14, 10, 572, 240);

@@ -30,34 +30,81 @@ constexpr std::array<SignatureRow, 12> kSignatureRows { {
     { { "B", "C\u266D" }, "5#" },
 } };
 
-} // namespace
+// Each pitch class as a major key is spelled by its own signature, its relative minor in the
+// same spelling; only the two enharmonic keys (6 and 7 sharps or 6 and 5 flats) take a side.
+struct CircleKeyRow {
+    std::string_view sharpMajor;
+    std::string_view sharpMinor;
+    std::string_view flatMajor;
+    std::string_view flatMinor;
+};
 
-std::optional<std::string_view> KeySignatureOfName(std::string_view name)
+constexpr std::array<CircleKeyRow, 12> kCircleKeyRows { {
+    { "C", "Am", "C", "Am" },
+    { "C\u266F", "A\u266Fm", "D\u266D", "B\u266Dm" },
+    { "D", "Bm", "D", "Bm" },
+    { "E\u266D", "Cm", "E\u266D", "Cm" },
+    { "E", "C\u266Fm", "E", "C\u266Fm" },
+    { "F", "Dm", "F", "Dm" },
+    { "F\u266F", "D\u266Fm", "G\u266D", "E\u266Dm" },
+    { "G", "Em", "G", "Em" },
+    { "A\u266D", "Fm", "A\u266D", "Fm" },
+    { "A", "F\u266Fm", "A", "F\u266Fm" },
+    { "B\u266D", "Gm", "B\u266D", "Gm" },
+    { "B", "G\u266Fm", "B", "G\u266Fm" },
+} };
+
+// The pitch class (the row) of a major key's name.
+std::optional<int> PitchClassOfName(std::string_view name)
 {
-    for (const SignatureRow& row : kSignatureRows) {
-        for (std::string_view candidate : row.names) {
+    for (std::size_t pitchClass = 0; pitchClass < kSignatureRows.size(); ++pitchClass) {
+        for (std::string_view candidate : kSignatureRows[pitchClass].names) {
             if (!candidate.empty() && candidate == name)
-                return row.signature;
+                return static_cast<int>(pitchClass);
         }
     }
     return std::nullopt;
 }
 
-CircleRingTexts CircleLabels(const std::array<std::string, 12>& keyNames, int markerMode)
+} // namespace
+
+std::optional<std::string_view> KeySignatureOfName(std::string_view name)
+{
+    if (const auto pitchClass = PitchClassOfName(name))
+        return kSignatureRows[static_cast<std::size_t>(*pitchClass)].signature;
+    return std::nullopt;
+}
+
+CircleRingTexts CircleLabels(const std::array<std::string, 12>& keyNames, bool flats, int markerMode)
 {
     CircleRingTexts rings;
+    // Without a known key the rings of names and signatures keep their texts.
+    const std::optional<int> key = PitchClassOfName(keyNames[0]);
     for (int k = 0; k < kCirclePositions; ++k) {
         const auto position = static_cast<std::size_t>(k);
         // Position k's note lies k fifths above the key.
         const int semitones = Mod12(7 * k);
-        const std::string& name = keyNames[static_cast<std::size_t>(semitones)];
-        if (const auto signature = KeySignatureOfName(name))
-            rings.inner[position] = std::string(*signature);
+        std::optional<std::string> major;
+        std::string minor;
+        if (k == 0) {
+            // The key keeps its own name; its relative minor lies a major sixth above it.
+            major = keyNames[0];
+            minor = keyNames[9] + "m";
+        } else if (key) {
+            const CircleKeyRow& row = kCircleKeyRows[static_cast<std::size_t>(Mod12(*key + semitones))];
+            major = std::string(flats ? row.flatMajor : row.sharpMajor);
+            minor = std::string(flats ? row.flatMinor : row.sharpMinor);
+        }
+        if (major) {
+            if (const auto signature = KeySignatureOfName(*major))
+                rings.inner[position] = std::string(*signature);
+        }
         switch (markerMode) {
         case kNoteNameMode:
-            rings.outer[position] = name;
-            // The relative minor lies a major sixth above its major key.
-            rings.middle[position] = keyNames[static_cast<std::size_t>(Mod12(semitones + 9))] + "m";
+            if (key) {
+                rings.outer[position] = major;
+                rings.middle[position] = minor;
+            }
             break;
         case kIntervalNameMode:
             // The interval from the key to this position's own note.

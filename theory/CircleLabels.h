@@ -31,8 +31,11 @@ inline constexpr int kOrderNumberMode = 3;
 std::optional<std::string_view> KeySignatureOfName(std::string_view name);
 
 // keyNames: element i names the note i semitones above the key, spelled as the key's window
-// spells it. markerMode: 1 note names, 2 interval names, 3 order numbers; any other mode leaves
-// the outer ring as it is.
-CircleRingTexts CircleLabels(const std::array<std::string, 12>& keyNames, int markerMode);
+// spells it; flats: the window's spelling choice. Each position's key is spelled by its own
+// signature and its relative minor likewise (E beside C♯m, A♭ beside Fm); the spelling choice
+// decides only the two enharmonic keys (F♯ or G♭, C♯ or D♭), and 12 o'clock keeps the key's own
+// name. markerMode: 1 note names, 2 interval names, 3 order numbers; any other mode leaves the
+// outer ring as it is.
+CircleRingTexts CircleLabels(const std::array<std::string, 12>& keyNames, bool flats, int markerMode);
 
 } // namespace hv

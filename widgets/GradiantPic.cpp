@@ -1,11 +1,9 @@
 #include "widgets/GradiantPic.h"
 
+#include "platform/ReadableColours.h"
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
 #include "theory/Numbers.h"
-
-#include <QGuiApplication>
-#include <QPalette>
 
 void GradiantPic::BuildPicButton()
 {
@@ -14,7 +12,8 @@ void GradiantPic::BuildPicButton()
     {
         Graphics g(pic_);
         hv::CreateRadiant(g, {buttonHeight_, StartColor, EndColor, Corner});
-        BuildPic(g, BorderColor, hv::RgbFromColor(QGuiApplication::palette().color(QPalette::Text)), false);
+        // A caption reads on the gradient's own colour, whatever the desktop's palette.
+        BuildPic(g, BorderColor, hv::RgbFromColor(hv::ReadableTextOn(hv::ColorFromRgb(StartColor))), false);
     }
     pic_.SetTransparent(1);
     Picture mask(Width, Height, DevicePixelRatio);

@@ -1,5 +1,5 @@
-// The playable file types: the table as the dialogs are given it, the filter string, and which
-// files the player admits.
+// The playable file types: the table as the dialogs are given it, the filter string, the
+// dialog's entries by family, and which files the player admits.
 #include "practice/AudioFiles.h"
 
 #include <QSet>
@@ -11,7 +11,7 @@ namespace {
 TEST(AudioFiles, FilterNamesEveryTypeInTableOrder)
 {
     const QString all = AudioFiles::All();
-    EXPECT_EQ(all.size(), 168);
+    EXPECT_EQ(all.size(), 189);
     EXPECT_TRUE(all.endsWith(u';'));
     const QStringList names = all.split(u';', Qt::SkipEmptyParts);
     ASSERT_EQ(names.size(), AudioFiles::kTypeCount);
@@ -19,7 +19,8 @@ TEST(AudioFiles, FilterNamesEveryTypeInTableOrder)
         EXPECT_EQ(names[i], QLatin1String(AudioFiles::Types()[size_t(i)].Name)) << i;
     EXPECT_TRUE(names.contains(QStringLiteral("audio/mid")));
     EXPECT_TRUE(names.contains(QStringLiteral("audio/midi")));
-    EXPECT_EQ(names.last(), QStringLiteral("flv"));
+    EXPECT_EQ(names[14], QStringLiteral("flv"));
+    EXPECT_EQ(names.last(), QStringLiteral("audio/flac"));
 }
 
 TEST(AudioFiles, TypesKeepTheirOddValues)
@@ -38,6 +39,8 @@ TEST(AudioFiles, TypesKeepTheirOddValues)
         {9, "audio/x-wav", ".wav;.bwf", ".WAV", "TVOD"},
         {11, "video/avi", ".avi;.vfw;.avi", "VfW ", "TVOD"},
         {14, "flv", ".flv", "Video Flash", ""},
+        {15, "audio/ogg", ".ogg;.oga;.opus", "", ""},
+        {16, "audio/flac", ".flac", "", ""},
     };
     for (const Case& c : cases) {
         const AudioFiles::FileType& t = AudioFiles::Types()[size_t(c.row)];
@@ -64,7 +67,8 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
         {"song.mp3", true, false},      {"SONG.WAV", true, false},   {"take.aif", true, false},
         {"clip.mov", true, false},      {"tune.mid", true, true},    {"karaoke.KAR", true, true},
         {"tune.smf", true, true},       {"notes.txt", false, false}, {"noextension", false, false},
-        {"archive.mp3.zip", false, false},
+        {"archive.mp3.zip", false, false}, {"take.ogg", true, false}, {"take.OGA", true, false},
+        {"voice.opus", true, false},    {"master.flac", true, false}, {"clip.mp4", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AudioFiles::IsPlayable(QString::fromLatin1(c.name)), c.playable) << c.name;
@@ -72,17 +76,47 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
     }
 }
 
-TEST(AudioFiles, DialogFilterAdmitsAllTypesFirstThenEachType)
+TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
 {
     const QStringList filters = AudioFiles::DialogFilters(AudioFiles::All());
-    ASSERT_EQ(filters.size(), 1 + AudioFiles::kTypeCount);
-    EXPECT_TRUE(filters[0].startsWith(AudioFiles::kPlayableFiles() + QStringLiteral(" (*.mp3 *.swa *.moov")));
-    // Each extension once in the first entry, though several types share it.
+    const QStringList expected {
+        QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"),
+        QStringLiteral("MP3 files (*.mp3 *.swa)"),
+        QStringLiteral("WAV files (*.wav *.bwf)"),
+        QStringLiteral("AIFF files (*.aiff *.aif *.aifc *.cdda)"),
+        QStringLiteral("FLAC files (*.flac)"),
+        QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)"),
+        QStringLiteral("MPEG-4 audio files (*.m4a)"),
+        QStringLiteral("Windows Media files (*.wmv *.wma *.wm *.asf *.ass *.wvx *.wmx *.wax *.asx)"),
+        QStringLiteral("MPEG files (*.mpe *.mpeg *.mpg *.m1s *.m1v *.m1a *.m75 *.m15 *.mp2 *.mpm *.mpv *.mpa)"),
+        QStringLiteral("MPEG-4 video files (*.mp4)"),
+        QStringLiteral("QuickTime movies (*.moov *.mov *.qt *.mqv)"),
+        QStringLiteral("AVI files (*.avi *.vfw)"),
+        QStringLiteral("FLIC animations (*.flc *.fli *.cel)"),
+        QStringLiteral("Flash video files (*.flv)"),
+    };
+    ASSERT_EQ(filters.size(), 1 + expected.size() + 1);
+    EXPECT_EQ(filters.mid(1, expected.size()), expected);
+    EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
+
+    // The first entry admits every family's patterns, each once, MIDI first.
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.mp3 ")));
     const QStringList patterns = filters[0].section(u'(', 1).chopped(1).split(u' ');
     EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
-    EXPECT_TRUE(patterns.contains(QStringLiteral("*.kar")));
-    EXPECT_EQ(filters[12], QStringLiteral("video/avi (*.avi *.vfw)"));
-    EXPECT_EQ(filters[15], QStringLiteral("flv (*.flv)"));
+    QStringList fromFamilies;
+    for (const QString& entry : expected)
+        fromFamilies += entry.section(u'(', 1).chopped(1).split(u' ');
+    EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()),
+        QSet<QString>(fromFamilies.begin(), fromFamilies.end()));
+    // Every entry's patterns are the playable ones: a file that matches one plays.
+    for (const QString& pattern : patterns)
+        EXPECT_TRUE(AudioFiles::IsPlayable(QStringLiteral("x") + pattern.mid(1))) << pattern.toStdString();
+
+    // A filter string naming only some types offers only their families.
+    EXPECT_EQ(AudioFiles::DialogFilters(QStringLiteral("audio/mid;audio/flac;")),
+        (QStringList { QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.flac)"),
+            QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"), QStringLiteral("FLAC files (*.flac)"),
+            QStringLiteral("All files (*)") }));
 }
 
 } // namespace

@@ -27,8 +27,8 @@
 
 namespace {
 
-const QString kCMajorOuter = "C, G, D, A, E, B, F♯, D♭, A♭, E♭, B♭, F";
-const QString kCMajorMiddle = "Am, Em, Bm, F♯m, D♭m, A♭m, E♭m, B♭m, Fm, Cm, Gm, Dm";
+const QString kCMajorOuter = "C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F";
+const QString kCMajorMiddle = "Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm";
 const QString kCMajorInner = "0, 1#, 2#, 3#, 4#, 5#, 6# 6b, 7# 5b, 4b, 3b, 2b, 1b";
 
 QString Ring(const WCircle& w, QLabel* (WCircle::*label)(int) const)
@@ -113,11 +113,11 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
     const QString fromDFlat = "7# 5b, 4b, 3b, 2b, 1b, 0, 1#, 2#, 3#, 4#, 5#, 6# 6b";
     const Step steps[] = {
         {"key G", [this] { ChooseKey(7); }, "G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C",
-         "Em, Bm, F♯m, C♯m, A♭m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am", fromG},
-        {"key C♯", [this] { ChooseKey(1); }, "C♯, G♯, D♯, A♯, E♯, B♯, F♯♯, D, A, E, B, F♯",
-         "A♯m, E♯m, B♯m, F♯♯m, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
-        {"flat spelling", [this] { main_->BtnBemol()->click(); }, "D♭, A♭, E♭, B♭, F, C, G, E♭♭, B♭♭, F♭, C♭, G♭",
-         "B♭m, Fm, Cm, Gm, E♭♭m, B♭♭m, F♭m, C♭m, G♭m, D♭m, A♭m, E♭m", fromDFlat},
+         "Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am", fromG},
+        {"key C♯", [this] { ChooseKey(1); }, "C♯, A♭, E♭, B♭, F, C, G, D, A, E, B, F♯",
+         "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
+        {"flat spelling", [this] { main_->BtnBemol()->click(); }, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
+         "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m", fromDFlat},
         {"interval names", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton); },
          "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4", none, fromDFlat},
         {"order numbers", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton3(), Qt::LeftButton); },
@@ -127,7 +127,8 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
              QTest::mouseClick(main_->TheHVContainer()->RadioButton1(), Qt::LeftButton);
              ChooseKey(0);
          },
-         kCMajorOuter, kCMajorMiddle, kCMajorInner},
+         "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm",
+         kCMajorInner},
     };
     for (const Step& s : steps) {
         s.act();

@@ -14,6 +14,7 @@
 #include <QAudioSource>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -274,6 +276,52 @@ TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
     EXPECT_LE(popup->height(), (PlayerPanel::kVisibleFavorites + 2) * menu->view()->sizeHintForRow(0));
     EXPECT_GT(menu->view()->verticalScrollBar()->maximum(), 0);
     menu->hidePopup();
+}
+
+// The panel's own dialog behind "Select a file": audio and MIDI first, a plain-named entry a
+// family, all files last, narrower than the screen; a file of another type chosen under "All
+// files" is still refused with the type message.
+TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
+{
+    const QString text = dir_.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(hv::test::WriteFile(text, "text"));
+    PlayerPanel panel(&window_, &engine_, [this] { return folder_; });
+    panel.Open();
+    QStringList filters;
+    int width = 0;
+    int screenWidth = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (!filters.isEmpty()) {
+            dialog->reject(); // still open after its answer: end it, the checks below fail
+            return;
+        }
+        filters = dialog->nameFilters();
+        width = dialog->frameGeometry().width();
+        screenWidth = dialog->screen()->availableGeometry().width();
+        dialog->selectNameFilter(filters.last());
+        // Typed as a user would: selectFile leaves a focused name field as it is.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name)
+            name->setText(text);
+        // QFileDialog's own accept (protected there) through its public base.
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    answer.start(10);
+    QTest::mouseClick(panel.BevelButton1(), Qt::LeftButton);
+    ASSERT_EQ(filters.size(), 16);
+    ASSERT_FALSE(answerer_.texts.isEmpty()) << "the dialog was not answered";
+    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));
+    EXPECT_EQ(filters[1], QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"));
+    EXPECT_TRUE(filters.contains(QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)")));
+    EXPECT_TRUE(filters.contains(QStringLiteral("FLAC files (*.flac)")));
+    EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
+    EXPECT_LE(width, screenWidth);
+    EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This file is not of a playable type: notes.txt")});
+    EXPECT_EQ(panel.PUFavorites()->count(), 0);
 }
 
 TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)

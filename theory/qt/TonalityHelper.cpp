@@ -1,6 +1,7 @@
 #include "theory/qt/TonalityHelper.h"
 
 #include "platform/GeneralUtilities.h"
+#include "platform/ReadableColours.h"
 #include "platform/Strings.h"
 #include "theory/KeySignatures.h"
 #include "theory/qt/QtText.h"
@@ -23,7 +24,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = table_->RowBackground(index.row());
+        const QColor row = table_->RowBackground(index.row());
+        option->backgroundBrush = row;
+        hv::SetItemTextReadable(option->palette, row);
     }
 
 private:

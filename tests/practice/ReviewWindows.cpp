@@ -1,0 +1,89 @@
+// Draws the main, Practice and Circle windows under the light palette of the style and under a
+// dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
+// it; it checks nothing and is not one of the tests.
+#include "app/App.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/MenuBar1.h"
+#include "mainwindow/wMain.h"
+#include "practice/PracticeCommands.h"
+#include "practice/WCircle.h"
+#include "practice/WTools.h"
+#include "support/DarkPalette.h"
+#include "support/ShownWindow.h"
+#include "widgets/PopArrow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+bool Save(QWidget* w, const QDir& out, const QString& name)
+{
+    return w && w->grab().save(out.filePath(name + QStringLiteral(".png")));
+}
+
+// One application with the given palette set before its windows open; the three windows drawn.
+bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix, bool dark)
+{
+    App app(argc, argv);
+    if (dark)
+        QApplication::setPalette(hv::test::DarkDesktopPalette());
+    else
+        QApplication::setPalette(QApplication::style()->standardPalette());
+    AppShell shell(app);
+    PracticeCommands::Bind(app);
+    app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
+    if (!app.Open())
+        return false;
+    QWidget* main = app.GetFrontWindow();
+    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinMetro"));
+    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+    QApplication::processEvents();
+    bool saved = Save(main, out, QStringLiteral("main-window") + suffix);
+    saved = Save(hv::test::ShownWindow<WTools>(), out, QStringLiteral("practice-window") + suffix) && saved;
+    WCircle* circle = hv::test::ShownWindow<WCircle>();
+    saved = Save(circle, out, QStringLiteral("circle-window") + suffix) && saved;
+    if (circle) {
+        // The key-signature table unfolded.
+        circle->PopArrow1()->PressAt(5, 5);
+        saved = Save(circle, out, QStringLiteral("circle-window-table") + suffix) && saved;
+    }
+    // The window background setting off: the main window follows the desktop's palette.
+    if (auto* front = qobject_cast<wMain*>(main)) {
+        app.prefs().Pref_Interface_WithBackGround = false;
+        front->Pref_FromAppToZQ();
+        saved = Save(front, out, QStringLiteral("main-window-no-background") + suffix) && saved;
+    }
+    app.Close();
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    // A settings file of its own, never the user's.
+    QTemporaryDir home;
+    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("review/windows");
+    QDir().mkpath(folder);
+    const QDir out(folder);
+    int appArgc = 1;
+    char name[] = "harmovia";
+    char* appArgv[] = {name, nullptr};
+    bool saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-light"), false);
+    saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-dark"), true) && saved;
+    std::printf("review pictures of the windows in light and dark palettes in %s\n", qPrintable(out.absolutePath()));
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,122 @@
+// The texts of a window that do not stand out from what is drawn behind them: each control's
+// text area is sampled from the window's picture, its commonest colour taken as the ground and
+// the pixel farthest from it in luminance as the ink.
+#pragma once
+
+#include "platform/ReadableColours.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <string>
+
+namespace hv::test {
+
+// The contrast of the ink on its ground in area of picture (1 when the area holds one colour).
+inline double InkContrast(const QImage& picture, const QRect& area)
+{
+    const QRect inside = area.intersected(picture.rect());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    }
+    double best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = std::max(best, hv::ContrastRatio(QColor(it.key()), QColor(ground)));
+    return best;
+}
+
+// Every shown, enabled text of window's labels, buttons, group titles, choice menus, edit fields
+// and list rows
+// whose ink contrasts less than minimum with its ground, one "; " each (empty when all read).
+inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kReadableContrast)
+{
+    const QImage picture = window.grab().toImage();
+    QStringList low;
+    const auto check = [&](const QWidget* w, const QRect& local, const QString& text) {
+        if (text.trimmed().isEmpty() || local.isEmpty())
+            return;
+        const QRect area(w->mapTo(&window, local.topLeft()), local.size());
+        if (!area.intersects(picture.rect()))
+            return; // folded away below the window
+        const double contrast = InkContrast(picture, area);
+        if (contrast < minimum)
+            low << QStringLiteral("%1 %2 \"%3\" %4:1")
+                       .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
+                       .arg(contrast, 0, 'f', 2);
+    };
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || !w->isEnabled())
+            continue;
+        if (const auto* label = qobject_cast<QLabel*>(w)) {
+            check(label, label->contentsRect(), label->text());
+        } else if (const auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // The text's room beside a check or radio indicator, inside a push button's bevel;
+            // a tool button's whole face but its frame.
+            QStyleOptionButton option;
+            option.initFrom(button);
+            QRect room = button->rect().adjusted(3, 3, -3, -3);
+            if (qobject_cast<const QCheckBox*>(button))
+                room = button->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, button);
+            else if (qobject_cast<const QRadioButton*>(button))
+                room = button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button);
+            else if (qobject_cast<const QPushButton*>(button))
+                room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            check(button, room, button->text());
+        } else if (const auto* group = qobject_cast<QGroupBox*>(w)) {
+            QStyleOptionGroupBox option;
+            option.initFrom(group);
+            option.text = group->title();
+            option.subControls = QStyle::SC_GroupBoxLabel;
+            check(group,
+                group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group),
+                group->title());
+        } else if (const auto* menu = qobject_cast<QComboBox*>(w)) {
+            QStyleOptionComboBox option;
+            option.initFrom(menu);
+            check(menu,
+                menu->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, menu),
+                menu->currentText());
+        } else if (const auto* edit = qobject_cast<QLineEdit*>(w)) {
+            check(edit, edit->rect().adjusted(3, 3, -3, -3), edit->text());
+        } else if (const auto* list = qobject_cast<QAbstractItemView*>(w)) {
+            const QAbstractItemModel* model = list->model();
+            if (!model)
+                continue;
+            for (int row = 0; row < model->rowCount(); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QRect cell = list->visualRect(index).intersected(list->viewport()->rect());
+                    const QRect inViewport(list->viewport()->mapTo(w, cell.topLeft()), cell.size());
+                    check(list, inViewport, index.data().toString());
+                }
+            }
+        }
+    }
+    return low.join(QStringLiteral("; ")).toStdString();
+}
+
+} // namespace hv::test
