@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,22 +119,34 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     soundFontPath_ = FindSoundFont();
     // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is
     // made, so that the soundfont is loaded and its level measured once, not again at that rate.
-    if (output_ == Output::Audio && hv::JackServerRunning() && Jack().Open() && Jack().SampleRate() > 0)
-        fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
-    CreateSynth();
+    const bool underJack = output_ == Output::Audio && hv::JackServerRunning();
     if (loading == Loading::InBackground) {
-        loader_ = std::thread([this] {
-            const QByteArray path = soundFontPath_.toLocal8Bit();
-            int id = path.isEmpty() ? -1 : fluid_synth_sfload(synth_.get(), path.constData(), 1);
-            if (id == FLUID_FAILED)
-                id = -1;
-            if (id >= 0)
-                MatchLevel(id);
+        // The JACK client, the synthesiser, the soundfont and the output all open off the
+        // caller's thread: a sound server slow to answer never holds the window.
+        if (underJack)
+            Jack().OpenInBackground();
+        loader_ = std::thread([this, underJack] {
+            int id = -1;
+            try {
+                if (underJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
+                    fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack_->SampleRate());
+                CreateSynth();
+                LoadSoundFont();
+                id = soundFontId_;
+                // Played as soon as it is loaded, whatever the caller's thread is doing.
+                if (id >= 0 && output_ == Output::Audio)
+                    OpenAudio(true);
+            } catch (...) {
+                loadFailure_ = std::current_exception();
+            }
             // Dropped with the engine when it goes first: the destructor waits for this thread.
             QMetaObject::invokeMethod(this, [this, id] { FinishLoading(id); }, Qt::QueuedConnection);
         });
         return;
     }
+    if (underJack && Jack().Open() && Jack().SampleRate() > 0)
+        fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
+    CreateSynth();
     LoadSoundFont();
     FinishLoading(soundFontId_);
 }
@@ -175,12 +188,14 @@ void SoundEngine::FinishLoading(int soundFontId)
     const bool inBackground = loader_.joinable();
     if (inBackground)
         loader_.join();
+    if (loadFailure_)
+        std::rethrow_exception(std::exchange(loadFailure_, nullptr));
     soundFontId_ = soundFontId;
     if (soundFontId_ < 0) {
         silentReason_ = SoundStrings::kNoSoundFont();
     } else {
-        if (output_ == Output::Audio)
-            OpenAudio();
+        if (output_ == Output::Audio && !inBackground)
+            OpenAudio(false);
         // Instruments chosen while the soundfont loaded.
         for (int channel = 0; channel < kChannelCount; ++channel)
             if (programs_[channel] != 0)
@@ -237,11 +252,12 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
     fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
-bool SoundEngine::OpenJackAudio()
+bool SoundEngine::OpenJackAudio(bool onLoader)
 {
-    JackClient& jack = Jack();
-    if (!jack.Open())
+    // The loader thread uses only the client opened for it (a QObject of the caller's thread).
+    if (onLoader ? !(jack_ && jack_->IsOpen()) : !Jack().Open())
         return false;
+    JackClient& jack = *jack_;
     // The synthesiser renders at the server's rate: made anew (before it plays) when the two differ.
     if (jack.SampleRate() > 0 && jack.SampleRate() != sampleRate_) {
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack.SampleRate());
@@ -257,7 +273,7 @@ bool SoundEngine::OpenJackAudio()
     return true;
 }
 
-void SoundEngine::OpenAudio()
+void SoundEngine::OpenAudio(bool onLoader)
 {
     // FluidSynth's own default ("alsa") fails where there is no sound card: try the
     // desktop's sound servers first. JACK is only reached when a server already runs,
@@ -267,7 +283,7 @@ void SoundEngine::OpenAudio()
     static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
     for (const char* name : kDrivers) {
         if (qstrcmp(name, "jack") == 0) {
-            if (hv::JackServerRunning() && OpenJackAudio()) {
+            if (hv::JackServerRunning() && OpenJackAudio(onLoader)) {
                 driverName_ = QString::fromLatin1(name);
                 return;
             }
@@ -384,7 +400,7 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
 
 void SoundEngine::NoteOff(int channel, int note)
 {
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !IsReady())
         return;
     fluid_synth_noteoff(synth_.get(), channel, note);
 }
@@ -425,6 +441,8 @@ int SoundEngine::InstrumentOn(int channel) const
 
 std::vector<SoundEngine::Voice> SoundEngine::HeldVoices() const
 {
+    if (!IsReady())
+        return {};
     constexpr int kMaxVoices = 256;
     fluid_voice_t* voices[kMaxVoices] = {};
     fluid_synth_get_voicelist(synth_.get(), voices, kMaxVoices, -1);
