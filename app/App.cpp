@@ -10,6 +10,7 @@
 #include "platform/Strings.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
+#include "settings/SettingsKey.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
 #include "widgets/WoodLoader.h"
@@ -69,6 +70,11 @@ QString App::VersionText(int major, int minor, int fix)
 QString App::GetAppVersion()
 {
     return VersionText(HV_VERSION_MAJOR, HV_VERSION_MINOR, HV_VERSION_PATCH);
+}
+
+void App::PrepareSettingsKey()
+{
+    hv::PrepareKeyInBackground(DB_HV::DBPath(), DB::GetBDDOpen());
 }
 
 void App::SetMainWindowFactory(MainWindowFactory factory)
