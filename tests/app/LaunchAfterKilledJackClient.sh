@@ -1,0 +1,86 @@
+#!/bin/bash
+# A JACK server in synchronous mode waits on a client that died (SIGKILL) until its time-out,
+# about ten seconds, and every new client's open waits with it. The launch after a killed
+# instance must map its main window without waiting on the server, then sound once the server
+# has let the dead client go. Own X display, own JACK server, own home; all stopped by PID.
+# Usage: LaunchAfterKilledJackClient.sh <harmovia> [max_map_ms=3000] (the sanitizer build may
+# need more)
+set -u
+exe=$1
+max_ms=${2:-3000}
+work=$(mktemp -d)
+xvfb= jackd_pid= pid=
+cleanup() {
+  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
+  [ -z "$jackd_pid" ] || kill "$jackd_pid" 2>/dev/null
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  tail -n 20 "$work/jackd.log"
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "no virtual X server"
+export DISPLAY=":$(head -n 1 "$work/display")"
+unset XAUTHORITY
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER="hvkilled_$$"
+
+jackd -n "$JACK_DEFAULT_SERVER" -r -S -d dummy -r 48000 -p 128 </dev/null >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || fail "the JACK server did not start"
+
+has_ports() { jack_lsp -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -q '^Harmovia.*:left$'; }
+
+# An instance that plays, then dies without closing its client.
+"$exe" 2>"$work/first.log" &
+pid=$!
+deadline=$(($(now_ms) + 30000))
+until has_ports; do
+  [ "$(now_ms)" -lt "$deadline" ] || fail "the first instance never opened its JACK ports"
+  kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
+  sleep 0.05
+done
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+pid=
+
+# The next launch: its main window (a notice box of the same title is narrower) maps at once,
+# whatever the server is waiting for.
+main_window() {
+  local id w
+  for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
+    w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    [ -n "$w" ] && [ "$w" -ge 850 ] && return 0
+  done
+  return 1
+}
+t0=$(now_ms)
+"$exe" 2>"$work/second.log" &
+pid=$!
+until main_window; do
+  [ $(($(now_ms) - t0)) -lt 30000 ] || fail "no main window within 30 s"
+  kill -0 "$pid" 2>/dev/null || fail "the second launch ended"
+  sleep 0.02
+done
+map=$(($(now_ms) - t0))
+echo "launch after a killed instance: main window shown in $map ms (at most $max_ms)"
+[ "$map" -le "$max_ms" ] || fail "the main window waited on the JACK server ($map ms)"
+
+# Once the server has let the dead client go, the new instance's outputs are there.
+until has_ports; do
+  [ $(($(now_ms) - t0)) -lt 40000 ] || fail "the new instance never opened its JACK ports"
+  sleep 0.1
+done
+echo "its JACK outputs after $(($(now_ms) - t0)) ms"
+echo "ok"
