@@ -67,6 +67,9 @@ void MidiFilePlayer::Play()
     if (playing_ || data_.isEmpty())
         return;
     fluid_synth_t* synth = engine_.Synth();
+    // Under JACK the synthesiser is made once the server has answered: nothing to play on yet.
+    if (!synth)
+        return;
     if (ended_) {
         // Paused just as it ended: it starts again from the beginning, like a finished file.
         audioSidePlayer_ = nullptr;

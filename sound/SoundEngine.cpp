@@ -123,14 +123,20 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     if (loading == Loading::InBackground) {
         // The JACK client, the synthesiser, the soundfont and the output all open off the
         // caller's thread: a sound server slow to answer never holds the window.
+        // Without JACK the synthesiser is made at once (no server involved), so that a player
+        // has it from the start; under JACK it waits for the server's rate.
         if (underJack)
             Jack().OpenInBackground();
+        else
+            CreateSynth();
+        synthMadeFirst_ = synth_ != nullptr;
         loader_ = std::thread([this, underJack] {
             int id = -1;
             try {
                 if (underJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
                     fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack_->SampleRate());
-                CreateSynth();
+                if (!synth_)
+                    CreateSynth();
                 LoadSoundFont();
                 id = soundFontId_;
                 // Played as soon as it is loaded, whatever the caller's thread is doing.
@@ -140,7 +146,13 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
                 loadFailure_ = std::current_exception();
             }
             // Dropped with the engine when it goes first: the destructor waits for this thread.
-            QMetaObject::invokeMethod(this, [this, id] { FinishLoading(id); }, Qt::QueuedConnection);
+            loaded_.store(true, std::memory_order_release);
+            QMetaObject::invokeMethod(
+                this, [this, id] {
+                    if (loader_.joinable())
+                        FinishLoading(id);
+                },
+                Qt::QueuedConnection);
         });
         return;
     }
@@ -361,11 +373,20 @@ void SoundEngine::ReleaseChannel(int channel)
     --leases_[channel];
 }
 
+bool SoundEngine::Ready()
+{
+    // A note asked for once the loader is done is heard, even before its queued end of loading
+    // has reached the event loop.
+    if (loader_.joinable() && loaded_.load(std::memory_order_acquire))
+        FinishLoading(soundFontId_);
+    return IsReady();
+}
+
 void SoundEngine::SetInstrument(int channel, int instrument)
 {
     if (channel < 0 || channel >= kChannelCount)
         return;
-    if (!IsReady()) {
+    if (!Ready()) {
         // Selected once the soundfont is there.
         if (instrument == kDrumKit || IsMelodic(instrument))
             programs_[channel] = instrument;
@@ -389,7 +410,7 @@ void SoundEngine::SetInstrument(int channel, int instrument)
 void SoundEngine::NoteOn(int channel, int note, int velocity)
 {
     // While the soundfont loads the synthesiser measures its level: a note would be measured too.
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !IsReady())
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !Ready())
         return;
     velocity = std::clamp(velocity, 0, 127);
     if (velocity == 0)
@@ -400,14 +421,14 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
 
 void SoundEngine::NoteOff(int channel, int note)
 {
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !IsReady())
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !Ready())
         return;
     fluid_synth_noteoff(synth_.get(), channel, note);
 }
 
 _fluid_sequencer_t* SoundEngine::Sequencer()
 {
-    if (sequencer_ || !synth_ || !IsReady())
+    if (sequencer_ || !Ready() || !synth_)
         return sequencer_.get();
     // No system timer: the sequencer's clock advances with the samples the synth renders, in
     // the audio callback and in Render alike.
@@ -425,7 +446,7 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
     if (frames <= 0)
         return;
     // The loading thread renders the level measurement on the synthesiser meanwhile.
-    if (!IsReady()) {
+    if (!Ready()) {
         std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);
         return;
     }

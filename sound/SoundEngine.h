@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -92,7 +93,8 @@ public:
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
     // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
-    _fluid_synth_t* Synth() const { return IsReady() ? synth_.get() : nullptr; }
+    // Under JACK it is null until the load has ended (it is made at the server's rate).
+    _fluid_synth_t* Synth() const { return IsReady() || synthMadeFirst_ ? synth_.get() : nullptr; }
     // The process's one JACK client "Harmovia" (made on first use, opened when a server
     // runs): the synthesiser's outputs under JACK and JACK MIDI input share it.
     JackClient& Jack();
@@ -120,6 +122,8 @@ private:
     void LoadSoundFont();
     void FinishLoading(int soundFontId);
     void MatchLevel(int soundFontId);
+    // IsReady(), after ending a load that is done but whose end has not been handled yet.
+    bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
 
@@ -139,6 +143,9 @@ private:
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     std::exception_ptr loadFailure_;
+    std::atomic<bool> loaded_{false};
+    // Made by the constructor, before the background load began.
+    bool synthMadeFirst_ = false;
     int soundFontId_ = -1;
     QString soundFontPath_;
     QString driverName_;
