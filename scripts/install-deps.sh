@@ -13,7 +13,7 @@ packages=(
   libfluidsynth-dev timgm6mb-soundfont
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool libx11-dev
+  xvfb xauth xdotool libx11-dev libxtst-dev
 )
 
 missing=()
