@@ -4,10 +4,12 @@
 // screen does not count), then with --sound the time until it is able to sound (its JACK audio
 // outputs exist and a mouse press at X,Y in that window, negative values counting from its
 // right and bottom edges, is heard in them), then, after it has settled, the CPU it takes while
-// idle and its own heap.
+// idle and its own heap, and the time its quit takes (the window's close request to the process
+// gone).
 // Usage: startup_probe [--settle S] [--idle S] [--title T] [--sound X,Y] PROGRAM [ARGS...]
-// Prints one line: map_ms=... [ports_ms=... sound_ms=...] [idle_cpu_ms=... rss_anon_kb=...].
+// Prints one line: map_ms=... [ports_ms=... sound_ms=...] [idle_cpu_ms=... rss_anon_kb=... quit_ms=...].
 #include "JackListener.h"
+#include "ProbeWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -26,26 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long WindowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-        && data && items == 1 && format == 32)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
 
 // utime + stime of a process in milliseconds.
 double CpuMs(pid_t pid)
@@ -78,17 +60,6 @@ long RssAnonKb(pid_t pid)
         if (line.rfind("RssAnon:", 0) == 0)
             return std::atol(line.c_str() + 8);
     return -1;
-}
-
-std::string WindowTitle(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name)
-        title = name;
-    if (name)
-        XFree(name);
-    return title;
 }
 
 // Milliseconds from launched until the program's outputs carry the sound of a press at the
@@ -162,38 +133,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startup_probe: no X display\n");
         return 2;
     }
-    // Top-level windows are children of the root: their mapping is reported to the root.
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-
-    const Clock::time_point launched = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(argv[first], argv + first);
-        _exit(127);
-    }
-    double mapMs = -1;
-    Window mapped = None;
-    const int fd = ConnectionNumber(display);
-    while (mapMs < 0 && Clock::now() - launched < std::chrono::seconds(30)) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && WindowPid(display, event.xmap.window) == child
-                && (title.empty() || WindowTitle(display, event.xmap.window) == title)) {
-                mapped = event.xmap.window;
-                mapMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
-                break;
-            }
-        }
-        if (mapMs >= 0 || waitpid(child, nullptr, WNOHANG) == child)
-            break;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        timeval wait{0, 20000};
-        select(fd + 1, &readable, nullptr, nullptr, &wait);
-    }
+    const LaunchedWindow launch = LaunchAndWaitForWindow(display, argv + first, title);
+    const pid_t child = launch.child;
+    const Clock::time_point launched = launch.launched;
+    const double mapMs = launch.mapMs;
+    const Window mapped = launch.window;
     std::printf("map_ms=%.1f", mapMs);
     if (mapMs >= 0 && sound) {
         double portsMs = -1;
@@ -206,15 +150,24 @@ int main(int argc, char** argv)
         std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
         std::printf(" idle_cpu_ms=%.0f rss_anon_kb=%ld", CpuMs(child) - before, RssAnonKb(child));
     }
+    // The quit: from the window's close request (as a window manager sends it) to the process gone.
+    const Clock::time_point quitAsked = Clock::now();
+    if (mapped != None)
+        RequestClose(display, mapped);
+    else
+        kill(child, SIGTERM);
+    bool ended = false;
+    while (!ended && Clock::now() - quitAsked < std::chrono::seconds(5)) {
+        ended = waitpid(child, nullptr, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (ended && mapMs >= 0 && idleS > 0)
+        std::printf(" quit_ms=%.1f", std::chrono::duration<double, std::milli>(Clock::now() - quitAsked).count());
     std::printf("\n");
     std::fflush(stdout);
-    kill(child, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(child, nullptr, WNOHANG) != child; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(child, nullptr, WNOHANG) == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
+    if (!ended)
+        EndProcess(child);
     XCloseDisplay(display);
     return mapMs >= 0 ? 0 : 1;
 }
