@@ -154,6 +154,9 @@ bool App::Open()
 
 void App::AppInit()
 {
+    // Decoded beside the settings file's opening and the window's build; the keyboard's first
+    // paint takes them.
+    WoodLoader::InitInBackground();
     setQuitOnLastWindowClosed(true);
     OverRidePref();
 
@@ -178,7 +181,6 @@ void App::AppInit()
 
 void App::AppInit2()
 {
-    WoodLoader::Init();
     CheckDb(GuitarModule::Pref_BDToApp(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
     if (launchFailed_)
         return;
