@@ -25,6 +25,8 @@
 #include <QStringList>
 
 #include <cxxabi.h>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #ifndef HV_VERSION_MAJOR
@@ -140,7 +142,14 @@ int App::Run()
         return exitStatus_;
     const int status = exec();
     Close();
-    return exitStatus_ != 0 ? exitStatus_ : status;
+    const int code = exitStatus_ != 0 ? exitStatus_ : status;
+    if (d_->sound && d_->sound->Engine().WaitsOnServer()) {
+        // Everything is saved and closed; a sound server that has not answered the launch yet
+        // (a JACK server waiting out a dead client's time-out) is not waited for.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 bool App::Open()

@@ -123,6 +123,12 @@ void JackClient::OpenInBackground()
     });
 }
 
+bool JackClient::IsWaitingOnServer()
+{
+    const std::lock_guard lock(openerMutex_);
+    return openerRunning_;
+}
+
 bool JackClient::WaitUntilOpened()
 {
     std::unique_lock lock(openerMutex_);

@@ -45,6 +45,8 @@ public:
     // opening; opened() follows on the owner's thread, with the ports asked for meanwhile.
     void OpenInBackground();
     bool IsOpening() const { return opener_.joinable(); }
+    // True while the background open waits for the server's answer.
+    bool IsWaitingOnServer();
     // For another thread than the owner's (the synthesiser's loader): waits until a background
     // open has ended; true when the client is open.
     bool WaitUntilOpened();

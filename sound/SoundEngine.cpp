@@ -324,6 +324,11 @@ void SoundEngine::OpenAudio(bool onLoader)
     silentReason_ = SoundStrings::kNoAudioDevice();
 }
 
+bool SoundEngine::WaitsOnServer() const
+{
+    return loader_.joinable() && jack_ && jack_->IsWaitingOnServer();
+}
+
 bool SoundEngine::IsAudible() const
 {
     return silentReason_.isEmpty();

@@ -56,6 +56,8 @@ public:
     bool IsAudible() const;
     // False while the soundfont is still loading in the background.
     bool IsReady() const { return !loader_.joinable(); }
+    // True while the background load still waits for the JACK server to answer its client.
+    bool WaitsOnServer() const;
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;
     // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.

@@ -2,12 +2,14 @@
 # A JACK server in synchronous mode waits on a client that died (SIGKILL) until its time-out,
 # about ten seconds, and every new client's open waits with it. The launch after a killed
 # instance must map its main window without waiting on the server, then sound once the server
-# has let the dead client go. Own X display, own JACK server, own home; all stopped by PID.
-# Usage: LaunchAfterKilledJackClient.sh <harmovia> [max_map_ms=3000] (the sanitizer build may
-# need more)
+# has let the dead client go; and a quit asked for while the server still waits must not wait
+# for it either. Own X display, own JACK server, own home; all stopped by PID.
+# Usage: LaunchAfterKilledJackClient.sh <harmovia> <hv_close_window> [max_ms=3000] (the
+# sanitizer build may need more)
 set -u
 exe=$1
-max_ms=${2:-3000}
+close_window=$2
+max_ms=${3:-3000}
 work=$(mktemp -d)
 xvfb= jackd_pid= pid=
 cleanup() {
@@ -43,39 +45,46 @@ jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || fail "the JACK s
 has_ports() { jack_lsp -s "$JACK_DEFAULT_SERVER" 2>/dev/null | grep -q '^Harmovia.*:left$'; }
 
 # An instance that plays, then dies without closing its client.
+kill_once_playing() {
+  local deadline=$(($(now_ms) + 30000))
+  until has_ports; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$1 never opened its JACK ports"
+    kill -0 "$pid" 2>/dev/null || fail "$1 ended"
+    sleep 0.05
+  done
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  pid=
+}
 "$exe" 2>"$work/first.log" &
 pid=$!
-deadline=$(($(now_ms) + 30000))
-until has_ports; do
-  [ "$(now_ms)" -lt "$deadline" ] || fail "the first instance never opened its JACK ports"
-  kill -0 "$pid" 2>/dev/null || fail "the first instance ended"
-  sleep 0.05
-done
-kill -9 "$pid"
-wait "$pid" 2>/dev/null
-pid=
+kill_once_playing "the first instance"
 
 # The next launch: its main window (a notice box of the same title is narrower) maps at once,
 # whatever the server is waiting for.
 main_window() {
   local id w
+  main=
   for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
     w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
-    [ -n "$w" ] && [ "$w" -ge 850 ] && return 0
+    [ -n "$w" ] && [ "$w" -ge 850 ] && main=$id && return 0
   done
   return 1
 }
-t0=$(now_ms)
-"$exe" 2>"$work/second.log" &
-pid=$!
-until main_window; do
-  [ $(($(now_ms) - t0)) -lt 30000 ] || fail "no main window within 30 s"
-  kill -0 "$pid" 2>/dev/null || fail "the second launch ended"
-  sleep 0.02
-done
-map=$(($(now_ms) - t0))
-echo "launch after a killed instance: main window shown in $map ms (at most $max_ms)"
-[ "$map" -le "$max_ms" ] || fail "the main window waited on the JACK server ($map ms)"
+launch_shows_window_at_once() {
+  t0=$(now_ms)
+  "$exe" 2>"$work/launch.log" &
+  pid=$!
+  until main_window; do
+    [ $(($(now_ms) - t0)) -lt 30000 ] || fail "no main window within 30 s"
+    kill -0 "$pid" 2>/dev/null || fail "the launch ended"
+    sleep 0.02
+  done
+  map=$(($(now_ms) - t0))
+  echo "launch after a killed instance: main window shown in $map ms (at most $max_ms)"
+  [ "$map" -le "$max_ms" ] || fail "the main window waited on the JACK server ($map ms)"
+}
+launch_shows_window_at_once
 
 # Once the server has let the dead client go, the new instance's outputs are there.
 until has_ports; do
@@ -83,4 +92,21 @@ until has_ports; do
   sleep 0.1
 done
 echo "its JACK outputs after $(($(now_ms) - t0)) ms"
+
+# Killed in its turn; the next launch is closed at once, while the server still waits.
+kill_once_playing "the second instance"
+launch_shows_window_at_once
+t0=$(now_ms)
+"$close_window" "$main" >/dev/null 2>&1
+while kill -0 "$pid" 2>/dev/null; do
+  [ $(($(now_ms) - t0)) -lt 30000 ] || fail "the process did not end after its window was closed"
+  sleep 0.02
+done
+wait "$pid"
+status=$?
+pid=
+quit=$(($(now_ms) - t0))
+echo "closed while the server waits: the process ended in $quit ms with status $status (at most $max_ms)"
+[ "$status" -eq 0 ] || fail "the quit ended with status $status"
+[ "$quit" -le "$max_ms" ] || fail "the quit waited on the JACK server ($quit ms)"
 echo "ok"
