@@ -96,10 +96,16 @@ echo "its JACK outputs after $(($(now_ms) - t0)) ms"
 # Killed in its turn; the next launch is closed at once, while the server still waits.
 kill_once_playing "the second instance"
 launch_shows_window_at_once
+# (A close request that reaches a window still settling can be lost: it is asked again every
+# half second; the bound stays far below the server's time-out.)
 t0=$(now_ms)
-"$close_window" "$main" >/dev/null 2>&1
+asked=0
 while kill -0 "$pid" 2>/dev/null; do
   [ $(($(now_ms) - t0)) -lt 30000 ] || fail "the process did not end after its window was closed"
+  if [ $(($(now_ms) - asked)) -ge 500 ]; then
+    "$close_window" "$main" >/dev/null 2>&1
+    asked=$(now_ms)
+  fi
   sleep 0.02
 done
 wait "$pid"
