@@ -75,11 +75,15 @@ std::optional<Prepared> TakePrepared()
 
 QByteArray FileSalt(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // No QFile: this runs on a thread before the application object exists, and the first
+    // thread that makes a QObject becomes Qt's main thread.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return {};
-    const QByteArray salt = file.read(kSaltBytes);
-    return salt.size() == kSaltBytes ? salt : QByteArray();
+    QByteArray salt(kSaltBytes, '\0');
+    const bool read = ::read(fd, salt.data(), size_t(kSaltBytes)) == kSaltBytes;
+    ::close(fd);
+    return read ? salt : QByteArray();
 }
 
 QByteArray DeriveFileKey(const QByteArray& passphrase, const QByteArray& salt)

@@ -39,7 +39,8 @@ struct FileKey {
 FileKey KeyForFile(const QString& path, const QByteArray& passphrase);
 
 // Starts preparing the key of the file at path on a thread of its own; KeyForFile takes its
-// result when the file's salt is still the one read.
+// result when the file's salt is still the one read. Callable before the application object
+// exists: the thread makes no QObject (the first thread that does becomes Qt's main thread).
 void PrepareKeyInBackground(const QString& path, const QByteArray& passphrase);
 
 } // namespace hv
