@@ -22,6 +22,9 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*"
+  echo "--- the launch's error output:"
+  grep -v "^Cannot\|^CheckRes\|^Could not\|ClientNotify" "$work/launch.log" 2>/dev/null | tail -n 20
+  echo "--- the JACK server:"
   tail -n 20 "$work/jackd.log"
   exit 1
 }
@@ -56,10 +59,6 @@ kill_once_playing() {
   wait "$pid" 2>/dev/null
   pid=
 }
-"$exe" 2>"$work/first.log" &
-pid=$!
-kill_once_playing "the first instance"
-
 # The next launch: its main window (a notice box of the same title is narrower) maps at once,
 # whatever the server is waiting for.
 main_window() {
@@ -71,20 +70,32 @@ main_window() {
   done
   return 1
 }
-launch_shows_window_at_once() {
+# A busy virtual X server now and then refuses a connection; the process then ends before any
+# of its own code ran, and starts again.
+launch_window() { # what, bound in ms
+  local retries=0
   t0=$(now_ms)
   "$exe" 2>"$work/launch.log" &
   pid=$!
   until main_window; do
-    [ $(($(now_ms) - t0)) -lt 30000 ] || fail "no main window within 30 s"
-    kill -0 "$pid" 2>/dev/null || fail "the launch ended"
+    [ $(($(now_ms) - t0)) -lt 30000 ] || fail "$1: no main window within 30 s"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      grep -q "could not connect to display" "$work/launch.log" && [ "$retries" -lt 5 ] || fail "$1 ended"
+      retries=$((retries + 1))
+      wait "$pid" 2>/dev/null
+      t0=$(now_ms)
+      "$exe" 2>"$work/launch.log" &
+      pid=$!
+    fi
     sleep 0.02
   done
   map=$(($(now_ms) - t0))
-  echo "launch after a killed instance: main window shown in $map ms (at most $max_ms)"
-  [ "$map" -le "$max_ms" ] || fail "the main window waited on the JACK server ($map ms)"
+  echo "$1: main window shown in $map ms (at most $2)"
+  [ "$map" -le "$2" ] || fail "$1: the main window waited on the JACK server ($map ms)"
 }
-launch_shows_window_at_once
+launch_window "the first launch" 30000
+kill_once_playing "the first instance"
+launch_window "the launch after a killed instance" "$max_ms"
 
 # Once the server has let the dead client go, the new instance's outputs are there.
 until has_ports; do
@@ -95,7 +106,7 @@ echo "its JACK outputs after $(($(now_ms) - t0)) ms"
 
 # Killed in its turn; the next launch is closed at once, while the server still waits.
 kill_once_playing "the second instance"
-launch_shows_window_at_once
+launch_window "the launch after another killed instance" "$max_ms"
 # (A close request that reaches a window still settling can be lost: it is asked again every
 # half second; the bound stays far below the server's time-out.)
 t0=$(now_ms)
