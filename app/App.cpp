@@ -13,6 +13,7 @@
 #include "platform/Strings.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
+#include "settings/SettingsKey.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
 #include "widgets/ProjectPictures.h"
@@ -28,6 +29,8 @@
 #include <QStringList>
 
 #include <cxxabi.h>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #ifndef HV_VERSION_MAJOR
@@ -76,6 +79,11 @@ QString App::VersionText(int major, int minor, int fix)
 QString App::GetAppVersion()
 {
     return VersionText(HV_VERSION_MAJOR, HV_VERSION_MINOR, HV_VERSION_PATCH);
+}
+
+void App::PrepareSettingsKey()
+{
+    hv::PrepareKeyInBackground(DB_HV::DBPath(), DB::GetBDDOpen());
 }
 
 void App::SetMainWindowFactory(MainWindowFactory factory)
@@ -146,7 +154,14 @@ int App::Run()
         return exitStatus_;
     const int status = exec();
     Close();
-    return exitStatus_ != 0 ? exitStatus_ : status;
+    const int code = exitStatus_ != 0 ? exitStatus_ : status;
+    if (d_->sound && d_->sound->Engine().WaitsOnServer()) {
+        // Everything is saved and closed; a sound server that has not answered the launch yet
+        // (a JACK server waiting out a dead client's time-out) is not waited for.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
 
 bool App::Open()
@@ -160,6 +175,9 @@ bool App::Open()
 
 void App::AppInit()
 {
+    // Decoded beside the settings file's opening and the window's build; the keyboard's first
+    // paint takes them.
+    WoodLoader::InitInBackground();
     setQuitOnLastWindowClosed(true);
     OverRidePref();
 
@@ -184,7 +202,6 @@ void App::AppInit()
 
 void App::AppInit2()
 {
-    WoodLoader::Init();
     CheckDb(GuitarModule::Pref_BDToApp(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
     if (launchFailed_)
         return;

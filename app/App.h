@@ -46,6 +46,10 @@ public:
     static QString GetAppVersion();
     static QString VersionText(int major, int minor, int fix);
 
+    // Before the application object exists: begins preparing the settings file's key on a
+    // thread of its own, which the launch's opening of the file then takes.
+    static void PrepareSettingsKey();
+
     void SetMainWindowFactory(MainWindowFactory factory);
     // Runs at the end of a launch that opened the first main window (the automatic update
     // check starts there).

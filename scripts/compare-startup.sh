@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Start-up and idle CPU of the real executable side by side with VMPK playing through its
-# FluidSynth output (the nearest peer), in one run: a virtual X server and a JACK dummy server
+# Start-up, idle CPU, heap and quit of the real executable side by side with VMPK playing through
+# its FluidSynth output (the nearest peer), in one run: a virtual X server and a JACK dummy server
 # (128 frames, 48 kHz) of the script's own, rounds interleaved, medians reported. Each launch is
-# timed to its first window being mapped (MapNotify, by startup_probe), then the program is
-# left to settle and its CPU over an idle stretch and its own heap are read from /proc.
+# timed to its main window being mapped (MapNotify of the window of that title, by
+# startup_probe: VMPK's splash screen does not count) and to being able to sound (its JACK
+# outputs exist and a press on its keyboard is heard in them); then the program is left to
+# settle, its CPU over an idle stretch and its own heap are read from /proc, and its window is
+# asked to close (the quit, to the process gone). A second pass without any sound server times
+# the main window alone.
 # Installs what it needs itself (vmpk, fluidsynth, Xvfb, JACK; builds the Release executable);
 # not part of CI. Usage: scripts/compare-startup.sh [ROUNDS=7] [IDLE_SECONDS=10]
 set -euo pipefail
@@ -43,7 +47,7 @@ export JACK_DEFAULT_SERVER="hvcompare_$$"
 export JACK_NO_START_SERVER=1
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 128 >/dev/null 2>&1 &
 jack_pid=$!
-sleep 1
+jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || { echo "compare-startup: the JACK server did not start" >&2; exit 1; }
 
 # Each program in a home of its own; both homes already hold their settings from a first launch.
 export XDG_RUNTIME_DIR="$work/run"; mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
@@ -66,25 +70,44 @@ CONF
 HOME="$hv_home" "$probe" "$app" >/dev/null || true
 HOME="$vmpk_home" "$probe" vmpk >/dev/null || true
 
-run() { # name home command...
-  local name=$1 home=$2; shift 2
+hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
+# Where a press lands on a white key of each program's keyboard (from the window's left, and
+# negative: from its bottom).
+hv_key=300,-60; vmpk_key=300,-30
+run() { # results name home title probe-options... -- command...
+  local results=$1 name=$2 home=$3 title=$4; shift 4
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    "$probe" --settle 2 --idle "$idle" "$@" 2>/dev/null | sed "s/^/$name /" >> "$work/results" \
+    "$probe" --title "$title" "$@" 2>/dev/null | sed "s/^/$name /" >> "$results" \
     || echo "compare-startup: $name showed no window in round $r" >&2
 }
 for r in $(seq "$rounds"); do
-  echo "round $r of $rounds" >&2
-  run harmovia "$hv_home" "$app"
-  run vmpk "$vmpk_home" vmpk
+  echo "round $r of $rounds under JACK" >&2
+  run "$work/results" harmovia "$hv_home" "$hv_title" --settle 2 --idle "$idle" --sound "$hv_key" "$app"
+  run "$work/results" vmpk "$vmpk_home" "$vmpk_title" --settle 2 --idle "$idle" --sound "$vmpk_key" vmpk
+done
+
+# No sound server at all: the main window alone.
+kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true; jack_pid=""
+for r in $(seq "$rounds"); do
+  echo "round $r of $rounds without a sound server" >&2
+  run "$work/silent" harmovia "$hv_home" "$hv_title" "$app"
+  run "$work/silent" vmpk "$vmpk_home" "$vmpk_title" vmpk
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "-"}'; }
-field() { { grep "^$1 " "$work/results" || true; } | tr ' ' '\n' | sed -n "s/^$2=//p" | { grep -v '^-' || true; } | median; }
-printf '%-34s %12s %12s\n' "median of $rounds interleaved rounds" harmovia "vmpk+fluidsynth"
-for f in map_ms idle_cpu_ms rss_anon_kb; do
-  printf '%-34s %12s %12s\n' "$f" "$(field harmovia $f)" "$(field vmpk $f)"
-done
-hv=$(field harmovia map_ms); vm=$(field vmpk map_ms)
-awk -v h="$hv" -v v="$vm" 'BEGIN { if (v > 0) printf "start ratio harmovia / vmpk = %.2f (goal <= 0.50)\n", h / v }'
-awk -v h="$(field harmovia idle_cpu_ms)" -v v="$(field vmpk idle_cpu_ms)" \
-  'BEGIN { printf "idle CPU over %s s: harmovia %s ms, vmpk+fluidsynth %s ms (goal: at most vmpk)\n", '"$idle"', h, v }'
+field() { { grep "^$2 " "$1" || true; } | tr ' ' '\n' | sed -n "s/^$3=//p" | { grep -v '^-' || true; } | median; }
+ratio() { awk -v h="$1" -v v="$2" 'BEGIN { if (v > 0) printf "%.2f", h / v; else printf "-" }'; }
+printf '%-40s %12s %16s %8s\n' "median of $rounds interleaved rounds" harmovia "vmpk+fluidsynth" ratio
+report() { # label results field
+  local h v; h=$(field "$2" harmovia "$3"); v=$(field "$2" vmpk "$3")
+  printf '%-40s %12s %16s %8s\n' "$1" "$h" "$v" "$(ratio "$h" "$v")"
+}
+report "main window mapped, JACK (ms)" "$work/results" map_ms
+report "JACK outputs there (ms)" "$work/results" ports_ms
+report "able to sound, JACK (ms)" "$work/results" sound_ms
+report "main window mapped, no sound server (ms)" "$work/silent" map_ms
+report "CPU over $idle s idle (ms)" "$work/results" idle_cpu_ms
+report "own heap, RssAnon (kB)" "$work/results" rss_anon_kb
+report "quit, close request to exit (ms)" "$work/results" quit_ms
+echo "goals: main window <= 0.50 under JACK and <= 0.60 without a server; able to sound <= 0.60;"
+echo "       idle CPU, heap and quit below VMPK's"

@@ -9,10 +9,11 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils
   libsqlcipher-dev
+  libssl-dev
   libfluidsynth-dev timgm6mb-soundfont
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool libx11-dev openbox x11-utils
+  xvfb xauth xdotool libx11-dev libxtst-dev openbox x11-utils
   desktop-file-utils appstream dpkg-dev file man-db
 )
 

@@ -2,6 +2,7 @@
 
 #include "settings/CellValues.h"
 #include "settings/DatabaseTexts.h"
+#include "settings/SettingsKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +100,23 @@ OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path)
     db.close();
     if (!QFileInfo::exists(path) || IsEmptyFile(path))
         return {OpenState::NoFile, DbResult::Ok()};
-    if (!db.open(path, GetBDDOpen()))
+    const QByteArray passphrase = GetBDDOpen();
+    const hv::FileKey key = hv::KeyForFile(path, passphrase);
+    if (!db.open(path, key.text))
         return OpenFailed(db, db.errorCode(), db.errorMessage());
-    if (const auto damage = CheckPages(db))
+    auto damage = CheckPages(db);
+    if (damage && key.text != passphrase) {
+        // A kept key that does not open the file, or a damaged file: the passphrase decides,
+        // and a damaged file is reported as the passphrase finds it.
+        if (!db.open(path, passphrase))
+            return OpenFailed(db, db.errorCode(), db.errorMessage());
+        damage = CheckPages(db);
+        if (!damage)
+            hv::StoreFileKey(key.salt, hv::DeriveFileKey(passphrase, key.salt));
+    } else if (!damage && key.derivedNow) {
+        hv::StoreFileKey(key.salt, key.derived);
+    }
+    if (damage)
         return OpenFailed(db, damage->first, damage->second);
     if (TableCount(db) == 0) {
         db.close();

@@ -83,16 +83,85 @@ void JackClient::Close()
     closed_ = true;
     retry_->stop();
     serverWatch_.reset();
+    // A background open still waiting on the server is let finish: its client is closed here.
+    if (opener_.joinable())
+        opener_.join();
     CloseClient();
+}
+
+bool JackClient::Open()
+{
+    FinishBackgroundOpen();
+    return IsOpen() || OpenClient();
+}
+
+void JackClient::OpenInBackground()
+{
+    if (closed_ || IsOpen() || opener_.joinable() || !hv::JackServerRunning())
+        return;
+    {
+        const std::lock_guard lock(openerMutex_);
+        openerRunning_ = true;
+    }
+    opener_ = std::thread([this] {
+        jack_client_t* client = ConnectToServer();
+        if (client && jack_activate(client) != 0) {
+            jack_client_close(client);
+            client = nullptr;
+        }
+        if (client) {
+            sampleRate_.store(jack_get_sample_rate(client));
+            client_.store(client);
+        }
+        {
+            const std::lock_guard lock(openerMutex_);
+            openerRunning_ = false;
+        }
+        openerDone_.notify_all();
+        // Dropped when the client goes first: Close() waits for this thread.
+        QMetaObject::invokeMethod(this, [this] { FinishBackgroundOpen(); }, Qt::QueuedConnection);
+    });
+}
+
+bool JackClient::IsWaitingOnServer()
+{
+    const std::lock_guard lock(openerMutex_);
+    return openerRunning_;
+}
+
+bool JackClient::WaitUntilOpened()
+{
+    std::unique_lock lock(openerMutex_);
+    openerDone_.wait(lock, [this] { return !openerRunning_; });
+    return IsOpen();
+}
+
+// On the owner's thread once the background open has ended: the ports asked for meanwhile.
+void JackClient::FinishBackgroundOpen()
+{
+    if (!opener_.joinable())
+        return;
+    opener_.join();
+    if (!IsOpen())
+        return;
+    {
+        const std::lock_guard lock(portsMutex_);
+        if (!midiPortName_.isEmpty())
+            RegisterMidi();
+        if (audioWanted_.load() && !left_.load() && RegisterAudio())
+            ConnectPlayback();
+    }
+    emit opened();
 }
 
 bool JackClient::StartAudio(RenderFunction render, void* user)
 {
     render_ = render;
     renderUser_ = user;
-    audioWanted_ = true;
-    if (!Open())
+    audioWanted_.store(true);
+    if (!IsOpen() && !Open())
         return false;
+    const std::lock_guard lock(portsMutex_);
     if (!RegisterAudio())
         return false;
     ConnectPlayback();
@@ -103,8 +172,11 @@ bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)
 {
     midiPortName_ = portName;
     midiHandler_ = std::move(handler);
+    if (IsOpening())
+        return true;
     if (!Open())
         return false;
+    const std::lock_guard lock(portsMutex_);
     return RegisterMidi();
 }
 
@@ -112,44 +184,54 @@ void JackClient::CloseMidiInput()
 {
     midiHandler_ = nullptr;
     midiPortName_.clear();
+    const std::lock_guard lock(portsMutex_);
     if (_jack_port* port = midiIn_.exchange(nullptr); port && client_)
         jack_port_unregister(client_, port);
+}
+
+jack_client_t* JackClient::ConnectToServer()
+{
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(clientName_.toUtf8().constData(), JackNoStartServer, &status);
+    if (!client)
+        return nullptr;
+    jack_set_process_callback(client, &JackClient::Process, this);
+    jack_on_info_shutdown(
+        client, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); }, this);
+    jack_set_port_registration_callback(client, &JackClient::PortRegistration, this);
+    return client;
 }
 
 bool JackClient::OpenClient()
 {
     if (closed_ || !hv::JackServerRunning())
         return false;
-    jack_status_t status{};
-    client_ = jack_client_open(clientName_.toUtf8().constData(), JackNoStartServer, &status);
-    if (!client_)
+    const std::lock_guard lock(portsMutex_);
+    jack_client_t* client = ConnectToServer();
+    if (!client)
         return false;
-    sampleRate_ = jack_get_sample_rate(client_);
-    jack_set_process_callback(client_, &JackClient::Process, this);
-    jack_on_info_shutdown(
-        client_, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); }, this);
-    jack_set_port_registration_callback(client_, &JackClient::PortRegistration, this);
-    if ((audioWanted_ && !RegisterAudio()) || (!midiPortName_.isEmpty() && !RegisterMidi())
-        || jack_activate(client_) != 0) {
+    sampleRate_.store(jack_get_sample_rate(client));
+    client_.store(client);
+    if ((audioWanted_.load() && !RegisterAudio()) || (!midiPortName_.isEmpty() && !RegisterMidi())
+        || jack_activate(client) != 0) {
         CloseClient();
         return false;
     }
-    if (audioWanted_)
+    if (audioWanted_.load())
         ConnectPlayback();
     return true;
 }
 
 void JackClient::CloseClient()
 {
+    const std::lock_guard lock(portsMutex_);
     // The process callback stops reading the ports before they go.
     left_.store(nullptr);
     right_.store(nullptr);
     midiIn_.store(nullptr);
-    playbackConnections_ = 0;
-    if (!client_)
-        return;
-    jack_client_close(client_);
-    client_ = nullptr;
+    playbackConnections_.store(0);
+    if (jack_client_t* client = client_.exchange(nullptr))
+        jack_client_close(client);
 }
 
 bool JackClient::RegisterAudio()
@@ -184,7 +266,7 @@ void JackClient::ConnectPlayback()
 {
     // As other JACK applications do: our outputs to the first two physical playback ports
     // (one port only: both channels to it).
-    playbackConnections_ = 0;
+    playbackConnections_.store(0);
     const QStringList playback = TakePortNames(
         jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | JackPortIsInput));
     if (playback.isEmpty())
@@ -200,7 +282,8 @@ void JackClient::ConnectPlayback()
 
 QString JackClient::PortName(const QString& shortName) const
 {
-    const QString client = client_ ? QString::fromUtf8(jack_get_client_name(client_)) : clientName_;
+    jack_client_t* open = client_.load();
+    const QString client = open ? QString::fromUtf8(jack_get_client_name(open)) : clientName_;
     return client + u':' + shortName;
 }
 

@@ -3,7 +3,8 @@
 // The process callback only renders and copies bytes into a lock-free ring buffer; the owner's
 // thread is woken through an event descriptor and reads them there. When the server goes away
 // the client says so once; when a server runs again it comes back by itself with the same
-// ports and connections.
+// ports and connections. At launch the client opens on a thread of its own (OpenInBackground):
+// a server that waits on a dead client's time-out never holds the window.
 #pragma once
 
 #include <QObject>
@@ -11,8 +12,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 class QFileSystemWatcher;
@@ -34,16 +38,28 @@ public:
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
 
-    // Opens the client with the ports asked for so far; false when no server runs.
-    bool Open() { return client_ || OpenClient(); }
+    // Opens the client with the ports asked for so far; false when no server runs. Waits for
+    // an open begun in the background.
+    bool Open();
+    // Begins opening the client on a thread of its own when a server runs and none is open or
+    // opening; opened() follows on the owner's thread, with the ports asked for meanwhile.
+    void OpenInBackground();
+    bool IsOpening() const { return opener_.joinable(); }
+    // True while the background open waits for the server's answer.
+    bool IsWaitingOnServer();
+    // For another thread than the owner's (the synthesiser's loader): waits until a background
+    // open has ended; true when the client is open.
+    bool WaitUntilOpened();
     // Audio outputs "left" and "right" playing what render gives, connected to the physical
-    // playback ports. False when no server runs or the ports cannot be made.
+    // playback ports. False when no server runs or the ports cannot be made. Callable from the
+    // loader thread once WaitUntilOpened() is true.
     bool StartAudio(RenderFunction render, void* user);
     // Number of physical playback ports our outputs are connected to now.
-    int PlaybackConnections() const { return playbackConnections_; }
-    double SampleRate() const { return sampleRate_; }
+    int PlaybackConnections() const { return playbackConnections_.load(); }
+    double SampleRate() const { return sampleRate_.load(); }
 
-    // MIDI input port: false when no server runs or the port cannot be made.
+    // MIDI input port: false when no server runs or the port cannot be made. While the client
+    // opens in the background the port is made once it is open.
     bool OpenMidiInput(const QString& portName, MidiHandler handler);
     void CloseMidiInput();
     // MIDI output ports of the graph ("client:port"), in the server's order.
@@ -52,7 +68,7 @@ public:
     bool ConnectMidiSource(const QString& source);
     void DisconnectMidiSource(const QString& source);
 
-    bool IsOpen() const { return client_ != nullptr; }
+    bool IsOpen() const { return client_.load() != nullptr; }
     // The full name of a port of ours ("Harmovia:HV In").
     QString PortName(const QString& shortName) const;
 
@@ -60,6 +76,8 @@ public:
     void Close();
 
 signals:
+    // A background open ended with the client open and the ports asked for made.
+    void opened();
     // Ports of the graph appeared or went away: MIDI sources may have changed.
     void portsChanged();
     // The server stopped: our ports are gone. Emitted once per loss.
@@ -69,6 +87,8 @@ signals:
 
 private:
     bool OpenClient();
+    _jack_client* ConnectToServer();
+    void FinishBackgroundOpen();
     void CloseClient();
     bool RegisterAudio();
     bool RegisterMidi();
@@ -84,18 +104,24 @@ private:
     void Wake();
 
     QString clientName_;
-    _jack_client* client_ = nullptr;
+    // Set by the owner's thread, or by the background open; port calls hold portsMutex_.
+    std::atomic<_jack_client*> client_{nullptr};
+    std::recursive_mutex portsMutex_;
+    std::thread opener_;
+    std::mutex openerMutex_;
+    std::condition_variable openerDone_;
+    bool openerRunning_ = false;
     std::atomic<_jack_port*> left_{nullptr};
     std::atomic<_jack_port*> right_{nullptr};
     std::atomic<_jack_port*> midiIn_{nullptr};
     RenderFunction render_ = nullptr;
     void* renderUser_ = nullptr;
-    bool audioWanted_ = false;
+    std::atomic<bool> audioWanted_{false};
     QString midiPortName_;
     MidiHandler midiHandler_;
     QString midiSource_;
-    int playbackConnections_ = 0;
-    double sampleRate_ = 0.0;
+    std::atomic<int> playbackConnections_{0};
+    std::atomic<double> sampleRate_{0.0};
     // A jack_ringbuffer_t, which libjack declares without a tag that could be named here.
     void* midiRing_ = nullptr;
     int wakeFd_ = -1;

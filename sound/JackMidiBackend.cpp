@@ -16,7 +16,9 @@ JackMidiBackend::~JackMidiBackend()
 int JackMidiBackend::Open(const QString&, const QString& portName)
 {
     Close();
-    if (!jack_.Open())
+    // A client still opening in the background makes the port once it is open (then the
+    // sources are listed afresh): the caller never waits on the server.
+    if (!jack_.IsOpening() && !jack_.Open())
         return kClientInitFailed;
     if (!jack_.OpenMidiInput(portName, [this](const std::vector<unsigned char>& bytes) { Deliver(bytes); }))
         return kPortOpenFailed;
@@ -28,6 +30,7 @@ int JackMidiBackend::Open(const QString&, const QString& portName)
         emit serviceGone();
     });
     connect(&jack_, &JackClient::serverBack, this, &MidiBackend::serviceBack);
+    connect(&jack_, &JackClient::opened, this, &MidiBackend::serviceBack);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,22 +127,46 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
     soundFontPath_ = FindSoundFont();
     // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is
     // made, so that the soundfont is loaded and its level measured once, not again at that rate.
-    if (output_ == Output::Audio && hv::JackServerRunning() && Jack().Open() && Jack().SampleRate() > 0)
-        fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
-    CreateSynth();
+    const bool underJack = output_ == Output::Audio && hv::JackServerRunning();
     if (loading == Loading::InBackground) {
-        loader_ = std::thread([this] {
-            const QByteArray path = soundFontPath_.toLocal8Bit();
-            int id = path.isEmpty() ? -1 : fluid_synth_sfload(synth_.get(), path.constData(), 1);
-            if (id == FLUID_FAILED)
-                id = -1;
-            if (id >= 0)
-                MatchLevel(id);
+        // The JACK client, the synthesiser, the soundfont and the output all open off the
+        // caller's thread: a sound server slow to answer never holds the window.
+        // Without JACK the synthesiser is made at once (no server involved), so that a player
+        // has it from the start; under JACK it waits for the server's rate.
+        if (underJack)
+            Jack().OpenInBackground();
+        else
+            CreateSynth();
+        synthMadeFirst_ = synth_ != nullptr;
+        loader_ = std::thread([this, underJack] {
+            int id = -1;
+            try {
+                if (underJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
+                    fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack_->SampleRate());
+                if (!synth_)
+                    CreateSynth();
+                LoadSoundFont();
+                id = soundFontId_;
+                // Played as soon as it is loaded, whatever the caller's thread is doing.
+                if (id >= 0 && output_ == Output::Audio)
+                    OpenAudio(true);
+            } catch (...) {
+                loadFailure_ = std::current_exception();
+            }
             // Dropped with the engine when it goes first: the destructor waits for this thread.
-            QMetaObject::invokeMethod(this, [this, id] { FinishLoading(id); }, Qt::QueuedConnection);
+            loaded_.store(true, std::memory_order_release);
+            QMetaObject::invokeMethod(
+                this, [this, id] {
+                    if (loader_.joinable())
+                        FinishLoading(id);
+                },
+                Qt::QueuedConnection);
         });
         return;
     }
+    if (underJack && Jack().Open() && Jack().SampleRate() > 0)
+        fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
+    CreateSynth();
     LoadSoundFont();
     FinishLoading(soundFontId_);
 }
@@ -183,12 +208,14 @@ void SoundEngine::FinishLoading(int soundFontId)
     const bool inBackground = loader_.joinable();
     if (inBackground)
         loader_.join();
+    if (loadFailure_)
+        std::rethrow_exception(std::exchange(loadFailure_, nullptr));
     soundFontId_ = soundFontId;
     if (soundFontId_ < 0) {
         silentReason_ = SoundStrings::kNoSoundFont();
     } else {
-        if (output_ == Output::Audio)
-            OpenAudio();
+        if (output_ == Output::Audio && !inBackground)
+            OpenAudio(false);
         // Instruments chosen while the soundfont loaded.
         for (int channel = 0; channel < kChannelCount; ++channel)
             if (programs_[channel] != 0)
@@ -245,11 +272,12 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
     fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
-bool SoundEngine::OpenJackAudio()
+bool SoundEngine::OpenJackAudio(bool onLoader)
 {
-    JackClient& jack = Jack();
-    if (!jack.Open())
+    // The loader thread uses only the client opened for it (a QObject of the caller's thread).
+    if (onLoader ? !(jack_ && jack_->IsOpen()) : !Jack().Open())
         return false;
+    JackClient& jack = *jack_;
     // The synthesiser renders at the server's rate: made anew (before it plays) when the two differ.
     if (jack.SampleRate() > 0 && jack.SampleRate() != sampleRate_) {
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack.SampleRate());
@@ -265,7 +293,7 @@ bool SoundEngine::OpenJackAudio()
     return true;
 }
 
-void SoundEngine::OpenAudio()
+void SoundEngine::OpenAudio(bool onLoader)
 {
     // FluidSynth's own default ("alsa") fails where there is no sound card: try the
     // desktop's sound servers first. JACK is only reached when a server already runs,
@@ -275,7 +303,7 @@ void SoundEngine::OpenAudio()
     static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
     for (const char* name : kDrivers) {
         if (qstrcmp(name, "jack") == 0) {
-            if (hv::JackServerRunning() && OpenJackAudio()) {
+            if (hv::JackServerRunning() && OpenJackAudio(onLoader)) {
                 driverName_ = QString::fromLatin1(name);
                 return;
             }
@@ -302,6 +330,11 @@ void SoundEngine::OpenAudio()
         }
     }
     silentReason_ = SoundStrings::kNoAudioDevice();
+}
+
+bool SoundEngine::WaitsOnServer() const
+{
+    return loader_.joinable() && jack_ && jack_->IsWaitingOnServer();
 }
 
 bool SoundEngine::IsAudible() const
@@ -353,11 +386,20 @@ void SoundEngine::ReleaseChannel(int channel)
     --leases_[channel];
 }
 
+bool SoundEngine::Ready()
+{
+    // A note asked for once the loader is done is heard, even before its queued end of loading
+    // has reached the event loop.
+    if (loader_.joinable() && loaded_.load(std::memory_order_acquire))
+        FinishLoading(soundFontId_);
+    return IsReady();
+}
+
 void SoundEngine::SetInstrument(int channel, int instrument)
 {
     if (channel < 0 || channel >= kChannelCount)
         return;
-    if (!IsReady()) {
+    if (!Ready()) {
         // Selected once the soundfont is there.
         if (instrument == kDrumKit || IsMelodic(instrument))
             programs_[channel] = instrument;
@@ -381,7 +423,7 @@ void SoundEngine::SetInstrument(int channel, int instrument)
 void SoundEngine::NoteOn(int channel, int note, int velocity)
 {
     // While the soundfont loads the synthesiser measures its level: a note would be measured too.
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !IsReady())
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !Ready())
         return;
     velocity = std::clamp(velocity, 0, 127);
     if (velocity == 0)
@@ -392,14 +434,14 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
 
 void SoundEngine::NoteOff(int channel, int note)
 {
-    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127)
+    if (channel < 0 || channel >= kChannelCount || note < 0 || note > 127 || !Ready())
         return;
     fluid_synth_noteoff(synth_.get(), channel, note);
 }
 
 _fluid_sequencer_t* SoundEngine::Sequencer()
 {
-    if (sequencer_ || !synth_ || !IsReady())
+    if (sequencer_ || !Ready() || !synth_)
         return sequencer_.get();
     // No system timer: the sequencer's clock advances with the samples the synth renders, in
     // the audio callback and in Render alike.
@@ -417,7 +459,7 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
     if (frames <= 0)
         return;
     // The loading thread renders the level measurement on the synthesiser meanwhile.
-    if (!IsReady()) {
+    if (!Ready()) {
         std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);
         return;
     }
@@ -433,6 +475,8 @@ int SoundEngine::InstrumentOn(int channel) const
 
 std::vector<SoundEngine::Voice> SoundEngine::HeldVoices() const
 {
+    if (!IsReady())
+        return {};
     constexpr int kMaxVoices = 256;
     fluid_voice_t* voices[kMaxVoices] = {};
     fluid_synth_get_voicelist(synth_.get(), voices, kMaxVoices, -1);

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -24,9 +26,9 @@ public:
     // Offline: no device at all; the owner pulls samples with Render (tests, benchmarks).
     enum class Output { Audio, Offline };
     // AtOnce: the soundfont is loaded and the output opened before the constructor returns.
-    // InBackground: the soundfont is loaded (and its level measured) on a thread of its own
-    // while the caller goes on (the launch shows its window meanwhile); the output opens on the
-    // engine's thread once it is loaded, then ready() is emitted. Notes asked for before then
+    // InBackground: the JACK client opens, the synthesiser is made, the soundfont is loaded (and
+    // its level measured) and the output opens on threads of their own while the caller goes on
+    // (the launch shows its window meanwhile); then ready() is emitted on the caller's thread. Notes asked for before then
     // are dropped (and there is no sequencer yet); instruments chosen before then are selected
     // when the soundfont is there.
     enum class Loading { AtOnce, InBackground };
@@ -57,6 +59,8 @@ public:
     bool IsAudible() const;
     // False while the soundfont is still loading in the background.
     bool IsReady() const { return !loader_.joinable(); }
+    // True while the background load still waits for the JACK server to answer its client.
+    bool WaitsOnServer() const;
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;
     // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.
@@ -94,7 +98,8 @@ public:
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
     // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
-    _fluid_synth_t* Synth() const { return synth_.get(); }
+    // Under JACK it is null until the load has ended (it is made at the server's rate).
+    _fluid_synth_t* Synth() const { return IsReady() || synthMadeFirst_ ? synth_.get() : nullptr; }
     // The process's one JACK client "Harmovia" (made on first use, opened when a server
     // runs): the synthesiser's outputs under JACK and JACK MIDI input share it.
     JackClient& Jack();
@@ -117,12 +122,15 @@ signals:
     void serverNotice(const QString& text);
 
 private:
-    void OpenAudio();
-    bool OpenJackAudio();
+    // onLoader: called on the background loader's thread.
+    void OpenAudio(bool onLoader);
+    bool OpenJackAudio(bool onLoader);
     void CreateSynth();
     void LoadSoundFont();
     void FinishLoading(int soundFontId);
     void MatchLevel(int soundFontId);
+    // IsReady(), after ending a load that is done but whose end has not been handled yet.
+    bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
 
@@ -141,6 +149,10 @@ private:
     std::unique_ptr<JackClient> jack_;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
+    std::exception_ptr loadFailure_;
+    std::atomic<bool> loaded_{false};
+    // Made by the constructor, before the background load began.
+    bool synthMadeFirst_ = false;
     int soundFontId_ = -1;
     QString soundFontPath_;
     QString driverName_;

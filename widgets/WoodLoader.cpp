@@ -5,7 +5,10 @@
 
 #include <QImage>
 
+#include <atomic>
+#include <future>
 #include <limits>
+#include <mutex>
 
 namespace WoodLoader {
 namespace {
@@ -22,6 +25,21 @@ QList<Picture>& pictures()
 {
     static QList<Picture> list;
     return list;
+}
+
+// A read begun by InitInBackground, taken (waited for) at the first use of the lists.
+std::mutex readMutex;
+std::future<void> backgroundRead;
+std::atomic<bool> readPending{false};
+
+void TakeBackgroundRead()
+{
+    if (!readPending.load(std::memory_order_acquire))
+        return;
+    const std::lock_guard lock(readMutex);
+    if (backgroundRead.valid())
+        backgroundRead.get();
+    readPending.store(false, std::memory_order_release);
 }
 
 // Reads over the archive and refuses to run past its end.
@@ -64,16 +82,34 @@ private:
 
 const QStringList& PBlobName()
 {
+    TakeBackgroundRead();
     return names();
 }
 
 const QList<Picture>& PBlobPict()
 {
+    TakeBackgroundRead();
     return pictures();
+}
+
+void InitInBackground()
+{
+    const std::lock_guard lock(readMutex);
+    if (readPending.load())
+        return;
+    readPending.store(true);
+    backgroundRead = std::async(std::launch::async, [] {
+        QStringList readNames;
+        QList<Picture> readPictures;
+        ReadBlob(ProjectPictures::PBlob(), readNames, readPictures);
+        names() = std::move(readNames);
+        pictures() = std::move(readPictures);
+    });
 }
 
 void Init()
 {
+    TakeBackgroundRead();
     names().clear();
     pictures().clear();
     ReadBlob(ProjectPictures::PBlob(), names(), pictures());

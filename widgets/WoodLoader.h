@@ -1,5 +1,5 @@
 // The wood textures of the mallet bars: read once from the "PBlob" archive, descrambled and
-// decoded, and kept by index.
+// decoded (at launch on a thread of their own, beside the window's build), and kept by index.
 //
 // Archive: a 10-byte decimal field N (index of the last record), then N + 1 records, each a
 // 10-byte length L, L name bytes, a 10-byte length M and M scrambled picture bytes.
@@ -20,6 +20,8 @@ const QList<Picture>& PBlobPict();
 
 // Reads the archive of the project resources into the two lists (once).
 void Init();
+// Reads it on a thread of its own; the first use of the lists waits for the end of the read.
+void InitInBackground();
 
 // Appends one name and one picture per complete record of data. Lengths are checked against
 // what is left: a damaged archive yields the records read before the damage.

@@ -1,9 +1,11 @@
-// Time to open (key derivation and the proving read), load and save the settings file.
+// Time to open (key derivation or the kept key, and the proving read), load and save the
+// settings file.
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -24,15 +26,25 @@ struct BenchFile {
     }
 };
 
-void BM_Open(benchmark::State& state)
+// keptKey: a private runtime folder keeps the derived key, as in a login's later launches;
+// otherwise there is none and every open derives it.
+void BM_Open(benchmark::State& state, bool keptKey)
 {
     BenchFile file;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir privateRuntime;
+    if (keptKey)
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(privateRuntime.path()));
+    else
+        qunsetenv("XDG_RUNTIME_DIR");
     for (auto _ : state) {
         SettingsDatabase db;
         benchmark::DoNotOptimize(DB::OpenZQDataBase(db, file.path).state);
     }
+    qputenv("XDG_RUNTIME_DIR", runtime);
 }
-BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, key_derived, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, key_kept, true)->Unit(benchmark::kMillisecond);
 
 void BM_Load(benchmark::State& state)
 {

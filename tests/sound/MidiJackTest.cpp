@@ -156,6 +156,30 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
 }
 
+// The launch's way: the client opens in the background while MIDI input starts, and the load
+// ends with the one client holding the outputs and "HV In", the synthesiser at the server's
+// rate, and the sources of the graph listed.
+TEST_F(MidiJackTest, ALaunchOpeningInTheBackgroundEndsWithTheSameClientPortsAndSources)
+{
+    JackTestSender out("HVBackgroundSender", "HV Background Keys");
+    SoundEngine engine(SoundEngine::Output::Audio, nullptr, SoundEngine::Loading::InBackground);
+    QSignalSpy ready(&engine, &SoundEngine::ready);
+    Prefs prefs;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    EXPECT_EQ(midi.MD_LastError, 0) << "MIDI input does not fail while the client opens";
+    ASSERT_TRUE(ready.wait(20000));
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+
+    QTRY_COMPARE_WITH_TIMEOUT(JackPorts("^Harmovia"),
+                              (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}), 5000);
+    EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
+    EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
+    EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
+    QTRY_VERIFY_WITH_TIMEOUT(midi.MidiInputDeviceName.contains("HVBackgroundSender:HV Background Keys"), 5000);
+}
+
 // Points JACK clients of this process at a server of the test's own while it lives.
 class OwnServer {
 public:

@@ -1,10 +1,19 @@
 // Starts a program on the X display and reports what a user feels of its start: the time from
 // launch to its first top-level window being mapped (a MapNotify of a window whose
-// _NET_WM_PID is the program's), then, after it has settled, the CPU it takes while idle and
-// its own heap. Usage: startup_probe [--settle S] [--idle S] PROGRAM [ARGS...]
-// Prints one line: map_ms=... idle_cpu_ms=... rss_anon_kb=... (the last two with --idle).
+// _NET_WM_PID is the program's; with --title, only one of that exact title, so that a splash
+// screen does not count), then with --sound the time until it is able to sound (its JACK audio
+// outputs exist and a mouse press at X,Y in that window, negative values counting from its
+// right and bottom edges, is heard in them), then, after it has settled, the CPU it takes while
+// idle and its own heap, and the time its quit takes (the window's close request to the process
+// gone).
+// Usage: startup_probe [--settle S] [--idle S] [--title T] [--sound X,Y] PROGRAM [ARGS...]
+// Prints one line: map_ms=... [ports_ms=... sound_ms=...] [idle_cpu_ms=... rss_anon_kb=... quit_ms=...].
+#include "JackListener.h"
+#include "ProbeWindow.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <csignal>
@@ -19,26 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-long WindowPid(Display* display, Window window)
-{
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-    if (pidAtom == None)
-        return -1;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
-        && data && items == 1 && format == 32)
-        pid = long(*reinterpret_cast<unsigned long*>(data));
-    if (data)
-        XFree(data);
-    return pid;
-}
 
 // utime + stime of a process in milliseconds.
 double CpuMs(pid_t pid)
@@ -73,11 +62,55 @@ long RssAnonKb(pid_t pid)
     return -1;
 }
 
+// Milliseconds from launched until the program's outputs carry the sound of a press at the
+// point (-1 when not within the deadline); portsMs gets the moment its outputs appeared.
+double TimeToSound(Display* display, Window window, int x, int y, Clock::time_point launched, double& portsMs)
+{
+    JackListener listener;
+    portsMs = -1;
+    if (!listener.IsOpen())
+        return -1;
+    auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - launched).count(); };
+    while (Clock::now() - launched < std::chrono::seconds(30)) {
+        if (!listener.ListenToOutputs()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        if (portsMs < 0)
+            portsMs = ms(Clock::now());
+        XWindowAttributes attributes;
+        Window child;
+        int rootX = 0, rootY = 0;
+        if (!XGetWindowAttributes(display, window, &attributes)
+            || !XTranslateCoordinates(display, window, DefaultRootWindow(display), x < 0 ? attributes.width + x : x,
+                                      y < 0 ? attributes.height + y : y, &rootX, &rootY, &child))
+            return -1;
+        XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
+        XTestFakeButtonEvent(display, 1, True, 0);
+        XFlush(display);
+        const Clock::time_point pressed = Clock::now();
+        bool heard = false;
+        while (!heard && Clock::now() - pressed < std::chrono::milliseconds(80)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            heard = listener.HeardSince(pressed);
+        }
+        XTestFakeButtonEvent(display, 1, False, 0);
+        XFlush(display);
+        if (heard)
+            return ms(pressed);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     double settleS = 2.0, idleS = 0.0;
+    std::string title;
+    bool sound = false;
+    int clickX = 0, clickY = 0;
     int first = 1;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
         if (first + 1 >= argc)
@@ -86,6 +119,10 @@ int main(int argc, char** argv)
             settleS = std::atof(argv[first + 1]);
         else if (std::strcmp(argv[first], "--idle") == 0)
             idleS = std::atof(argv[first + 1]);
+        else if (std::strcmp(argv[first], "--title") == 0)
+            title = argv[first + 1];
+        else if (std::strcmp(argv[first], "--sound") == 0)
+            sound = std::sscanf(argv[first + 1], "%d,%d", &clickX, &clickY) == 2;
     }
     if (first >= argc) {
         std::fprintf(stderr, "usage: startup_probe [--settle S] [--idle S] PROGRAM [ARGS...]\n");
@@ -96,51 +133,41 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startup_probe: no X display\n");
         return 2;
     }
-    // Top-level windows are children of the root: their mapping is reported to the root.
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-
-    const Clock::time_point launched = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(argv[first], argv + first);
-        _exit(127);
-    }
-    double mapMs = -1;
-    const int fd = ConnectionNumber(display);
-    while (mapMs < 0 && Clock::now() - launched < std::chrono::seconds(30)) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && WindowPid(display, event.xmap.window) == child) {
-                mapMs = std::chrono::duration<double, std::milli>(Clock::now() - launched).count();
-                break;
-            }
-        }
-        if (mapMs >= 0 || waitpid(child, nullptr, WNOHANG) == child)
-            break;
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(fd, &readable);
-        timeval wait{0, 20000};
-        select(fd + 1, &readable, nullptr, nullptr, &wait);
-    }
+    const LaunchedWindow launch = LaunchAndWaitForWindow(display, argv + first, title);
+    const pid_t child = launch.child;
+    const Clock::time_point launched = launch.launched;
+    const double mapMs = launch.mapMs;
+    const Window mapped = launch.window;
     std::printf("map_ms=%.1f", mapMs);
+    if (mapMs >= 0 && sound) {
+        double portsMs = -1;
+        const double soundMs = TimeToSound(display, mapped, clickX, clickY, launched, portsMs);
+        std::printf(" ports_ms=%.1f sound_ms=%.1f", portsMs, soundMs);
+    }
     if (mapMs >= 0 && idleS > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
         const double before = CpuMs(child);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
         std::printf(" idle_cpu_ms=%.0f rss_anon_kb=%ld", CpuMs(child) - before, RssAnonKb(child));
     }
+    // The quit: from the window's close request (as a window manager sends it) to the process gone.
+    const Clock::time_point quitAsked = Clock::now();
+    if (mapped != None)
+        RequestClose(display, mapped);
+    else
+        kill(child, SIGTERM);
+    bool ended = false;
+    while (!ended && Clock::now() - quitAsked < std::chrono::seconds(5)) {
+        ended = waitpid(child, nullptr, WNOHANG) == child;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    if (ended && mapMs >= 0 && idleS > 0)
+        std::printf(" quit_ms=%.1f", std::chrono::duration<double, std::milli>(Clock::now() - quitAsked).count());
     std::printf("\n");
     std::fflush(stdout);
-    kill(child, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(child, nullptr, WNOHANG) != child; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (waitpid(child, nullptr, WNOHANG) == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
+    if (!ended)
+        EndProcess(child);
     XCloseDisplay(display);
     return mapMs >= 0 ? 0 : 1;
 }
