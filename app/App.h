@@ -98,6 +98,10 @@ public:
 
     // Windows in activation order, and the questions asked of them.
     WindowRegistry& Windows() { return registry_; }
+    // Brings an open window to the front (unminimised, shown, raised, activated) and records it
+    // in front of the registry at once: the next front-window lookup finds it without waiting
+    // for the window system's activation, which arrives later or, under some desktops, never.
+    void BringToFront(QWidget* w);
     QWidget* GetFrontWindow() const;
     // Main windows open in the registry; one that is closing counts until its close is accepted.
     int MainWindowCount() const;
