@@ -5,6 +5,7 @@
 #include "sound/SoundEngine.h"
 #include "support/AudioAnalysis.h"
 #include "support/DialogAnswerer.h"
+#include "support/Eventually.h"
 
 #include "MediaFixtures.h"
 
@@ -117,7 +118,7 @@ TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
     // The file ends by itself: the caption goes back with it.
     QTest::mouseClick(button, Qt::LeftButton);
     PlayOn(1000);
-    EXPECT_EQ(Caption(), QStringLiteral("Play"));
+    EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_FALSE(Panel().Player().IsPlaying());
 
     // Looping, it never ends; unticked, the pass that plays is the last.
@@ -127,7 +128,7 @@ TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
     QTest::mouseClick(Panel().CBLoop(), Qt::LeftButton);
     PlayOn(1000);
-    EXPECT_EQ(Caption(), QStringLiteral("Play"));
+    EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
 }
 
@@ -287,15 +288,24 @@ std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudi
     EXPECT_TRUE(QTest::qWaitFor([&] { take(); return !player.IsPlaying(); }, 5000));
     EXPECT_EQ(playing.count(), 2);
 
-    std::vector<float> mono;
     if (!recorder)
-        return mono;
-    QTest::qWait(200);
-    take();
+        return {};
+    const auto mono = [&recorded] {
+        std::vector<float> samples;
+        for (qsizetype i = 0; i + 1 < recorded.size(); i += 2)
+            samples.push_back(float(qFromLittleEndian<qint16>(recorded.constData() + i)) / 32768.0f);
+        return samples;
+    };
+    // The server passes the tone on later than the player ends it: it is all recorded once the
+    // recording has gone quiet again after it (a tenth of a second).
+    (void)QTest::qWaitFor([&] {
+        take();
+        const std::vector<float> heard = mono();
+        const long n = long(heard.size()), tail = 4410;
+        return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0 && hv::test::PeakDbfs(heard, n - tail, n) < -40.0;
+    }, 5000);
     recorder->stop();
-    for (qsizetype i = 0; i + 1 < recorded.size(); i += 2)
-        mono.push_back(float(qFromLittleEndian<qint16>(recorded.constData() + i)) / 32768.0f);
-    return mono;
+    return mono();
 }
 
 TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)

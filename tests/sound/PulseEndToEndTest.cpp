@@ -46,19 +46,29 @@ public:
                                  "--raw", "--latency-msec=10"});
     }
     bool Started() { return process_.waitForStarted(5000); }
+    // The recording so far.
+    const std::vector<float>& Take()
+    {
+        pending_ += process_.readAllStandardOutput();
+        const size_t whole = size_t(pending_.size()) / sizeof(float);
+        const size_t old = samples_.size();
+        samples_.resize(old + whole);
+        std::memcpy(samples_.data() + old, pending_.constData(), whole * sizeof(float));
+        pending_.remove(0, qsizetype(whole * sizeof(float)));
+        return samples_;
+    }
     std::vector<float> Stop()
     {
         process_.terminate();
         process_.waitForFinished(5000);
-        const QByteArray bytes = process_.readAllStandardOutput();
-        std::vector<float> samples(size_t(bytes.size()) / sizeof(float));
-        std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
-        return samples;
+        return Take();
     }
-    qint64 Received() { return process_.bytesAvailable(); }
+    qint64 Received() { return qint64(Take().size()); }
 
 private:
     QProcess process_;
+    QByteArray pending_;
+    std::vector<float> samples_;
 };
 
 // The application name of every stream playing on the server.
@@ -165,12 +175,23 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ASSERT_TRUE(recorder.Started()) << "parec did not start";
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) << "nothing recorded";
 
-    // Space in the key list: the arpeggio of C major from the first key, 48 to 59.
-    hvx::Keys(window, "space");
+    // The application plays into the server once its soundfont has loaded; notes asked for
+    // before then are not heard.
     QStringList applications;
-    (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 3000);
-    QTest::qWait(int(7 * kStepMs) + 1500);
+    (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 30000);
+    // Space in the key list: the arpeggio of C major from the first key, 48 to 59. It has been
+    // played when sound came after the key and the recording has been silent again for a second.
+    const long atKey = long(recorder.Take().size());
+    hvx::Keys(window, "space");
+    const long second = long(kRate);
+    const bool ended = QTest::qWaitFor([&] {
+        const std::vector<float>& r = recorder.Take();
+        const long end = long(r.size());
+        return end - atKey > 2 * second && hv::test::PeakDbfs(r, atKey, end - second) > -40.0
+            && hv::test::PeakDbfs(r, end - second, end) < -60.0;
+    }, 60000);
     const std::vector<float> recording = recorder.Stop();
+    ASSERT_TRUE(ended) << "no arpeggio that ended in silence within a minute of recording";
     hvx::Keys(window, "ctrl+q");
     ASSERT_TRUE(app.process.waitForFinished(15000));
     EXPECT_EQ(app.process.exitCode(), 0);
