@@ -51,6 +51,8 @@ public:
     {
         pending_ += process_.readAllStandardOutput();
         const size_t whole = size_t(pending_.size()) / sizeof(float);
+        if (whole == 0)
+            return samples_;
         const size_t old = samples_.size();
         samples_.resize(old + whole);
         std::memcpy(samples_.data() + old, pending_.constData(), whole * sizeof(float));
