@@ -239,9 +239,18 @@ void App::OpenNewMainWindow()
         window->move(front->pos() + QPoint(22, 22));
     else
         SetWindowPosition(window);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    BringToFront(window);
+}
+
+void App::BringToFront(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    registry_.BringToFront(w);
 }
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask

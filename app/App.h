@@ -102,6 +102,11 @@ public:
 
     // Windows in activation order, and the questions asked of them.
     WindowRegistry& Windows() { return registry_; }
+    // Brings an open window to the front (unminimised, shown, raised, activated) and records it
+    // in front of the registry at once: the next front-window lookup finds it without waiting
+    // for the window system's activation, which arrives later (or not at all where the desktop
+    // refuses the focus).
+    void BringToFront(QWidget* w);
     QWidget* GetFrontWindow() const;
     // Main windows open in the registry; one that is closing counts until its close is accepted.
     int MainWindowCount() const;

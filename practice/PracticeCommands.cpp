@@ -10,15 +10,11 @@ namespace {
 
 // The single window already open, brought to the front; null when the lookup finds none.
 template <typename Window>
-Window* BringToFront(QWidget* found)
+Window* BringToFront(App& app, QWidget* found)
 {
     auto* open = qobject_cast<Window*>(found);
-    if (!open)
-        return nullptr;
-    open->setWindowState(open->windowState() & ~Qt::WindowMinimized);
-    open->show();
-    open->raise();
-    open->activateWindow();
+    if (open)
+        app.BringToFront(open);
     return open;
 }
 
@@ -57,7 +53,7 @@ void Bind(App& app)
 WTools* MenuWinMetro_Action(App& app)
 {
     if (app.ToolsOn)
-        return BringToFront<WTools>(app.GetToolsWindow());
+        return BringToFront<WTools>(app, app.GetToolsWindow());
     auto* w = new WTools(app);
     PlaceAndShow(app, w, app.GetFrontWindow(), app.GetCircleWindow());
     app.ToolsOn = true;
@@ -67,7 +63,7 @@ WTools* MenuWinMetro_Action(App& app)
 WCircle* MenuWinCircle_Action(App& app)
 {
     if (app.CircleOn)
-        return BringToFront<WCircle>(app.GetCircleWindow());
+        return BringToFront<WCircle>(app, app.GetCircleWindow());
     QWidget* front = app.GetFrontWindow();
     if (!front)
         return nullptr;

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "app/App.h"
+#include "sound/SoundServices.h"
 #include "support/DialogAnswerer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,29 @@ protected:
     }
 
     QString Home() const { return home_.path(); }
+
+    // The notice that the application runs silent, once it is up; else null.
+    static QMessageBox* SoundNotice()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("SoundNotice") && w->isVisible())
+                return qobject_cast<QMessageBox*>(w);
+        }
+        return nullptr;
+    }
+
+    // The launch's sound start has ended: the soundfont has loaded in the background (or not)
+    // and the output is open, or the silent notice is up. That notice comes to the front when
+    // it shows, so a test of the front window waits for it, however long the soundfont takes.
+    static bool WaitForSoundStart(App& app)
+    {
+        SoundServices* sound = app.Sound();
+        if (!sound)
+            return true;
+        const SoundEngine& engine = sound->Engine();
+        return QTest::qWaitFor(
+            [&] { return engine.IsReady() && (engine.SilentReason().isEmpty() || SoundNotice()); }, 30000);
+    }
 
     // A bare application object for tests that only need widgets.
     void SetUpApp() { app_ = MakeApp(); }

@@ -145,11 +145,12 @@ TEST_F(LaunchTest, NoAudioNoticeIsCentredOverTheMainWindow)
     ASSERT_TRUE(app->Open());
     QWidget* front = app->GetFrontWindow();
     ASSERT_NE(front, nullptr);
-    QMessageBox* notice = nullptr;
-    (void)QTest::qWaitFor([&] { return (notice = front->findChild<QMessageBox*>(QStringLiteral("SoundNotice"))); }, 1000);
-    if (!notice)
+    ASSERT_TRUE(WaitForSoundStart(*app));
+    if (app->Sound()->Engine().SilentReason().isEmpty())
         GTEST_SKIP() << "an audio output opened on this machine, so there is no notice";
-    ASSERT_TRUE(QTest::qWaitFor([notice] { return notice->isVisible(); }, 2000));
+    auto* notice = front->findChild<QMessageBox*>(QStringLiteral("SoundNotice"));
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->isVisible());
     const QPoint offset = notice->frameGeometry().center() - front->frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
     notice->close();
@@ -329,6 +330,12 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
     EXPECT_EQ(app->GetFrontWindow(), &first); // title compared without case
     first.hide();
     EXPECT_EQ(app->GetFrontWindow(), &second);
+    // A command that brings a window to the front shows it and puts it first at once, before
+    // the window system's activation arrives.
+    app->BringToFront(&first);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_EQ(app->GetFrontWindow(), &first);
+    first.hide();
 
     // The finders answer only while their window's flag is set.
     EXPECT_EQ(app->GetToolsWindow(), nullptr);

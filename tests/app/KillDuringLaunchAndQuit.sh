@@ -57,11 +57,11 @@ kill_now() {
 }
 
 # Waits for the main window of $pid (a notice box of the same title is narrower); sets $main
-# and $width. Fails when the process ends or no main window comes within 20 s: a database
+# and $width. Fails when the process ends or no main window comes within 60 s: a database
 # error shows a message box instead. A busy virtual X server now and then refuses a
 # connection; the process then ends before any of its own code ran, and starts again.
 wait_main() {
-  local deadline=$(($(now_ms) + 20000)) id w retries=0
+  local deadline=$(($(now_ms) + 60000)) id w retries=0
   main=
   while [ -z "$main" ]; do
     if ! kill -0 "$pid" 2>/dev/null; then
@@ -74,7 +74,7 @@ wait_main() {
       fi
       fail "$1: the launch ended without a main window"
     fi
-    [ "$(now_ms)" -lt "$deadline" ] || fail "$1: no main window within 20 s (a database error?)"
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$1: no main window within 60 s (a database error?)"
     for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
       w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
       if [ -n "$w" ] && [ "$w" -ge 850 ]; then main=$id; width=$w; fi

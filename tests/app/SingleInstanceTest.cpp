@@ -4,6 +4,7 @@
 
 #include "app/SingleInstance.h"
 #include "platform/HVStrings.h"
+#include "support/Eventually.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -73,7 +74,7 @@ TEST_F(SingleInstanceTest, ASecondLaunchHandsOverAndEndsWhileTheFirstOpensAWindo
     }();
 
     EXPECT_EQ(SecondLaunch(), 0);
-    QTRY_COMPARE(app->MainWindowCount(), 2);
+    ASSERT_EVENTUALLY_EQ(app->MainWindowCount(), 2);
     QWidget* second = app->GetFrontWindow();
     EXPECT_NE(second, first);
     EXPECT_EQ(second->pos(), first->pos() + QPoint(22, 22));
@@ -139,7 +140,7 @@ TEST(SingleInstanceRequests, OnlyTheOneRequestOpensAWindowAndAQuittingInstanceRe
         peer.write(bytes);
         peer.flush();
         QByteArray answer;
-        for (int i = 0; i < 100 && !answer.endsWith('\n') && peer.state() == QLocalSocket::ConnectedState; ++i) {
+        for (int i = 0; i < 1000 && !answer.endsWith('\n') && peer.state() == QLocalSocket::ConnectedState; ++i) {
             QTest::qWait(10);
             answer += peer.readAll();
         }

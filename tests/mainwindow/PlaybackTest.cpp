@@ -2,6 +2,7 @@
 #include "mainwindow/HeldNote.h"
 
 #include "RecordingVoice.h"
+#include "support/Eventually.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
     ArpeggioPlayer player(host);
     player.Start({-4, 1, 15});
     ASSERT_TRUE(player.IsRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!player.IsRunning(), 5000);
+    ASSERT_EVENTUALLY_TRUE(!player.IsRunning());
 
     EXPECT_EQ(host.log.host, (QStringList{"started", "mark -5 7 55", "released", "mark 0 0 60", "released",
                                           "mark 14 14 74", "released", "finished"}));
@@ -70,7 +71,7 @@ TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
     FakeHost host;
     ArpeggioPlayer player(host);
     player.Start({1, 5, 8});
-    QTRY_COMPARE(host.log.events.size(), 1); // first note on
+    ASSERT_EVENTUALLY_EQ(host.log.events.size(), 1); // first note on
     player.Stop();
     EXPECT_FALSE(player.IsRunning());
     ASSERT_EQ(host.log.events.size(), 2);
@@ -99,7 +100,7 @@ TEST(HeldNote, SoundsUntilTheButtonIsReleased)
     QSignalSpy ended(&held, &HeldNote::ended);
 
     held.Start(60, 90);
-    QTRY_COMPARE(log.events.size(), 1);
+    ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
     EXPECT_EQ(log.events[0].velocity, 90);
 
     // A drag to another key: the first note stops, the new one sounds, no end yet.
@@ -110,7 +111,7 @@ TEST(HeldNote, SoundsUntilTheButtonIsReleased)
     EXPECT_EQ(ended.count(), 0);
 
     down = false;
-    ASSERT_TRUE(ended.wait(200));
+    ASSERT_TRUE(ended.wait(hvt::kEventuallyMs));
     ASSERT_EQ(log.events.size(), 4);
     EXPECT_EQ(log.events[3].note, 62);
     EXPECT_EQ(log.events[3].velocity, 0);

@@ -45,12 +45,15 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         hvx::Harmovia app(g_executable, home.path());
         ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
         const QString first = MainWindows().first();
-        const QRect g = Geometry(first);
-        // The keyboard panel fills the bottom 240 pixels of the window.
-        const QRect keyboard(20, g.height() - 30 - 200, 810, 200);
+        QRect g;
+        QRect keyboard;
         const QColor root = defaults.Pref_TabColor[1];
         QImage shot;
         (void)QTest::qWaitFor([&] {
+            // Taken again each time: the window may be mapped before the X server knows its size.
+            g = Geometry(first);
+            // The keyboard panel fills the bottom 240 pixels of the window.
+            keyboard = QRect(20, g.height() - 30 - 200, 810, 200);
             shot = hvx::Shot(g);
             return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
         }, 10000);

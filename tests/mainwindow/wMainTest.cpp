@@ -13,6 +13,7 @@
 #include "mainwindow/wMain.h"
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
+#include "support/Eventually.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/NewGradiantTab.h"
@@ -169,7 +170,7 @@ TEST(wMainLayout, AnchorsFollowAResize)
     w.show();
     const int extraHeight = w.height() - w.centralWidget()->height();
     w.resize(950, 640 + extraHeight);
-    QTRY_COMPARE(w.centralWidget()->size(), QSize(950, 640));
+    ASSERT_EVENTUALLY_EQ(w.centralWidget()->size(), QSize(950, 640));
     EXPECT_EQ(w.TabPanel1()->geometry(), QRect(100, 32, 830, 266));
     EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 910, 290));
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 830, 273));
@@ -402,7 +403,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     up.w->PlayIt();
     down.w->PlayIt();
     EXPECT_EQ(up.w->TheUpdateTimer().Mode(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning(), 8000);
+    ASSERT_EVENTUALLY_TRUE(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
     EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
@@ -429,7 +430,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     win.w->SetShiftQuery([] { return false; });
     win.w->LBGamme()->setCurrentRow(3);
     QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
-    QTRY_COMPARE(log.events.size(), 1);
+    ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
     EXPECT_EQ(win.k().NoteToInval(), 0);
     EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, 0);
 
@@ -459,7 +460,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->PlayIt();
     w->Keyboard().SetNoteToPlay(72);
     w->RestartHeldNote();
-    QTRY_COMPARE(log.events.size(), 2); // held note and first arpeggio note sound
+    ASSERT_EVENTUALLY_EQ(log.events.size(), 2); // held note and first arpeggio note sound
 
     w->close(); // the close box
     EXPECT_TRUE(guard.isNull() || !guard->isVisible());

@@ -50,7 +50,9 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     ASSERT_TRUE(hvx::ChooseFromMenu(main, kToolsCircle, [] { return CircleWindows().size() == 1; }))
         << "Tools > Circle opened no window";
     const QString circle = CircleWindows().first();
-    const QRect place = hvx::Geometry(circle);
+    QRect place;
+    // Mapped before the X server knows its final size, at times.
+    (void)hvx::WaitUntil([&] { return (place = hvx::Geometry(circle)).size() == QSize(400, 400); });
     EXPECT_EQ(place.size(), QSize(400, 400));
     EXPECT_EQ(place.left(), hvx::Geometry(main).right() + 1 + 20);
     // The outer ring's label at 12 o'clock, once painted, and the whole window.
@@ -66,7 +68,8 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(place) == circleC; })) << "key C did not come back";
 
     ChooseToolsCircle(main);
-    QTest::qWait(500); // time enough for a second window to show, were one made
+    // The command has run once the open circle, brought to the front, has the focus.
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == circle; })) << "the circle did not come to the front";
     EXPECT_EQ(CircleWindows(), QStringList{circle});
 
     hvx::Keys(main, "ctrl+q");

@@ -15,6 +15,7 @@
 #include "practice/MascotCanvas.h"
 #include "practice/WCircle.h"
 #include "settings/WindowPositions.h"
+#include "support/Eventually.h"
 #include "theory/qt/TonalityHelper.h"
 #include "widgets/Graphics.h"
 #include "widgets/PopArrow.h"
@@ -87,11 +88,14 @@ TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
     EXPECT_EQ(WCircle::OuterAt(3), QPoint(364, 182));
     EXPECT_EQ(WCircle::InnerAt(8), QPoint(96, 245));
 
-    // Again, with the main window in front: the same window comes to the front.
+    // Again, with the main window in front: the same window comes to the front, first in the
+    // registry at once (the next front-window lookup finds it before the window system's
+    // activation arrives), and still first once that activation has arrived.
     main_->activateWindow();
-    QApplication::processEvents();
+    ASSERT_EVENTUALLY_EQ(app_->Windows().Windows().first(), main_);
     EXPECT_EQ(ChooseCircle(), circle);
-    QApplication::processEvents();
+    EXPECT_EQ(app_->Windows().Windows().first(), circle);
+    EXPECT_EVENTUALLY_EQ(QApplication::activeWindow(), circle);
     EXPECT_EQ(CircleWindows().size(), 1);
     EXPECT_EQ(app_->Windows().Windows().first(), circle);
     EXPECT_TRUE(app_->CircleOn);

@@ -18,6 +18,9 @@ protected:
         BindCommands();
         app_->SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
         ASSERT_TRUE(app_->Open());
+        // The launch's notice on a machine without sound takes the front when the soundfont has
+        // loaded: the tests start once it has come, or once no notice will.
+        ASSERT_TRUE(WaitForSoundStart(*app_));
         main_ = qobject_cast<wMain*>(app_->GetFrontWindow());
         ASSERT_NE(main_, nullptr);
         main_->move(100, 60);

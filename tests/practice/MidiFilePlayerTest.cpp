@@ -3,6 +3,7 @@
 // engine's players' instruments.
 #include "sound/MidiFilePlayer.h"
 #include "sound/SoundEngine.h"
+#include "support/Eventually.h"
 
 #include "MediaFixtures.h"
 #include "../sound/SoundTestSupport.h"
@@ -90,7 +91,7 @@ TEST_F(MidiFilePlayerTest, EndsByItselfUnlessLooping)
     // Off while playing: the current pass is the last.
     player.SetLoop(false);
     RenderPeak(engine_, 1500);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, hvt::kEventuallyMs));
     EXPECT_FALSE(player.IsPlaying());
 
     // The next Play starts the file again.

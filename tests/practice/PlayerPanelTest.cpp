@@ -6,6 +6,7 @@
 #include "support/AudioAnalysis.h"
 #include "support/PulseRecorder.h"
 #include "support/DialogAnswerer.h"
+#include "support/Eventually.h"
 
 #include "MediaFixtures.h"
 
@@ -133,7 +134,7 @@ TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
     // The file ends by itself: the caption goes back with it.
     QTest::mouseClick(button, Qt::LeftButton);
     PlayOn(1000);
-    EXPECT_EQ(Caption(), QStringLiteral("Play"));
+    EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_FALSE(Panel().Player().IsPlaying());
 
     // Looping, it never ends; unticked, the pass that plays is the last.
@@ -143,7 +144,7 @@ TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
     QTest::mouseClick(Panel().CBLoop(), Qt::LeftButton);
     PlayOn(1000);
-    EXPECT_EQ(Caption(), QStringLiteral("Play"));
+    EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
 }
 
@@ -434,15 +435,21 @@ public:
             recorded_ += recording_->readAll();
     }
     double Seconds() const { return double(recorded_.size()) / 2 / 44100.0; }
-    std::vector<float> Stop()
+    // What was recorded so far, as mono samples.
+    std::vector<float> Heard()
     {
         std::vector<float> mono;
-        if (!recorder_)
-            return mono;
         Take();
-        recorder_->stop();
         for (qsizetype i = 0; i + 1 < recorded_.size(); i += 2)
             mono.push_back(float(qFromLittleEndian<qint16>(recorded_.constData() + i)) / 32768.0f);
+        return mono;
+    }
+    std::vector<float> Stop()
+    {
+        if (!recorder_)
+            return {};
+        std::vector<float> mono = Heard();
+        recorder_->stop();
         return mono;
     }
 
@@ -465,7 +472,13 @@ std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudi
     EXPECT_EQ(playing.count(), 2);
     if (!recording.IsRecording())
         return {};
-    QTest::qWait(200);
+    // The server passes the tone on later than the player ends it: it is all recorded once the
+    // recording has gone quiet again after it (a tenth of a second).
+    (void)QTest::qWaitFor([&] {
+        const std::vector<float> heard = recording.Heard();
+        const long n = long(heard.size()), tail = 4410;
+        return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0 && hv::test::PeakDbfs(heard, n - tail, n) < -40.0;
+    }, 5000);
     return recording.Stop();
 }
 

@@ -44,10 +44,14 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
         const QString main = hvx::MainWindows().first();
         ASSERT_TRUE(OpenPractice(main)) << "Tools > Practice opened no practice window";
         const QString practice = PracticeWindows().first();
+        // Mapped before the X server knows its final size, at times.
+        (void)hvx::WaitUntil([&] { return hvx::Geometry(practice).size() == QSize(310, 374); });
         EXPECT_EQ(hvx::Geometry(practice).size(), QSize(310, 374));
 
         ChooseToolsPractice(main);
-        QTest::qWait(800);
+        // The command has run once the open window, brought to the front, has the focus.
+        EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == practice; }))
+            << "the practice window did not come to the front";
         EXPECT_EQ(PracticeWindows().size(), 1) << "a second Tools > Practice opened another window";
 
         hvx::Xdotool({"windowmove", "--sync", practice, QString::number(closedAt.x()), QString::number(closedAt.y())});

@@ -33,7 +33,10 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
     EXPECT_EQ(w->pos(), QPoint(main->x() + main->frameGeometry().width() + 20, main->y()));
     EXPECT_TRUE(w->windowFlags() & Qt::Tool);
 
+    // Again, with the main window in front: the same window, first in the registry at once.
+    app_->Windows().BringToFront(main);
     EXPECT_EQ(PracticeCommands::MenuWinMetro_Action(*app_), w);
+    EXPECT_EQ(app_->Windows().Windows().first(), w);
     EXPECT_EQ(PracticeWindowCount(), 1);
 }
 

@@ -34,6 +34,8 @@ public:
     JackTestSender& operator=(const JackTestSender&) = delete;
 
     bool IsOpen() const { return client_ && port_; }
+    // The output port is connected in the graph that this client's cycles run with.
+    bool IsConnected() const { return port_ && jack_port_connected(port_) > 0; }
 
     void Send(const std::vector<unsigned char>& bytes)
     {

@@ -15,6 +15,7 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "sound/wMidiDevice.h"
+#include "support/Eventually.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 
@@ -94,7 +95,7 @@ TEST_F(MidiDeviceBarTest, InitListsSourcesAndConnectsNothingUntilABarOpens)
         bar->grab().save(QString::fromLocal8Bit(dir) + "/midi-device-bar.png");
     window1.show();
     window1.resize(1000, 700);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->pos() == QPoint(480, 669); }, 2000)) << bar->x() << "," << bar->y();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->pos() == QPoint(480, 669); }, hvt::kEventuallyMs)) << bar->x() << "," << bar->y();
 }
 
 TEST_F(MidiDeviceBarTest, TheRememberedSourceIsConnectedWithoutAFalseDisconnect)
@@ -215,7 +216,7 @@ TEST_F(MidiDeviceBarTest, SourceListChangesAreNoticedAndTheConnectedSourceFollow
     ASSERT_EQ(world.last->ConnectedSource(), "Pads B");
 
     world.sources = {"New One", "Piano A", "Pads B", "Drums C"};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 4; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 4; }, hvt::kEventuallyMs));
     EXPECT_EQ(midi.CurrentInputDevice, 2);
     EXPECT_EQ(bar->PMDevice()->currentText(), "Pads B");
     EXPECT_EQ(world.last->ConnectedSource(), "Pads B");
@@ -335,7 +336,7 @@ TEST(RtMidiBackend, ANewAlsaSourceIsAnnouncedWithoutPolling)
     QSignalSpy changes(&backend, &MidiBackend::sourcesChanged);
     RtMidiOut out(RtMidi::LINUX_ALSA, "HVTestAnnounce");
     out.openVirtualPort("Keys");
-    EXPECT_TRUE(changes.wait(2000));
+    EXPECT_TRUE(changes.wait(hvt::kEventuallyMs));
     EXPECT_TRUE(backend.SourceNames().join('|').contains("HVTestAnnounce"));
 }
 

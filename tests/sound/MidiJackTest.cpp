@@ -5,6 +5,7 @@
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
+#include "support/Eventually.h"
 
 #include "settings/Prefs.h"
 #include "sound/MidiCCWithDevice.h"
@@ -32,10 +33,11 @@
 namespace {
 
 // JACK puts a new connection into its graph at a later cycle: a note sent at once may find it
-// not there yet.
-void LetTheConnectionSettle()
+// not there yet. The sender's own client sees the graph its cycles run with.
+void LetTheConnectionSettle(const JackTestSender& sender)
 {
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.IsConnected(); }, hvt::kEventuallyMs))
+        << "the source was never connected in the graph";
 }
 
 Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
@@ -98,7 +100,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
 
     const std::vector<unsigned char> on{0x90, 60, 100};
     const std::vector<unsigned char> off{0x80, 60, 0};
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(out);
     out.Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 1; }, 5000));
     out.Send(off);
@@ -120,7 +122,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
 
     JackTestSender out("HVTestLate", "HV Late Keys");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0; }, 4000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0; }, hvt::kEventuallyMs))
         << midi.MidiInputDeviceName.join(" | ").toStdString();
 
     bar->PMDevice()->setCurrentIndex(bar->PMDevice()->findText("HVTestLate:HV Late Keys"));
@@ -131,7 +133,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     ASSERT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
 
     const std::vector<unsigned char> on{0x91, 64, 90};
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(out);
     out.Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
     EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
@@ -203,9 +205,8 @@ TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)
     if (engine.AudioDriver() != "jack")
         GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
     QSignalSpy notices(&engine, &SoundEngine::silentNotice);
-    QTest::qWait(50);
     EXPECT_FALSE(engine.IsAudible());
-    ASSERT_EQ(notices.count(), 1);
+    ASSERT_EVENTUALLY_EQ(notices.count(), 1);
     EXPECT_EQ(notices.first().first().toString(), SoundStrings::kNoPlaybackPort());
     EXPECT_EQ(JackPorts("^Harmovia"), (QStringList{"Harmovia:left", "Harmovia:right"}));
 }
@@ -228,7 +229,7 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 
     const std::vector<unsigned char> unterminated{0xF0, 0x01, 0x02, 0xF7, 0x90, 0x34, 0x64};
     const std::vector<unsigned char> next{0x90, 60, 100};
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(out);
     out.Send(unterminated);
     out.Send(next);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
@@ -256,7 +257,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
     ASSERT_EQ(midi.SourceName(), source);
     const std::vector<unsigned char> on{0x90, 60, 100};
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(*sender);
     sender->Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 5000));
 
@@ -283,7 +284,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
         EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
     }
     const std::vector<unsigned char> again{0x90, 62, 100};
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(*sender);
     sender->Send(again);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{62}; }, 5000));
     EXPECT_LE(notices.count(), 1);

@@ -101,25 +101,33 @@ std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
     return gaps;
 }
 
-// Milliseconds of dropout in the recording between two frames: stretches of 2 ms or more of
-// exact silence, which a ringing note never has. A sound server short of the processor (as a
-// test machine running much at once may leave it) inserts them, and each moves every later note.
-double DropoutMsBetween(const std::vector<float>& recording, long from, long to)
+// The stream the application played: the recording with the server's dropouts taken out, that
+// is stretches of 2 ms or more of exact silence between the first and the last sound, which a
+// ringing note never has. A sound server short of the processor (as a test machine running much
+// at once may leave it) inserts them; left in, each would move every later note, and one inside
+// a note would look like the attack of another.
+std::vector<float> WithoutDropouts(const std::vector<float>& recording, double& removedMs)
 {
-    const long shortest = long(0.002 * kRate);
-    long silent = 0, total = 0;
-    for (long i = std::max(0L, from); i < std::min<long>(to, long(recording.size())); ++i) {
-        if (recording[size_t(i)] == 0.0f) {
-            ++silent;
-            continue;
-        }
+    const auto sounding = [](float sample) { return sample != 0.0f; };
+    const auto first = std::find_if(recording.begin(), recording.end(), sounding);
+    const auto last = std::find_if(recording.rbegin(), recording.rend(), sounding).base();
+    const size_t shortest = size_t(0.002 * kRate);
+    std::vector<float> played(recording.begin(), first);
+    size_t removed = 0;
+    for (auto i = first; i < last;) {
+        const auto silenceEnd = std::find_if(i, last, sounding);
+        const size_t silent = size_t(silenceEnd - i);
         if (silent >= shortest)
-            total += silent;
-        silent = 0;
+            removed += silent;
+        else
+            played.insert(played.end(), i, silenceEnd);
+        const auto soundEnd = std::find_if_not(silenceEnd, last, sounding);
+        played.insert(played.end(), silenceEnd, soundEnd);
+        i = soundEnd;
     }
-    if (silent >= shortest)
-        total += silent;
-    return total * 1000.0 / kRate;
+    played.insert(played.end(), last, recording.end());
+    removedMs = removed * 1000.0 / kRate;
+    return played;
 }
 
 } // namespace
@@ -138,12 +146,23 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ASSERT_TRUE(recorder.Started()) << "parec did not start";
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) << "nothing recorded";
 
-    // Space in the key list: the arpeggio of C major from the first key, 48 to 59.
-    hvx::Keys(window, "space");
+    // The application plays into the server once its soundfont has loaded; notes asked for
+    // before then are not heard.
     QStringList applications;
-    (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 3000);
-    QTest::qWait(int(7 * kStepMs) + 1500);
+    (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 30000);
+    // Space in the key list: the arpeggio of C major from the first key, 48 to 59. It has been
+    // played when sound came after the key and the recording has been silent again for a second.
+    const long atKey = long(recorder.Take().size());
+    hvx::Keys(window, "space");
+    const long second = long(kRate);
+    const bool ended = QTest::qWaitFor([&] {
+        const std::vector<float>& r = recorder.Take();
+        const long end = long(r.size());
+        return end - atKey > 2 * second && hv::test::PeakDbfs(r, atKey, end - second) > -40.0
+            && hv::test::PeakDbfs(r, end - second, end) < -60.0;
+    }, 60000);
     const std::vector<float> recording = recorder.Stop();
+    ASSERT_TRUE(ended) << "no arpeggio that ended in silence within a minute of recording";
     hvx::Keys(window, "ctrl+q");
     ASSERT_TRUE(app.process.waitForFinished(15000));
     EXPECT_EQ(app.process.exitCode(), 0);
@@ -160,24 +179,24 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
     const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
-    const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(recording, kRate, 7);
+    double dropoutMs = 0.0;
+    const std::vector<float> played = WithoutDropouts(recording, dropoutMs);
+    const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(played, kRate, 7);
     std::string found;
     for (const auto& n : notes)
         found += " [" + std::to_string(int(n.onsetFrame * 1000 / kRate)) + " ms, pitch "
             + std::to_string(hv::test::MidiPitch(n.frequency)) + ", " + std::to_string(int(n.peakDbfs)) + " dBFS]";
-    ASSERT_EQ(notes.size(), 7u) << "in " << recording.size() / kRate << " s of recording:" << found;
+    ASSERT_EQ(notes.size(), 7u) << "in " << played.size() / kRate << " s of recording (" << dropoutMs
+                                << " ms of dropout taken out):" << found;
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(hv::test::MidiPitch(notes[i].frequency), expected[i], 0.5) << "note " << i;
         // Near the synthesiser's level for a note at velocity 100: about -12 dBFS.
         EXPECT_GT(notes[i].peakDbfs, -20.0) << "note " << i;
         EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
         if (i > 0) {
-            // The spacing the application played: dropouts of the server in between, which
-            // delay the later note by their length, are not the application's timing.
-            const double dropoutMs = DropoutMsBetween(recording, notes[i - 1].onsetFrame, notes[i].onsetFrame);
-            const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate - dropoutMs;
+            const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
             EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0)
-                << "between notes " << i - 1 << " and " << i << " (" << dropoutMs << " ms of dropout taken off)";
+                << "between notes " << i - 1 << " and " << i << " (" << dropoutMs << " ms of dropout taken out in all)";
         }
     }
     // No note keeps sounding after the last note-off.

@@ -1,5 +1,6 @@
 # Sourced by the test servers' scripts: stops the process whose PID the file holds (waiting up to
-# 5 s for it to end) and removes the file. Only that process is ever signalled.
+# 5 s for it to end, then killing it, so that no server outlives its run to block the next one
+# of the same name) and removes the file. Only that process is ever signalled.
 stop_by_pidfile() {
     local pidfile=$1 pid
     [ -f "$pidfile" ] || return 0
@@ -10,6 +11,7 @@ stop_by_pidfile() {
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.1
         done
+        kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
     fi
     rm -f "$pidfile"
 }

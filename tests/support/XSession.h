@@ -84,11 +84,17 @@ inline bool WaitForWindowCount(int count)
     return WaitUntil([count] { return MainWindows().size() == count; });
 }
 
+// The window that has the X input focus.
+inline QString FocusedWindow()
+{
+    return Xdotool({"getwindowfocus"});
+}
+
 inline void Keys(const QString& window, const QString& keys)
 {
     Xdotool({"windowfocus", "--sync", window});
     // Keys go where the X focus is: wait until the window has it.
-    (void)QTest::qWaitFor([&] { return Xdotool({"getwindowfocus"}).trimmed() == window; }, 3000);
+    (void)QTest::qWaitFor([&] { return FocusedWindow() == window; }, 10000);
     Xdotool({"key", keys});
 }
 

@@ -21,6 +21,14 @@ QStringList UpdateWindows()
     return WindowsTitled(QStringLiteral("^Update$"));
 }
 
+// Mapped windows of the process: an open menu is one of them.
+int MappedWindows(const QProcess& process)
+{
+    return int(Xdotool({"search", "--onlyvisible", "--pid", QString::number(process.processId())}, 5000)
+                   .split('\n', Qt::SkipEmptyParts)
+                   .size());
+}
+
 // Dark pixels in the notes area of the update window at r.
 int DarkPixelsOfNotes(const QRect& r)
 {
@@ -58,15 +66,18 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
     const QRect g = Geometry(main);
     // Help is the fourth menu of the bar; Check for update... its second item.
     Xdotool({"mousemove", "--sync", QString::number(g.x() + 140), QString::number(g.y() + 10)});
+    const int closed = MappedWindows(app.process);
     Xdotool({"click", "1"});
-    QTest::qWait(500);
+    ASSERT_TRUE(WaitUntil([&] { return MappedWindows(app.process) > closed; })) << "the Help menu did not open";
     Xdotool({"key", "Down", "Down", "Return"});
 
     ASSERT_TRUE(WaitUntil([&] { return server.requests.contains("/hvupdate/HVversion991.rtf"); }))
         << "requests: " << server.requests.join(", ").toStdString();
     EXPECT_EQ(server.requests.count("/hvupdate/HVversion.txt"), 2);
     ASSERT_TRUE(WaitUntil([] { return !UpdateWindows().isEmpty(); })) << "no update window";
-    const QRect u = Geometry(UpdateWindows().first());
+    QRect u;
+    // Mapped before the X server knows its final size, at times.
+    (void)WaitUntil([&] { return (u = Geometry(UpdateWindows().first())).size() == QSize(460, 430); });
     EXPECT_EQ(u.size(), QSize(460, 430));
     EXPECT_TRUE(WaitUntil([&] { return DarkPixelsOfNotes(u) > 200; })) << "the notes area shows no text";
 
