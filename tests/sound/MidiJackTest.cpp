@@ -174,12 +174,11 @@ TEST_F(MidiJackTest, ALaunchOpeningInTheBackgroundEndsWithTheSameClientPortsAndS
     if (engine.AudioDriver() != "jack")
         GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
 
-    QTRY_COMPARE_WITH_TIMEOUT(JackPorts("^Harmovia"),
-                              (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}), 5000);
+    EXPECT_EVENTUALLY_EQ(JackPorts("^Harmovia"), (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}));
     EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
-    QTRY_VERIFY_WITH_TIMEOUT(midi.MidiInputDeviceName.contains("HVBackgroundSender:HV Background Keys"), 5000);
+    EXPECT_EVENTUALLY_TRUE(midi.MidiInputDeviceName.contains("HVBackgroundSender:HV Background Keys"));
 }
 
 // Points JACK clients of this process at a server of the test's own while it lives.
