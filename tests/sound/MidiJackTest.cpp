@@ -5,6 +5,7 @@
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
+#include "SoundTestSupport.h"
 
 #include "settings/Prefs.h"
 #include "sound/MidiCCWithDevice.h"
@@ -16,7 +17,9 @@
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <set>
 #include <unistd.h>
 
@@ -136,6 +141,76 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
     EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
 }
+
+// A source that leaves our input from outside while a note is held on it. The source is a
+// process of its own (JACK's example sequencer holding middle C for a long loop), so that it
+// can quit, be killed, or be disconnected by a patchbay. Its two-second loop holds the note
+// for all but its last 40 ms, and the key is first seen lit at the loop's start.
+struct LeaveCase {
+    const char* name;
+    std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
+};
+
+class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
+{
+    const QString source = "HVTestLeaving:out";
+    QProcess sender;
+    sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
+    ASSERT_TRUE(sender.waitForStarted(5000));
+    jack_client_t* patchbay = jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr);
+    ASSERT_NE(patchbay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jack_port_by_name(patchbay, source.toUtf8().constData()); }, 5000));
+
+    SoundEngine engine(SoundEngine::Output::Offline);
+    Prefs prefs;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    const int index = int(midi.MidiInputDeviceName.indexOf(source));
+    ASSERT_GE(index, 0) << midi.MidiInputDeviceName.join(" | ").toStdString();
+    midi.CurrentInputDevice = index;
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    ASSERT_TRUE(midi.IsConnectedTo(index));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 10000));
+    ASSERT_FALSE(hv::test::Held(engine).empty());
+
+    QElapsedTimer sinceLeft;
+    sinceLeft.start();
+    GetParam().leave(sender, patchbay, source);
+    const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
+    ASSERT_TRUE(QTest::qWaitFor(released, 5000));
+    EXPECT_LE(sinceLeft.elapsed(), 100);
+    EXPECT_EQ(bar->MidiLabelId()->text(), "");
+    EXPECT_FALSE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))));
+    if (sender.state() == QProcess::NotRunning) {
+        // Once gone from the graph it is no longer offered.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 5000));
+    }
+    jack_client_close(patchbay);
+    sender.terminate();
+    sender.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, SourceLeavesTest,
+    ::testing::Values(LeaveCase{"sender quits",
+                                [](QProcess& sender, jack_client_t*, const QString&) {
+                                    sender.terminate();
+                                    sender.waitForFinished(5000);
+                                }},
+                      LeaveCase{"sender killed",
+                                [](QProcess& sender, jack_client_t*, const QString&) {
+                                    sender.kill();
+                                    sender.waitForFinished(5000);
+                                }},
+                      LeaveCase{"disconnected from outside",
+                                [](QProcess&, jack_client_t* patchbay, const QString& source) {
+                                    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
+                                }}),
+    [](const auto& info) { return hv::test::CaseName(info); });
 
 TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
 {
