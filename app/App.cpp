@@ -42,6 +42,9 @@ struct App::Impl {
     std::unique_ptr<SoundServices> sound;
     std::unique_ptr<SingleInstance> instance;
     QPointer<ErrWin> errWin;
+    // The one "server stopped" notice, while it is shown or waits for the first window.
+    QPointer<QMessageBox> serverNotice;
+    QString serverNoticeText;
     QStringList pendingNotices;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
@@ -185,8 +188,12 @@ void App::AppInit2()
     SetWindowSize(window);
     window->show();
     // Notices that came before there was a window to centre them on.
-    for (const QString& notice : std::exchange(d_->pendingNotices, {}))
-        ShowSilentNotice(notice);
+    for (const QString& notice : std::exchange(d_->pendingNotices, {})) {
+        if (notice == d_->serverNoticeText)
+            ShowServerNotice(notice);
+        else
+            ShowSilentNotice(notice);
+    }
     if (launchFinished_)
         launchFinished_();
 
@@ -225,19 +232,25 @@ void App::StartSound()
     connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
             [this](const QString& reason) { ShowSilentNotice(reason); });
     connect(&d_->sound->Engine(), &SoundEngine::serverNotice, this,
-            [this](const QString& text) { ShowSilentNotice(text); });
+            [this](const QString& text) { ShowServerNotice(text); });
+    connect(&d_->sound->Engine(), &SoundEngine::serverBack, this, [this] {
+        d_->pendingNotices.removeAll(d_->serverNoticeText);
+        // Closing deletes it later: forget it now, so that the next loss shows one again.
+        if (QMessageBox* notice = std::exchange(d_->serverNotice, nullptr))
+            notice->close();
+    });
     d_->sound->InitMetronomeVoice();
     d_->sound->StartMidiIfAsked();
 }
 
 // Centred over the front main window (a dialog with a parent window is centred on it); one
 // that comes during the launch waits for the first main window.
-void App::ShowSilentNotice(const QString& reason)
+QMessageBox* App::ShowSilentNotice(const QString& reason)
 {
     QWidget* front = GetFrontWindow();
     if (!front) {
         d_->pendingNotices.append(reason);
-        return;
+        return nullptr;
     }
     auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), reason,
                                 QMessageBox::Ok, front);
@@ -245,6 +258,16 @@ void App::ShowSilentNotice(const QString& reason)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    return box;
+}
+
+// One notice for a server that stops again and again, taken away when it runs again.
+void App::ShowServerNotice(const QString& text)
+{
+    d_->serverNoticeText = text;
+    if ((d_->serverNotice && d_->serverNotice->isVisible()) || d_->pendingNotices.contains(text))
+        return;
+    d_->serverNotice = ShowSilentNotice(text);
 }
 
 QWidget* App::CreateMainWindow()

@@ -252,6 +252,7 @@ bool SoundEngine::OpenJackAudio()
         return false;
     connect(&jack, &JackClient::serverGone, this,
             [this] { emit serverNotice(SoundStrings::kServerGone()); });
+    connect(&jack, &JackClient::serverBack, this, &SoundEngine::serverBack);
     if (jack.PlaybackConnections() == 0)
         silentReason_ = SoundStrings::kNoPlaybackPort();
     return true;

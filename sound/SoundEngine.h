@@ -110,6 +110,8 @@ signals:
     void ready();
     // The JACK server this engine plays through stopped: said once for each loss.
     void serverNotice(const QString& text);
+    // That server runs again and the engine plays through it: what serverNotice said is over.
+    void serverBack();
 
 private:
     void OpenAudio();

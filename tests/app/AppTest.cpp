@@ -8,6 +8,9 @@
 #include "platform/Strings.h"
 #include "settings/DatabaseTexts.h"
 #include "settings/WindowPositions.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundServices.h"
+#include "sound/SoundStrings.h"
 #include "widgets/stStaticURL.h"
 
 #include <QCloseEvent>
@@ -153,6 +156,29 @@ TEST_F(LaunchTest, NoAudioNoticeIsCentredOverTheMainWindow)
     const QPoint offset = notice->frameGeometry().center() - front->frameGeometry().center();
     EXPECT_LE(offset.manhattanLength(), 40) << offset.x() << "," << offset.y();
     notice->close();
+    app->Close();
+}
+
+TEST_F(LaunchTest, AServerThatStopsAgainAndAgainLeavesOneNoticeTakenAwayWhenItIsBack)
+{
+    auto app = MakeMainApp();
+    ASSERT_TRUE(app->Open());
+    QWidget* front = app->GetFrontWindow();
+    SoundEngine& engine = app->Sound()->Engine();
+    const auto shown = [&] {
+        int n = 0;
+        for (QMessageBox* box : front->findChildren<QMessageBox*>(QStringLiteral("SoundNotice")))
+            n += box->isVisible() && box->text() == SoundStrings::kServerGone();
+        return n;
+    };
+    for (int loss = 0; loss < 20; ++loss) {
+        emit engine.serverNotice(SoundStrings::kServerGone());
+        ASSERT_EQ(shown(), 1) << "loss " << loss;
+        if (loss % 2 == 0) { // every other loss the server runs again before the next one
+            emit engine.serverBack();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 2000)) << "loss " << loss;
+        }
+    }
     app->Close();
 }
 
