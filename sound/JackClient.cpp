@@ -1,5 +1,6 @@
 #include "sound/JackClient.h"
 
+#include "sound/DrainBudget.h"
 #include "sound/JackServer.h"
 
 #include <QFileSystemWatcher>
@@ -334,8 +335,12 @@ void JackClient::OnWake()
 {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
-    DrainMidi();
-    if (shutDown_.exchange(false)) {
+    // Events received before the server stopped are handled before its loss is.
+    if (DrainMidi()) {
+        Wake(); // the rest after the event loop has had its turn
+        if (shutDown_.load())
+            return;
+    } else if (shutDown_.exchange(false)) {
         portsChanged_.store(false);
         midiSourceLost_.store(false);
         CloseClient();
@@ -349,10 +354,11 @@ void JackClient::OnWake()
         emit portsChanged();
 }
 
-void JackClient::DrainMidi()
+bool JackClient::DrainMidi()
 {
     std::vector<unsigned char> bytes;
     uint32_t size = 0;
+    DrainBudget budget;
     // An event is taken only once the real-time thread has written all of it: its length
     // may be readable before its bytes are.
     while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
@@ -364,7 +370,10 @@ void JackClient::DrainMidi()
         jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
         if (midiHandler_)
             midiHandler_(bytes);
+        if (budget.Spend())
+            return jack_ringbuffer_read_space(Ring(midiRing_)) > 0;
     }
+    return false;
 }
 
 void JackClient::WatchForServer()

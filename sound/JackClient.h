@@ -77,7 +77,8 @@ private:
     bool RegisterMidi();
     void ConnectPlayback();
     void OnWake();
-    void DrainMidi();
+    // Hands received events to the handler for one bounded pass; true when some are left.
+    bool DrainMidi();
     void WatchForServer();
     void TryReopen();
 
