@@ -8,6 +8,7 @@
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "settings/DatabaseTexts.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
 #include "settings/WindowPositions.h"
@@ -24,6 +25,7 @@
 #include <QStringList>
 
 #include <cxxabi.h>
+#include <optional>
 #include <utility>
 
 #ifndef HV_VERSION_MAJOR
@@ -33,6 +35,7 @@
 namespace {
 
 constexpr int kFatalStartUpStatus = 1;
+constexpr int kSettingsNotSavedStatus = 1;
 
 } // namespace
 
@@ -46,6 +49,13 @@ struct App::Impl {
     QPointer<QMessageBox> serverNotice;
     QString serverNoticeText;
     QStringList pendingNotices;
+    // The settings file could be read but not written at launch: nothing is written to it.
+    bool settingsReadOnly = false;
+    // While the quit writes: the first write that failed (the quit's writes stop there).
+    bool quitting = false;
+    QString quitFailure;
+    // The place of the last main window, closed just before the quit: written with the quit's.
+    std::optional<QPoint> lastMainWindowPlace;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
 };
@@ -166,6 +176,11 @@ void App::AppInit()
 
     if (!CheckDb(DB_HV::RunMigrations(d_->ZQDB)))
         return;
+    if (const DbResult writable = DB::CheckWritable(d_->ZQDB); !writable.ok()) {
+        d_->settingsReadOnly = true;
+        d_->pendingNotices.append(
+            Strings::kSettingsReadOnly().arg(QDir::toNativeSeparators(d_->ZQDB.path()), writable.message()));
+    }
 
     d_->firstMidiNoteManager = std::make_unique<FirstMidiNoteManager>();
     d_->firstMidiNoteManager->Init();
@@ -338,15 +353,38 @@ void App::Close()
     closed_ = true;
     if (d_->instance)
         d_->instance->StopAccepting();
+    const bool writing = WritePrefWhenQuitting && d_->ZQDB.isOpen() && !d_->settingsReadOnly;
+    // The windows' places and the settings go into the file together or not at all, so that a
+    // failed quit leaves the file as it was.
+    std::optional<hv::sql::Transaction> quit;
+    if (writing) {
+        quit.emplace(d_->ZQDB);
+        if (!quit->begun())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
+    d_->quitting = true;
+    if (writing && d_->quitFailure.isEmpty() && d_->lastMainWindowPlace) {
+        const QPoint place = *d_->lastMainWindowPlace;
+        if (!DB::WriteWindowPosition(d_->ZQDB, SavedWindow::Main, place.y(), place.x()).ok())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
     // Each window stores what it owns (settings, its place) while the settings file is open.
     UT_CloseAllWindows();
     // MIDI input stores the source in use before the settings are written.
     if (d_->sound)
         d_->sound->CloseMidi();
-    if (WritePrefWhenQuitting && d_->ZQDB.isOpen()) {
-        const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_);
-        if (!saved.ok())
-            DB::ShowDatabaseMessage(saved);
+    if (writing && d_->quitFailure.isEmpty()) {
+        if (const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_); !saved.ok())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+        else if (!quit->commit())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
+    quit.reset();
+    if (!d_->quitFailure.isEmpty()) {
+        // Said once, whichever write failed first.
+        DB::ShowDatabaseMessage(DbResult::Fatal(Strings::kSettingsNotSaved().arg(
+            QDir::toNativeSeparators(d_->ZQDB.path()), d_->quitFailure)));
+        exitStatus_ = kSettingsNotSavedStatus;
     }
     d_->ZQDB.close();
     if (d_->sound)
@@ -429,8 +467,21 @@ void App::WriteWindowPosition(QWidget* w)
     case hv::PlacedKind::Other:
         return;
     }
+    // Nothing is written to a file that cannot take it (the launch said so), nor after a write of
+    // the quit failed (the quit says so, once).
+    if (d_->settingsReadOnly || (d_->quitting && !d_->quitFailure.isEmpty()))
+        return;
+    // Closing the last main window quits: its place waits for the quit's writes.
+    if (!d_->quitting && which == SavedWindow::Main && MainWindowCount() <= 1) {
+        d_->lastMainWindowPlace = w->pos();
+        return;
+    }
     const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, w->pos().y(), w->pos().x());
-    if (!written.ok())
+    if (written.ok())
+        return;
+    if (d_->quitting)
+        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    else
         DB::ShowDatabaseMessage(written, GetFrontWindow());
 }
 
