@@ -5,6 +5,7 @@
 #include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackServer.h"
+#include "sound/OutputWatch.h"
 #include "sound/SoundStrings.h"
 
 #include <QDebug>
@@ -17,8 +18,11 @@
 #include "theory/Numbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,8 +36,14 @@ constexpr int kServerPeriods = 2;
 
 Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
 
+// Set by the output's thread when its writes to the sound server fail: FluidSynth's PulseAudio
+// driver then ends that thread and says so only in its log. One synthesiser a process.
+std::atomic<bool> g_outputWriteFailed{false};
+
 void LogToQt(int level, const char* message, void*)
 {
+    if (level == FLUID_ERR && message && std::strstr(message, "writing to PulseAudio"))
+        g_outputWriteFailed.store(true);
     // Failed driver probes are expected; keep them out of the user's terminal unless asked
     // for (QT_LOGGING_RULES="harmovia.sound.debug=true").
     if (level <= FLUID_WARN)
@@ -142,6 +152,7 @@ SoundEngine::~SoundEngine()
 {
     if (loader_.joinable())
         loader_.join();
+    delete std::exchange(outputWatch_, nullptr);
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
     driver_.reset();
@@ -291,10 +302,34 @@ void SoundEngine::OpenAudio()
             driverName_ = QString::fromLatin1(name);
             fluid_settings_getint(settings_.get(), "audio.period-size", &periodSize_);
             fluid_settings_getint(settings_.get(), "audio.periods", &periods_);
+            WatchOutput();
             return;
         }
     }
     silentReason_ = SoundStrings::kNoAudioDevice();
+}
+
+void SoundEngine::WatchOutput()
+{
+    // Made on the engine's own thread, whichever thread opened the output.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (outputWatch_)
+                return;
+            outputWatch_ = new OutputWatch([] { return g_outputWriteFailed.load(); },
+                                           [this] {
+                                               driver_.reset();
+                                               g_outputWriteFailed.store(false);
+                                               driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+                                               return driver_ != nullptr;
+                                           },
+                                           this);
+            connect(outputWatch_, &OutputWatch::lost, this,
+                    [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
+            connect(outputWatch_, &OutputWatch::back, this, &SoundEngine::serverBack);
+        },
+        Qt::QueuedConnection);
 }
 
 bool SoundEngine::IsAudible() const

@@ -12,6 +12,7 @@
 #include <vector>
 
 class JackClient;
+class OutputWatch;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
@@ -108,13 +109,15 @@ signals:
     // A background load ended: the soundfont is there (or the engine is silent) and the
     // output open.
     void ready();
-    // The JACK server this engine plays through stopped: said once for each loss.
+    // The JACK server or the sound server this engine plays through stopped: said once for
+    // each loss.
     void serverNotice(const QString& text);
     // That server runs again and the engine plays through it: what serverNotice said is over.
     void serverBack();
 
 private:
     void OpenAudio();
+    void WatchOutput();
     bool OpenJackAudio();
     void CreateSynth();
     void LoadSoundFont();
@@ -136,6 +139,7 @@ private:
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
+    OutputWatch* outputWatch_ = nullptr;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     int soundFontId_ = -1;
