@@ -152,7 +152,7 @@ SoundEngine::~SoundEngine()
 {
     if (loader_.joinable())
         loader_.join();
-    delete std::exchange(outputWatch_, nullptr);
+    outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
     driver_.reset();
@@ -317,17 +317,16 @@ void SoundEngine::WatchOutput()
         [this] {
             if (outputWatch_)
                 return;
-            outputWatch_ = new OutputWatch([] { return g_outputWriteFailed.load(); },
+            outputWatch_ = std::make_unique<OutputWatch>([] { return g_outputWriteFailed.load(); },
                                            [this] {
                                                driver_.reset();
                                                g_outputWriteFailed.store(false);
                                                driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
                                                return driver_ != nullptr;
-                                           },
-                                           this);
-            connect(outputWatch_, &OutputWatch::lost, this,
+                                           });
+            connect(outputWatch_.get(), &OutputWatch::lost, this,
                     [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
-            connect(outputWatch_, &OutputWatch::back, this, &SoundEngine::serverBack);
+            connect(outputWatch_.get(), &OutputWatch::back, this, &SoundEngine::serverBack);
         },
         Qt::QueuedConnection);
 }

@@ -139,7 +139,9 @@ private:
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
-    OutputWatch* outputWatch_ = nullptr;
+    // No parent: it goes with the engine without telling the application object, which may be
+    // going already.
+    std::unique_ptr<OutputWatch> outputWatch_;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     int soundFontId_ = -1;

@@ -209,8 +209,9 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
     EXPECT_EQ(bar->MidiLabelId()->text(), "");
     EXPECT_FALSE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))));
     if (sender.state() == QProcess::NotRunning) {
-        // Once gone from the graph it is no longer offered.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 5000));
+        // Once gone from the graph it is no longer offered (a killed client goes when the
+        // server has noticed).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 15000));
     }
     jack_client_close(patchbay);
     sender.terminate();
