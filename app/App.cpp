@@ -353,7 +353,7 @@ void App::Close()
     closed_ = true;
     if (d_->instance)
         d_->instance->StopAccepting();
-    const bool writing = WritePrefWhenQuitting && d_->ZQDB.isOpen() && !d_->settingsReadOnly;
+    const bool writing = d_->ZQDB.isOpen() && !d_->settingsReadOnly;
     // The windows' places and the settings go into the file together or not at all, so that a
     // failed quit leaves the file as it was.
     std::optional<hv::sql::Transaction> quit;
@@ -373,12 +373,12 @@ void App::Close()
     // MIDI input stores the source in use before the settings are written.
     if (d_->sound)
         d_->sound->CloseMidi();
-    if (writing && d_->quitFailure.isEmpty()) {
+    if (writing && d_->quitFailure.isEmpty() && WritePrefWhenQuitting) {
         if (const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_); !saved.ok())
             d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
-        else if (!quit->commit())
-            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
     }
+    if (writing && d_->quitFailure.isEmpty() && !quit->commit())
+        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
     quit.reset();
     if (!d_->quitFailure.isEmpty()) {
         // Said once, whichever write failed first.
