@@ -11,6 +11,7 @@
 #include "platform/Exception.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "settings/DatabaseTexts.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
 #include "settings/SettingsKey.h"
@@ -31,6 +32,7 @@
 #include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #ifndef HV_VERSION_MAJOR
@@ -40,6 +42,7 @@
 namespace {
 
 constexpr int kFatalStartUpStatus = 1;
+constexpr int kSettingsNotSavedStatus = 1;
 
 } // namespace
 
@@ -49,7 +52,17 @@ struct App::Impl {
     std::unique_ptr<SoundServices> sound;
     std::unique_ptr<SingleInstance> instance;
     QPointer<ErrWin> errWin;
+    // The one "server stopped" notice, while it is shown or waits for the first window.
+    QPointer<QMessageBox> serverNotice;
+    QString serverNoticeText;
     QStringList pendingNotices;
+    // The settings file could be read but not written at launch: nothing is written to it.
+    bool settingsReadOnly = false;
+    // While the quit writes: the first write that failed (the quit's writes stop there).
+    bool quitting = false;
+    QString quitFailure;
+    // The place of the last main window, closed just before the quit: written with the quit's.
+    std::optional<QPoint> lastMainWindowPlace;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
 };
@@ -193,6 +206,11 @@ void App::AppInit()
 
     if (!CheckDb(DB_HV::RunMigrations(d_->ZQDB)))
         return;
+    if (const DbResult writable = DB::CheckWritable(d_->ZQDB); !writable.ok()) {
+        d_->settingsReadOnly = true;
+        d_->pendingNotices.append(
+            Strings::kSettingsReadOnly().arg(QDir::toNativeSeparators(d_->ZQDB.path()), writable.message()));
+    }
 
     d_->firstMidiNoteManager = std::make_unique<FirstMidiNoteManager>();
     d_->firstMidiNoteManager->Init();
@@ -214,8 +232,12 @@ void App::AppInit2()
     SetWindowSize(window);
     window->show();
     // Notices that came before there was a window to centre them on.
-    for (const QString& notice : std::exchange(d_->pendingNotices, {}))
-        ShowSilentNotice(notice);
+    for (const QString& notice : std::exchange(d_->pendingNotices, {})) {
+        if (notice == d_->serverNoticeText)
+            ShowServerNotice(notice);
+        else
+            ShowSilentNotice(notice);
+    }
     if (launchFinished_)
         launchFinished_();
 
@@ -263,19 +285,25 @@ void App::StartSound()
     connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
             [this](const QString& reason) { ShowSilentNotice(reason); });
     connect(&d_->sound->Engine(), &SoundEngine::serverNotice, this,
-            [this](const QString& text) { ShowSilentNotice(text); });
+            [this](const QString& text) { ShowServerNotice(text); });
+    connect(&d_->sound->Engine(), &SoundEngine::serverBack, this, [this] {
+        d_->pendingNotices.removeAll(d_->serverNoticeText);
+        // Closing deletes it later: forget it now, so that the next loss shows one again.
+        if (QMessageBox* notice = std::exchange(d_->serverNotice, nullptr))
+            notice->close();
+    });
     d_->sound->InitMetronomeVoice();
     d_->sound->StartMidiIfAsked();
 }
 
 // Centred over the front main window (a dialog with a parent window is centred on it); one
 // that comes during the launch waits for the first main window.
-void App::ShowSilentNotice(const QString& reason)
+QMessageBox* App::ShowSilentNotice(const QString& reason)
 {
     QWidget* front = GetFrontWindow();
     if (!front) {
         d_->pendingNotices.append(reason);
-        return;
+        return nullptr;
     }
     auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), reason,
                                 QMessageBox::Ok, front);
@@ -283,6 +311,16 @@ void App::ShowSilentNotice(const QString& reason)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    return box;
+}
+
+// One notice for a server that stops again and again, taken away when it runs again.
+void App::ShowServerNotice(const QString& text)
+{
+    d_->serverNoticeText = text;
+    if ((d_->serverNotice && d_->serverNotice->isVisible()) || d_->pendingNotices.contains(text))
+        return;
+    d_->serverNotice = ShowSilentNotice(text);
 }
 
 QWidget* App::CreateMainWindow()
@@ -353,15 +391,38 @@ void App::Close()
     closed_ = true;
     if (d_->instance)
         d_->instance->StopAccepting();
+    const bool writing = d_->ZQDB.isOpen() && !d_->settingsReadOnly;
+    // The windows' places and the settings go into the file together or not at all, so that a
+    // failed quit leaves the file as it was.
+    std::optional<hv::sql::Transaction> quit;
+    if (writing) {
+        quit.emplace(d_->ZQDB);
+        if (!quit->begun())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
+    d_->quitting = true;
+    if (writing && d_->quitFailure.isEmpty() && d_->lastMainWindowPlace) {
+        const QPoint place = *d_->lastMainWindowPlace;
+        if (!DB::WriteWindowPosition(d_->ZQDB, SavedWindow::Main, place.y(), place.x()).ok())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
     // Each window stores what it owns (settings, its place) while the settings file is open.
     UT_CloseAllWindows();
     // MIDI input stores the source in use before the settings are written.
     if (d_->sound)
         d_->sound->CloseMidi();
-    if (WritePrefWhenQuitting && d_->ZQDB.isOpen()) {
-        const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_);
-        if (!saved.ok())
-            DB::ShowDatabaseMessage(saved);
+    if (writing && d_->quitFailure.isEmpty() && WritePrefWhenQuitting) {
+        if (const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_); !saved.ok())
+            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    }
+    if (writing && d_->quitFailure.isEmpty() && !quit->commit())
+        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    quit.reset();
+    if (!d_->quitFailure.isEmpty()) {
+        // Said once, whichever write failed first.
+        DB::ShowDatabaseMessage(DbResult::Fatal(Strings::kSettingsNotSaved().arg(
+            QDir::toNativeSeparators(d_->ZQDB.path()), d_->quitFailure)));
+        exitStatus_ = kSettingsNotSavedStatus;
     }
     d_->ZQDB.close();
     if (d_->sound)
@@ -450,8 +511,21 @@ void App::WriteWindowPosition(QWidget* w)
     case hv::PlacedKind::Other:
         return;
     }
+    // Nothing is written to a file that cannot take it (the launch said so), nor after a write of
+    // the quit failed (the quit says so, once).
+    if (d_->settingsReadOnly || (d_->quitting && !d_->quitFailure.isEmpty()))
+        return;
+    // Closing the last main window quits: its place waits for the quit's writes.
+    if (!d_->quitting && which == SavedWindow::Main && MainWindowCount() <= 1) {
+        d_->lastMainWindowPlace = w->pos();
+        return;
+    }
     const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, w->pos().y(), w->pos().x());
-    if (!written.ok())
+    if (written.ok())
+        return;
+    if (d_->quitting)
+        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    else
         DB::ShowDatabaseMessage(written, GetFrontWindow());
 }
 

@@ -17,6 +17,7 @@
 #include <memory>
 
 class FirstMidiNoteManager;
+class QMessageBox;
 class SoundServices;
 
 class App : public QApplication {
@@ -158,7 +159,8 @@ private:
     void ShowMessage(const QString& text);
     bool CheckDb(const DbResult& result);
     void StartSound();
-    void ShowSilentNotice(const QString& reason);
+    QMessageBox* ShowSilentNotice(const QString& reason);
+    void ShowServerNotice(const QString& text);
     QWidget* CreateMainWindow();
 
     struct Impl;

@@ -248,6 +248,9 @@ void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
     const bool noteOn = status >= kNoteOnFirst && status <= kNoteOnLast;
     if (noteOn && velocity > 0) {
         SetKeyClicked(n);
+        // One entry a key however many note-ons it got: one note-off (which is all a release
+        // sends) lets it go.
+        midiKeyPressed_.removeAll(n);
         midiKeyPressed_.append(n);
         if (midiKeyPressed_.size() > kMaxHeldKeys) {
             for (qsizetype i = 0; i < midiKeyPressed_.size() - kMaxHeldKeys; ++i)
@@ -256,7 +259,7 @@ void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
         }
     } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
         SetKeyClicked(-1);
-        midiKeyPressed_.removeOne(n);
+        midiKeyPressed_.removeAll(n);
     }
     // Only this key's column is drawn again.
     MarkKeyChanged(n);

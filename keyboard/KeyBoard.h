@@ -266,7 +266,7 @@ private:
     int firstMidiNote_ = 0;
     bool timerNoteIsRunning_ = false;
     bool drawingOn_ = false;
-    QList<int> midiKeyPressed_;   // key indices held on the MIDI keyboard, repetitions kept
+    QList<int> midiKeyPressed_;   // key indices held on the MIDI keyboard, one entry a key
     QStringList instrumentName_;
     QList<int> instrumentValue_;
 

@@ -12,6 +12,11 @@
 #include <utility>
 #include <sqlcipher/sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace DB_HV {
 
 QString DBFolder()
@@ -43,6 +48,49 @@ QString DamagedFileText(int code, const QString& engineMessage, const QString& p
 DbResult DamagedFile(const SettingsDatabase& db)
 {
     return DbResult::Fatal(DamagedFileText(db.errorCode(), db.errorMessage(), db.path()));
+}
+
+bool IsWriteFailure(int code)
+{
+    switch (code) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_FULL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+DbResult CheckWritable(SettingsDatabase& db)
+{
+    hv::sql::Transaction probe(db);
+    // Writes the version row's page unchanged: the journal is made, nothing reaches the file.
+    if (probe.begun() && db.exec("UPDATE Version SET TheVersion = TheVersion WHERE Id = 1") == SQLITE_OK)
+        return DbResult::Ok();
+    if (db.errorCode() == SQLITE_FULL)
+        return DbResult::Ok();
+    return DbResult::Failed(WriteFailureReason(db));
+}
+
+QString WriteFailureReason(const SettingsDatabase& db)
+{
+    // The file first, then its folder, where the journal is made.
+    const QByteArray file = QFile::encodeName(db.path());
+    const QByteArray folder = QFile::encodeName(QFileInfo(db.path()).absolutePath());
+    int refused = 0;
+    if (::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK | X_OK) != 0)
+        refused = errno;
+    if (refused == 0)
+        return db.errorMessage();
+    return db.errorMessage() + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(refused)) + u')';
+}
+
+DbResult UnwritableFile(const SettingsDatabase& db)
+{
+    return DbResult::Fatal(
+        Strings::kSettingsNotUpdated().arg(QDir::toNativeSeparators(db.path()), WriteFailureReason(db)));
 }
 
 namespace {

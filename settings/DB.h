@@ -89,6 +89,19 @@ QString DamagedFileText(int code, const QString& engineMessage, const QString& p
 // The connection's current error on its file as a Fatal result with DamagedFileText.
 DbResult DamagedFile(const SettingsDatabase& db);
 
+// True for the engine's codes that say the file or its folder cannot be written now (read-only,
+// no permission, no room, the journal cannot be made), as opposed to a file that cannot be read.
+bool IsWriteFailure(int code);
+// Whether the open file can take a write: a write is tried inside a transaction and rolled
+// back, so the file stays as it was. Ok, or Failed with the reason (a full disk counts as
+// writable: room may be made before the quit).
+DbResult CheckWritable(SettingsDatabase& db);
+// Why the last write failed: the engine's text, and the system's when the file or its folder
+// refuses writing ("attempt to write a readonly database (Read-only file system)").
+QString WriteFailureReason(const SettingsDatabase& db);
+// "%1 could not be brought up to date because it cannot be written" as a Fatal result.
+DbResult UnwritableFile(const SettingsDatabase& db);
+
 // Shows a failed result in a modal message box; does nothing for an Ok result.
 void ShowDatabaseMessage(const DbResult& result, QWidget* parent = nullptr);
 

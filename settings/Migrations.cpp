@@ -19,14 +19,28 @@ bool IsDuplicateColumn(const QString& engineMessage)
     return engineMessage.startsWith(QLatin1String("duplicate column name"));
 }
 
+// A file that could be read but not written is not damaged: say so without the advice to
+// delete it.
+DbResult NotMigrated(const SettingsDatabase& db)
+{
+    return DB::IsWriteFailure(db.errorCode()) ? DB::UnwritableFile(db) : DB::DamagedFile(db);
+}
+
 // A failure ends the launch: later saves into a file without the new columns would fail at
 // every quit. Returning rolls the transaction back, so the file stays as it was.
 DbResult Migrate(SettingsDatabase& db, int number, std::initializer_list<const char*> addColumns,
                  const std::function<bool()>& writeRow)
 {
+    // Read first: a file already at this version needs no write, so one that cannot be
+    // written still opens.
+    int stored = 0;
+    if (!DB::GetCurrentVersion(db, stored).ok())
+        return DB::DamagedFile(db);
+    if (stored == 0 || stored >= number)
+        return DbResult::Ok();
     hv::sql::Transaction transaction(db);
     if (!transaction.begun())
-        return DB::DamagedFile(db);
+        return NotMigrated(db);
     int version = 0;
     if (!DB::GetCurrentVersion(db, version).ok())
         return DB::DamagedFile(db);
@@ -34,10 +48,10 @@ DbResult Migrate(SettingsDatabase& db, int number, std::initializer_list<const c
         return DbResult::Ok();
     for (const char* statement : addColumns) {
         if (db.exec(statement) != SQLITE_OK && !IsDuplicateColumn(db.errorMessage()))
-            return DB::DamagedFile(db);
+            return NotMigrated(db);
     }
     if (!writeRow() || !DB::UpdateVersionNumber(db, number).ok() || !transaction.commit())
-        return DB::DamagedFile(db);
+        return NotMigrated(db);
     return DbResult::Ok();
 }
 

@@ -51,6 +51,11 @@ QString Connection::errorMessage() const
     return db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : openErrorMessage_;
 }
 
+bool Connection::autocommit() const
+{
+    return !db_ || sqlite3_get_autocommit(db_) != 0;
+}
+
 Statement::Statement(const Connection& connection, const char* sql)
 {
     if (!connection.handle()) {
@@ -127,20 +132,29 @@ Row Statement::row() const
     return cells;
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection)
+Transaction::Transaction(Connection& connection) : connection_(connection), nested_(!connection.autocommit())
 {
-    begun_ = connection_.exec("BEGIN IMMEDIATE") == SQLITE_OK;
+    begun_ = connection_.exec(nested_ ? "SAVEPOINT hv_nested" : "BEGIN IMMEDIATE") == SQLITE_OK;
 }
 
 Transaction::~Transaction()
 {
-    if (begun_)
+    if (!begun_)
+        return;
+    if (nested_) {
+        // The engine may have ended the outer transaction itself after a failure.
+        if (!connection_.autocommit())
+            connection_.exec("ROLLBACK TO hv_nested");
+        if (!connection_.autocommit())
+            connection_.exec("RELEASE hv_nested");
+    } else {
         connection_.exec("ROLLBACK");
+    }
 }
 
 bool Transaction::commit()
 {
-    if (!begun_ || connection_.exec("COMMIT") != SQLITE_OK)
+    if (!begun_ || connection_.exec(nested_ ? "RELEASE hv_nested" : "COMMIT") != SQLITE_OK)
         return false;
     begun_ = false;
     return true;

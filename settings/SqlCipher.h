@@ -42,6 +42,8 @@ public:
 
     int errorCode() const;
     QString errorMessage() const;
+    // True while no transaction is open.
+    bool autocommit() const;
 
 private:
     sqlite3* db_ = nullptr;
@@ -74,7 +76,8 @@ private:
     int prepareError_ = 0;
 };
 
-// One write transaction (BEGIN IMMEDIATE), rolled back unless committed.
+// One write transaction (BEGIN IMMEDIATE), rolled back unless committed. Inside a transaction
+// already open it is a savepoint of it, so that one outer transaction can hold several writes.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -88,6 +91,7 @@ public:
 private:
     Connection& connection_;
     bool begun_ = false;
+    bool nested_ = false;
 };
 
 } // namespace hv::sql

@@ -1,5 +1,6 @@
 #include "sound/JackClient.h"
 
+#include "sound/DrainBudget.h"
 #include "sound/JackServer.h"
 
 #include <QFileSystemWatcher>
@@ -185,6 +186,7 @@ void JackClient::CloseMidiInput()
     midiHandler_ = nullptr;
     midiPortName_.clear();
     const std::lock_guard lock(portsMutex_);
+    midiSourcePort_.store(nullptr);
     if (_jack_port* port = midiIn_.exchange(nullptr); port && client_)
         jack_port_unregister(client_, port);
 }
@@ -198,7 +200,12 @@ jack_client_t* JackClient::ConnectToServer()
     jack_set_process_callback(client, &JackClient::Process, this);
     jack_on_info_shutdown(
         client, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); }, this);
+    // A client that quits hides its ports first and removes them later: the list is read again
+    // when the client is gone and when the graph has settled, not only when a port is announced.
     jack_set_port_registration_callback(client, &JackClient::PortRegistration, this);
+    jack_set_client_registration_callback(client, &JackClient::ClientRegistration, this);
+    jack_set_graph_order_callback(client, &JackClient::GraphOrder, this);
+    jack_set_port_connect_callback(client, &JackClient::PortConnect, this);
     return client;
 }
 
@@ -229,6 +236,7 @@ void JackClient::CloseClient()
     left_.store(nullptr);
     right_.store(nullptr);
     midiIn_.store(nullptr);
+    midiSourcePort_.store(nullptr);
     playbackConnections_.store(0);
     if (jack_client_t* client = client_.exchange(nullptr))
         jack_client_close(client);
@@ -299,13 +307,19 @@ bool JackClient::ConnectMidiSource(const QString& source)
     jack_port_t* port = midiIn_.load();
     if (!client_ || !port)
         return false;
+    // Set before the old connection goes, so that its removal is not taken for this one's.
+    midiSourcePort_.store(jack_port_by_name(client_, source.toUtf8().constData()));
     jack_port_disconnect(client_, port);
     const int result = jack_connect(client_, source.toUtf8().constData(), jack_port_name(port));
-    return result == 0 || result == EEXIST;
+    if (result == 0 || result == EEXIST)
+        return true;
+    midiSourcePort_.store(nullptr);
+    return false;
 }
 
 void JackClient::DisconnectMidiSource(const QString& source)
 {
+    midiSourcePort_.store(nullptr);
     if (jack_port_t* port = midiIn_.load(); client_ && port)
         jack_disconnect(client_, source.toUtf8().constData(), jack_port_name(port));
 }
@@ -361,6 +375,36 @@ void JackClient::PortRegistration(unsigned, int, void* arg)
     self->Wake();
 }
 
+void JackClient::ClientRegistration(const char*, int, void* arg)
+{
+    PortRegistration(0, 0, arg);
+}
+
+int JackClient::GraphOrder(void* arg)
+{
+    PortRegistration(0, 0, arg);
+    return 0;
+}
+
+void JackClient::PortConnect(unsigned a, unsigned b, int connected, void* arg)
+{
+    // JACK's notification thread, not the real-time one: looking ports up is allowed here.
+    auto* self = static_cast<JackClient*>(arg);
+    if (connected || !self->client_)
+        return;
+    jack_port_t* input = self->midiIn_.load();
+    jack_port_t* source = self->midiSourcePort_.load();
+    if (!input || !source)
+        return;
+    jack_port_t* first = jack_port_by_id(self->client_, a);
+    jack_port_t* second = jack_port_by_id(self->client_, b);
+    const bool ours = (first == source && second == input) || (first == input && second == source);
+    if (ours && self->midiSourcePort_.compare_exchange_strong(source, nullptr)) {
+        self->midiSourceLost_.store(true);
+        self->Wake();
+    }
+}
+
 void JackClient::Wake()
 {
     // An eventfd write neither blocks nor allocates: safe from the real-time thread.
@@ -374,22 +418,30 @@ void JackClient::OnWake()
 {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
-    DrainMidi();
-    if (shutDown_.exchange(false)) {
+    // Events received before the server stopped are handled before its loss is.
+    if (DrainMidi()) {
+        Wake(); // the rest after the event loop has had its turn
+        if (shutDown_.load())
+            return;
+    } else if (shutDown_.exchange(false)) {
         portsChanged_.store(false);
+        midiSourceLost_.store(false);
         CloseClient();
         emit serverGone();
         WatchForServer();
         return;
     }
+    if (midiSourceLost_.exchange(false))
+        emit midiSourceLost();
     if (portsChanged_.exchange(false))
         emit portsChanged();
 }
 
-void JackClient::DrainMidi()
+bool JackClient::DrainMidi()
 {
     std::vector<unsigned char> bytes;
     uint32_t size = 0;
+    DrainBudget budget;
     // An event is taken only once the real-time thread has written all of it: its length
     // may be readable before its bytes are.
     while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
@@ -401,7 +453,10 @@ void JackClient::DrainMidi()
         jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
         if (midiHandler_)
             midiHandler_(bytes);
+        if (budget.Spend())
+            return jack_ringbuffer_read_space(Ring(midiRing_)) > 0;
     }
+    return false;
 }
 
 void JackClient::WatchForServer()

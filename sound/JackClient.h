@@ -80,6 +80,9 @@ signals:
     void opened();
     // Ports of the graph appeared or went away: MIDI sources may have changed.
     void portsChanged();
+    // The source connected by ConnectMidiSource left our input from outside: its client quit,
+    // its port went, or a patchbay disconnected it.
+    void midiSourceLost();
     // The server stopped: our ports are gone. Emitted once per loss.
     void serverGone();
     // A server runs again and our ports (and their connections) are back.
@@ -94,13 +97,17 @@ private:
     bool RegisterMidi();
     void ConnectPlayback();
     void OnWake();
-    void DrainMidi();
+    // Hands received events to the handler for one bounded pass; true when some are left.
+    bool DrainMidi();
     void WatchForServer();
     void TryReopen();
 
     static int Process(unsigned frames, void* self);
     static void Shutdown(int code, const char* reason, void* self);
     static void PortRegistration(unsigned port, int registered, void* self);
+    static void ClientRegistration(const char* name, int registered, void* self);
+    static void PortConnect(unsigned a, unsigned b, int connected, void* self);
+    static int GraphOrder(void* self);
     void Wake();
 
     QString clientName_;
@@ -114,6 +121,8 @@ private:
     std::atomic<_jack_port*> left_{nullptr};
     std::atomic<_jack_port*> right_{nullptr};
     std::atomic<_jack_port*> midiIn_{nullptr};
+    // The source port our input is connected to, watched from JACK's notification thread.
+    std::atomic<_jack_port*> midiSourcePort_{nullptr};
     RenderFunction render_ = nullptr;
     void* renderUser_ = nullptr;
     std::atomic<bool> audioWanted_{false};
@@ -131,5 +140,6 @@ private:
     int retriesLeft_ = 0;
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> portsChanged_{false};
+    std::atomic<bool> midiSourceLost_{false};
     bool closed_ = false;
 };

@@ -25,6 +25,10 @@ int JackMidiBackend::Open(const QString&, const QString& portName)
     open_ = true;
     lastError_ = 0;
     connect(&jack_, &JackClient::portsChanged, this, &MidiBackend::sourcesChanged);
+    connect(&jack_, &JackClient::midiSourceLost, this, [this] {
+        connected_.clear();
+        emit sourceLost();
+    });
     connect(&jack_, &JackClient::serverGone, this, [this] {
         connected_.clear();
         emit serviceGone();

@@ -51,6 +51,9 @@ public:
 signals:
     // The list of sources may have changed.
     void sourcesChanged();
+    // The connected source left the port from outside (it quit, or a patchbay disconnected
+    // it): the port receives from no source now.
+    void sourceLost();
     // The MIDI service went away: the port and its connection are gone.
     void serviceGone();
     // The service runs again and the port is back, connected to no source.

@@ -21,6 +21,12 @@ namespace {
 const char kClientName[] = "Harmovia";
 const char kPortName[] = "HV In";
 
+// All sound off, all notes off, and the mode changes that end every note of their channel too.
+bool IsAllNotesOff(int status, int controller)
+{
+    return (status & 0xF0) == 0xB0 && (controller == 120 || controller >= 123);
+}
+
 } // namespace
 
 Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory factory, QObject* parent)
@@ -68,6 +74,7 @@ int Midi_Framework::MD_MacMidiInit()
     if (opened != 0)
         return opened;
     connect(backend_.get(), &MidiBackend::sourcesChanged, this, &Midi_Framework::PollSources);
+    connect(backend_.get(), &MidiBackend::sourceLost, this, &Midi_Framework::OnSourceLost);
     connect(backend_.get(), &MidiBackend::serviceGone, this, &Midi_Framework::OnServiceGone);
     connect(backend_.get(), &MidiBackend::serviceBack, this, &Midi_Framework::OnServiceBack);
     UpdateinputSources();
@@ -187,6 +194,8 @@ void Midi_Framework::Dispatch(int status, int data1, int data2)
         text = QStringLiteral("%1 , %2 , %3").arg(status).arg(data1).arg(data2);
         if (receiver_)
             receiver_->HandleMidiEvent(status, data1, data2);
+    } else if (IsAllNotesOff(status, data1)) {
+        ReleaseHeldNotes(status & 0x0F);
     }
     if (CopyOn) {
         if (LabelCanvas* label = TheStatusLabel())
@@ -206,10 +215,18 @@ void Midi_Framework::SetNoteOn(bool on)
     }
 }
 
-void Midi_Framework::ReleaseHeldNotes()
+void Midi_Framework::ReleaseHeldNotes(int channel)
 {
-    const auto held = std::exchange(held_, {});
-    for (const auto& [status, note] : held) {
+    QList<QPair<int, int>> released;
+    if (channel < 0)
+        released = std::exchange(held_, {});
+    else {
+        for (qsizetype i = held_.size() - 1; i >= 0; --i) {
+            if ((held_[i].first & 0x0F) == channel)
+                released.prepend(held_.takeAt(i));
+        }
+    }
+    for (const auto& [status, note] : released) {
         if (player_)
             player_->PlayNote(note, 0);
         if (receiver_)
@@ -223,6 +240,14 @@ void Midi_Framework::ForgetConnectedSource()
     CurrentInputDevice = -1;
     for (MidiCCWithDevice* bar : DeviceBars())
         bar->ShowNoSource();
+}
+
+void Midi_Framework::OnSourceLost()
+{
+    // As when the source is switched away from: its notes end at once. The popups show no
+    // row, so that choosing the source again connects it again.
+    ForgetConnectedSource();
+    MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), -1);
 }
 
 void Midi_Framework::OnServiceGone()

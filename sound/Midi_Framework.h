@@ -96,9 +96,9 @@ public:
     // Name of the source chosen last; kept while it is away so that it is connected again
     // when it (or its server) comes back.
     QString SourceName() const { return sourceName_; }
-    // Ends every note received from the source and not yet released: unlit on the keyboard
-    // view, silenced on the echo player.
-    void ReleaseHeldNotes();
+    // Ends every note received from the source and not yet released (on channel alone when
+    // given, 0-15): unlit on the keyboard view, silenced on the echo player.
+    void ReleaseHeldNotes(int channel = -1);
 
     // Device bars register themselves while they live.
     void RegisterBar(MidiCCWithDevice* bar);
@@ -110,6 +110,7 @@ public:
 private:
     void PollSources();
     void Dispatch(int status, int data1, int data2);
+    void OnSourceLost();
     void OnServiceGone();
     void OnServiceBack();
     void ForgetConnectedSource();

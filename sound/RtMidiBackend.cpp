@@ -2,8 +2,11 @@
 
 #include "sound/AlsaAnnounceWatch.h"
 #include "sound/AlsaDevices.h"
+#include "sound/DrainBudget.h"
 
 #include <QMetaObject>
+
+#include <utility>
 
 #include <rtmidi/RtMidi.h>
 
@@ -44,7 +47,32 @@ void RtMidiBackend::OnError(int type)
 void RtMidiBackend::OnMessage(const std::vector<unsigned char>& bytes)
 {
     // RtMidi's thread: copy the bytes, deliver them on the owner's thread.
-    QMetaObject::invokeMethod(this, [this, copy = bytes] { Deliver(copy); }, Qt::QueuedConnection);
+    const std::lock_guard lock(receivedLock_);
+    received_.push_back(bytes);
+    if (!std::exchange(drainQueued_, true))
+        QMetaObject::invokeMethod(this, &RtMidiBackend::DrainReceived, Qt::QueuedConnection);
+}
+
+void RtMidiBackend::DrainReceived()
+{
+    DrainBudget budget;
+    for (;;) {
+        std::vector<unsigned char> bytes;
+        {
+            const std::lock_guard lock(receivedLock_);
+            if (received_.empty()) {
+                drainQueued_ = false;
+                return;
+            }
+            bytes = std::move(received_.front());
+            received_.pop_front();
+        }
+        Deliver(bytes);
+        if (budget.Spend())
+            break;
+    }
+    // The rest after the event loop has had its turn.
+    QMetaObject::invokeMethod(this, &RtMidiBackend::DrainReceived, Qt::QueuedConnection);
 }
 
 int RtMidiBackend::Open(const QString& clientName, const QString& portName)

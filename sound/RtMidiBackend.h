@@ -6,7 +6,10 @@
 #include "sound/MidiBackend.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class AlsaAnnounceWatch;
 class RtMidiIn;
@@ -35,10 +38,15 @@ public:
 
 private:
     void ClearError() { lastError_.store(0); }
+    void DrainReceived();
 
     std::unique_ptr<RtMidiIn> in_;
     std::unique_ptr<AlsaAnnounceWatch> announcements_;
     QString portName_;
     QString connected_;
     std::atomic<int> lastError_{0};
+    // Messages copied on RtMidi's thread, handled on the owner's in bounded passes.
+    std::mutex receivedLock_;
+    std::deque<std::vector<unsigned char>> received_;
+    bool drainQueued_ = false;
 };

@@ -5,6 +5,7 @@
 #include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackServer.h"
+#include "sound/OutputWatch.h"
 #include "sound/SoundStrings.h"
 
 #include <QDebug>
@@ -17,7 +18,9 @@
 #include "theory/Numbers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -33,8 +36,14 @@ constexpr int kServerPeriods = 2;
 
 Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
 
+// Set by the output's thread when its writes to the sound server fail: FluidSynth's PulseAudio
+// driver then ends that thread and says so only in its log. One synthesiser a process.
+std::atomic<bool> g_outputWriteFailed{false};
+
 void LogToQt(int level, const char* message, void*)
 {
+    if (level == FLUID_ERR && message && std::strstr(message, "writing to PulseAudio"))
+        g_outputWriteFailed.store(true);
     // Failed driver probes are expected; keep them out of the user's terminal unless asked
     // for (QT_LOGGING_RULES="harmovia.sound.debug=true").
     if (level <= FLUID_WARN)
@@ -175,6 +184,7 @@ SoundEngine::~SoundEngine()
 {
     if (loader_.joinable())
         loader_.join();
+    outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
     driver_.reset();
@@ -288,6 +298,7 @@ bool SoundEngine::OpenJackAudio(bool onLoader)
         return false;
     connect(&jack, &JackClient::serverGone, this,
             [this] { emit serverNotice(SoundStrings::kServerGone()); });
+    connect(&jack, &JackClient::serverBack, this, &SoundEngine::serverBack);
     if (jack.PlaybackConnections() == 0)
         silentReason_ = SoundStrings::kNoPlaybackPort();
     return true;
@@ -326,6 +337,7 @@ void SoundEngine::OpenAudio(bool onLoader)
             driverName_ = QString::fromLatin1(name);
             fluid_settings_getint(settings_.get(), "audio.period-size", &periodSize_);
             fluid_settings_getint(settings_.get(), "audio.periods", &periods_);
+            WatchOutput();
             return;
         }
     }
@@ -335,6 +347,28 @@ void SoundEngine::OpenAudio(bool onLoader)
 bool SoundEngine::WaitsOnServer() const
 {
     return loader_.joinable() && jack_ && jack_->IsWaitingOnServer();
+}
+
+void SoundEngine::WatchOutput()
+{
+    // Made on the engine's own thread, whichever thread opened the output.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (outputWatch_)
+                return;
+            outputWatch_ = std::make_unique<OutputWatch>([] { return g_outputWriteFailed.load(); },
+                                           [this] {
+                                               driver_.reset();
+                                               g_outputWriteFailed.store(false);
+                                               driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+                                               return driver_ != nullptr;
+                                           });
+            connect(outputWatch_.get(), &OutputWatch::lost, this,
+                    [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
+            connect(outputWatch_.get(), &OutputWatch::back, this, &SoundEngine::serverBack);
+        },
+        Qt::QueuedConnection);
 }
 
 bool SoundEngine::IsAudible() const

@@ -14,6 +14,7 @@
 #include <vector>
 
 class JackClient;
+class OutputWatch;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
@@ -118,13 +119,17 @@ signals:
     // A background load ended: the soundfont is there (or the engine is silent) and the
     // output open.
     void ready();
-    // The JACK server this engine plays through stopped: said once for each loss.
+    // The JACK server or the sound server this engine plays through stopped: said once for
+    // each loss.
     void serverNotice(const QString& text);
+    // That server runs again and the engine plays through it: what serverNotice said is over.
+    void serverBack();
 
 private:
     // onLoader: called on the background loader's thread.
     void OpenAudio(bool onLoader);
     bool OpenJackAudio(bool onLoader);
+    void WatchOutput();
     void CreateSynth();
     void LoadSoundFont();
     void FinishLoading(int soundFontId);
@@ -147,6 +152,9 @@ private:
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
+    // No parent: it goes with the engine without telling the application object, which may be
+    // going already.
+    std::unique_ptr<OutputWatch> outputWatch_;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     std::exception_ptr loadFailure_;

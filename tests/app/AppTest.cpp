@@ -8,6 +8,9 @@
 #include "platform/Strings.h"
 #include "settings/DatabaseTexts.h"
 #include "settings/WindowPositions.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundServices.h"
+#include "sound/SoundStrings.h"
 #include "widgets/stStaticURL.h"
 
 #include <QCloseEvent>
@@ -25,7 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
+
 #include "AppFixture.h"
+#include "UnwritablePlaces.h"
 
 // Stand-ins for the three placed windows, named as the placement tells them apart.
 class wMain : public QWidget {
@@ -157,6 +164,29 @@ TEST_F(LaunchTest, NoAudioNoticeIsCentredOverTheMainWindow)
     app->Close();
 }
 
+TEST_F(LaunchTest, AServerThatStopsAgainAndAgainLeavesOneNoticeTakenAwayWhenItIsBack)
+{
+    auto app = MakeMainApp();
+    ASSERT_TRUE(app->Open());
+    QWidget* front = app->GetFrontWindow();
+    SoundEngine& engine = app->Sound()->Engine();
+    const auto shown = [&] {
+        int n = 0;
+        for (QMessageBox* box : front->findChildren<QMessageBox*>(QStringLiteral("SoundNotice")))
+            n += box->isVisible() && box->text() == SoundStrings::kServerGone();
+        return n;
+    };
+    for (int loss = 0; loss < 20; ++loss) {
+        emit engine.serverNotice(SoundStrings::kServerGone());
+        ASSERT_EQ(shown(), 1) << "loss " << loss;
+        if (loss % 2 == 0) { // every other loss the server runs again before the next one
+            emit engine.serverBack();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 2000)) << "loss " << loss;
+        }
+    }
+    app->Close();
+}
+
 TEST_F(LaunchTest, QuitClosesWindowsWhileTheSettingsFileIsOpenAndRunsOnce)
 {
     {
@@ -214,6 +244,123 @@ TEST_F(LaunchTest, UnreadableSettingsFileEndsTheLaunchWithAFailureStatus)
     QFile file(DB_HV::DBPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), garbage);
+}
+
+// The reason a message built from a "%1 path ... %2 reason" text gives; empty when the message
+// is not that text for that path.
+QString ReasonIn(const QString& shown, const QString& text, const QString& path)
+{
+    const qsizetype pathAt = text.indexOf(u"%1");
+    const qsizetype reasonAt = text.indexOf(u"%2");
+    const QString start = text.left(pathAt) + QDir::toNativeSeparators(path) + text.mid(pathAt + 2, reasonAt - pathAt - 2);
+    const QString end = text.mid(reasonAt + 2);
+    if (!shown.startsWith(start) || !shown.endsWith(end))
+        return {};
+    return shown.mid(start.size(), shown.size() - start.size() - end.size());
+}
+
+QByteArray SettingsBytes()
+{
+    QFile file(DB_HV::DBPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Texts of the non-modal notices shown over the front main window.
+QStringList Notices(App& app)
+{
+    QStringList texts;
+    if (QWidget* front = app.GetFrontWindow()) {
+        for (QMessageBox* box : front->findChildren<QMessageBox*>())
+            texts << box->text();
+    }
+    return texts;
+}
+
+TEST_F(LaunchTest, ASettingsFileThatCannotBeWrittenOpensWithOneNoticeThatChangesWillNotBeSaved)
+{
+    if (const QString why = hv::test::CannotMakeReadOnly(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    {
+        auto app = MakeMainApp();
+        ASSERT_TRUE(app->Open());
+        app->Close();
+    }
+    const QByteArray before = SettingsBytes();
+    for (const QString& readOnly : {DB_HV::DBPath(), DB_HV::DBFolder()}) {
+        SCOPED_TRACE(readOnly.toStdString());
+        hv::test::ReadOnly unwritable(readOnly);
+        ASSERT_TRUE(unwritable.Made());
+        auto app = MakeMainApp();
+        DialogAnswerer answerer;
+        ASSERT_TRUE(app->Open()); // not refused as damaged
+        EXPECT_EQ(app->MainWindowCount(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Notices(*app).isEmpty(); }, 2000));
+        const QStringList notices = Notices(*app).filter(QDir::toNativeSeparators(DB_HV::DBPath()));
+        ASSERT_EQ(notices.size(), 1) << Notices(*app).join(u'|').toStdString();
+        EXPECT_FALSE(ReasonIn(notices.first(), Strings::kSettingsReadOnly(), DB_HV::DBPath()).isEmpty())
+            << notices.first().toStdString();
+        app->prefs().Pref_LastUsedBPM = 143;
+        app->Close();
+        // Told at launch: the quit says nothing more and ends normally.
+        EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
+        EXPECT_EQ(app->ExitStatus(), 0);
+        EXPECT_EQ(SettingsBytes(), before);
+    }
+}
+
+TEST_F(LaunchTest, AQuitThatCannotSaveSaysSoOnceWithThePathAndTheReasonAndFails)
+{
+    struct Case {
+        const char* name;
+        bool fullDisk; // else the settings folder turns read-only during the session
+    };
+    for (const Case& c : {Case{"folder turned read-only", false}, Case{"full filesystem", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString cannot = c.fullDisk ? hv::test::CannotMakeFullFilesystem() : hv::test::CannotMakeReadOnly();
+        if (!cannot.isEmpty()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << cannot.toStdString() << '\n';
+            continue;
+        }
+        QDir(DB_HV::DBFolder()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(DB_HV::DBFolder()));
+        // The settings folder on a filesystem of 512 kB of its own.
+        std::optional<hv::test::SmallFilesystem> small;
+        if (c.fullDisk) {
+            small.emplace(DB_HV::DBFolder(), 512);
+            ASSERT_TRUE(small->Mounted());
+        }
+        {
+            auto app = MakeMainApp();
+            ASSERT_TRUE(app->Open());
+            app->Close();
+        }
+        const QByteArray before = SettingsBytes();
+        auto app = MakeMainApp();
+        DialogAnswerer answerer;
+        ASSERT_TRUE(app->Open());
+        EXPECT_TRUE(Notices(*app).filter(QDir::toNativeSeparators(DB_HV::DBPath())).isEmpty());
+        std::optional<hv::test::ReadOnly> readOnly;
+        if (c.fullDisk) {
+            ASSERT_TRUE(small->Fill());
+        } else {
+            readOnly.emplace(DB_HV::DBFolder());
+            ASSERT_TRUE(readOnly->Made());
+        }
+        app->prefs().Pref_LastUsedBPM = 143;
+        app->GetFrontWindow()->move(300, 200);
+        app->Close();
+        ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(u'|').toStdString();
+        const QString reason = ReasonIn(answerer.texts.first(), Strings::kSettingsNotSaved(), DB_HV::DBPath());
+        EXPECT_FALSE(reason.isEmpty()) << answerer.texts.first().toStdString();
+        if (c.fullDisk) {
+            EXPECT_TRUE(reason.contains(QStringLiteral("full"))) << reason.toStdString();
+        }
+        EXPECT_NE(app->ExitStatus(), 0);
+        EXPECT_EQ(SettingsBytes(), before);
+        app.reset();
+        readOnly.reset();
+        small.reset();
+    }
 }
 
 TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)

@@ -1,11 +1,14 @@
 // GoogleTest main for the application object's tests: each test makes its own App (a
 // QApplication) in a temporary home folder, so no QApplication may exist beforehand.
+#include "UnwritablePlaces.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 int main(int argc, char* argv[])
 {
+    hv::test::EnterOwnMountNamespace(); // before any thread starts
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);

@@ -36,8 +36,13 @@ int main(int argc, char* argv[])
     message.type = Atom(c, "WM_PROTOCOLS");
     message.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    const int status = xcb_flush(c) > 0 ? 0 : 1;
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    // Wait for the server to have handled it: a server that sees the connection close may drop
+    // requests it has not handled yet, and the close request would then never arrive.
+    xcb_generic_error_t* error = xcb_request_check(c, sent);
+    const int status = error ? 1 : 0;
+    std::free(error);
     xcb_disconnect(c);
     return status;
 }

@@ -341,8 +341,9 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
     // Piano first key 35: note 60 is key 25, 62 key 27.
     const MidiStep steps[] = {
         {0x90, 60, 100, "25", 25},
-        {0x91, 60, 90, "25,25", 25},   // any channel, repetitions kept
-        {0x80, 60, 0, "25", -1},
+        {0x91, 60, 90, "25", 25},      // any channel; a second note-on keeps one entry
+        {0x80, 60, 0, "", -1},         // one note-off lets go of both
+        {0x90, 60, 100, "25", 25},
         {0x90, 62, 100, "25,27", 27},
         {0x9F, 62, 0, "25", -1},       // note-on with velocity 0 releases
         {0x80, 61, 64, "25", -1},      // never pressed: nothing to remove

@@ -78,6 +78,12 @@ public:
             connected_.clear();
         emit sourcesChanged();
     }
+    // A patchbay removes the connection; the source stays listed.
+    void DisconnectFromOutside()
+    {
+        connected_.clear();
+        emit sourceLost();
+    }
     void StopService()
     {
         world_.sources.clear();

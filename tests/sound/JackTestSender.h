@@ -37,14 +37,17 @@ public:
     // The output port is connected in the graph that this client's cycles run with.
     bool IsConnected() const { return port_ && jack_port_connected(port_) > 0; }
 
-    void Send(const std::vector<unsigned char>& bytes)
+    // False when the queue is full and the message was not taken.
+    bool Send(const std::vector<unsigned char>& bytes)
     {
         std::vector<char> record(sizeof(uint32_t) + bytes.size());
         const uint32_t size = uint32_t(bytes.size());
         std::copy_n(reinterpret_cast<const char*>(&size), sizeof(size), record.begin());
         std::copy(bytes.begin(), bytes.end(), record.begin() + sizeof(size));
-        if (jack_ringbuffer_write_space(ring_) >= record.size())
-            jack_ringbuffer_write(ring_, record.data(), record.size());
+        if (jack_ringbuffer_write_space(ring_) < record.size())
+            return false;
+        jack_ringbuffer_write(ring_, record.data(), record.size());
+        return true;
     }
 
 private:

@@ -1,6 +1,6 @@
 // Received bytes through the dispatcher: what the keyboard view, the echo player and the
 // status label get for each kind of packet.
-#include "FakeMidiBackend.h"
+#include "FakeMidiInput.h"
 #include "RecordingSink.h"
 #include "SoundTestSupport.h"
 
@@ -38,12 +38,10 @@ class MidiDispatchTest : public ::testing::TestWithParam<DispatchCase> {};
 TEST_P(MidiDispatchTest, KeyboardEchoAndLabel)
 {
     const DispatchCase& c = GetParam();
-    SoundEngine engine(SoundEngine::Output::Offline);
-    Prefs prefs;
-    FakeMidiWorld world;
-    world.sources = {"Keys"};
-    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
-    midi.MD_Init();
+    FakeMidiInput in;
+    SoundEngine& engine = in.engine;
+    Midi_Framework& midi = in.midi;
+    FakeMidiWorld& world = in.world;
     QWidget window;
     RecordingSink keyboard;
     MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });

@@ -5,6 +5,7 @@
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
+#include "SoundTestSupport.h"
 #include "support/Eventually.h"
 
 #include "settings/Prefs.h"
@@ -17,7 +18,11 @@
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
+#include <QProcess>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -26,8 +31,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <iostream>
+#include <functional>
+#include <memory>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +55,27 @@ Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
 {
     return [&engine] { return std::make_unique<JackMidiBackend>(engine.Jack()); };
 }
+
+// MIDI input through the test's JACK server on an offline synthesiser, its device bar
+// connected to source, receiving into a keyboard view stand-in.
+struct JackInputFrom {
+    explicit JackInputFrom(const QString& source)
+    {
+        prefs.Pref_MD_LastMidiDeviceUsed = -1;
+        midi.MD_Init();
+        index = int(midi.MidiInputDeviceName.indexOf(source));
+        midi.CurrentInputDevice = index;
+        if (index >= 0)
+            bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    }
+    SoundEngine engine{SoundEngine::Output::Offline};
+    Prefs prefs;
+    Midi_Framework midi{prefs, engine, JackInput(engine)};
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice* bar = nullptr;
+    int index = -1;
+};
 
 // What a patchbay shows of the graph: the ports matching pattern, or the ports one is connected to.
 QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
@@ -139,6 +171,157 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
 }
 
+// A source that leaves our input from outside while a note is held on it. The source is a
+// process of its own (JACK's example sequencer holding middle C for a long loop), so that it
+// can quit, be killed, or be disconnected by a patchbay. Its two-second loop holds the note
+// for all but its last 40 ms, and the key is first seen lit at the loop's start.
+struct LeaveCase {
+    const char* name;
+    std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
+};
+
+class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
+{
+    const QString source = "HVTestLeaving:out";
+    QProcess sender;
+    sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
+    ASSERT_TRUE(sender.waitForStarted(5000));
+    jack_client_t* patchbay = jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr);
+    ASSERT_NE(patchbay, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return jack_port_by_name(patchbay, source.toUtf8().constData()); }, 5000));
+
+    JackInputFrom in(source);
+    ASSERT_GE(in.index, 0) << in.midi.MidiInputDeviceName.join(" | ").toStdString();
+    ASSERT_TRUE(in.midi.IsConnectedTo(in.index));
+    SoundEngine& engine = in.engine;
+    Midi_Framework& midi = in.midi;
+    RecordingSink& keyboard = in.keyboard;
+    MidiCCWithDevice* bar = in.bar;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 10000));
+    ASSERT_FALSE(hv::test::Held(engine).empty());
+
+    QElapsedTimer sinceLeft;
+    sinceLeft.start();
+    GetParam().leave(sender, patchbay, source);
+    const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
+    ASSERT_TRUE(QTest::qWaitFor(released, 5000));
+    EXPECT_LE(sinceLeft.elapsed(), 100);
+    EXPECT_EQ(bar->MidiLabelId()->text(), "");
+    EXPECT_FALSE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))));
+    if (sender.state() == QProcess::NotRunning) {
+        // Once gone from the graph it is no longer offered (a killed client goes when the
+        // server has noticed).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 15000));
+    }
+    jack_client_close(patchbay);
+    sender.terminate();
+    sender.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, SourceLeavesTest,
+    ::testing::Values(LeaveCase{"sender quits",
+                                [](QProcess& sender, jack_client_t*, const QString&) {
+                                    sender.terminate();
+                                    sender.waitForFinished(5000);
+                                }},
+                      LeaveCase{"sender killed",
+                                [](QProcess& sender, jack_client_t*, const QString&) {
+                                    sender.kill();
+                                    sender.waitForFinished(5000);
+                                }},
+                      LeaveCase{"disconnected from outside",
+                                [](QProcess&, jack_client_t* patchbay, const QString& source) {
+                                    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
+                                }}),
+    [](const auto& info) { return hv::test::CaseName(info); });
+
+// Notes on and off sent for two seconds from a thread of their own, then one last note.
+struct FloodCase {
+    const char* name;
+    int eventsPerSecond;
+    // Within what the receiving side handles, every event arrives; beyond it, what does not fit
+    // the real-time thread's queue is dropped there (it cannot wait), never by the handling.
+    bool allArrive;
+};
+
+class MidiFloodTest : public MidiJackTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
+{
+    const FloodCase& c = GetParam();
+    JackTestSender out("HVTestFlood", "HV Flood");
+    JackInputFrom in("HVTestFlood:HV Flood");
+    ASSERT_GE(in.index, 0);
+    ASSERT_TRUE(in.midi.IsConnectedTo(in.index));
+    RecordingSink& keyboard = in.keyboard;
+    LetTheConnectionSettle();
+
+    // A timer that should tick every 10 ms: how late it comes is how long the window would
+    // not answer.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = clock.elapsed();
+    qint64 worstGap = 0;
+    std::atomic<bool> flooding{true};
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (flooding.load())
+            worstGap = std::max(worstGap, now - lastTick);
+        lastTick = now;
+    });
+    ticks.start();
+
+    const int events = c.eventsPerSecond * 2;
+    const std::vector<unsigned char> last{0x9F, 127, 1};
+    std::thread flood([&] {
+        const auto start = std::chrono::steady_clock::now();
+        const auto send = [&](const std::vector<unsigned char>& message) {
+            while (!out.Send(message))
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        for (int i = 0; i < events; ++i) {
+            const auto note = static_cast<unsigned char>(36 + i % 48);
+            send({static_cast<unsigned char>(i % 2 ? 0x80 : 0x90), note, 100});
+            if (i % 50 == 49)
+                std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * (i + 1) / c.eventsPerSecond));
+        }
+        // Once what was queued is handled, the last note.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        flooding.store(false);
+        send(last);
+    });
+    // The application's own event loop, not a test's polling one (which sleeps between passes).
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (!keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1})
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1};
+    flood.join();
+    ASSERT_TRUE(lastArrived);
+    std::cout << c.eventsPerSecond << " events a second: " << keyboard.events.size() - 1 << " of " << events
+              << " handled, the timer at most " << worstGap - 10 << " ms late\n";
+    EXPECT_LE(worstGap - 10, 100);
+    if (c.allArrive) {
+        EXPECT_EQ(int(keyboard.events.size()) - 1, events);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, MidiFloodTest,
+                         ::testing::Values(FloodCase{"within reach", 5000, true},
+                                           FloodCase{"beyond reach", 75000, false}),
+                         [](const auto& info) { return hv::test::CaseName(info); });
+
 TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
 {
     SoundEngine engine(SoundEngine::Output::Audio);
@@ -213,18 +396,10 @@ TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)
 TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
 {
     JackTestSender out("HVTestSysEx", "HV SysEx Keys");
-    SoundEngine engine(SoundEngine::Output::Offline);
-    Prefs prefs;
-    prefs.Pref_MD_LastMidiDeviceUsed = -1;
-    Midi_Framework midi(prefs, engine, JackInput(engine));
-    midi.MD_Init();
-    const int index = int(midi.MidiInputDeviceName.indexOf("HVTestSysEx:HV SysEx Keys"));
-    ASSERT_GE(index, 0);
-    midi.CurrentInputDevice = index;
-    QWidget window;
-    RecordingSink keyboard;
-    midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
-    ASSERT_TRUE(midi.IsConnectedTo(index));
+    JackInputFrom in("HVTestSysEx:HV SysEx Keys");
+    ASSERT_GE(in.index, 0);
+    ASSERT_TRUE(in.midi.IsConnectedTo(in.index));
+    RecordingSink& keyboard = in.keyboard;
 
     const std::vector<unsigned char> unterminated{0xF0, 0x01, 0x02, 0xF7, 0x90, 0x34, 0x64};
     const std::vector<unsigned char> next{0x90, 60, 100};

@@ -1,7 +1,7 @@
 // Notes held on a MIDI source when the echo goes off, the source goes away or changes, or its
 // server stops: no key stays lit and no echoed note keeps sounding. And when the window that
 // receives MIDI closes, the one activated before it receives instead.
-#include "FakeMidiBackend.h"
+#include "FakeMidiInput.h"
 #include "RecordingSink.h"
 #include "SoundTestSupport.h"
 
@@ -83,6 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
                     }, false, "0"},
         ReleaseCase{"source removed, none left",
                     [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) { b.AnnounceSources({}); }, false, ""},
+        ReleaseCase{"source disconnected from outside",
+                    [](Midi_Framework& midi, FakeMidiBackend& b, MidiCCWithDevice& bar) {
+                        b.DisconnectFromOutside();
+                        EXPECT_EQ(bar.PMDevice()->currentIndex(), -1);
+                        EXPECT_FALSE(midi.IsConnectedTo(0));
+                    },
+                    false, ""},
+        ReleaseCase{"all notes off on each channel",
+                    [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) {
+                        b.Receive({0xB0, 123, 0, 0xB1, 123, 0});
+                    },
+                    false, "0"},
         ReleaseCase{"source switched",
                     [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.PMDevice()->setCurrentIndex(1); },
                     false, "1"},
@@ -96,14 +108,25 @@ INSTANTIATE_TEST_SUITE_P(
                     false, ""}),
     [](const auto& info) { return hv::test::CaseName(info); });
 
+TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
+{
+    FakeMidiInput in;
+    QWidget window;
+    RecordingSink keyboard;
+    in.midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    FakeMidiBackend& world = *in.world.last;
+    world.Receive({0x90, 60, 100, 0x90, 60, 100, 0x91, 64, 90, 0x91, 67, 90});
+    world.Receive({0xB1, 123, 0});
+    EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60});
+    world.Receive({0xB0, 120, 0}); // all sound off ends them too
+    EXPECT_TRUE(keyboard.LitKeys().empty());
+}
+
 TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
 {
-    SoundEngine engine(SoundEngine::Output::Offline);
-    Prefs prefs;
-    FakeMidiWorld world;
-    world.sources = {"Keys"};
-    Midi_Framework midi(prefs, engine, [&] { return std::make_unique<FakeMidiBackend>(world); });
-    midi.MD_Init();
+    FakeMidiInput in;
+    Midi_Framework& midi = in.midi;
+    FakeMidiWorld& world = in.world;
     QWidget windows[3];
     RecordingSink keyboards[3];
     MidiCCWithDevice* bars[3];

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -130,28 +131,20 @@ std::vector<float> WithoutDropouts(const std::vector<float>& recording, double& 
     return played;
 }
 
-} // namespace
-
-TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
+// Space in the key list plays the arpeggio of C major from the first key, 48 to 59: what the
+// sink plays meanwhile, and the applications that played on the server.
+std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applications)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    WriteSettings(home.path());
-    qputenv("PULSE_SERVER", PulseServer().toUtf8());
-    hvx::Harmovia app(g_executable, home.path());
-    ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
-    const QString window = hvx::MainWindows().first();
-
     hv::test::PulseRecorder recorder(PulseServer());
-    ASSERT_TRUE(recorder.Started()) << "parec did not start";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) << "nothing recorded";
-
+    if (!recorder.Started() || !QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) {
+        ADD_FAILURE() << "nothing recorded";
+        return {};
+    }
     // The application plays into the server once its soundfont has loaded; notes asked for
     // before then are not heard.
-    QStringList applications;
     (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 30000);
-    // Space in the key list: the arpeggio of C major from the first key, 48 to 59. It has been
-    // played when sound came after the key and the recording has been silent again for a second.
+    // It has been played when sound came after the key and the recording has been silent again
+    // for a second.
     const long atKey = long(recorder.Take().size());
     hvx::Keys(window, "space");
     const long second = long(kRate);
@@ -161,21 +154,21 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
         return end - atKey > 2 * second && hv::test::PeakDbfs(r, atKey, end - second) > -40.0
             && hv::test::PeakDbfs(r, end - second, end) < -60.0;
     }, 60000);
-    const std::vector<float> recording = recorder.Stop();
-    ASSERT_TRUE(ended) << "no arpeggio that ended in silence within a minute of recording";
-    hvx::Keys(window, "ctrl+q");
-    ASSERT_TRUE(app.process.waitForFinished(15000));
-    EXPECT_EQ(app.process.exitCode(), 0);
+    std::vector<float> recording = recorder.Stop();
+    if (!ended)
+        ADD_FAILURE() << "no arpeggio that ended in silence within a minute of recording";
+    return recording;
+}
 
-    EXPECT_EQ(applications, QStringList{"Harmovia"});
-
+// The seven clearest attacks, each checked for its pitch, level and place: a missing, wrong or
+// extra note shows as a wrong pitch or spacing, a note left sounding in the tail.
+void ExpectTheArpeggio(const std::vector<float>& recording)
+{
     if (const QByteArray keep = qgetenv("HV_KEEP_RECORDING"); !keep.isEmpty()) {
         QFile file(QString::fromLocal8Bit(keep)); // raw 32-bit float mono at 48 kHz, for a person to hear
         if (file.open(QIODevice::WriteOnly))
             file.write(reinterpret_cast<const char*>(recording.data()), qint64(recording.size() * sizeof(float)));
     }
-    // The seven clearest attacks, each checked for its pitch, level and place: a missing, wrong
-    // or extra note shows as a wrong pitch or spacing, a note left sounding in the tail.
     const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
     const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
@@ -202,6 +195,80 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     // No note keeps sounding after the last note-off.
     const long tail = long(recording.size()) - long(0.4 * kRate);
     EXPECT_LT(hv::test::PeakDbfs(recording, tail, long(recording.size())), -60.0);
+}
+
+// The fixture's own script stops or starts the server (the same socket and sink again).
+bool PulseServerScript(const char* command)
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedChannels);
+    script.start("bash", {HV_TEST_PULSE_SCRIPT, command, HV_TEST_PULSE_DIR});
+    return script.waitForFinished(30000) && script.exitCode() == 0;
+}
+
+// Notice boxes on the screen: they carry the main window's title, and are narrower than one.
+int NoticeCount()
+{
+    return int(hvx::WindowsTitled("Harmovia").size() - hvx::MainWindows().size());
+}
+
+// The application on the test's server, with settings of its own, until Quit.
+struct Launched {
+    Launched()
+    {
+        EXPECT_TRUE(home.isValid());
+        WriteSettings(home.path());
+        qputenv("PULSE_SERVER", PulseServer().toUtf8());
+        app = std::make_unique<hvx::Harmovia>(g_executable, home.path());
+        if (hvx::WaitForWindowCount(1))
+            window = hvx::MainWindows().first();
+        else
+            ADD_FAILURE() << "no main window appeared";
+    }
+    // Ctrl+Q, and the process ends normally.
+    void Quit()
+    {
+        hvx::Keys(window, "ctrl+q");
+        ASSERT_TRUE(app->process.waitForFinished(15000));
+        EXPECT_EQ(app->process.exitCode(), 0);
+    }
+    QTemporaryDir home;
+    std::unique_ptr<hvx::Harmovia> app;
+    QString window;
+};
+
+} // namespace
+
+TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
+{
+    Launched launched;
+    ASSERT_FALSE(launched.window.isEmpty());
+    QStringList applications;
+    const std::vector<float> recording = RecordTheArpeggio(launched.window, applications);
+    launched.Quit();
+    EXPECT_EQ(applications, QStringList{"Harmovia"});
+    ExpectTheArpeggio(recording);
+}
+
+TEST(PulseAudio, AfterTheServerRestartsTheArpeggioIsHeardAgainAndOneNoticeCameAndWent)
+{
+    Launched launched;
+    ASSERT_FALSE(launched.window.isEmpty());
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamApplications() == QStringList{"Harmovia"}; }));
+    ASSERT_EQ(NoticeCount(), 0);
+
+    ASSERT_TRUE(PulseServerScript("stop"));
+    ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 1; })) << "the lost output was not told";
+    ASSERT_TRUE(PulseServerScript("start"));
+    // The output comes back by itself, and the notice goes.
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamApplications() == QStringList{"Harmovia"}; }));
+    ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 0; }));
+
+    QStringList applications;
+    const std::vector<float> recording = RecordTheArpeggio(launched.window, applications);
+    EXPECT_EQ(NoticeCount(), 0);
+    launched.Quit();
+    ExpectTheArpeggio(recording);
 }
 
 int main(int argc, char* argv[])
