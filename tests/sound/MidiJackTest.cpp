@@ -257,7 +257,7 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     ASSERT_GE(in.index, 0);
     ASSERT_TRUE(in.midi.IsConnectedTo(in.index));
     RecordingSink& keyboard = in.keyboard;
-    LetTheConnectionSettle();
+    LetTheConnectionSettle(out);
 
     // A timer that should tick every 10 ms: how late it comes is how long the window would
     // not answer.
