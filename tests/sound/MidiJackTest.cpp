@@ -182,14 +182,48 @@ struct LeaveCase {
 
 class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> {};
 
+// The moment the JACK server told its clients that the source left (a connection removed, or a
+// client gone): the earliest the application can know of it. How soon a busy machine's server
+// notices a killed process is not the application's doing; what it does from then is.
+struct LeaveNotice {
+    QElapsedTimer clock;
+    std::atomic<bool> armed{false};
+    std::atomic<qint64> atMs{-1};
+    void Record()
+    {
+        qint64 none = -1;
+        if (armed.load())
+            atMs.compare_exchange_strong(none, clock.elapsed());
+    }
+};
+
 TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
 {
     const QString source = "HVTestLeaving:out";
     QProcess sender;
     sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
     ASSERT_TRUE(sender.waitForStarted(5000));
-    jack_client_t* patchbay = jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr);
+    LeaveNotice notice;
+    notice.clock.start();
+    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> patchbayClient(
+        jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr), &jack_client_close);
+    jack_client_t* patchbay = patchbayClient.get();
     ASSERT_NE(patchbay, nullptr);
+    jack_set_port_connect_callback(
+        patchbay,
+        [](jack_port_id_t, jack_port_id_t, int connected, void* self) {
+            if (!connected)
+                static_cast<LeaveNotice*>(self)->Record();
+        },
+        &notice);
+    jack_set_client_registration_callback(
+        patchbay,
+        [](const char*, int registered, void* self) {
+            if (!registered)
+                static_cast<LeaveNotice*>(self)->Record();
+        },
+        &notice);
+    ASSERT_EQ(jack_activate(patchbay), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return jack_port_by_name(patchbay, source.toUtf8().constData()); }, 5000));
 
     JackInputFrom in(source);
@@ -202,12 +236,16 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 10000));
     ASSERT_FALSE(hv::test::Held(engine).empty());
 
-    QElapsedTimer sinceLeft;
-    sinceLeft.start();
+    notice.armed.store(true);
+    const qint64 leftAt = notice.clock.elapsed();
     GetParam().leave(sender, patchbay, source);
     const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
     ASSERT_TRUE(QTest::qWaitFor(released, 5000));
-    EXPECT_LE(sinceLeft.elapsed(), 100);
+    const qint64 releasedAt = notice.clock.elapsed();
+    ASSERT_GE(notice.atMs.load(), 0) << "the server never told its clients that the source left";
+    EXPECT_LE(releasedAt - notice.atMs.load(), 100)
+        << "released " << releasedAt - leftAt << " ms after the source left, " << notice.atMs.load() - leftAt
+        << " ms of which the server took to tell of it";
     EXPECT_EQ(bar->MidiLabelId()->text(), "");
     EXPECT_FALSE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))));
     if (sender.state() == QProcess::NotRunning) {
@@ -215,7 +253,6 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
         // server has noticed).
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 15000));
     }
-    jack_client_close(patchbay);
     sender.terminate();
     sender.waitForFinished(5000);
 }
