@@ -145,6 +145,8 @@ public:
 signals:
     // OK in the preferences dialog wrote new settings: open windows take their new look.
     void PreferencesApplied();
+    // The preferences dialog is about to open: the practice window stops its metronome and player.
+    void StopSoundsRequested();
 
 protected:
     bool event(QEvent* e) override;

@@ -83,6 +83,7 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     Event_Open();
     hv::TabInReadingOrder(this);
     connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
+    connect(&app_, &App::StopSoundsRequested, this, &WTools::StopSounds);
 }
 
 WTools::~WTools() = default;
