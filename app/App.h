@@ -16,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class CircleKeySource;
 class CircleView;
 class FirstMidiNoteManager;
 class QMessageBox;
