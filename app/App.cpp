@@ -328,6 +328,9 @@ QWidget* App::CreateMainWindow()
     QWidget* window = mainWindowFactory_ ? mainWindowFactory_(*this) : nullptr;
     if (!window)
         window = new MainWindowStandIn;
+    // The factory's window may have registered with its key already.
+    if (registry_.KindOf(window) != hv::WindowKind::Main)
+        registry_.Register(window, hv::WindowKind::Main);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
 }
@@ -433,32 +436,22 @@ void App::Close()
 
 QWidget* App::GetFrontWindow() const
 {
-    return hv::FrontMainWindow(registry_.Windows(), HVStrings::kMainWindowTitle());
+    return registry_.FrontOf(hv::WindowKind::Main);
 }
 
 int App::MainWindowCount() const
 {
-    return static_cast<int>(hv::MainWindows(registry_.Windows(), HVStrings::kMainWindowTitle()).size());
+    return static_cast<int>(registry_.WindowsOf(hv::WindowKind::Main).size());
 }
 
 QWidget* App::GetToolsWindow() const
 {
-    if (!ToolsOn)
-        return nullptr;
-    // Known by its class, so that a translated title or another window titled alike never
-    // stands in for it.
-    for (QWidget* w : registry_.Windows()) {
-        if (hv::KindOf(w) == hv::PlacedKind::Practice)
-            return w;
-    }
-    return nullptr;
+    return registry_.FrontOf(hv::WindowKind::Practice);
 }
 
 QWidget* App::GetCircleWindow() const
 {
-    if (!CircleOn)
-        return nullptr;
-    return hv::FindWindowByTitle(registry_.Windows(), Strings::CircleWindowTitle());
+    return registry_.FrontOf(hv::WindowKind::Circle);
 }
 
 void App::OwnToolWindow(QWidget* tool, QWidget* owner)
@@ -490,7 +483,7 @@ void App::SetWindowPosition(QWidget* w)
     const hv::SavedPositions saved{stored.ZQTop,       stored.ZQLetf,     stored.PracticeTop,
                                    stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
     const auto placed =
-        hv::PlacedPosition(hv::KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
+        hv::PlacedPosition(registry_.KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
     if (placed)
         w->move(*placed);
 }
@@ -498,17 +491,17 @@ void App::SetWindowPosition(QWidget* w)
 void App::WriteWindowPosition(QWidget* w)
 {
     SavedWindow which = SavedWindow::Main;
-    switch (hv::KindOf(w)) {
-    case hv::PlacedKind::Main:
+    switch (registry_.KindOf(w)) {
+    case hv::WindowKind::Main:
         which = SavedWindow::Main;
         break;
-    case hv::PlacedKind::Practice:
+    case hv::WindowKind::Practice:
         which = SavedWindow::Practice;
         break;
-    case hv::PlacedKind::Circle:
+    case hv::WindowKind::Circle:
         which = SavedWindow::Circle;
         break;
-    case hv::PlacedKind::Other:
+    case hv::WindowKind::Other:
         return;
     }
     // Nothing is written to a file that cannot take it (the launch said so), nor after a write of
@@ -551,7 +544,7 @@ bool App::notify(QObject* receiver, QEvent* event)
         // (The last one quits: nothing to hand over.)
         QWidget* front = GetFrontWindow();
         if (event->isAccepted() && !closed_ && front &&
-            hv::KindOf(qobject_cast<QWidget*>(guard.data())) == hv::PlacedKind::Main) {
+            registry_.KindOf(qobject_cast<QWidget*>(guard.data())) == hv::WindowKind::Main) {
             for (QWidget* tool : {GetToolsWindow(), GetCircleWindow()}) {
                 if (tool && hv::ToolOwner(tool) == guard.data())
                     OwnToolWindow(tool, front);
@@ -571,17 +564,13 @@ bool App::event(QEvent* e)
 // Floating windows come back above the others when the application becomes active.
 void App::Activate()
 {
-    if (CircleOn) {
-        if (QWidget* circle = GetCircleWindow()) {
-            circle->hide();
-            circle->show();
-        }
+    if (QWidget* circle = GetCircleWindow()) {
+        circle->hide();
+        circle->show();
     }
-    if (ToolsOn) {
-        if (QWidget* tools = GetToolsWindow()) {
-            tools->hide();
-            tools->show();
-        }
+    if (QWidget* tools = GetToolsWindow()) {
+        tools->hide();
+        tools->show();
     }
 }
 

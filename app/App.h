@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CircleView;
 class FirstMidiNoteManager;
 class QMessageBox;
 class SoundServices;
@@ -91,9 +92,6 @@ public:
     // The synthesiser, the metronome voice and MIDI input; null until the launch has made them.
     SoundServices* Sound() const;
 
-    // True exactly while the practice / circle-of-fifths window is open.
-    bool ToolsOn = false;
-    bool CircleOn = false;
     // The settings are written at quit only while this is true.
     bool WritePrefWhenQuitting = true;
     // Page setup of this run; never stored.
@@ -101,7 +99,9 @@ public:
     // Absolute path of the favourites folder (it may be missing if it could not be made).
     QString FavoritesFolder;
 
-    // Windows in activation order, and the questions asked of them.
+    // Windows in activation order with their kinds, and the questions asked of them. Each
+    // window registers its kind (main windows as they are made, the practice and circle
+    // windows themselves).
     WindowRegistry& Windows() { return registry_; }
     // Brings an open window to the front (unminimised, shown, raised, activated) and records it
     // in front of the registry at once: the next front-window lookup finds it without waiting
@@ -111,6 +111,7 @@ public:
     QWidget* GetFrontWindow() const;
     // Main windows open in the registry; one that is closing counts until its close is accepted.
     int MainWindowCount() const;
+    // The open practice / circle-of-fifths window; null while it is closed.
     QWidget* GetToolsWindow() const;
     QWidget* GetCircleWindow() const;
     // The practice and circle-of-fifths windows are owned by a main window, which the window
@@ -118,16 +119,15 @@ public:
     void OwnToolWindow(QWidget* tool, QWidget* owner = nullptr);
     void UT_CloseAllWindows();
 
-    // Writes the rings of the circle-of-fifths window w (a CircleView) from the front main
-    // window (a CircleKeySource); does nothing while the window is closed, does not follow
-    // the key, or no main window is open.
-    void CircleDraw(QWidget* w);
-    // The rings of the open circle-of-fifths window follow a main window's new key, spelling
-    // or marker text mode.
-    void RedrawCircle();
+    // Writes the rings of the circle-of-fifths view from the front main window's key; does
+    // nothing while the view does not follow the key or no main window is open.
+    void CircleDraw(CircleView& circle);
+    // The rings of the open circle-of-fifths window follow the new key, spelling or marker text
+    // mode of the main window that changed (a registered main window).
+    void RedrawCircle(const QWidget* changedMainWindow);
 
-    // Window places of the main, practice and circle-of-fifths windows, told apart by their
-    // class names "wMain", "WTools" and "WCircle"; any other window is left alone.
+    // Window places of the main, practice and circle-of-fifths windows, told apart by the kind
+    // they registered; any other window is left alone.
     void SetWindowPosition(QWidget* w);
     void WriteWindowPosition(QWidget* w);
     void SetWindowSize(QWidget* w);
@@ -145,6 +145,8 @@ public:
 signals:
     // OK in the preferences dialog wrote new settings: open windows take their new look.
     void PreferencesApplied();
+    // The preferences dialog is about to open: the practice window stops its metronome and player.
+    void StopSoundsRequested();
 
 protected:
     bool event(QEvent* e) override;

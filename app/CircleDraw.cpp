@@ -1,24 +1,28 @@
-// The circle-of-fifths labels, written from the front main window's key, spelling and marker
-// text mode.
+// The circle-of-fifths labels, written from a main window's key, spelling and marker text mode.
 #include "app/App.h"
 
 #include "app/CircleView.h"
 
-void App::CircleDraw(QWidget* w)
+namespace {
+
+void WriteRings(CircleView& circle, const CircleKeySource* source)
 {
-    auto* circle = dynamic_cast<CircleView*>(w);
-    if (!circle || !CircleOn || !circle->FollowsTonality())
-        return;
     // With no main window the rings keep what they show.
-    const auto* source = dynamic_cast<const CircleKeySource*>(GetFrontWindow());
-    if (!source)
+    if (!source || !circle.FollowsTonality())
         return;
-    circle->ShowRingTexts(hv::CircleLabels(
-        source->CircleKeyNames(), source->SpellsWithFlats(), source->CircleMarkerMode()));
+    circle.ShowRingTexts(
+        hv::CircleLabels(source->CircleKeyNames(), source->SpellsWithFlats(), source->CircleMarkerMode()));
 }
 
-void App::RedrawCircle()
+} // namespace
+
+void App::CircleDraw(CircleView& circle)
 {
-    if (CircleOn)
-        CircleDraw(GetCircleWindow());
+    WriteRings(circle, registry_.KeySourceOf(GetFrontWindow()));
+}
+
+void App::RedrawCircle(const QWidget* changedMainWindow)
+{
+    if (CircleView* circle = registry_.CircleViewOf(GetCircleWindow()))
+        WriteRings(*circle, registry_.KeySourceOf(changedMainWindow));
 }

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -26,53 +25,37 @@ QList<ScreenArea> DesktopScreens::Screens() const
     return areas;
 }
 
-PlacedKind KindOfClass(const QString& className)
-{
-    if (className.compare(QLatin1String("wMain"), Qt::CaseInsensitive) == 0)
-        return PlacedKind::Main;
-    if (className.compare(QLatin1String("WTools"), Qt::CaseInsensitive) == 0)
-        return PlacedKind::Practice;
-    if (className.compare(QLatin1String("WCircle"), Qt::CaseInsensitive) == 0)
-        return PlacedKind::Circle;
-    return PlacedKind::Other;
-}
-
-PlacedKind KindOf(const QWidget* w)
-{
-    return w ? KindOfClass(QString::fromLatin1(w->metaObject()->className())) : PlacedKind::Other;
-}
-
-std::pair<int, int> SavedPlace(const SavedPositions& saved, PlacedKind kind)
+std::pair<int, int> SavedPlace(const SavedPositions& saved, WindowKind kind)
 {
     switch (kind) {
-    case PlacedKind::Main:
+    case WindowKind::Main:
         return {saved[0], saved[1]};
-    case PlacedKind::Practice:
+    case WindowKind::Practice:
         return {saved[2], saved[3]};
-    case PlacedKind::Circle:
+    case WindowKind::Circle:
         return {saved[4], saved[5]};
-    case PlacedKind::Other:
+    case WindowKind::Other:
         break;
     }
     return {0, 0};
 }
 
-std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind)
+std::optional<std::pair<int, int>> DefaultPlace(WindowKind kind)
 {
     switch (kind) {
-    case PlacedKind::Main:
+    case WindowKind::Main:
         return std::pair{80, 100};
-    case PlacedKind::Practice:
+    case WindowKind::Practice:
         return std::pair{100, 100};
-    case PlacedKind::Circle:
+    case WindowKind::Circle:
         return std::pair{150, 100};
-    case PlacedKind::Other:
+    case WindowKind::Other:
         break;
     }
     return std::nullopt;
 }
 
-std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
+std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& saved, const QRect& window,
                                      const QList<ScreenArea>& screens)
 {
     const auto [top, left] = SavedPlace(saved, kind);

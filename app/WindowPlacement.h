@@ -4,6 +4,8 @@
 // that any layout can be given.
 #pragma once
 
+#include "app/WindowKind.h"
+
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -12,8 +14,6 @@
 
 #include <array>
 #include <optional>
-
-class QWidget;
 
 namespace hv {
 
@@ -38,25 +38,19 @@ public:
     QList<ScreenArea> Screens() const override;
 };
 
-enum class PlacedKind { Main, Practice, Circle, Other };
-
-// Told apart by class name: "wMain", "WTools", "WCircle" (letter case ignored).
-PlacedKind KindOfClass(const QString& className);
-PlacedKind KindOf(const QWidget* w);
-
 // Row 1 of the window-position table: ZQTop, ZQLetf, PracticeTop, PracticeLeft, CircleTop,
 // CircleLeft. 0 means nothing saved.
 using SavedPositions = std::array<qint32, 6>;
 
 // Saved (top, left) of a kind; (0, 0) for Other.
-std::pair<int, int> SavedPlace(const SavedPositions& saved, PlacedKind kind);
+std::pair<int, int> SavedPlace(const SavedPositions& saved, WindowKind kind);
 
 // The default (top, left) of a kind.
-std::optional<std::pair<int, int>> DefaultPlace(PlacedKind kind);
+std::optional<std::pair<int, int>> DefaultPlace(WindowKind kind);
 
 // The window's new top-left, or nothing when it stays where it is. window is its frame:
 // position and size.
-std::optional<QPoint> PlacedPosition(PlacedKind kind, const SavedPositions& saved, const QRect& window,
+std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& saved, const QRect& window,
                                      const QList<ScreenArea>& screens);
 
 // Where a tool window of toolSize opens beside the main window's frame: on its right, level with

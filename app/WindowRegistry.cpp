@@ -65,32 +65,74 @@ void WindowRegistry::AfterEvent(QObject* receiver, const QEvent* event)
         Remove(w);
 }
 
-namespace hv {
-
-QList<QWidget*> MainWindows(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle)
+void WindowRegistry::Register(QWidget* w, hv::WindowKind kind)
 {
-    QList<QWidget*> mains;
-    for (QWidget* w : windowsFrontFirst) {
-        if (w->windowType() == Qt::Window && w->isVisible() &&
-            w->windowTitle().compare(mainTitle, Qt::CaseInsensitive) == 0)
-            mains << w;
-    }
-    return mains;
+    Record({w, kind, nullptr, nullptr});
 }
 
-QWidget* FrontMainWindow(const QList<QWidget*>& windowsFrontFirst, const QString& mainTitle)
+void WindowRegistry::RegisterMain(QWidget* w, const CircleKeySource* keys)
 {
-    const QList<QWidget*> mains = MainWindows(windowsFrontFirst, mainTitle);
-    return mains.isEmpty() ? nullptr : mains.first();
+    Record({w, hv::WindowKind::Main, keys, nullptr});
 }
 
-QWidget* FindWindowByTitle(const QList<QWidget*>& windowsFrontFirst, const QString& title)
+void WindowRegistry::RegisterCircle(QWidget* w, CircleView* view)
 {
-    for (QWidget* w : windowsFrontFirst) {
-        if (w->windowTitle().compare(title, Qt::CaseInsensitive) == 0)
-            return w;
+    Record({w, hv::WindowKind::Circle, nullptr, view});
+}
+
+void WindowRegistry::Record(Registered entry)
+{
+    QWidget* w = entry.window.data();
+    if (!w)
+        return;
+    // A destroyed window's entry is null from then on, so another window at its address is
+    // never taken for it.
+    registered_.removeIf([w](const Registered& r) { return !r.window || r.window.data() == w; });
+    registered_.append(std::move(entry));
+}
+
+const WindowRegistry::Registered* WindowRegistry::Find(const QWidget* w) const
+{
+    if (!w)
+        return nullptr;
+    for (const Registered& r : registered_) {
+        if (r.window && r.window.data() == w)
+            return &r;
     }
     return nullptr;
 }
 
-} // namespace hv
+hv::WindowKind WindowRegistry::KindOf(const QWidget* w) const
+{
+    const Registered* r = Find(w);
+    return r ? r->kind : hv::WindowKind::Other;
+}
+
+QList<QWidget*> WindowRegistry::WindowsOf(hv::WindowKind kind) const
+{
+    QList<QWidget*> found;
+    for (QWidget* w : Windows()) {
+        // A hidden main window does not count as one (the front main window is a visible one).
+        if (KindOf(w) == kind && (kind != hv::WindowKind::Main || w->isVisible()))
+            found << w;
+    }
+    return found;
+}
+
+QWidget* WindowRegistry::FrontOf(hv::WindowKind kind) const
+{
+    const QList<QWidget*> found = WindowsOf(kind);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+const CircleKeySource* WindowRegistry::KeySourceOf(const QWidget* w) const
+{
+    const Registered* r = Find(w);
+    return r ? r->keys : nullptr;
+}
+
+CircleView* WindowRegistry::CircleViewOf(const QWidget* w) const
+{
+    const Registered* r = Find(w);
+    return r ? r->circle : nullptr;
+}

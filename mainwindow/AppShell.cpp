@@ -28,9 +28,12 @@ wMain* AppShell::NewMainWindow()
         Midi_Framework* midi = midi_;
         QObject::connect(w, &wMain::InstrumentChanged, w, [midi] { midi->SyncEchoInstrument(); });
     }
-    // An open circle of fifths follows every main window's key, spelling and marker mode.
+    // A main window, and the key the circle of fifths is written from.
+    app_.Windows().RegisterMain(w, w);
+    // An open circle of fifths follows the key, spelling and marker mode of the main window
+    // that changed.
     App* app = &app_;
-    QObject::connect(w, &wMain::NoteNamesChanged, app, [app] { app->RedrawCircle(); });
+    QObject::connect(w, &wMain::NoteNamesChanged, app, [app, w] { app->RedrawCircle(w); });
     windows_.append(w);
     return w;
 }

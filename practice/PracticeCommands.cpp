@@ -52,23 +52,21 @@ void Bind(App& app)
 
 WTools* MenuWinMetro_Action(App& app)
 {
-    if (app.ToolsOn)
-        return BringToFront<WTools>(app, app.GetToolsWindow());
+    if (QWidget* open = app.GetToolsWindow())
+        return BringToFront<WTools>(app, open);
     auto* w = new WTools(app);
     PlaceAndShow(app, w, app.GetFrontWindow(), app.GetCircleWindow());
-    app.ToolsOn = true;
     return w;
 }
 
 WCircle* MenuWinCircle_Action(App& app)
 {
-    if (app.CircleOn)
-        return BringToFront<WCircle>(app, app.GetCircleWindow());
+    if (QWidget* open = app.GetCircleWindow())
+        return BringToFront<WCircle>(app, open);
     QWidget* front = app.GetFrontWindow();
     if (!front)
         return nullptr;
-    // Set first: the window fills its rings while it opens, which needs the flag.
-    app.CircleOn = true;
+    // The window fills its rings from the front main window while it opens.
     auto* w = new WCircle(app);
     PlaceAndShow(app, w, front, app.GetToolsWindow());
     return w;

@@ -87,6 +87,7 @@ WCircle::WCircle(App& app, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Strings::CircleWindowTitle());
     setFixedSize(kWidth, kHeight);
+    app_.Windows().RegisterCircle(this, this);
     CreateControls();
     Event_Open();
     hv::TabInReadingOrder(this);
@@ -154,7 +155,7 @@ void WCircle::Event_Open()
     ColourOuterRing(cText_, palette().color(QPalette::Window));
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
-    app_.CircleDraw(this);
+    app_.CircleDraw(*this);
 }
 
 QLabel* WCircle::CText(int index) const
@@ -191,7 +192,7 @@ void WCircle::ShowRingTexts(const hv::CircleRingTexts& texts)
 // Ticked, the rings catch up with the front main window at once; unticked, they stay as they are.
 void WCircle::CheckBoxCircle_Action()
 {
-    app_.CircleDraw(app_.GetCircleWindow());
+    app_.CircleDraw(*this);
 }
 
 // The triangle has already turned: pointing down reveals the table, pointing right hides it.
@@ -222,7 +223,6 @@ void WCircle::paintEvent(QPaintEvent*)
 
 void WCircle::closeEvent(QCloseEvent* event)
 {
-    app_.CircleOn = false;
     // Only the place is kept: the next window opens folded, the mascot hidden, the box ticked.
     app_.WriteWindowPosition(this);
     event->accept();

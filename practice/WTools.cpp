@@ -71,6 +71,7 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     , app_(app)
     , voice_(voice ? std::move(voice) : DefaultVoice(app))
 {
+    app_.Windows().Register(this, hv::WindowKind::Practice);
     metronome_ = std::make_unique<Metronome>(*voice_, [this] {
         Metronome::BeatSettings beat;
         beat.firstBeatTicked = cbBeat_->isChecked();
@@ -83,6 +84,7 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     Event_Open();
     hv::TabInReadingOrder(this);
     connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
+    connect(&app_, &App::StopSoundsRequested, this, &WTools::StopSounds);
 }
 
 WTools::~WTools() = default;
@@ -202,7 +204,6 @@ void WTools::CreateControls()
 void WTools::Event_Open()
 {
     hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
-    app_.ToolsOn = true;
     cbBeat_->setChecked(true);
     // Writing the field runs its change handling, which leaves the metronome stopped and
     // takes the same tempo.
@@ -223,7 +224,6 @@ void WTools::Event_ContentsChanged()
 void WTools::closeEvent(QCloseEvent* event)
 {
     app_.prefs().Pref_LastUsedBPM = metronomeValue_;
-    app_.ToolsOn = false;
     app_.WriteWindowPosition(this);
     // Queued clicks are taken back, and the voice lets go of the synthesiser now: the window
     // itself may outlive the sound engine until its deferred deletion.

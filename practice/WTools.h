@@ -72,7 +72,8 @@ public:
     void StopMusicPlaying();
 
 public slots:
-    // Silences the window: the metronome and the player stop (the preferences dialog calls this).
+    // Silences the window: the metronome and the player stop (App::StopSoundsRequested, before
+    // the preferences dialog opens).
     void StopSounds();
     // The interface colours changed: applies the window-background setting anew.
     void Event_ContentsChanged();

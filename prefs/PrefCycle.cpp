@@ -40,12 +40,6 @@ struct Kept {
     qint32 vibFirstMidiNote = 0;
 };
 
-void CallIfPresent(QWidget* w, const char* signature, const char* method)
-{
-    if (w && w->metaObject()->indexOfMethod(signature) >= 0)
-        QMetaObject::invokeMethod(w, method);
-}
-
 // The front keyboard's marker look, which the dialog edits copies of.
 struct MarkerLook {
     QColor selection;
@@ -173,8 +167,9 @@ void ShowModal(WPref& dialog)
 bool PrefMenu_Action(const World& world, const ModalShow& show)
 {
     Prefs& p = world.services.prefs;
-    // The practice window's metronome and player stop (the window offers StopSounds).
-    CallIfPresent(world.toolsWindow(), "StopSounds()", "StopSounds");
+    // The practice window's metronome and player stop.
+    if (world.stopSounds)
+        world.stopSounds();
     Kept kept;
     kept.useDrumKit = p.Pref_UseDrumKit;
     auto* front = qobject_cast<wMain*>(world.frontMainWindow());
@@ -221,7 +216,7 @@ void Bind(App& app)
                                  BuildingOptions::IsRunningFromAppStore()},
                     MenuBar1::Instance(),
                     [&app] { return app.GetFrontWindow(); },
-                    [&app] { return app.GetToolsWindow(); },
+                    [&app] { emit app.StopSoundsRequested(); },
                     [&app] { return app.Windows().Windows(); },
                     [&app] { emit app.PreferencesApplied(); }};
         return PrefMenu_Action(world);

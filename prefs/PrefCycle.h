@@ -24,7 +24,8 @@ struct World {
     PrefServices services;
     MenuBar1& menuBar;
     std::function<QWidget*()> frontMainWindow;   // null when no main window is open
-    std::function<QWidget*()> toolsWindow;       // the practice window, null when closed
+    // Asks the practice window, when open, to stop its metronome and player.
+    std::function<void()> stopSounds;
     std::function<QList<QWidget*>()> openWindows;
     // Tells the other open windows (practice, circle of fifths) that OK applied new settings.
     std::function<void()> preferencesApplied;

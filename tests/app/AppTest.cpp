@@ -34,7 +34,8 @@
 #include "AppFixture.h"
 #include "UnwritablePlaces.h"
 
-// Stand-ins for the three placed windows, named as the placement tells them apart.
+// Stand-ins for the placed windows: the factory's window is a main window, the practice window
+// registers its kind as the real one does.
 class wMain : public QWidget {
     Q_OBJECT
 public:
@@ -66,6 +67,7 @@ class WTools : public QWidget {
 public:
     explicit WTools(App& app) : QWidget(nullptr, Qt::Tool), app_(app)
     {
+        app_.Windows().Register(this, hv::WindowKind::Practice);
         setWindowTitle(Strings::PracticeWindowTitle());
         resize(300, 300);
     }
@@ -75,7 +77,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override
     {
-        app_.ToolsOn = false;
         app_.WriteWindowPosition(this);
         event->accept();
     }
@@ -195,11 +196,10 @@ TEST_F(LaunchTest, QuitClosesWindowsWhileTheSettingsFileIsOpenAndRunsOnce)
         ASSERT_TRUE(app->Open());
         auto* tools = new WTools(*app);
         tools->setAttribute(Qt::WA_DeleteOnClose);
-        app->ToolsOn = true;
         tools->move(400, 300);
         tools->show();
         app->Close();
-        EXPECT_FALSE(app->ToolsOn);
+        EXPECT_FALSE(app->Windows().IsOpen(hv::WindowKind::Practice));
         EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
         EXPECT_FALSE(app->ZQDB().isOpen());
 
@@ -457,9 +457,10 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
     auto app = MakeMainApp();
     DialogAnswerer answerer; // no settings file here: the practice window's save is refused
     QWidget first(nullptr, Qt::Window);
-    first.setWindowTitle(QStringLiteral("HARMOVIA"));
+    app->Windows().Register(&first, hv::WindowKind::Main);
     QWidget second(nullptr, Qt::Window);
-    second.setWindowTitle(HVStrings::kMainWindowTitle());
+    app->Windows().Register(&second, hv::WindowKind::Main);
+    // Titled as a main / circle window, but registered as none: neither counts as one.
     QWidget floating(nullptr, Qt::Tool);
     floating.setWindowTitle(HVStrings::kMainWindowTitle());
     WTools tools(*app);
@@ -467,14 +468,16 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
     circle.setWindowTitle(Strings::CircleWindowTitle());
 
     EXPECT_EQ(app->GetFrontWindow(), nullptr);
+    // The finders answer only while their window is open.
+    EXPECT_EQ(app->GetToolsWindow(), nullptr);
     for (QWidget* w : {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
         w->show();
-    // Shown last is in front, but only plain windows titled as the main window count.
+    // Shown last is in front, but only windows registered as main windows count.
     EXPECT_EQ(app->GetFrontWindow(), &second);
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&first, &activate);
     EXPECT_EQ(app->Windows().Windows().first(), &first);
-    EXPECT_EQ(app->GetFrontWindow(), &first); // title compared without case
+    EXPECT_EQ(app->GetFrontWindow(), &first);
     first.hide();
     EXPECT_EQ(app->GetFrontWindow(), &second);
     // A command that brings a window to the front shows it and puts it first at once, before
@@ -484,13 +487,10 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
     EXPECT_EQ(app->GetFrontWindow(), &first);
     first.hide();
 
-    // The finders answer only while their window's flag is set.
-    EXPECT_EQ(app->GetToolsWindow(), nullptr);
     EXPECT_EQ(app->GetCircleWindow(), nullptr);
-    app->ToolsOn = true;
     EXPECT_EQ(app->GetToolsWindow(), &tools);
 
-    // Becoming active re-shows only the windows whose flag is set.
+    // Becoming active re-shows only the open practice and circle windows.
     const int hides = tools.hides;
     QEvent active(QEvent::ApplicationActivate);
     QApplication::sendEvent(app.get(), &active);

@@ -5,15 +5,15 @@
 
 namespace {
 
-using hv::PlacedKind;
+using hv::WindowKind;
 
 const QList<hv::ScreenArea> kOneScreen{{0, 0, 1050, 1680}};
 const QList<hv::ScreenArea> kTwoScreens{{0, 0, 1050, 1680}, {0, 1680, 1200, 1920}};
 
-hv::SavedPositions Saved(PlacedKind kind, int top, int left)
+hv::SavedPositions Saved(WindowKind kind, int top, int left)
 {
     hv::SavedPositions s{};
-    const int column = kind == PlacedKind::Main ? 0 : kind == PlacedKind::Practice ? 2 : 4;
+    const int column = kind == WindowKind::Main ? 0 : kind == WindowKind::Practice ? 2 : 4;
     s[column] = top;
     s[column + 1] = left;
     return s;
@@ -23,7 +23,7 @@ TEST(WindowPlacement, Cases)
 {
     struct Case {
         const char* name;
-        PlacedKind kind;
+        WindowKind kind;
         hv::SavedPositions saved;
         QRect window;
         QList<hv::ScreenArea> screens;
@@ -31,24 +31,24 @@ TEST(WindowPlacement, Cases)
     };
     const QRect mainAt0(0, 0, 850, 590);
     const Case cases[] = {
-        {"saved place on the screen", PlacedKind::Main, Saved(PlacedKind::Main, 200, 300), mainAt0, kOneScreen,
+        {"saved place on the screen", WindowKind::Main, Saved(WindowKind::Main, 200, 300), mainAt0, kOneScreen,
          QPoint(300, 200)},
-        {"top 0 counts as nothing saved", PlacedKind::Main, Saved(PlacedKind::Main, 0, 500), QRect(10, 10, 850, 590),
+        {"top 0 counts as nothing saved", WindowKind::Main, Saved(WindowKind::Main, 0, 500), QRect(10, 10, 850, 590),
          kOneScreen, std::nullopt},
-        {"nothing saved, corner below the main screen", PlacedKind::Main, {}, QRect(0, 0, 900, 1100), kOneScreen,
+        {"nothing saved, corner below the main screen", WindowKind::Main, {}, QRect(0, 0, 900, 1100), kOneScreen,
          QPoint(100, 80)},
-        {"second screen", PlacedKind::Circle, Saved(PlacedKind::Circle, 300, 2000), mainAt0, kTwoScreens,
+        {"second screen", WindowKind::Circle, Saved(WindowKind::Circle, 300, 2000), mainAt0, kTwoScreens,
          QPoint(2000, 300)},
-        {"saved place on a screen that is gone", PlacedKind::Circle, Saved(PlacedKind::Circle, 300, 2000),
+        {"saved place on a screen that is gone", WindowKind::Circle, Saved(WindowKind::Circle, 300, 2000),
          QRect(5, 6, 400, 400), kOneScreen, std::nullopt},
-        {"practice beyond the right edge", PlacedKind::Practice, {}, QRect(1500, 100, 300, 300), kOneScreen,
+        {"practice beyond the right edge", WindowKind::Practice, {}, QRect(1500, 100, 300, 300), kOneScreen,
          QPoint(100, 100)},
-        {"circle beyond the right edge", PlacedKind::Circle, {}, QRect(1500, 100, 400, 400), kOneScreen,
+        {"circle beyond the right edge", WindowKind::Circle, {}, QRect(1500, 100, 400, 400), kOneScreen,
          QPoint(100, 150)},
-        {"opener's place kept", PlacedKind::Practice, {}, QRect(970, 80, 300, 300), kOneScreen, std::nullopt},
-        {"other windows stay", PlacedKind::Other, Saved(PlacedKind::Main, 200, 300), QRect(5000, 5000, 10, 10),
+        {"opener's place kept", WindowKind::Practice, {}, QRect(970, 80, 300, 300), kOneScreen, std::nullopt},
+        {"other windows stay", WindowKind::Other, Saved(WindowKind::Main, 200, 300), QRect(5000, 5000, 10, 10),
          kOneScreen, std::nullopt},
-        {"no screens", PlacedKind::Main, {}, mainAt0, {}, std::nullopt},
+        {"no screens", WindowKind::Main, {}, mainAt0, {}, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(hv::PlacedPosition(c.kind, c.saved, c.window, c.screens), c.expected) << c.name;
@@ -57,19 +57,14 @@ TEST(WindowPlacement, Cases)
 TEST(WindowPlacement, SavedTopEqualToScreenTopIsNotUsed)
 {
     const QList<hv::ScreenArea> screens{{22, 0, 1000, 1600}};
-    EXPECT_EQ(hv::PlacedPosition(PlacedKind::Main, Saved(PlacedKind::Main, 22, 300), QRect(50, 60, 850, 590), screens),
+    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 22, 300), QRect(50, 60, 850, 590), screens),
               std::nullopt);
-    EXPECT_EQ(hv::PlacedPosition(PlacedKind::Main, Saved(PlacedKind::Main, 23, 300), QRect(50, 60, 850, 590), screens),
+    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 23, 300), QRect(50, 60, 850, 590), screens),
               QPoint(300, 23));
 }
 
-TEST(WindowPlacement, KindsAndStoredSize)
+TEST(WindowPlacement, StoredSize)
 {
-    EXPECT_EQ(hv::KindOfClass(QStringLiteral("wMain")), PlacedKind::Main);
-    EXPECT_EQ(hv::KindOfClass(QStringLiteral("wtools")), PlacedKind::Practice);
-    EXPECT_EQ(hv::KindOfClass(QStringLiteral("WCircle")), PlacedKind::Circle);
-    EXPECT_EQ(hv::KindOfClass(QStringLiteral("WPref")), PlacedKind::Other);
-
     const QSize minimum(850, 590);
     struct Case {
         int height;

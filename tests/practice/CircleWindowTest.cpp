@@ -65,10 +65,10 @@ protected:
 
 TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
 {
-    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    EXPECT_TRUE(app_->CircleOn);
+    EXPECT_TRUE(app_->Windows().IsOpen(hv::WindowKind::Circle));
     EXPECT_EQ(app_->GetCircleWindow(), circle);
     EXPECT_EQ(circle->windowTitle(), QStringLiteral("Circle"));
     EXPECT_EQ(circle->size(), QSize(400, 400));
@@ -98,7 +98,7 @@ TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
     EXPECT_EVENTUALLY_EQ(QApplication::activeWindow(), circle);
     EXPECT_EQ(CircleWindows().size(), 1);
     EXPECT_EQ(app_->Windows().Windows().first(), circle);
-    EXPECT_TRUE(app_->CircleOn);
+    EXPECT_TRUE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 }
 
 TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
@@ -167,18 +167,17 @@ TEST_F(CircleWindowTest, WithoutAMainWindowNothingOpensAndTheRingsKeepTheirBuilt
     main_->hide();
     ASSERT_EQ(app_->GetFrontWindow(), nullptr);
     EXPECT_EQ(ChooseCircle(), nullptr);
-    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 
-    app_->CircleOn = true;
     auto* circle = new WCircle(*app_);
     circle->show();
     EXPECT_EQ(Ring(*circle, &WCircle::CText), "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
     EXPECT_EQ(Ring(*circle, &WCircle::Minor), "Am, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em");
     EXPECT_EQ(Ring(*circle, &WCircle::AltText), "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0");
-    app_->CircleDraw(circle);
+    app_->CircleDraw(*circle);
     EXPECT_EQ(circle->CText(0)->text(), "1");
     circle->close();
-    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 }
 
 TEST_F(CircleWindowTest, TriangleUnfoldsTheKeySignatureTableAndFoldsItAgain)
@@ -210,7 +209,7 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     circle->move(500, 300);
     circle->close();
     QApplication::processEvents();
-    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
     EXPECT_EQ(app_->GetCircleWindow(), nullptr);
     WindowPositions stored;
     ASSERT_TRUE(DB::ReadWindowPositions(app_->ZQDB(), stored).ok());

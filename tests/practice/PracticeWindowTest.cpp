@@ -26,7 +26,7 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
     ASSERT_NE(main, nullptr);
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(app_->ToolsOn);
+    EXPECT_TRUE(app_->Windows().IsOpen(hv::WindowKind::Practice));
     EXPECT_EQ(app_->GetToolsWindow(), w);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Practice"));
     EXPECT_EQ(w->size(), QSize(310, 374));
@@ -101,7 +101,7 @@ TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
     w->EditField1()->setText("90");
     w->move(400, 300);
     ASSERT_TRUE(w->close());
-    EXPECT_FALSE(app_->ToolsOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Practice));
     EXPECT_EQ(app_->GetToolsWindow(), nullptr);
     EXPECT_EQ(app_->prefs().Pref_LastUsedBPM, 90);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -107,8 +107,8 @@ TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
         EXPECT_TRUE(main_->isVisible()) << "the main window closed instead";
         EXPECT_EQ(app_->MainWindowCount(), 1);
     }
-    EXPECT_FALSE(app_->ToolsOn);
-    EXPECT_FALSE(app_->CircleOn);
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Practice));
+    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 
     // The modal About window too.
     Activate(main_);

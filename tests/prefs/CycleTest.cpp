@@ -43,7 +43,7 @@ protected:
         return {PrefServices{shell.settings, firstNotes, &metronome, QFontDatabase::families(), false},
                 MenuBar1::Instance(),
                 [this] { return static_cast<QWidget*>(front.get()); },
-                [] { return static_cast<QWidget*>(nullptr); },
+                {},
                 [this] { return QList<QWidget*>{front.get(), back.get()}; },
                 {}};
     }
@@ -194,7 +194,8 @@ TEST_F(Cycle, PracticeWindowIsQuietedAndTakesTheBackgroundOnOk)
 {
     SoundingWindow practice;
     PrefCycle::World world = World();
-    world.toolsWindow = [&practice] { return static_cast<QWidget*>(&practice); };
+    // The application asks the windows that listen to stop their sounds (the practice window does).
+    world.stopSounds = [&practice] { practice.StopSounds(); };
     world.openWindows = [this, &practice] { return QList<QWidget*>{front.get(), &practice, back.get()}; };
     // The application announces OK to the windows that listen (the practice window does).
     world.preferencesApplied = [&practice] { practice.Event_ContentsChanged(); };
