@@ -79,7 +79,8 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
     setFixedSize(kWidth, kHeight);
     CreateControls();
     // Connected in the order the bars are made, which is the order they hear a broadcast in.
-    connect(&midi_, &Midi_Framework::deviceMessage, this, &MidiCCWithDevice::HandleMDmsg);
+    connect(&midi_, &Midi_Framework::sourcesReloaded, this, &MidiCCWithDevice::ReloadSourceList);
+    connect(&midi_, &Midi_Framework::sourceRowSelected, this, [this](int row) { popup_->SetListIndex(row); });
     connect(&midi_, &Midi_Framework::statusReceived, this, &MidiCCWithDevice::ShowReceived);
     connect(&midi_, &Midi_Framework::sourceListReady, this, &MidiCCWithDevice::ReloadSources);
     connect(&midi_, &Midi_Framework::sourceForgotten, this, &MidiCCWithDevice::ShowNoSource);
@@ -234,7 +235,7 @@ void MidiCCWithDevice::PMDevice_Change(int row)
     }
     if (row != midi_.CurrentInputDevice) {
         midi_.CurrentInputDevice = row;
-        midi_.MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), row);
+        midi_.SelectSourceRow(row);
     }
 }
 
@@ -275,15 +276,11 @@ void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
     }
 }
 
-void MidiCCWithDevice::HandleMDmsg(const QString& message, int index)
+void MidiCCWithDevice::ReloadSourceList()
 {
-    if (message == QLatin1String("LoadPM")) {
-        midi_.BindPopup(this);
-        midi_.MD_LoadDeviceInPopmenu();
-        UpdateMidiLabelStatus();
-    }
-    if (message == QLatin1String("UpdatePM"))
-        popup_->SetListIndex(index);
+    midi_.BindPopup(this);
+    midi_.MD_LoadDeviceInPopmenu();
+    UpdateMidiLabelStatus();
 }
 
 void MidiCCWithDevice::UpdateMidiLabelStatus()

@@ -51,8 +51,8 @@ public:
     static MidiCCWithDevice* ShowIn(Midi_Framework& midi, QWidget* window, MidiNoteSink* keyboard,
                                     std::function<int()> instrument);
 
-    // Broadcast receiver: "LoadPM" reloads the popup and status, "UpdatePM" selects row index.
-    void HandleMDmsg(const QString& message, int index);
+    // Reloads the popup (this bar becomes the one MIDI input fills) and the status.
+    void ReloadSourceList();
 
     QFrame* Rectangle1() const { return rectangle_; }
     QLabel* MidiLabelId() const { return idLabel_; }

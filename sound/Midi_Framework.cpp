@@ -151,7 +151,7 @@ void Midi_Framework::Event_SetupChanged()
     }
     if (MD_LastError == 0)
         MD_LoadDeviceInPopmenu();
-    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+    emit sourcesReloaded();
 }
 
 void Midi_Framework::MD_DispatchPacket(const QList<int>& bytes)
@@ -241,7 +241,7 @@ void Midi_Framework::OnSourceLost()
     // As when the source is switched away from: its notes end at once. The popups show no
     // row, so that choosing the source again connects it again.
     ForgetConnectedSource();
-    MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), -1);
+    SelectSourceRow(-1);
 }
 
 void Midi_Framework::OnServiceGone()
@@ -251,7 +251,7 @@ void Midi_Framework::OnServiceGone()
     MidiInputDeviceID.clear();
     MidiInputDeviceName.clear();
     MD_LoadDeviceInPopmenu();
-    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+    emit sourcesReloaded();
 }
 
 void Midi_Framework::OnServiceBack()
@@ -298,10 +298,10 @@ void Midi_Framework::MD_LoadDeviceInPopmenu()
     emit sourceListReady(MidiInputDeviceName, row);
 }
 
-void Midi_Framework::MD_BroadcastMDmsg(const QString& verb, int index)
+void Midi_Framework::SelectSourceRow(int row)
 {
     // A bar made while the signal runs does not receive it; one closed meanwhile is skipped.
-    emit deviceMessage(verb, index);
+    emit sourceRowSelected(row);
 }
 
 void Midi_Framework::MD_Reset()
@@ -313,7 +313,7 @@ void Midi_Framework::MD_Reset()
         backend_->Close();
     MD_LastError = MD_MacMidiInit();
     if (MD_LastError == 0)
-        MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+        emit sourcesReloaded();
 }
 
 int Midi_Framework::ConnectSource(int index)

@@ -66,8 +66,8 @@ public:
     void SyncEchoInstrument();
     // Emits sourceListReady for the popup bar, with the row to select.
     void MD_LoadDeviceInPopmenu();
-    // Emits deviceMessage(verb, index): every device bar receives it, in the order they were made.
-    void MD_BroadcastMDmsg(const QString& verb, int index);
+    // Every device bar selects row of its popup (none for -1), in the order they were made.
+    void SelectSourceRow(int row);
     void MD_Reset();
 
     // Port operations of the device bar. Return the port's status (0 success).
@@ -106,8 +106,10 @@ public:
 signals:
     // A message received, as the bound bar's status shows it (empty for one that is no note).
     void statusReceived(const QString& text);
-    // "LoadPM": reload the popup and status; "UpdatePM": select row index.
-    void deviceMessage(const QString& verb, int index);
+    // Every device bar reloads its popup and status, in the order they were made.
+    void sourcesReloaded();
+    // Every device bar selects row of its popup, -1 for none.
+    void sourceRowSelected(int row);
     // For the popup bar (PopupBar()): the sources and the row to select, -1 for none.
     void sourceListReady(const QStringList& names, int row);
     // The connected source went away: no bar shows its id any more.

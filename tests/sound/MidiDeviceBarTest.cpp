@@ -162,7 +162,7 @@ TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
     EXPECT_EQ(midi.CurrentInputDevice, 0);
 
-    bar->HandleMDmsg("LoadPM", -1);
+    bar->ReloadSourceList();
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
 }
 
