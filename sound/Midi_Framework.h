@@ -1,7 +1,7 @@
 // MIDI input: one client "Harmovia" with one input port "HV In", the list of sources by index
 // and name, the decoding of received notes into the receiving keyboard view and the echo
 // player. What the device bars show (status, source list, the connected source) leaves as
-// signals; it knows the bars only as the objects that bind and register. The application
+// signals; it knows the bars only as the objects that bind and unbind. The application
 // owns one; device bars and keyboard panels are given it.
 #pragma once
 
