@@ -3,6 +3,7 @@
 #include "app/ToolWindowOwner.h"
 
 #include "app/BuildingOptions.h"
+#include "app/DatabaseMessage.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
 #include "app/SingleInstance.h"

@@ -5,6 +5,7 @@
 #include "degrees/PrintPage.h"
 #include "degrees/PrintSession.h"
 #include "mainwindow/wMain.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
@@ -81,7 +82,7 @@ void AppShell::Quit()
 void AppShell::ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument)
 {
     if (midi_)
-        midi_->MD_ShowMidiContainer(window, keyboard, std::move(instrument));
+        MidiCCWithDevice::ShowIn(*midi_, window, keyboard, std::move(instrument));
 }
 
 hv::PrintSession& AppShell::ThePrintSession()

@@ -4,8 +4,8 @@
 //
 // Start-up, in this order: DB::OpenZQDataBase; on NoFile, DB_HV::DefineDatabase; then
 // DB_HV::RunMigrations and the load. A Fatal result ends start-up with a non-zero exit status
-// after its message is shown (DB::ShowDatabaseMessage); a Failed one is shown and start-up
-// goes on. A file that cannot be opened, migrated or read is never changed: its message
+// after the application shows its message (app/DatabaseMessage.h); a Failed one is shown and
+// start-up goes on. A file that cannot be opened, migrated or read is never changed: its message
 // names it and the way out (Shift held at launch offers to delete it).
 #pragma once
 
@@ -16,7 +16,6 @@
 #include <QString>
 
 struct Prefs;
-class QWidget;
 
 using SettingsDatabase = hv::sql::Connection;
 
@@ -101,8 +100,5 @@ DbResult CheckWritable(SettingsDatabase& db);
 QString WriteFailureReason(const SettingsDatabase& db);
 // "%1 could not be brought up to date because it cannot be written" as a Fatal result.
 DbResult UnwritableFile(const SettingsDatabase& db);
-
-// Shows a failed result in a modal message box; does nothing for an Ok result.
-void ShowDatabaseMessage(const DbResult& result, QWidget* parent = nullptr);
 
 } // namespace DB

@@ -5,8 +5,6 @@
 #include "sound/NoteSequencer.h"
 #include "sound/SoundEngine.h"
 
-#include <QComboBox>
-
 const QStringList& DrumKitMidi::PercussionNames()
 {
     // Names as the application has always shown them ("Crash Symbol 2" included).
@@ -105,11 +103,4 @@ int DrumKitMidi::ClickKey(bool firstBeat) const
     if (prefs_.Pref_UseDrumKit)
         return (firstBeat ? prefs_.Pref_FirstBeatSound : prefs_.Pref_OtherBeatSound) + kFirstPercussionKey;
     return firstBeat ? 60 : 72;
-}
-
-void DrumKitMidi::ListDrumKitInstruments(QComboBox* menu) const
-{
-    if (!menu)
-        return;
-    menu->addItems(tabDrumKitInstrument_);
 }

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-class QComboBox;
 class NotePlayer;
 class NoteSequencer;
 class SoundEngine;
@@ -39,11 +38,11 @@ public:
     // Selects the voice from Pref_UseDrumKit.
     void ApplyAppSettings();
 
-    // Appends the percussion names to menu; row r of an empty menu names key r + 35.
-    void ListDrumKitInstruments(QComboBox* menu) const;
     void LoadDrumKitInstruments();
     void InitNotePlayer();
 
+    // The percussion names loaded by Init (none before), for a popup to list: row r names
+    // key r + 35.
     const QStringList& TabDrumKitInstrument() const { return tabDrumKitInstrument_; }
     NotePlayer* DrumNotePlayer() const { return player_.get(); }
 

@@ -4,15 +4,12 @@
 #include "sound/AlsaDevices.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/JackServer.h"
-#include "sound/MidiCCWithDevice.h"
 #include "sound/MidiMessages.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/MidiStrings.h"
 #include "sound/NotePlayer.h"
 #include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
-
-#include "widgets/LabelCanvas.h"
 
 #include <utility>
 
@@ -154,7 +151,7 @@ void Midi_Framework::Event_SetupChanged()
     }
     if (MD_LastError == 0)
         MD_LoadDeviceInPopmenu();
-    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+    emit sourcesReloaded();
 }
 
 void Midi_Framework::MD_DispatchPacket(const QList<int>& bytes)
@@ -197,10 +194,8 @@ void Midi_Framework::Dispatch(int status, int data1, int data2)
     } else if (IsAllNotesOff(status, data1)) {
         ReleaseHeldNotes(status & 0x0F);
     }
-    if (CopyOn) {
-        if (LabelCanvas* label = TheStatusLabel())
-            label->SetText(text);
-    }
+    if (CopyOn && boundBar_)
+        emit statusReceived(text);
 }
 
 void Midi_Framework::SetNoteOn(bool on)
@@ -238,8 +233,7 @@ void Midi_Framework::ForgetConnectedSource()
 {
     ReleaseHeldNotes();
     CurrentInputDevice = -1;
-    for (MidiCCWithDevice* bar : DeviceBars())
-        bar->ShowNoSource();
+    emit sourceForgotten();
 }
 
 void Midi_Framework::OnSourceLost()
@@ -247,7 +241,7 @@ void Midi_Framework::OnSourceLost()
     // As when the source is switched away from: its notes end at once. The popups show no
     // row, so that choosing the source again connects it again.
     ForgetConnectedSource();
-    MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), -1);
+    SelectSourceRow(-1);
 }
 
 void Midi_Framework::OnServiceGone()
@@ -257,7 +251,7 @@ void Midi_Framework::OnServiceGone()
     MidiInputDeviceID.clear();
     MidiInputDeviceName.clear();
     MD_LoadDeviceInPopmenu();
-    MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+    emit sourcesReloaded();
 }
 
 void Midi_Framework::OnServiceBack()
@@ -265,17 +259,17 @@ void Midi_Framework::OnServiceBack()
     Event_SetupChanged();
 }
 
-void Midi_Framework::MD_SetUpEnvironment(MidiCCWithDevice* bar, MidiNoteSink* keyboard, InstrumentSource instrument)
+void Midi_Framework::MD_SetUpEnvironment(QObject* bar, MidiNoteSink* keyboard, InstrumentSource instrument)
 {
-    activated_.removeAll(bar);
-    activated_.append(bar);
+    activated_.removeIf([bar](const Binding& b) { return b.bar == bar; });
+    activated_.append({bar, keyboard, instrument});
     boundBar_ = bar;
     popupBar_ = bar;
     receiver_ = keyboard;
     receiverInstrument_ = std::move(instrument);
 }
 
-void Midi_Framework::BindPopup(MidiCCWithDevice* bar)
+void Midi_Framework::BindPopup(QObject* bar)
 {
     popupBar_ = bar;
 }
@@ -283,25 +277,6 @@ void Midi_Framework::BindPopup(MidiCCWithDevice* bar)
 MidiNoteSink* Midi_Framework::MidiReceiver() const
 {
     return receiver_;
-}
-
-LabelCanvas* Midi_Framework::TheStatusLabel() const
-{
-    return boundBar_ ? boundBar_->MidiLabelStatus() : nullptr;
-}
-
-MidiCCWithDevice* Midi_Framework::MD_ShowMidiContainer(QWidget* window, MidiNoteSink* keyboard,
-                                                       InstrumentSource instrument)
-{
-    if (!window)
-        return nullptr;
-    auto* bar = new MidiCCWithDevice(*this, keyboard, std::move(instrument), window);
-    bar->move(window->width() - bar->width() - 20, window->height() - bar->height() - 1);
-    bar->LockToBottomRight();
-    bar->show();
-    if (receiver_ && player_ && receiverInstrument_)
-        player_->SetInstrument(receiverInstrument_());
-    return bar;
 }
 
 void Midi_Framework::SyncEchoInstrument()
@@ -314,24 +289,19 @@ void Midi_Framework::MD_LoadDeviceInPopmenu()
 {
     if (!popupBar_)
         return;
-    DevicePopup* popup = popupBar_->PMDevice();
     const int rows = int(MidiInputDeviceName.size());
     int row = -1;
     if (CurrentInputDevice >= 0 && CurrentInputDevice < rows)
         row = CurrentInputDevice;
     else if (rows > 0)
         row = 0;
-    popup->Reload(MidiInputDeviceName, row);
+    emit sourceListReady(MidiInputDeviceName, row);
 }
 
-void Midi_Framework::MD_BroadcastMDmsg(const QString& verb, int index)
+void Midi_Framework::SelectSourceRow(int row)
 {
-    // A copy: a receiver may make or close bars while the broadcast runs.
-    const auto bars = bars_;
-    for (const QPointer<MidiCCWithDevice>& bar : bars) {
-        if (bar)
-            bar->HandleMDmsg(verb, index);
-    }
+    // A bar made while the signal runs does not receive it; one closed meanwhile is skipped.
+    emit sourceRowSelected(row);
 }
 
 void Midi_Framework::MD_Reset()
@@ -343,7 +313,7 @@ void Midi_Framework::MD_Reset()
         backend_->Close();
     MD_LastError = MD_MacMidiInit();
     if (MD_LastError == 0)
-        MD_BroadcastMDmsg(QStringLiteral("LoadPM"), -1);
+        emit sourcesReloaded();
 }
 
 int Midi_Framework::ConnectSource(int index)
@@ -380,26 +350,9 @@ int Midi_Framework::PortLastError() const
     return backend_ ? backend_->LastError() : -1;
 }
 
-QList<MidiCCWithDevice*> Midi_Framework::DeviceBars() const
+void Midi_Framework::UnregisterBar(QObject* bar)
 {
-    QList<MidiCCWithDevice*> bars;
-    for (const auto& bar : bars_) {
-        if (bar)
-            bars.append(bar);
-    }
-    return bars;
-}
-
-void Midi_Framework::RegisterBar(MidiCCWithDevice* bar)
-{
-    bars_.append(bar);
-}
-
-void Midi_Framework::UnregisterBar(MidiCCWithDevice* bar)
-{
-    bars_.removeAll(bar);
-    activated_.removeAll(bar);
-    activated_.removeAll(nullptr);
+    activated_.removeIf([bar](const Binding& b) { return !b.bar || b.bar == bar; });
     // The bar's window is closing: its keyboard view must not receive notes any more. The
     // window activated before it (the front one once it is gone) receives them instead.
     if (boundBar_ == bar) {
@@ -407,8 +360,8 @@ void Midi_Framework::UnregisterBar(MidiCCWithDevice* bar)
         receiverInstrument_ = nullptr;
         boundBar_ = nullptr;
         if (!activated_.isEmpty()) {
-            MidiCCWithDevice* next = activated_.last();
-            MD_SetUpEnvironment(next, next->Keyboard(), next->Instrument());
+            const Binding next = activated_.last();
+            MD_SetUpEnvironment(next.bar, next.keyboard, next.instrument);
         }
     }
     if (popupBar_ == bar)

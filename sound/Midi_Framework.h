@@ -1,11 +1,11 @@
 // MIDI input: one client "Harmovia" with one input port "HV In", the list of sources by index
-// and name, the decoding of received notes into the receiving keyboard view, the echo player
-// and the status label, and the device bars that show and choose the source. The application
+// and name, the decoding of received notes into the receiving keyboard view and the echo
+// player. What the device bars show (status, source list, the connected source) leaves as
+// signals; it knows the bars only as the objects that bind and unbind. The application
 // owns one; device bars and keyboard panels are given it.
 #pragma once
 
 #include "sound/MidiBackend.h"
-#include "sound/MidiCCWithDevice.h"
 
 #include <QList>
 #include <QObject>
@@ -18,8 +18,6 @@
 
 class MidiNoteSink;
 class NotePlayer;
-class LabelCanvas;
-class QWidget;
 class SoundEngine;
 struct Prefs;
 
@@ -59,18 +57,17 @@ public:
     void SetNoteOn(bool on);
     NotePlayer* ThePlayer() const { return player_.get(); }
 
-    // Binds the device bar whose status label shows received messages and whose window's
-    // keyboard view marks them.
-    void MD_SetUpEnvironment(MidiCCWithDevice* bar, MidiNoteSink* keyboard, InstrumentSource instrument);
+    // Binds the device bar that shows received messages and whose window's keyboard view
+    // marks them.
+    void MD_SetUpEnvironment(QObject* bar, MidiNoteSink* keyboard, InstrumentSource instrument);
     // Makes bar the one whose popup MD_LoadDeviceInPopmenu fills.
-    void BindPopup(MidiCCWithDevice* bar);
-    // Places a new device bar at the bottom right of window, locked to that corner.
-    MidiCCWithDevice* MD_ShowMidiContainer(QWidget* window, MidiNoteSink* keyboard, InstrumentSource instrument);
+    void BindPopup(QObject* bar);
     // Echo player's instrument := the receiving keyboard's, when both exist (instrument popup).
     void SyncEchoInstrument();
+    // Emits sourceListReady for the popup bar, with the row to select.
     void MD_LoadDeviceInPopmenu();
-    // Calls HandleMDmsg(verb, index) on every device bar, in the order they were made.
-    void MD_BroadcastMDmsg(const QString& verb, int index);
+    // Every device bar selects row of its popup (none for -1), in the order they were made.
+    void SelectSourceRow(int row);
     void MD_Reset();
 
     // Port operations of the device bar. Return the port's status (0 success).
@@ -88,9 +85,9 @@ public:
     bool CopyOn = false;
 
     MidiNoteSink* MidiReceiver() const;
-    LabelCanvas* TheStatusLabel() const;
-    MidiCCWithDevice* PopupMenuDevice() const { return popupBar_; }
-    QList<MidiCCWithDevice*> DeviceBars() const;
+    // The bar that shows received messages, and the one whose popup lists the sources.
+    QObject* BoundBar() const { return boundBar_; }
+    QObject* PopupBar() const { return popupBar_; }
     MidiBackend* Backend() const { return backend_.get(); }
 
     // Name of the source chosen last; kept while it is away so that it is connected again
@@ -100,12 +97,23 @@ public:
     // given, 0-15): unlit on the keyboard view, silenced on the echo player.
     void ReleaseHeldNotes(int channel = -1);
 
-    // Device bars register themselves while they live.
-    void RegisterBar(MidiCCWithDevice* bar);
-    void UnregisterBar(MidiCCWithDevice* bar);
+    // A device bar's window is closing: MIDI goes to the window activated before it.
+    void UnregisterBar(QObject* bar);
 
     // The source list changed: relist, refill the bound popup, tell every bar.
     void Event_SetupChanged();
+
+signals:
+    // A message received, as the bound bar's status shows it (empty for one that is no note).
+    void statusReceived(const QString& text);
+    // Every device bar reloads its popup and status, in the order they were made.
+    void sourcesReloaded();
+    // Every device bar selects row of its popup, -1 for none.
+    void sourceRowSelected(int row);
+    // For the popup bar (PopupBar()): the sources and the row to select, -1 for none.
+    void sourceListReady(const QStringList& names, int row);
+    // The connected source went away: no bar shows its id any more.
+    void sourceForgotten();
 
 private:
     void PollSources();
@@ -123,13 +131,18 @@ private:
     bool noteOn_ = false;
     bool opened_ = false;
     QTimer poll_;
-    QList<QPointer<MidiCCWithDevice>> bars_;
-    QPointer<MidiCCWithDevice> boundBar_;
-    QPointer<MidiCCWithDevice> popupBar_;
+    QPointer<QObject> boundBar_;
+    QPointer<QObject> popupBar_;
     MidiNoteSink* receiver_ = nullptr;
     InstrumentSource receiverInstrument_;
+    // A bar with what it binds when it is activated.
+    struct Binding {
+        QPointer<QObject> bar;
+        MidiNoteSink* keyboard = nullptr;
+        InstrumentSource instrument;
+    };
     // Bars in the order their windows were last activated, latest last.
-    QList<QPointer<MidiCCWithDevice>> activated_;
+    QList<Binding> activated_;
     QString sourceName_;
     // Notes down now, as (status with channel, note), in the order received.
     QList<QPair<int, int>> held_;

@@ -87,7 +87,7 @@ TEST_F(DrumKitMidiTest, PreviewUsesTheDrumKitAndLeavesTheWoodblockInPlace)
 TEST_F(DrumKitMidiTest, SettingsSwitchTheVoiceAndInitRunsOnce)
 {
     QComboBox menu;
-    voice.ListDrumKitInstruments(&menu);
+    menu.addItems(voice.TabDrumKitInstrument());
     EXPECT_EQ(menu.count(), 0); // nothing loaded before Init
 
     voice.Init();
@@ -97,7 +97,7 @@ TEST_F(DrumKitMidiTest, SettingsSwitchTheVoiceAndInitRunsOnce)
     EXPECT_EQ(voice.DrumNotePlayer(), player);
 
     menu.addItem("kept");
-    voice.ListDrumKitInstruments(&menu);
+    menu.addItems(voice.TabDrumKitInstrument());
     ASSERT_EQ(menu.count(), 49);
     EXPECT_EQ(menu.itemText(1), "Acoustic Bass Drum");
     EXPECT_EQ(menu.itemText(48), "Shaker");

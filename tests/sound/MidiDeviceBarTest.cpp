@@ -8,13 +8,13 @@
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/JackServer.h"
-#include "sound/MidiCCWithDevice.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/NotePlayer.h"
 #include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
-#include "sound/wMidiDevice.h"
+#include "mididevices/wMidiDevice.h"
 #include "support/Eventually.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
@@ -47,7 +47,7 @@ protected:
     MidiCCWithDevice* OpenWindow(QWidget& window, RecordingSink& keyboard)
     {
         window.resize(900, 600);
-        return midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 5; });
+        return MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 5; });
     }
 
     SoundEngine engine{SoundEngine::Output::Offline};
@@ -120,7 +120,7 @@ TEST_F(MidiDeviceBarTest, TheRememberedSourceIsConnectedWithoutAFalseDisconnect)
         EXPECT_EQ(m.CurrentInputDevice, c.stored);
         QWidget win;
         RecordingSink kb;
-        MidiCCWithDevice* bar = m.MD_ShowMidiContainer(&win, &kb, [] { return 1; });
+        MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(m, &win, &kb, [] { return 1; });
         EXPECT_EQ(w.calls.mid(1), c.calls);
         EXPECT_EQ(bar->PMDevice()->currentIndex(), c.row);
         EXPECT_EQ(bar->MidiLabelId()->text(), QString::number(c.row));
@@ -162,7 +162,7 @@ TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
     EXPECT_EQ(midi.CurrentInputDevice, 0);
 
-    bar->HandleMDmsg("LoadPM", -1);
+    bar->ReloadSourceList();
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
 }
 

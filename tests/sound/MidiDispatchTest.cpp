@@ -6,6 +6,7 @@
 
 #include "settings/Prefs.h"
 #include "sound/MidiMessages.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "widgets/LabelCanvas.h"
 
@@ -44,7 +45,7 @@ TEST_P(MidiDispatchTest, KeyboardEchoAndLabel)
     FakeMidiWorld& world = in.world;
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     ASSERT_NE(bar, nullptr);
     midi.SetNoteOn(c.echo);
     bar->MidiLabelStatus()->SetText("before");
@@ -107,7 +108,7 @@ TEST(MidiDispatch, DataBytesAbove127VoidADirectMessage)
     midi.MD_Init();
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
     bar->MidiLabelStatus()->SetText("before");
     midi.MD_DispatchSimpleMessage({144, 200, 100});
     midi.MD_DispatchSimpleMessage({144, 60, 128});
@@ -129,7 +130,7 @@ TEST(MidiDispatch, WithNothingBoundOrNeverInitialisedNothingBreaks)
     midi.MD_DispatchPacket({144, 60, 100}); // no keyboard, no label yet
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
     const QString shown = bar->MidiLabelStatus()->Text();
     midi.MD_DispatchPacket({144, 60, 100});
     EXPECT_EQ(keyboard.events, (std::vector<Event>{{144, 60, 100}}));

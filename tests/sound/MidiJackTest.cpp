@@ -9,7 +9,7 @@
 #include "support/Eventually.h"
 
 #include "settings/Prefs.h"
-#include "sound/MidiCCWithDevice.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
@@ -66,7 +66,7 @@ struct JackInputFrom {
         index = int(midi.MidiInputDeviceName.indexOf(source));
         midi.CurrentInputDevice = index;
         if (index >= 0)
-            bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+            bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     }
     SoundEngine engine{SoundEngine::Output::Offline};
     Prefs prefs;
@@ -126,7 +126,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     QWidget window;
     window.resize(900, 600);
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
     ASSERT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     ASSERT_EQ(bar->MidiLabelId()->text(), QString::number(index));
 
@@ -151,7 +151,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     ASSERT_EQ(midi.MD_LastError, 0);
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
 
     JackTestSender out("HVTestLate", "HV Late Keys");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0; }, hvt::kEventuallyMs))
@@ -465,7 +465,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     midi.CurrentInputDevice = int(midi.MidiInputDeviceName.indexOf(source));
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     ASSERT_EQ(midi.SourceName(), source);
     const std::vector<unsigned char> on{0x90, 60, 100};
     LetTheConnectionSettle(*sender);

@@ -6,7 +6,7 @@
 
 #include "settings/Prefs.h"
 #include "sound/JackMidiBackend.h"
-#include "sound/MidiCCWithDevice.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
@@ -67,7 +67,7 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
     midi.CurrentInputDevice = index;
     QWidget window;
     RepaintingSink sink;
-    midi.MD_ShowMidiContainer(&window, &sink, [] { return 1; });
+    MidiCCWithDevice::ShowIn(midi, &window, &sink, [] { return 1; });
     // JACK puts a new connection into its graph at a later cycle: a note sent at once may
     // find it not there yet.
     QEventLoop settle;

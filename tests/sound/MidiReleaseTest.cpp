@@ -6,7 +6,7 @@
 #include "SoundTestSupport.h"
 
 #include "settings/Prefs.h"
-#include "sound/MidiCCWithDevice.h"
+#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 
 #include <QCoreApplication>
@@ -48,7 +48,7 @@ TEST_P(MidiReleaseTest, NothingStaysLitOrSounding)
     QWidget window;
     RecordingSink keyboard;
     // The church organ sounds for as long as its key is held.
-    MidiCCWithDevice* bar = midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 20; });
+    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     ASSERT_EQ(bar->MidiLabelId()->text(), "0");
 
     world.last->Receive({0x90, 60, 100, 0x91, 64, 90});
@@ -113,7 +113,7 @@ TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
     FakeMidiInput in;
     QWidget window;
     RecordingSink keyboard;
-    in.midi.MD_ShowMidiContainer(&window, &keyboard, [] { return 1; });
+    MidiCCWithDevice::ShowIn(in.midi, &window, &keyboard, [] { return 1; });
     FakeMidiBackend& world = *in.world.last;
     world.Receive({0x90, 60, 100, 0x90, 60, 100, 0x91, 64, 90, 0x91, 67, 90});
     world.Receive({0xB1, 123, 0});
@@ -131,7 +131,7 @@ TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
     RecordingSink keyboards[3];
     MidiCCWithDevice* bars[3];
     for (int i = 0; i < 3; ++i)
-        bars[i] = midi.MD_ShowMidiContainer(&windows[i], &keyboards[i], [] { return 1; });
+        bars[i] = MidiCCWithDevice::ShowIn(midi, &windows[i], &keyboards[i], [] { return 1; });
     // Activation order: 2, 0, 1 (latest last).
     for (int i : {2, 0, 1}) {
         QEvent activate(QEvent::WindowActivate);
@@ -145,7 +145,7 @@ TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
     delete bars[0];
     world.last->Receive({0x90, 62, 100});
     EXPECT_EQ(keyboards[2].events.size(), 1u);
-    EXPECT_EQ(midi.TheStatusLabel(), bars[2]->MidiLabelStatus());
+    EXPECT_EQ(midi.BoundBar(), bars[2]);
     EXPECT_TRUE(keyboards[1].events.empty());
 }
 

@@ -1,6 +1,7 @@
 // The MIDI device bar of a main window: a 500 x 30 strip with the menu button (reset, source
 // list), the echo sound button, the source popup, the id of the connected source and the
-// status text. It keeps no state of its own beyond what it shows; MIDI input is the module's.
+// status text. It keeps no state of its own beyond what it shows; MIDI input is the module's,
+// whose signals it follows.
 #pragma once
 
 #include "platform/GeneralUtilities.h"
@@ -46,8 +47,12 @@ public:
                      QWidget* parent = nullptr);
     ~MidiCCWithDevice() override;
 
-    // Broadcast receiver: "LoadPM" reloads the popup and status, "UpdatePM" selects row index.
-    void HandleMDmsg(const QString& message, int index);
+    // Places a new device bar at the bottom right of window, locked to that corner.
+    static MidiCCWithDevice* ShowIn(Midi_Framework& midi, QWidget* window, MidiNoteSink* keyboard,
+                                    std::function<int()> instrument);
+
+    // Reloads the popup (this bar becomes the one MIDI input fills) and the status.
+    void ReloadSourceList();
 
     QFrame* Rectangle1() const { return rectangle_; }
     QLabel* MidiLabelId() const { return idLabel_; }
@@ -77,6 +82,8 @@ private:
     void Event_Open();
     void Event_Activate();
     void UpdateMidiLabelStatus();
+    void ShowReceived(const QString& text);
+    void ReloadSources(const QStringList& names, int row);
     void ShowEchoState();
     static QString PortErrorText(int code);
 

@@ -1,10 +1,10 @@
-#include "sound/MidiCCWithDevice.h"
+#include "mididevices/MidiCCWithDevice.h"
 
+#include "mididevices/wMidiDevice.h"
 #include "sound/Midi_Framework.h"
 
 #include "platform/UT.h"
 #include "sound/MidiStrings.h"
-#include "sound/wMidiDevice.h"
 #include "widgets/GradiantCanvas13.h"
 #include "widgets/LabelCanvas.h"
 #include "widgets/ProjectPictures.h"
@@ -78,7 +78,12 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
 {
     setFixedSize(kWidth, kHeight);
     CreateControls();
-    midi_.RegisterBar(this);
+    // Connected in the order the bars are made, which is the order they hear a broadcast in.
+    connect(&midi_, &Midi_Framework::sourcesReloaded, this, &MidiCCWithDevice::ReloadSourceList);
+    connect(&midi_, &Midi_Framework::sourceRowSelected, this, [this](int row) { popup_->SetListIndex(row); });
+    connect(&midi_, &Midi_Framework::statusReceived, this, &MidiCCWithDevice::ShowReceived);
+    connect(&midi_, &Midi_Framework::sourceListReady, this, &MidiCCWithDevice::ReloadSources);
+    connect(&midi_, &Midi_Framework::sourceForgotten, this, &MidiCCWithDevice::ShowNoSource);
     if (QWidget* w = window(); w && w != this)
         w->installEventFilter(this);
     // The bar keeps its distance to its parent's bottom-right corner, which is not the
@@ -90,7 +95,33 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
 
 MidiCCWithDevice::~MidiCCWithDevice()
 {
+    disconnect(&midi_, nullptr, this, nullptr);
     midi_.UnregisterBar(this);
+}
+
+MidiCCWithDevice* MidiCCWithDevice::ShowIn(Midi_Framework& midi, QWidget* window, MidiNoteSink* keyboard,
+                                           std::function<int()> instrument)
+{
+    if (!window)
+        return nullptr;
+    auto* bar = new MidiCCWithDevice(midi, keyboard, std::move(instrument), window);
+    bar->move(window->width() - bar->width() - 20, window->height() - bar->height() - 1);
+    bar->LockToBottomRight();
+    bar->show();
+    midi.SyncEchoInstrument();
+    return bar;
+}
+
+void MidiCCWithDevice::ShowReceived(const QString& text)
+{
+    if (midi_.BoundBar() == this)
+        statusLabel_->SetText(text);
+}
+
+void MidiCCWithDevice::ReloadSources(const QStringList& names, int row)
+{
+    if (midi_.PopupBar() == this)
+        popup_->Reload(names, row);
 }
 
 void MidiCCWithDevice::CreateControls()
@@ -204,7 +235,7 @@ void MidiCCWithDevice::PMDevice_Change(int row)
     }
     if (row != midi_.CurrentInputDevice) {
         midi_.CurrentInputDevice = row;
-        midi_.MD_BroadcastMDmsg(QStringLiteral("UpdatePM"), row);
+        midi_.SelectSourceRow(row);
     }
 }
 
@@ -245,15 +276,11 @@ void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
     }
 }
 
-void MidiCCWithDevice::HandleMDmsg(const QString& message, int index)
+void MidiCCWithDevice::ReloadSourceList()
 {
-    if (message == QLatin1String("LoadPM")) {
-        midi_.BindPopup(this);
-        midi_.MD_LoadDeviceInPopmenu();
-        UpdateMidiLabelStatus();
-    }
-    if (message == QLatin1String("UpdatePM"))
-        popup_->SetListIndex(index);
+    midi_.BindPopup(this);
+    midi_.MD_LoadDeviceInPopmenu();
+    UpdateMidiLabelStatus();
 }
 
 void MidiCCWithDevice::UpdateMidiLabelStatus()

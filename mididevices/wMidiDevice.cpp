@@ -1,4 +1,4 @@
-#include "sound/wMidiDevice.h"
+#include "mididevices/wMidiDevice.h"
 
 #include "sound/MidiStrings.h"
 #include "sound/Midi_Framework.h"

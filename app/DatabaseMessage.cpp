@@ -1,4 +1,4 @@
-#include "settings/DB.h"
+#include "app/DatabaseMessage.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
