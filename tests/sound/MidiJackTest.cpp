@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -275,6 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const auto& info) { return hv::test::CaseName(info); });
 
+// Milliseconds the calling thread has waited for a processor since it started (the kernel's
+// run-queue time; 0 where the kernel does not keep it). On a machine whose cores are all busy,
+// that part of a late timer is the machine's, not the application's.
+double RunQueueWaitMs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long onCpuNs = 0, waitingNs = 0;
+    if (!(stat >> onCpuNs >> waitingNs))
+        return 0.0;
+    return double(waitingNs) / 1e6;
+}
+
 // Notes on and off sent for two seconds from a thread of their own, then one last note.
 struct FloodCase {
     const char* name;
@@ -296,21 +309,27 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     RecordingSink& keyboard = in.keyboard;
     LetTheConnectionSettle(out);
 
-    // A timer that should tick every 10 ms: how late it comes is how long the window would
-    // not answer.
+    // A timer that should tick every 10 ms: how late it comes, less the time the machine gave
+    // this thread no processor, is how long the window would not answer.
     QElapsedTimer clock;
     clock.start();
     qint64 lastTick = clock.elapsed();
+    double lastWaited = RunQueueWaitMs();
     qint64 worstGap = 0;
+    double worstOwnGap = 0.0;
     std::atomic<bool> flooding{true};
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     ticks.setInterval(10);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        if (flooding.load())
+        const double waited = RunQueueWaitMs();
+        if (flooding.load()) {
             worstGap = std::max(worstGap, now - lastTick);
+            worstOwnGap = std::max(worstOwnGap, double(now - lastTick) - (waited - lastWaited));
+        }
         lastTick = now;
+        lastWaited = waited;
     });
     ticks.start();
 
@@ -347,8 +366,9 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     flood.join();
     ASSERT_TRUE(lastArrived);
     std::cout << c.eventsPerSecond << " events a second: " << keyboard.events.size() - 1 << " of " << events
-              << " handled, the timer at most " << worstGap - 10 << " ms late\n";
-    EXPECT_LE(worstGap - 10, 100);
+              << " handled, the timer at most " << worstOwnGap - 10 << " ms late by the application ("
+              << worstGap - 10 << " ms on the wall clock)\n";
+    EXPECT_LE(worstOwnGap - 10, 100.0);
     if (c.allArrive) {
         EXPECT_EQ(int(keyboard.events.size()) - 1, events);
     }

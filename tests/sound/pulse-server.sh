@@ -16,10 +16,12 @@ start)
     rm -rf "$dir"
     mkdir -p "$dir/home"
     chmod 700 "$dir"
-    # Its own home and runtime folder: nothing of the user's PulseAudio is read or touched.
+    # Its own home and runtime folder: nothing of the user's PulseAudio is read or touched. Real-
+    # time scheduling where the system grants it, as a desktop's sound server has through rtkit:
+    # a busy machine then does not starve the server into dropouts.
     HOME=$dir/home XDG_RUNTIME_DIR=$dir XDG_CONFIG_HOME=$dir/home PULSE_RUNTIME_PATH=$dir \
         setsid pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
-        --disable-shm=yes --log-target=stderr \
+        --disable-shm=yes --log-target=stderr --high-priority=yes --realtime=yes \
         -L "module-native-protocol-unix socket=$dir/native auth-anonymous=1" \
         -L "module-null-sink sink_name=hvnull rate=48000 channels=2" \
         </dev/null >"$dir/pulse.log" 2>&1 &
