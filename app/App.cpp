@@ -80,6 +80,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique
 App::~App()
 {
     Close();
+    // Windows closed by the quit are deleted later, by an event loop that no longer runs.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QString App::VersionText(int major, int minor, int fix)

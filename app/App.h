@@ -30,8 +30,6 @@ public:
     App(int& argc, char** argv);
     ~App() override;
 
-    static App* Instance() { return qobject_cast<App*>(QCoreApplication::instance()); }
-
     // The File menu's Quit caption.
     static QString kFileQuit() { return ::hv::Texts::get("App.kFileQuit", "Quit"); }
     // Start-up problems that are reported and then passed over.
@@ -94,8 +92,6 @@ public:
 
     // The settings are written at quit only while this is true.
     bool WritePrefWhenQuitting = true;
-    // Page setup of this run; never stored.
-    QString PrinterSettings;
     // Absolute path of the favourites folder (it may be missing if it could not be made).
     QString FavoritesFolder;
 

@@ -2,6 +2,12 @@
 find_package(GTest)
 find_package(benchmark QUIET)
 
+# What every test process (and the picture generator run by the build) gets for the sanitizers:
+# leaks are checked, and what libraries keep for the life of the process is listed in
+# tests/lsan.supp. Plain builds ignore both.
+set(HV_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+
 # hv_add_gtest(NAME test_x SOURCES a.cpp ... LIBS hv_x ... LABELS unit|gui|midi|sound [FIXTURES fixture])
 # GUI tests run on Qt's offscreen platform; every test gets its own temporary HOME so that
 # nothing touches the developer's real settings file.
@@ -16,7 +22,7 @@ function(hv_add_gtest)
   # keeps only the first entry of a list-valued ENVIRONMENT), and fixtures are honoured.
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;JACK_NO_START_SERVER=1;ASAN_OPTIONS=detect_leaks=0")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;JACK_NO_START_SERVER=1;${HV_SANITIZER_ENV}")
   if(T_FIXTURES)
     set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
@@ -54,7 +60,7 @@ function(hv_add_x_test)
   add_test(NAME ${X_TEST}
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
   set_tests_properties(${X_TEST} PROPERTIES LABELS gui TIMEOUT 120
-    ENVIRONMENT "JACK_NO_START_SERVER=1;ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "JACK_NO_START_SERVER=1;${HV_SANITIZER_ENV}")
 endfunction()
 
 # hv_add_app_executable(NAME x UPDATE_URL url): the real executable again, with its update site

@@ -4,8 +4,9 @@ set -euo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
 export JACK_NO_START_SERVER=1
-# Qt and fontconfig keep caches until exit; leak reports there are noise, not our faults.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# Leaks are checked; what libraries keep until exit on purpose is listed in tests/lsan.supp.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
 ctest --output-on-failure --timeout 300 -j "$(nproc)"

@@ -61,7 +61,8 @@ stop_busy
 
 repeat_gui_sound_midi() (
     export QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     cd "$build" && ctest -L 'gui|sound|midi' --repeat until-fail:10 --output-on-failure --timeout 300 -j "$(nproc)"
 )

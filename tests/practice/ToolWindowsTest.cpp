@@ -94,8 +94,8 @@ protected:
 TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
 {
     const std::function<QWidget*()> opens[] = {
-        [] { return static_cast<QWidget*>(PracticeCommands::MenuWinMetro_Action(*App::Instance())); },
-        [] { return static_cast<QWidget*>(PracticeCommands::MenuWinCircle_Action(*App::Instance())); },
+        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinMetro_Action(*app_)); },
+        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinCircle_Action(*app_)); },
     };
     for (const auto& open : opens) {
         QPointer<QWidget> tool = open();
