@@ -243,7 +243,9 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
     const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
     ASSERT_TRUE(QTest::qWaitFor(released, 5000));
     const qint64 releasedAt = notice.clock.elapsed();
-    ASSERT_GE(notice.atMs.load(), 0) << "the server never told its clients that the source left";
+    // Each client hears of the leave on its own thread: the test's may hear after the application.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.atMs.load() >= 0; }, 5000))
+        << "the server never told its clients that the source left";
     EXPECT_LE(releasedAt - notice.atMs.load(), 100)
         << "released " << releasedAt - leftAt << " ms after the source left, " << notice.atMs.load() - leftAt
         << " ms of which the server took to tell of it";
