@@ -25,7 +25,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 [ "${HV_COMPARE_NO_BUILD:-}" = 1 ] || bash scripts/build.sh --release >/dev/null
 probe=build-release/tests/support/startup_probe
-app=build-release/harmovia
+# The offline build: the same program with its launch-time update check on a closed loopback port,
+# so that the rounds send nothing off the machine.
+app=build-release/tests/harmovia_offline
 [ -x "$probe" ] && [ -x "$app" ] || { echo "compare-startup: $probe or $app was not built" >&2; exit 1; }
 
 work=$(mktemp -d)
