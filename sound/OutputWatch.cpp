@@ -7,18 +7,22 @@ OutputWatch::OutputWatch(Failed failed, Reopen reopen, QObject* parent)
     , failed_(std::move(failed))
     , reopen_(std::move(reopen))
 {
-    check_.setInterval(kCheckMs);
-    connect(&check_, &QTimer::timeout, this, &OutputWatch::Check);
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &OutputWatch::Retry);
-    check_.start();
+    // A failure before the watch was made is seen at once.
+    Notify();
+}
+
+void OutputWatch::Notify()
+{
+    QMetaObject::invokeMethod(this, &OutputWatch::Check, Qt::QueuedConnection);
 }
 
 void OutputWatch::Check()
 {
-    if (!failed_())
+    if (!watching_ || !failed_())
         return;
-    check_.stop();
+    watching_ = false;
     emit lost();
     retryMs_ = kFirstRetryMs;
     retry_.start(retryMs_);
@@ -31,6 +35,8 @@ void OutputWatch::Retry()
         retry_.start(retryMs_);
         return;
     }
-    check_.start();
+    watching_ = true;
     emit back();
+    // A failure while the new output opened is not missed.
+    Check();
 }

@@ -39,11 +39,16 @@ Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
 // Set by the output's thread when its writes to the sound server fail: FluidSynth's PulseAudio
 // driver then ends that thread and says so only in its log. One synthesiser a process.
 std::atomic<bool> g_outputWriteFailed{false};
+// The engine's watch while one exists; woken by the failure instead of polling for it.
+std::atomic<OutputWatch*> g_outputWatch{nullptr};
 
 void LogToQt(int level, const char* message, void*)
 {
-    if (level == FLUID_ERR && message && std::strstr(message, "writing to PulseAudio"))
+    if (level == FLUID_ERR && message && std::strstr(message, "writing to PulseAudio")) {
         g_outputWriteFailed.store(true);
+        if (OutputWatch* watch = g_outputWatch.load())
+            watch->Notify();
+    }
     // Failed driver probes are expected; keep them out of the user's terminal unless asked
     // for (QT_LOGGING_RULES="harmovia.sound.debug=true").
     if (level <= FLUID_WARN)
@@ -184,10 +189,13 @@ SoundEngine::~SoundEngine()
 {
     if (loader_.joinable())
         loader_.join();
+    // The output's thread may report a failure until it has ended: unhook the watch, end the
+    // output, then let the watch go.
+    g_outputWatch.store(nullptr);
+    driver_.reset();
     outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
-    driver_.reset();
     sequencer_.reset();
     synth_.reset();
     settings_.reset();
@@ -367,6 +375,7 @@ void SoundEngine::WatchOutput()
             connect(outputWatch_.get(), &OutputWatch::lost, this,
                     [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
             connect(outputWatch_.get(), &OutputWatch::back, this, &SoundEngine::serverBack);
+            g_outputWatch.store(outputWatch_.get());
         },
         Qt::QueuedConnection);
 }
