@@ -165,4 +165,8 @@ void RtMidiBackend::Close()
     in_->closePort();
     in_.reset();
     connected_.clear();
+    // Messages of the old port not yet handed on go with it: a note-on among them would light a
+    // key whose note-off never comes.
+    const std::lock_guard lock(receivedLock_);
+    received_.clear();
 }
