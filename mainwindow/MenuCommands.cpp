@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QHash>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUrl>
@@ -35,8 +36,9 @@ wMain* FrontMain(AppShell& shell)
 QWidget* FocusedWindow(AppShell& shell)
 {
     const QList<QWidget*> windows = shell.app().Windows().Windows();
+    // The window the user is in, whatever it is (a notice box too): never one behind it.
     QWidget* active = QApplication::activeWindow();
-    if (active && active->isVisible() && windows.contains(active))
+    if (active && active->isVisible())
         return active;
     for (QWidget* w : windows) {
         if (w->isVisible())
@@ -107,7 +109,9 @@ bool Acts(const FieldState& f, FieldEdit edit)
 
 bool ClipboardHasText()
 {
-    return !QGuiApplication::clipboard()->text().isEmpty();
+    // The offered formats only: the text itself would be fetched from the clipboard's owner.
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
 }
 
 template <typename TextArea>
