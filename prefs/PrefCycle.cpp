@@ -79,8 +79,8 @@ void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& 
     page.BSelectionColor2()->MyColor = hv::RgbFromColor(front.selection);
 }
 
-// Every window repaints its lists (alternate rows) and takes the background setting: the main
-// windows here, the others through the announcement they listen to.
+// Every window repaints its lists (alternate rows); the main windows take the background
+// setting here, the others through the announcement at the end of OK.
 void RefreshWindows(const World& world)
 {
     for (QWidget* w : world.openWindows()) {
@@ -89,8 +89,6 @@ void RefreshWindows(const World& world)
         if (auto* main = qobject_cast<wMain*>(w))
             main->Event_ContentsChanged();
     }
-    if (world.preferencesApplied)
-        world.preferencesApplied();
 }
 
 void ApplyOK(const World& world, WPref& d, wMain& front)
@@ -143,6 +141,9 @@ void ApplyOK(const World& world, WPref& d, wMain& front)
             main->Keyboard().update();
         }
     }
+    // Announced last, so that whoever listens reads every new setting.
+    if (world.preferencesApplied)
+        world.preferencesApplied();
 }
 
 void Restore(const World& world, const Kept& kept)
