@@ -165,9 +165,10 @@ void DecodedAudioPlayer::StartSink()
     }
     pcm_.SetLoop(loop_);
     sink_->start(&pcm_);
-    SetPlaying(sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState);
-    if (sink_->error() != QAudio::NoError)
-        Fail({});
+    // An output that cannot be opened (no device: the launch has said so once) leaves the
+    // caption at Play; Fail would say nothing for a file already decoded.
+    SetPlaying(sink_->error() == QAudio::NoError
+               && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState));
 }
 
 void DecodedAudioPlayer::SinkStateChanged()

@@ -75,7 +75,9 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
         // Nothing plays: the name goes, and a chosen file is not remembered.
         linkWhenPlayable_.clear();
         ForgetCurrentFile();
-        ShowMessage(message);
+        // Said once the decoder's signal has returned: the message's own event loop may let the
+        // user choose another file, which lets that decoder go.
+        QMetaObject::invokeMethod(this, [this, message] { ShowMessage(message); }, Qt::QueuedConnection);
     });
 }
 
