@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -207,16 +208,16 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     circle->Canvas1()->PressAt(50, 50);
     circle->CheckBoxCircle()->click();
     circle->move(500, 300);
+    const QPointer<WCircle> closed(circle);
     circle->close();
-    QApplication::processEvents();
-    EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
+    EXPECT_EVENTUALLY_TRUE(!app_->Windows().IsOpen(hv::WindowKind::Circle));
     EXPECT_EQ(app_->GetCircleWindow(), nullptr);
     WindowPositions stored;
     ASSERT_TRUE(DB::ReadWindowPositions(app_->ZQDB(), stored).ok());
     EXPECT_EQ(stored.CircleTop, 300);
     EXPECT_EQ(stored.CircleLeft, 500);
 
-    QTest::qWait(0); // the closed window goes
+    ASSERT_EVENTUALLY_TRUE(closed.isNull()); // the closed window goes
     WCircle* again = ChooseCircle();
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(500, 300));

@@ -3,6 +3,7 @@
 // an open circle window, the tool windows are owned by a main window and open where the other is
 // not, and the Edit items follow the focused control.
 #include "LaunchedAppFixture.h"
+#include "support/Eventually.h"
 
 #include "app/ToolWindowOwner.h"
 #include "app/wAbout.h"
@@ -173,8 +174,9 @@ TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
 
     // A place the user left on the screen is kept, whatever lies there.
     practice->move(700, 500);
+    const QPointer<WTools> closed(practice);
     practice->close();
-    QTest::qWait(0);
+    ASSERT_EVENTUALLY_TRUE(closed.isNull());
     WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(700, 500));
