@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-#include "app/ToolWindowOwner.h"
 
 #include "app/BuildingOptions.h"
 #include "app/DatabaseMessage.h"
