@@ -81,6 +81,9 @@ App::~App()
     Close();
     // Windows closed by the quit are deleted later, by an event loop that no longer runs.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A launch that ended early may leave the wood textures' read running into the lists it
+    // fills, which go with the process.
+    WoodLoader::WaitForBackgroundRead();
 }
 
 QString App::VersionText(int major, int minor, int fix)

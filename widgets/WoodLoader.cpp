@@ -107,6 +107,11 @@ void InitInBackground()
     });
 }
 
+void WaitForBackgroundRead()
+{
+    TakeBackgroundRead();
+}
+
 void Init()
 {
     TakeBackgroundRead();

@@ -22,6 +22,8 @@ const QList<Picture>& PBlobPict();
 void Init();
 // Reads it on a thread of its own; the first use of the lists waits for the end of the read.
 void InitInBackground();
+// Waits for a read InitInBackground began (before the process ends: the read writes the lists).
+void WaitForBackgroundRead();
 
 // Appends one name and one picture per complete record of data. Lengths are checked against
 // what is left: a damaged archive yields the records read before the damage.
