@@ -52,10 +52,12 @@ inline double InkContrast(const QImage& picture, const QRect& area)
 // Every shown, enabled text of window's labels, buttons, group titles, choice menus, edit fields
 // and list rows
 // whose ink contrasts less than minimum with its ground, one "; " each (empty when all read).
+// A window of which no text could be measured is said too, so that the check never passes idle.
 inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kReadableContrast)
 {
     const QImage picture = window.grab().toImage();
     QStringList low;
+    int measured = 0;
     const auto check = [&](const QWidget* w, const QRect& local, const QString& text) {
         if (text.trimmed().isEmpty() || local.isEmpty())
             return;
@@ -63,6 +65,7 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
         if (!area.intersects(picture.rect()))
             return; // folded away below the window
         const double contrast = InkContrast(picture, area);
+        ++measured;
         if (contrast < minimum)
             low << QStringLiteral("%1 %2 \"%3\" %4:1")
                        .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
@@ -116,6 +119,8 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
             }
         }
     }
+    if (measured == 0)
+        low << QStringLiteral("no text of %1 could be measured").arg(window.objectName());
     return low.join(QStringLiteral("; ")).toStdString();
 }
 
