@@ -1,0 +1,42 @@
+# Each library publishes its own headers and no others: "keyboard/KeyBoard.h" resolves through
+# <build>/include/<target>/keyboard, a link to the library's folder, so a library reaches another's
+# headers only when it links that library, and the layering is checked by every compile.
+#
+# hv_publish_headers(<target> [FOLDER <path under the checkout>] [HEADERS <file> ...] [PRIVATE])
+#   FOLDER   the folder its headers are included by (default: the current source folder)
+#   HEADERS  publish only these files of the folder, for a library sharing its folder with another
+#   OWN_HEADERS  publish only the headers among the target's sources (the same, listed by the target)
+#   PRIVATE  the include root is the target's own (an executable's), not handed on
+function(hv_publish_headers target)
+  cmake_parse_arguments(ARG "PRIVATE;OWN_HEADERS" "FOLDER" "HEADERS" ${ARGN})
+  if(ARG_OWN_HEADERS)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    list(APPEND ARG_HEADERS ${sources})
+  endif()
+  if(NOT ARG_FOLDER)
+    file(RELATIVE_PATH ARG_FOLDER ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/include/${target})
+  set(published ${root}/${ARG_FOLDER})
+  file(REMOVE_RECURSE ${root})
+  if(ARG_HEADERS)
+    file(MAKE_DIRECTORY ${published})
+    foreach(header IN LISTS ARG_HEADERS)
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/${header} ${published}/${header} SYMBOLIC)
+    endforeach()
+  else()
+    get_filename_component(parent ${published} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${ARG_FOLDER} ${published} SYMBOLIC)
+  endif()
+
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  elseif(ARG_PRIVATE)
+    target_include_directories(${target} PRIVATE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
