@@ -6,7 +6,7 @@
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
-#include "prefs/NeckContainer.h"
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PopupRows.h"
 #include "prefs/WPref.h"
 #include "settings/FirstMidiNoteManager.h"
@@ -53,7 +53,7 @@ MarkerLook MarkerLookOf(const KeyBoard& k)
 
 void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& families)
 {
-    NeckContainer& page = *d.NeckContainer1();
+    KeyboardPrefsPage& page = *d.KeyboardPage();
     d.SelectionColor = front.selection;
     d.NoteShape = front.shape;
     (d.NoteShape == 0 ? page.RBC() : page.RBR())->setChecked(true);
@@ -94,7 +94,7 @@ void RefreshWindows(const World& world)
 void ApplyOK(const World& world, WPref& d, wMain& front)
 {
     Prefs& p = world.services.prefs;
-    const NeckContainer& page = *d.NeckContainer1();
+    const KeyboardPrefsPage& page = *d.KeyboardPage();
     // A list left without a chosen row keeps the stored texture.
     const int wood = page.TheWoodSelector()->ListIndex();
     if (wood >= 0)

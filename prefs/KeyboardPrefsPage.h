@@ -6,6 +6,7 @@
 // The first-key popups write their settings at once (the dialog's opener puts them back when
 // the dialog is not confirmed); the shape and selection colour go to the dialog's working
 // copies; everything else is read by the opener after OK.
+// Formerly NeckContainer.
 #pragma once
 
 #include "prefs/PrefServices.h"
@@ -22,13 +23,13 @@ class QRadioButton;
 class WPref;
 class WoodSelector;
 
-class NeckContainer : public QWidget {
+class KeyboardPrefsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 504;
 
-    NeckContainer(WPref& owner, const PrefServices& services, QWidget* parent = nullptr);
+    KeyboardPrefsPage(WPref& owner, const PrefServices& services, QWidget* parent = nullptr);
 
     // The nine text sizes both size popups offer.
     static const QStringList& FontSizes();
