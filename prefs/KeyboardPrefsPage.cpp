@@ -153,7 +153,7 @@ void KeyboardPrefsPage::Event_Open()
     // The first-key popups fill themselves and select the stored rows; only a row the user
     // picks afterwards is stored.
     hv::AppendFirstKeyRows(pmFirstNote_, services_.firstNotes.GetPianoNotesMenu(services_.prefs));
-    hv::AppendFirstKeyRows(pmFirstNoteVib_, services_.firstNotes.GetVibNotesMenu(services_.prefs));
+    hv::AppendFirstKeyRows(pmFirstNoteVib_, services_.firstNotes.GetMalletNotesMenu(services_.prefs));
     connect(pmFirstNote_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNote_Change);
     connect(pmFirstNoteVib_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNoteVib_Change);
     theWoodSelector_->EnsureOpen();
@@ -211,12 +211,12 @@ void KeyboardPrefsPage::PMFirstNote_Change()
 {
     const int row = hv::SelectedRow(pmFirstNote_);
     if (row >= 0)
-        services_.firstNotes.SetPianoNote(services_.prefs, row);
+        services_.firstNotes.SetPianoNotesMenuRow(services_.prefs, row);
 }
 
 void KeyboardPrefsPage::PMFirstNoteVib_Change()
 {
     const int row = hv::SelectedRow(pmFirstNoteVib_);
     if (row >= 0)
-        services_.firstNotes.SetVibNote(services_.prefs, row);
+        services_.firstNotes.SetMalletNotesMenuRow(services_.prefs, row);
 }

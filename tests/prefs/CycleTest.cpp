@@ -124,7 +124,7 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
     EXPECT_EQ(hv::RgbValue(p.Pref_Interface_List_Alternate_Color), 0xF0F0F0u);
     EXPECT_EQ(p.Pref_FirstMidiNote, 71);
     EXPECT_EQ(p.Pref_VibFirstMidiNote, 59);
-    EXPECT_TRUE(p.Pref_VibDisplayAsAPiano) << "derived on OK";
+    EXPECT_TRUE(p.Pref_MalletDisplayAsAPiano) << "derived on OK";
     EXPECT_EQ(p.HV_PianoStartingOctave, 4);
     EXPECT_TRUE(p.Pref_UseDrumKit);
     EXPECT_EQ(p.Pref_FirstBeatSound, 5);
