@@ -127,7 +127,7 @@ void KeyboardPrefsPage::CreateFirstKeyGroups()
     pmFirstNote_ = Popup(this, {316, 217, 58, 20});
     Label(this, HVStrings::kFirstNote(), {38, 217, 93, 20});
     Group(this, HVStrings::kVibraphoneSettings(), {20, 259, 390, 236});
-    pmFirstNoteVib_ = Popup(this, {316, 289, 58, 20});
+    pmFirstNoteMallet_ = Popup(this, {316, 289, 58, 20});
     Label(this, HVStrings::kFirstNote(), {38, 289, 93, 20});
     Label(this, HVStrings::kKeyBackGround(), {38, 321, 128, 20});
     theWoodSelector_ = new WoodSelector(this);
@@ -143,9 +143,9 @@ void KeyboardPrefsPage::CreateMidiAndLayoutGroups()
     Group(this, PrefTexts::kMidi(), {440, 287, 390, 66});
     cbShowMidi_ = Check(this, MidiStrings::MD_InitMidi(), {468, 315, 201, 20});
     Group(this, HVStrings::kDefaultDisplay(), {440, 363, 390, 66});
-    rbDisV_ = Radio(this, HVStrings::kAsAVibraphone(), {630, 391, 190, 20});
-    rbDisP_ = Radio(this, HVStrings::kAsAPiano(), {458, 391, 164, 20});
-    Exclusive(this, rbDisP_, rbDisV_);
+    rbDisMallet_ = Radio(this, HVStrings::kAsAVibraphone(), {630, 391, 190, 20});
+    rbDisPiano_ = Radio(this, HVStrings::kAsAPiano(), {458, 391, 164, 20});
+    Exclusive(this, rbDisPiano_, rbDisMallet_);
 }
 
 void KeyboardPrefsPage::Event_Open()
@@ -153,9 +153,9 @@ void KeyboardPrefsPage::Event_Open()
     // The first-key popups fill themselves and select the stored rows; only a row the user
     // picks afterwards is stored.
     hv::AppendFirstKeyRows(pmFirstNote_, services_.firstNotes.GetPianoNotesMenu(services_.prefs));
-    hv::AppendFirstKeyRows(pmFirstNoteVib_, services_.firstNotes.GetMalletNotesMenu(services_.prefs));
+    hv::AppendFirstKeyRows(pmFirstNoteMallet_, services_.firstNotes.GetMalletNotesMenu(services_.prefs));
     connect(pmFirstNote_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNote_Change);
-    connect(pmFirstNoteVib_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNoteVib_Change);
+    connect(pmFirstNoteMallet_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNoteMallet_Change);
     theWoodSelector_->EnsureOpen();
 }
 
@@ -214,9 +214,9 @@ void KeyboardPrefsPage::PMFirstNote_Change()
         services_.firstNotes.SetPianoNotesMenuRow(services_.prefs, row);
 }
 
-void KeyboardPrefsPage::PMFirstNoteVib_Change()
+void KeyboardPrefsPage::PMFirstNoteMallet_Change()
 {
-    const int row = hv::SelectedRow(pmFirstNoteVib_);
+    const int row = hv::SelectedRow(pmFirstNoteMallet_);
     if (row >= 0)
         services_.firstNotes.SetMalletNotesMenuRow(services_.prefs, row);
 }

@@ -47,14 +47,14 @@ public:
     QCheckBox* CBShowNumber() const { return cbShowNumber_; }
     ColorCanvas* BBackGroundColor() const { return bBackGroundColor_; }
     QComboBox* PMFirstNote() const { return pmFirstNote_; }
-    QComboBox* PMFirstNoteVib() const { return pmFirstNoteVib_; }
+    QComboBox* PMFirstNoteMallet() const { return pmFirstNoteMallet_; }
     WoodSelector* TheWoodSelector() const { return theWoodSelector_; }
     ColorCanvas* BKeyColor() const { return bKeyColor_; }
     QRadioButton* RBHVw() const { return rbHVw_; }
     QRadioButton* RBHVc() const { return rbHVc_; }
     QCheckBox* CBShowMidi() const { return cbShowMidi_; }
-    QRadioButton* RBDisV() const { return rbDisV_; }
-    QRadioButton* RBDisP() const { return rbDisP_; }
+    QRadioButton* RBDisMallet() const { return rbDisMallet_; }
+    QRadioButton* RBDisPiano() const { return rbDisPiano_; }
 
     // Handlers.
     void RBR_Action();
@@ -63,7 +63,7 @@ public:
     void FontSizePM_Change();
     void BSelectionColor2_MouseDown();
     void PMFirstNote_Change();
-    void PMFirstNoteVib_Change();
+    void PMFirstNoteMallet_Change();
 
     // Both previews redraw (shape, font, size or colour changed).
     void InvalidatePreviews();
@@ -95,12 +95,12 @@ private:
     QCheckBox* cbShowNumber_ = nullptr;
     ColorCanvas* bBackGroundColor_ = nullptr;
     QComboBox* pmFirstNote_ = nullptr;
-    QComboBox* pmFirstNoteVib_ = nullptr;
+    QComboBox* pmFirstNoteMallet_ = nullptr;
     WoodSelector* theWoodSelector_ = nullptr;
     ColorCanvas* bKeyColor_ = nullptr;
     QRadioButton* rbHVw_ = nullptr;
     QRadioButton* rbHVc_ = nullptr;
     QCheckBox* cbShowMidi_ = nullptr;
-    QRadioButton* rbDisV_ = nullptr;
-    QRadioButton* rbDisP_ = nullptr;
+    QRadioButton* rbDisMallet_ = nullptr;
+    QRadioButton* rbDisPiano_ = nullptr;
 };

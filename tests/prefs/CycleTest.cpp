@@ -97,7 +97,7 @@ void ChangeEverythingLive(WPref& d)
 {
     d.BevelButton1_Action();
     hv::SelectRow(d.KeyboardPage()->PMFirstNote(), 4);    // 71
-    hv::SelectRow(d.KeyboardPage()->PMFirstNoteVib(), 7); // 59
+    hv::SelectRow(d.KeyboardPage()->PMFirstNoteMallet(), 7); // 59
     d.UpdateControls = true;
     d.RBUseDrumKit()->click();
     d.CheckBox1()->setChecked(true);
@@ -278,8 +278,8 @@ TEST_F(Cycle, FillsTheKeyboardPageFromSettingsAndFrontKeyboard)
         SetKeyboardState(*front, shell.settings, 1, c.display == 1 ? 1 : 0, QColor(1, 2, 3));
         Run([&c](WPref& d) {
             KeyboardPrefsPage& page = *d.KeyboardPage();
-            EXPECT_EQ(page.RBDisP()->isChecked(), c.piano);
-            EXPECT_EQ(page.RBDisV()->isChecked(), c.mallet);
+            EXPECT_EQ(page.RBDisPiano()->isChecked(), c.piano);
+            EXPECT_EQ(page.RBDisMallet()->isChecked(), c.mallet);
             EXPECT_EQ(page.RBHVw()->isChecked(), c.wood);
             EXPECT_EQ(page.RBHVc()->isChecked(), c.colour);
             EXPECT_EQ(page.RBR()->isChecked(), c.display == 1);

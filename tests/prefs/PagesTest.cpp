@@ -42,8 +42,8 @@ TEST(KeyboardPrefsPage, FirstKeyPopupsOpenOnTheStoredRow)
         KeyboardPrefsPage& page = *d->KeyboardPage();
         EXPECT_EQ(hv::SelectedRow(page.PMFirstNote()), c.pianoRow) << c.piano;
         EXPECT_EQ(page.PMFirstNote()->currentText(), c.pianoText);
-        EXPECT_EQ(hv::SelectedRow(page.PMFirstNoteVib()), c.vibRow) << c.vib;
-        EXPECT_EQ(page.PMFirstNoteVib()->currentText(), c.vibText);
+        EXPECT_EQ(hv::SelectedRow(page.PMFirstNoteMallet()), c.vibRow) << c.vib;
+        EXPECT_EQ(page.PMFirstNoteMallet()->currentText(), c.vibText);
         // Opening stores nothing.
         EXPECT_EQ(world.prefs.Pref_FirstMidiNote, c.piano);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.vib);
@@ -59,7 +59,7 @@ TEST(KeyboardPrefsPage, PickedFirstKeyRowIsStoredAtOnce)
     for (const Case c : {Case{0, 40}, Case{4, 88}, Case{5, 35}, Case{7, 59}, Case{9, 83}}) {
         PrefWorld world;
         auto d = world.Dialog();
-        QComboBox* vib = d->KeyboardPage()->PMFirstNoteVib();
+        QComboBox* vib = d->KeyboardPage()->PMFirstNoteMallet();
         hv::SelectRow(vib, c.row);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.note) << c.row;
     }
