@@ -2,8 +2,8 @@
 // "Revert to defaults", the marker preview and the wood list.
 #include "PrefTestSupport.h"
 
-#include "prefs/MarkerPreview.h"
 #include "prefs/KeyboardPrefsPage.h"
+#include "prefs/MarkerPreview.h"
 #include "prefs/PopupRows.h"
 #include "widgets/ColorCanvas.h"
 #include "widgets/DrawnControl.h"

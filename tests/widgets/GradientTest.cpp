@@ -1,6 +1,6 @@
 // The gradient fill, its corner insets, the built gradient picture and the two derived looks.
-#include "widgets/GradientPicture.h"
 #include "widgets/GradientOps.h"
+#include "widgets/GradientPicture.h"
 #include "widgets/Graphics.h"
 
 #include <gtest/gtest.h>

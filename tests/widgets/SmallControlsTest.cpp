@@ -1,12 +1,12 @@
 // Colour well, disclosure arrow, change-filtering popup, status and link labels, picture
 // utilities, the highlight timer's repaint rule and the placeholder window.
 #include "widgets/ColorCanvas.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/LabelCanvas.h"
 #include "widgets/PicUtility.h"
 #include "widgets/PopArrow.h"
 #include "widgets/PopupMenuChk.h"
 #include "widgets/ProjectPictures.h"
-#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/stStaticURL.h"
 #include "widgets/wVoid.h"
 
