@@ -131,7 +131,7 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
             const QString name = GetNoteName(pitch);
             if (name == QLatin1String("C"))
                 ++octaveCounter;
-            const int octaveNumber = prefs_.HV_VibStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
+            const int octaveNumber = prefs_.HV_MalletStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
             QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), x,
                        geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
         }

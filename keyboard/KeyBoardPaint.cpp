@@ -55,7 +55,7 @@ void KeyBoard::MyRefresh(QPainter& g)
         return;
     FlagGuard refreshing(isRefreshing_);
     // The preferences window changes the mallet order in the settings alone.
-    SetMalletPianoOrder(prefs_.Pref_VibDisplayAsAPiano);
+    SetMalletPianoOrder(prefs_.Pref_MalletDisplayAsAPiano);
     if (affichage_ != 0 && affichage_ != 1)
         return;
     firstMidiNote_ = affichage_ == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
@@ -87,7 +87,7 @@ KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
     look.labelFont = prefs_.Pref_HVFont;
     look.labelSize = prefs_.Pref_HVFontSize;
     look.pianoStartingOctave = prefs_.HV_PianoStartingOctave;
-    look.vibStartingOctave = prefs_.HV_VibStartingOctave;
+    look.vibStartingOctave = prefs_.HV_MalletStartingOctave;
     look.woodOrColour = prefs_.Pref_VibKeyUseWoodOrColor;
     look.wood = prefs_.Pref_VibHVKeyWood;
     look.woodsLoaded = WoodLoader::PBlobPict().size();

@@ -1,6 +1,6 @@
 #include "keyboard/PaintOps.h"
 
-#include "widgets/GradiantPic.h"
+#include "widgets/GradientPicture.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -109,7 +109,7 @@ QImage KeyPicture(int gradientW, int gradientH, unsigned startColour, unsigned e
 {
     if (gradientW <= 0 || gradientH <= 0 || finalW <= 0 || finalH <= 0)
         return {};
-    GradiantPic gradient;
+    GradientPicture gradient;
     gradient.StartColor = startColour;
     gradient.EndColor = endColour;
     gradient.BorderColor = borderColour;

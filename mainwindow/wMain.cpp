@@ -17,12 +17,12 @@
 #include "theory/Commun.h"
 #include "theory/ListFillers.h"
 #include "theory/Numbers.h"
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientTabBar.h"
 #include "widgets/PicUtility.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
 #include "widgets/ProjectPictures.h"
-#include "widgets/UpdateTimer.h"
+#include "widgets/DegreeHighlightTimer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -287,33 +287,33 @@ void wMain::CreateControls()
         spelling->addButton(side);
     }
 
-    theUpdateTimer_ = new UpdateTimer(this);
-    theUpdateTimer_->setInterval(100);
-    theUpdateTimer_->PreviousInvalRect = 0;
-    theUpdateTimer_->RectToInval = -1;
-    connect(theUpdateTimer_, &QTimer::timeout, this, &wMain::TheUpdateTimer_Action);
+    highlightTimer_ = new DegreeHighlightTimer(this);
+    highlightTimer_->setInterval(100);
+    highlightTimer_->LastHighlightedCell = 0;
+    highlightTimer_->CellToHighlight = -1;
+    connect(highlightTimer_, &QTimer::timeout, this, &wMain::HighlightTimer_Action);
 
     resetHVTimer_ = new QTimer(this);
     resetHVTimer_->setInterval(100);
     resetHVTimer_->setSingleShot(true);
     connect(resetHVTimer_, &QTimer::timeout, this, &wMain::ResetHVTimer_Action);
 
-    gradiantCanvas1_ = new NewGradiantTab(content);
-    gradiantCanvas1_->Caption = Strings::PScales() + '\r' + Strings::PChords() + '\r' + Strings::PCustom();
-    gradiantCanvas1_->TextSize = 11;
-    gradiantCanvas1_->TextFont = QStringLiteral("System");
-    gradiantCanvas1_->TextColor = 0x000000;
-    gradiantCanvas1_->TabSelected = 1;
-    gradiantCanvas1_->StartColor = 0xFFFFFF;
-    gradiantCanvas1_->EndColor = 0xE6E6E6;
-    gradiantCanvas1_->Corner = 8;
-    gradiantCanvas1_->HasBorder = true;
-    gradiantCanvas1_->BorderColor = 0x808080;
-    gradiantCanvas1_->SelectForeColor = 0xB3B3B3;
-    gradiantCanvas1_->SelectMask = 0xCCCCCC;
-    gradiantCanvas1_->AcceptClick = true;
-    Place(gradiantCanvas1_, QRect(262, 18, 310, 20), "LT");
-    connect(gradiantCanvas1_, &NewGradiantTab::Action, this, &wMain::GradiantCanvas1_Action);
+    modeTabs_ = new GradientTabBar(content);
+    modeTabs_->Caption = Strings::PScales() + '\r' + Strings::PChords() + '\r' + Strings::PCustom();
+    modeTabs_->TextSize = 11;
+    modeTabs_->TextFont = QStringLiteral("System");
+    modeTabs_->TextColor = 0x000000;
+    modeTabs_->TabSelected = 1;
+    modeTabs_->StartColor = 0xFFFFFF;
+    modeTabs_->EndColor = 0xE6E6E6;
+    modeTabs_->Corner = 8;
+    modeTabs_->HasBorder = true;
+    modeTabs_->BorderColor = 0x808080;
+    modeTabs_->SelectForeColor = 0xB3B3B3;
+    modeTabs_->SelectMask = 0xCCCCCC;
+    modeTabs_->AcceptClick = true;
+    Place(modeTabs_, QRect(262, 18, 310, 20), "LT");
+    connect(modeTabs_, &GradientTabBar::Action, this, &wMain::ModeTabs_Action);
 
     updateMsgTimer_ = new QTimer(this);
     updateMsgTimer_->setInterval(100);
@@ -333,7 +333,7 @@ void wMain::CreateControls()
 // the page's own controls, the degree panel, then the keyboard's control strip left to right.
 void wMain::SetTabOrder()
 {
-    QList<QWidget*> order{btnDiese_, btnBemol_, gradiantCanvas1_, listBoxTonalite_, lbGamme_, lbChords_,
+    QList<QWidget*> order{btnDiese_, btnBemol_, modeTabs_, listBoxTonalite_, lbGamme_, lbChords_,
                           cbCloseVoicing_, bbl_, bbr_, textSuggestedChord_};
     for (int i = 0; i < 12; ++i)
         order << container1_->CBCustom(i);
@@ -419,6 +419,6 @@ void wMain::Event_Resized()
     Prefs& p = shell_.prefs();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
-    gradiantCanvas1_->PanelPlacement();
-    gradiantCanvas1_->update();
+    modeTabs_->PanelPlacement();
+    modeTabs_->update();
 }

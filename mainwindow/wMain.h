@@ -30,14 +30,14 @@ class HVListBox;
 class KeyBoard;
 class MainWindowShell;
 class MyContainer;
-class NewGradiantTab;
+class GradientTabBar;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
-class UpdateTimer;
+class DegreeHighlightTimer;
 
 class wMain : public QMainWindow,
               public KeyboardHost,
@@ -78,9 +78,9 @@ public:
     const TonalityManager& TheTonalityManager() const { return tonalityManager_; }
     QToolButton* BtnBemol() const { return btnBemol_; }
     QToolButton* BtnDiese() const { return btnDiese_; }
-    UpdateTimer& TheUpdateTimer() const { return *theUpdateTimer_; }
+    DegreeHighlightTimer& HighlightTimer() const { return *highlightTimer_; }
     QTimer& ResetHVTimer() const { return *resetHVTimer_; }
-    NewGradiantTab* GradiantCanvas1() const { return gradiantCanvas1_; }
+    GradientTabBar* ModeTabs() const { return modeTabs_; }
     QTimer& UpdateMsgTimer() const { return *updateMsgTimer_; }
     QTimer& VoicingTimer() const { return *voicingTimer_; }
     KeyBoard& Keyboard() const;
@@ -104,7 +104,7 @@ public:
 
     // Pages (wMainPages.cpp). The page is 0 scales, 1 chords, 2 custom.
     int Page() const;
-    void GradiantCanvas1_Action();
+    void ModeTabs_Action();
     void TabPanel1_Change();
     void SetCBCustom(bool show);
     void CustumGetStrToShow() override;
@@ -114,7 +114,7 @@ public:
     void StopPlaying() override;
     // Ends the held note, the arpeggio and every timer: what each way of closing does first.
     void StopEverything();
-    void TheUpdateTimer_Action();
+    void HighlightTimer_Action();
     void ResetHVTimer_Action();
     void UpdateMsgTimer_Action();
     // The voices of playback runs (tests observe the notes through their own).
@@ -235,9 +235,9 @@ private:
     HVContainer* theHVContainer_ = nullptr;
     QToolButton* btnBemol_ = nullptr;
     QToolButton* btnDiese_ = nullptr;
-    UpdateTimer* theUpdateTimer_ = nullptr;
+    DegreeHighlightTimer* highlightTimer_ = nullptr;
     QTimer* resetHVTimer_ = nullptr;
-    NewGradiantTab* gradiantCanvas1_ = nullptr;
+    GradientTabBar* modeTabs_ = nullptr;
     QTimer* updateMsgTimer_ = nullptr;
     QTimer* voicingTimer_ = nullptr;
 

@@ -8,7 +8,7 @@
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "platform/HVStrings.h"
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientTabBar.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -45,10 +45,10 @@ int wMain::Page() const
     return tabPanel1_->currentIndex();
 }
 
-void wMain::GradiantCanvas1_Action()
+void wMain::ModeTabs_Action()
 {
     // The page change runs to its end inside setCurrentIndex.
-    tabPanel1_->setCurrentIndex(gradiantCanvas1_->TabSelected - 1);
+    tabPanel1_->setCurrentIndex(modeTabs_->TabSelected - 1);
     GetStringToShow();
     InvalidateKeyboard();
     container1_->SetRelativeText();

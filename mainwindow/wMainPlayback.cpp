@@ -11,7 +11,7 @@
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "platform/Texts.h"
-#include "widgets/UpdateTimer.h"
+#include "widgets/DegreeHighlightTimer.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -75,8 +75,8 @@ void wMain::StopPlaying()
     k.SetTimerNoteIsRunning(false);
     k.SetBlinkingNote(hv::kNoBlinkingNote);
     InvalidateKeyboard();
-    theUpdateTimer_->RectToInval = -1;
-    theUpdateTimer_->SetMode(0);
+    highlightTimer_->CellToHighlight = -1;
+    highlightTimer_->SetMode(0);
 }
 
 void wMain::StopEverything()
@@ -85,7 +85,7 @@ void wMain::StopEverything()
         diatonicThread_->Stop();
     if (threadPlay_)
         threadPlay_->Kill();
-    for (QTimer* t : {static_cast<QTimer*>(theUpdateTimer_), resetHVTimer_, updateMsgTimer_, voicingTimer_}) {
+    for (QTimer* t : {static_cast<QTimer*>(highlightTimer_), resetHVTimer_, updateMsgTimer_, voicingTimer_}) {
         if (t)
             t->stop();
     }
@@ -116,16 +116,16 @@ void wMain::ArpeggioStarted()
     blink.setSingleShot(false);
     blink.start();
     Keyboard().SetTimerNoteIsRunning(true);
-    theUpdateTimer_->PreviousInvalRect = -1;
-    theUpdateTimer_->RectToInval = -1;
-    theUpdateTimer_->SetMode(2);
+    highlightTimer_->LastHighlightedCell = -1;
+    highlightTimer_->CellToHighlight = -1;
+    highlightTimer_->SetMode(2);
 }
 
 void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
     KeyBoard& k = Keyboard();
     k.SetBlinkingNote(markerIndex);
-    theUpdateTimer_->RectToInval = cellIndex;
+    highlightTimer_->CellToHighlight = cellIndex;
     k.SetNoteToPlay(midiNote);
 }
 
@@ -139,8 +139,8 @@ void wMain::ArpeggioFinished()
     QTimer& blink = container1_->TimerNote();
     blink.setSingleShot(true);
     blink.start(200);
-    theUpdateTimer_->RectToInval = -1;
-    theUpdateTimer_->SetMode(1);
+    highlightTimer_->CellToHighlight = -1;
+    highlightTimer_->SetMode(1);
     resetHVTimer_->start();
 }
 
@@ -155,9 +155,9 @@ void wMain::OnHeldNoteEnded()
     resetHVTimer_->start();
 }
 
-void wMain::TheUpdateTimer_Action()
+void wMain::HighlightTimer_Action()
 {
-    for (int cell : theUpdateTimer_->CellsToRepaint()) {
+    for (int cell : highlightTimer_->CellsToRepaint()) {
         if (NoteCell* c = container1_->RectNote(cell))
             c->update();
     }
@@ -178,5 +178,5 @@ void wMain::UpdateMsgTimer_Action()
 
 int wMain::RectToInval() const
 {
-    return theUpdateTimer_->RectToInval;
+    return highlightTimer_->CellToHighlight;
 }

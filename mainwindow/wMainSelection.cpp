@@ -142,7 +142,7 @@ QString wMain::SpelledNoteName(int semitonesAboveTonic) const
 
 bool wMain::SpellsWithFlats() const
 {
-    return tonalityManager_.x_Alteration() == TonalityManager::kFlats;
+    return tonalityManager_.KeyListSpelling() == TonalityManager::kFlats;
 }
 
 void wMain::InvalidateKeyboard()

@@ -36,7 +36,7 @@ void wMain::Pref_FromAppToZQ()
     k.SetInstrument(p.Pref_Instrument);
     k.SetVelocity(p.Pref_Volume);
     theHVContainer_->SliderContainer1()->TheSlider()->SetValue(k.Velocity());
-    k.SetMalletPianoOrder(p.Pref_VibDisplayAsAPiano);
+    k.SetMalletPianoOrder(p.Pref_MalletDisplayAsAPiano);
     k.SetNbOctaves(p.Pref_NbOctave);
     // Another window may have chosen fewer octaves than this one shows its selection in.
     if (k.OctaveSelected() > k.NbOctaves())

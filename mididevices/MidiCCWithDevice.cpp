@@ -5,7 +5,7 @@
 
 #include "platform/UT.h"
 #include "sound/MidiStrings.h"
-#include "widgets/GradiantCanvas13.h"
+#include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 #include "widgets/ProjectPictures.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 // The white-to-grey look both buttons of the bar share; they differ in corner, border,
 // text size and icon place.
-void StyleButton(GradiantCanvas13* button, int corner, unsigned border, int textSize, int iconAlign)
+void StyleButton(GradientButton* button, int corner, unsigned border, int textSize, int iconAlign)
 {
     button->StartColor = 0xFFFFFF;
     button->EndColor = 0xE6E6E6;
@@ -144,22 +144,22 @@ void MidiCCWithDevice::CreateControls()
     popup_->setFont(small);
     connect(popup_, &DevicePopup::Change, this, &MidiCCWithDevice::PMDevice_Change);
 
-    soundButton_ = new GradiantCanvas13(rectangle_);
+    soundButton_ = new GradientButton(rectangle_);
     soundButton_->Icon = ProjectPictures::volume_low();
     soundButton_->setGeometry(134, 5, 20, 20);
     soundButton_->Caption.clear();
     soundButton_->HasMenu.clear();
     StyleButton(soundButton_, 8, 0x808080, 0, 1);
-    connect(soundButton_, &GradiantCanvas13::Action, this, &MidiCCWithDevice::MidiSound_Action);
+    connect(soundButton_, &GradientButton::Action, this, &MidiCCWithDevice::MidiSound_Action);
 
-    menuButton_ = new GradiantCanvas13(rectangle_);
+    menuButton_ = new GradientButton(rectangle_);
     // Items are the lines of the menu text; a translation may add the source list item.
     menuButton_->Caption = MidiStrings::MD_Midi_Device_Name();
     menuButton_->HasMenu = MidiStrings::MD_Reset();
     menuButton_->setGeometry(6, 5, 120, 20);
     StyleButton(menuButton_, 0, 0xAFAFAF, 10, 3);
-    connect(menuButton_, &GradiantCanvas13::MenuChange, this,
-            [this] { GradiantCanvas111_MenuChange(menuButton_->MenuSelected); });
+    connect(menuButton_, &GradientButton::MenuChange, this,
+            [this] { MenuButton_MenuChange(menuButton_->MenuSelected); });
 
     statusLabel_ = new LabelCanvas(rectangle_);
     statusLabel_->SetBackdrop(ProjectPictures::WhiteBK());
@@ -264,7 +264,7 @@ void MidiCCWithDevice::ShowEchoState()
     soundButton_->Invalidate(true);
 }
 
-void MidiCCWithDevice::GradiantCanvas111_MenuChange(int item)
+void MidiCCWithDevice::MenuButton_MenuChange(int item)
 {
     if (item == 0) {
         midi_.MD_Reset();

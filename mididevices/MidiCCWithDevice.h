@@ -11,7 +11,7 @@
 
 class Midi_Framework;
 class MidiNoteSink;
-class GradiantCanvas13;
+class GradientButton;
 class LabelCanvas;
 class QFrame;
 class QLabel;
@@ -57,8 +57,8 @@ public:
     QFrame* Rectangle1() const { return rectangle_; }
     QLabel* MidiLabelId() const { return idLabel_; }
     DevicePopup* PMDevice() const { return popup_; }
-    GradiantCanvas13* MidiSound() const { return soundButton_; }
-    GradiantCanvas13* GradiantCanvas111() const { return menuButton_; }
+    GradientButton* MidiSound() const { return soundButton_; }
+    GradientButton* MenuButton() const { return menuButton_; }
     LabelCanvas* MidiLabelStatus() const { return statusLabel_; }
 
     MidiNoteSink* Keyboard() const { return keyboard_; }
@@ -72,7 +72,7 @@ public:
 
     void PMDevice_Change(int row);
     void MidiSound_Action();
-    void GradiantCanvas111_MenuChange(int item);
+    void MenuButton_MenuChange(int item);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -93,8 +93,8 @@ private:
     QFrame* rectangle_ = nullptr;
     QLabel* idLabel_ = nullptr;
     DevicePopup* popup_ = nullptr;
-    GradiantCanvas13* soundButton_ = nullptr;
-    GradiantCanvas13* menuButton_ = nullptr;
+    GradientButton* soundButton_ = nullptr;
+    GradientButton* menuButton_ = nullptr;
     LabelCanvas* statusLabel_ = nullptr;
     // Result of this bar's last connection attempt, so that a refresh never covers a failure
     // with "Device Ready".

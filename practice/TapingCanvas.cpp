@@ -1,6 +1,6 @@
 #include "practice/TapingCanvas.h"
 
-#include "practice/BeatDetector.h"
+#include "practice/TapPadTexts.h"
 #include "theory/Numbers.h"
 #include "widgets/Graphics.h"
 
@@ -52,8 +52,8 @@ void TapingCanvas::Event_Paint(Graphics& g)
     g.DrawRoundRect(0, 0, g.Width() - 1, g.Height() - 1, 8, 8);
 
     g.SetForeColor(palette().color(QPalette::Disabled, QPalette::WindowText));
-    const QString title1 = BeatDetector::kTitle1();
-    const QString title2 = BeatDetector::kTitle2();
+    const QString title1 = TapPadTexts::kTitle1();
+    const QString title2 = TapPadTexts::kTitle2();
     g.DrawString(title1, CentredX(g, title1), 20);
     g.DrawString(title2, CentredX(g, title2), 40);
 

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/Strings.h"
-#include "practice/BeatDetector.h"
 #include "practice/ClickVoice.h"
 #include "practice/Metronome.h"
 #include "practice/MetronomeRules.h"
@@ -11,6 +10,7 @@
 #include "practice/PracticeTexts.h"
 #include "practice/SequencedClickVoice.h"
 #include "settings/Prefs.h"
+#include "practice/TapPadTexts.h"
 #include "practice/TapingCanvas.h"
 #include "practice/UpDownArrows.h"
 #include "sound/SoundServices.h"
@@ -162,7 +162,7 @@ void WTools::CreateControls()
     popArrow1_->EnsureOpen();
     connect(popArrow1_, &PopArrow::MouseDown, this, &WTools::PopArrow1_MouseDown);
 
-    label1_ = new QLabel(BeatDetector::kBPMDetector(), groupBox1_);
+    label1_ = new QLabel(TapPadTexts::kBPMDetector(), groupBox1_);
     label1_->setObjectName("Label1");
     label1_->setFont(ControlFont());
     Place(label1_, groupBox1_, 58, 145, 101, 20);
@@ -179,13 +179,13 @@ void WTools::CreateControls()
     groupBox2_->setFont(ControlFont());
     Place(groupBox2_, this, 20, 186, 270, 168);
 
-    btnBPMUse_ = new QPushButton(BeatDetector::kUse(), this);
+    btnBPMUse_ = new QPushButton(TapPadTexts::kUse(), this);
     btnBPMUse_->setObjectName("BtnBPMUse");
     btnBPMUse_->setFont(ControlFont());
     Place(btnBPMUse_, this, 716, 262, 90, 22);
     connect(btnBPMUse_, &QPushButton::clicked, this, &WTools::BtnBPMUse_Action);
 
-    btnBPMReset_ = new QPushButton(BeatDetector::kReset(), this);
+    btnBPMReset_ = new QPushButton(TapPadTexts::kReset(), this);
     btnBPMReset_->setObjectName("BtnBPMReset");
     btnBPMReset_->setFont(ControlFont());
     Place(btnBPMReset_, this, 576, 262, 90, 22);

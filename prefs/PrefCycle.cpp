@@ -6,7 +6,7 @@
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
-#include "prefs/NeckContainer.h"
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PopupRows.h"
 #include "prefs/WPref.h"
 #include "settings/FirstMidiNoteManager.h"
@@ -37,7 +37,7 @@ struct Kept {
     QColor windowBackground;
     QColor listAlternate;
     qint32 firstMidiNote = 0;
-    qint32 vibFirstMidiNote = 0;
+    qint32 malletFirstMidiNote = 0;
 };
 
 // The front keyboard's marker look, which the dialog edits copies of.
@@ -53,7 +53,7 @@ MarkerLook MarkerLookOf(const KeyBoard& k)
 
 void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& families)
 {
-    NeckContainer& page = *d.NeckContainer1();
+    KeyboardPrefsPage& page = *d.KeyboardPage();
     d.SelectionColor = front.selection;
     d.NoteShape = front.shape;
     (d.NoteShape == 0 ? page.RBC() : page.RBR())->setChecked(true);
@@ -70,9 +70,9 @@ void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& 
     page.BBackGroundColor()->MyColor = hv::RgbFromColor(p.Pref_HVBackGroundColor);
     page.BKeyColor()->MyColor = hv::RgbFromColor(p.Pref_VibHVKeyColor);
     if (p.Pref_HVDIsplay == 0)
-        page.RBDisP()->setChecked(true);
+        page.RBDisPiano()->setChecked(true);
     else if (p.Pref_HVDIsplay == 1)
-        page.RBDisV()->setChecked(true);
+        page.RBDisMallet()->setChecked(true);
     (p.Pref_VibKeyUseWoodOrColor == 0 ? page.RBHVw() : page.RBHVc())->setChecked(true);
     d.WinColor2()->MyColor = hv::RgbFromColor(p.Pref_Interface_Window_Background_Color);
     d.ListColor2()->MyColor = hv::RgbFromColor(p.Pref_Interface_List_Alternate_Color);
@@ -94,7 +94,7 @@ void RefreshWindows(const World& world)
 void ApplyOK(const World& world, WPref& d, wMain& front)
 {
     Prefs& p = world.services.prefs;
-    const NeckContainer& page = *d.NeckContainer1();
+    const KeyboardPrefsPage& page = *d.KeyboardPage();
     // A list left without a chosen row keeps the stored texture.
     const int wood = page.TheWoodSelector()->ListIndex();
     if (wood >= 0)
@@ -102,9 +102,9 @@ void ApplyOK(const World& world, WPref& d, wMain& front)
     p.Pref_HVBackGroundColor = hv::ColorFromRgb(page.BBackGroundColor()->MyColor);
     p.Pref_VibHVKeyColor = hv::ColorFromRgb(page.BKeyColor()->MyColor);
     // Neither layout on (a stored value outside 0 and 1) leaves the setting as it was.
-    if (page.RBDisP()->isChecked())
+    if (page.RBDisPiano()->isChecked())
         p.Pref_HVDIsplay = 0;
-    if (page.RBDisV()->isChecked())
+    if (page.RBDisMallet()->isChecked())
         p.Pref_HVDIsplay = 1;
     p.Pref_VibKeyUseWoodOrColor = page.RBHVw()->isChecked() ? 0 : 1;
     p.Pref_Interface_Window_Background_Color = hv::ColorFromRgb(d.WinColor2()->MyColor);
@@ -152,7 +152,7 @@ void Restore(const World& world, const Kept& kept)
     p.Pref_Interface_Window_Background_Color = kept.windowBackground;
     p.Pref_Interface_List_Alternate_Color = kept.listAlternate;
     p.Pref_FirstMidiNote = kept.firstMidiNote;
-    p.Pref_VibFirstMidiNote = kept.vibFirstMidiNote;
+    p.Pref_VibFirstMidiNote = kept.malletFirstMidiNote;
     p.Pref_UseDrumKit = kept.useDrumKit;
     if (world.services.metronome)
         world.services.metronome->ApplyAppSettings();
@@ -185,7 +185,7 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
         // Owned by the front window, so that the desktop keeps it above that window.
         WPref dialog(world.services, front);
         kept.firstMidiNote = p.Pref_FirstMidiNote;
-        kept.vibFirstMidiNote = p.Pref_VibFirstMidiNote;
+        kept.malletFirstMidiNote = p.Pref_VibFirstMidiNote;
         Fill(dialog, MarkerLookOf(front->Keyboard()), p, world.services.fontFamilies);
         hv::WinCenter(front, &dialog);
         {

@@ -2,7 +2,7 @@
 // The General, Update and Metronome pages are in WPrefPages.cpp.
 #include "prefs/WPref.h"
 
-#include "prefs/NeckContainer.h"
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PageHeights.h"
 #include "prefs/PrefControls.h"
 #include "prefs/PrefTexts.h"
@@ -55,11 +55,11 @@ void WPref::CreateControls()
     pagePanel1_->setObjectName(QStringLiteral("PagePanel1"));
     pagePanel1_->setGeometry(0, 0, kWidth, kPagePanelHeight);
 
-    auto* keyboardPage = new QWidget;
-    neckContainer1_ = new NeckContainer(*this, services_, keyboardPage);
-    neckContainer1_->setGeometry(0, 0, NeckContainer::kWidth, NeckContainer::kHeight);
+    auto* keyboardHolder = new QWidget;
+    keyboardPage_ = new KeyboardPrefsPage(*this, services_, keyboardHolder);
+    keyboardPage_->setGeometry(0, 0, KeyboardPrefsPage::kWidth, KeyboardPrefsPage::kHeight);
     // Panel order: Keyboard, General, Update, Metronome (the page table's indices).
-    pagePanel1_->addWidget(keyboardPage);
+    pagePanel1_->addWidget(keyboardHolder);
     pagePanel1_->addWidget(CreateGeneralPage());
     pagePanel1_->addWidget(CreateUpdatePage());
     pagePanel1_->addWidget(CreateMetronomePage());

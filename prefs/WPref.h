@@ -14,7 +14,7 @@
 #include <QString>
 
 class ColorCanvas;
-class NeckContainer;
+class KeyboardPrefsPage;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -53,7 +53,7 @@ public:
 
     ToolbarPref* MyToolbarPref() const { return toolbar_; }
     QStackedWidget* PagePanel1() const { return pagePanel1_; }
-    NeckContainer* NeckContainer1() const { return neckContainer1_; }
+    KeyboardPrefsPage* KeyboardPage() const { return keyboardPage_; }
     ColorCanvas* WinColor2() const { return winColor2_; }
     ColorCanvas* ListColor2() const { return listColor2_; }
     QCheckBox* CBWinColorOn() const { return cbWinColorOn_; }
@@ -104,7 +104,7 @@ private:
     ToolbarPref* toolbar_ = nullptr;
     QWidget* content_ = nullptr;
     QStackedWidget* pagePanel1_ = nullptr;
-    NeckContainer* neckContainer1_ = nullptr;
+    KeyboardPrefsPage* keyboardPage_ = nullptr;
     ColorCanvas* winColor2_ = nullptr;
     ColorCanvas* listColor2_ = nullptr;
     QCheckBox* cbWinColorOn_ = nullptr;

@@ -14,8 +14,8 @@ struct Choice {
 };
 
 constexpr std::array<Choice, 5> kPiano = {{{"C0", 23, 0}, {"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}}};
-constexpr std::array<Choice, 5> kVibF = {{{"F1", 40, 1}, {"F2", 52, 2}, {"F3", 64, 3}, {"F4", 76, 4}, {"F5", 88, 5}}};
-constexpr std::array<Choice, 5> kVibC = {{{"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}, {"C5", 83, 5}}};
+constexpr std::array<Choice, 5> kMalletF = {{{"F1", 40, 1}, {"F2", 52, 2}, {"F3", 64, 3}, {"F4", 76, 4}, {"F5", 88, 5}}};
+constexpr std::array<Choice, 5> kMalletC = {{{"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}, {"C5", 83, 5}}};
 
 QList<MidiNote> MakeTable(const std::array<Choice, 5>& choices, qint32 typeOfDisplay)
 {
@@ -41,8 +41,8 @@ bool InChoices(const std::array<Choice, 5>& choices, qint32 note)
 void FirstMidiNoteManager::Init()
 {
     PianoNotes = MakeTable(kPiano, 0);
-    VibNotes = MakeTable(kVibF, 1);
-    VibNotesPiano = MakeTable(kVibC, 0);
+    MalletNotes = MakeTable(kMalletF, 1);
+    MalletNotesPianoOrder = MakeTable(kMalletC, 0);
 }
 
 void FirstMidiNoteManager::ComputeSettings(Prefs& prefs) const
@@ -50,12 +50,12 @@ void FirstMidiNoteManager::ComputeSettings(Prefs& prefs) const
     if (const MidiNote* piano = FindNote(PianoNotes, prefs.Pref_FirstMidiNote))
         prefs.HV_PianoStartingOctave = piano->StartingOctave;
 
-    if (const MidiNote* asPiano = FindNote(VibNotesPiano, prefs.Pref_VibFirstMidiNote)) {
-        prefs.HV_VibStartingOctave = asPiano->StartingOctave;
-        prefs.Pref_VibDisplayAsAPiano = true;
-    } else if (const MidiNote* fromF = FindNote(VibNotes, prefs.Pref_VibFirstMidiNote)) {
-        prefs.HV_VibStartingOctave = fromF->StartingOctave;
-        prefs.Pref_VibDisplayAsAPiano = false;
+    if (const MidiNote* asPiano = FindNote(MalletNotesPianoOrder, prefs.Pref_VibFirstMidiNote)) {
+        prefs.HV_MalletStartingOctave = asPiano->StartingOctave;
+        prefs.Pref_MalletDisplayAsAPiano = true;
+    } else if (const MidiNote* fromF = FindNote(MalletNotes, prefs.Pref_VibFirstMidiNote)) {
+        prefs.HV_MalletStartingOctave = fromF->StartingOctave;
+        prefs.Pref_MalletDisplayAsAPiano = false;
     }
 }
 
@@ -70,20 +70,20 @@ FirstMidiNoteManager::Menu FirstMidiNoteManager::GetPianoNotesMenu(const Prefs& 
     return menu;
 }
 
-FirstMidiNoteManager::Menu FirstMidiNoteManager::GetVibNotesMenu(const Prefs& prefs) const
+FirstMidiNoteManager::Menu FirstMidiNoteManager::GetMalletNotesMenu(const Prefs& prefs) const
 {
     Menu menu;
     int inF = -1;
     int inC = -1;
-    for (int i = 0; i < VibNotes.size(); ++i) {
-        menu.rows.append(VibNotes[i].Nom);
-        if (VibNotes[i].Hauteur == prefs.Pref_VibFirstMidiNote)
+    for (int i = 0; i < MalletNotes.size(); ++i) {
+        menu.rows.append(MalletNotes[i].Nom);
+        if (MalletNotes[i].Hauteur == prefs.Pref_VibFirstMidiNote)
             inF = i;
     }
-    menu.separatorBefore = static_cast<int>(VibNotes.size());
-    for (int k = 0; k < VibNotesPiano.size(); ++k) {
-        menu.rows.append(VibNotesPiano[k].Nom);
-        if (VibNotesPiano[k].Hauteur == prefs.Pref_VibFirstMidiNote)
+    menu.separatorBefore = static_cast<int>(MalletNotes.size());
+    for (int k = 0; k < MalletNotesPianoOrder.size(); ++k) {
+        menu.rows.append(MalletNotesPianoOrder[k].Nom);
+        if (MalletNotesPianoOrder[k].Hauteur == prefs.Pref_VibFirstMidiNote)
             inC = k;
     }
     if (inF >= 0)
@@ -93,19 +93,19 @@ FirstMidiNoteManager::Menu FirstMidiNoteManager::GetVibNotesMenu(const Prefs& pr
     return menu;
 }
 
-void FirstMidiNoteManager::SetPianoNote(Prefs& prefs, int index) const
+void FirstMidiNoteManager::SetPianoNotesMenuRow(Prefs& prefs, int index) const
 {
     if (index >= 0 && index < PianoNotes.size())
         prefs.Pref_FirstMidiNote = PianoNotes[index].Hauteur;
 }
 
-void FirstMidiNoteManager::SetVibNote(Prefs& prefs, int index) const
+void FirstMidiNoteManager::SetMalletNotesMenuRow(Prefs& prefs, int index) const
 {
-    const int fCount = static_cast<int>(VibNotes.size());
+    const int fCount = static_cast<int>(MalletNotes.size());
     if (index >= 0 && index < fCount)
-        prefs.Pref_VibFirstMidiNote = VibNotes[index].Hauteur;
-    else if (index >= fCount && index - fCount < VibNotesPiano.size())
-        prefs.Pref_VibFirstMidiNote = VibNotesPiano[index - fCount].Hauteur;
+        prefs.Pref_VibFirstMidiNote = MalletNotes[index].Hauteur;
+    else if (index >= fCount && index - fCount < MalletNotesPianoOrder.size())
+        prefs.Pref_VibFirstMidiNote = MalletNotesPianoOrder[index - fCount].Hauteur;
 }
 
 bool FirstMidiNoteManager::IsPianoFirstNote(qint32 note)
@@ -113,7 +113,7 @@ bool FirstMidiNoteManager::IsPianoFirstNote(qint32 note)
     return InChoices(kPiano, note);
 }
 
-bool FirstMidiNoteManager::IsVibFirstNote(qint32 note)
+bool FirstMidiNoteManager::IsMalletFirstNote(qint32 note)
 {
-    return InChoices(kVibF, note) || InChoices(kVibC, note);
+    return InChoices(kMalletF, note) || InChoices(kMalletC, note);
 }

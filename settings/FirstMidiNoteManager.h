@@ -21,22 +21,22 @@ public:
     };
 
     QList<MidiNote> PianoNotes;
-    QList<MidiNote> VibNotes;
-    QList<MidiNote> VibNotesPiano;
+    QList<MidiNote> MalletNotes;
+    QList<MidiNote> MalletNotesPianoOrder;
 
-    // Sets HV_PianoStartingOctave, HV_VibStartingOctave and Pref_VibDisplayAsAPiano from the
+    // Sets HV_PianoStartingOctave, HV_MalletStartingOctave and Pref_MalletDisplayAsAPiano from the
     // first-key settings; a value that no row holds leaves its layout's values as they were.
     void ComputeSettings(Prefs& prefs) const;
     // Fills the three tables, five rows each.
     void Init();
     Menu GetPianoNotesMenu(const Prefs& prefs) const;
     // The F rows, a separator, then the C rows (indices 5 to 9).
-    Menu GetVibNotesMenu(const Prefs& prefs) const;
+    Menu GetMalletNotesMenu(const Prefs& prefs) const;
     // Store the first key of a popup row; an index outside the popup changes nothing.
-    void SetPianoNote(Prefs& prefs, int index) const;
-    void SetVibNote(Prefs& prefs, int index) const;
+    void SetPianoNotesMenuRow(Prefs& prefs, int index) const;
+    void SetMalletNotesMenuRow(Prefs& prefs, int index) const;
 
     // Whether a stored value is one of the choices, whether or not Init has run.
     static bool IsPianoFirstNote(qint32 note);
-    static bool IsVibFirstNote(qint32 note);
+    static bool IsMalletFirstNote(qint32 note);
 };

@@ -29,7 +29,8 @@ inline std::uint32_t RgbValue(const QColor& colour)
 } // namespace hv
 
 struct Prefs {
-    // Persisted in table Prefs, in the order of its columns 2 to 31.
+    // Persisted in table Prefs, in the order of its columns 2 to 31. Stored settings keep the
+    // names they have always had: "Vib" in one means the mallet layout.
     QList<QColor> Pref_TabColor;          // degree colours, index 0 to 12 (13 once loaded)
     qint32 Pref_Instrument = 0;           // General MIDI program, counted from 1
     qint32 Pref_NoteShape = 0;            // 0 rounded rectangle, 1 plain rectangle
@@ -68,8 +69,8 @@ struct Prefs {
     QColor Pref_Interface_List_Alternate_Color = hv::RgbColor(0x000000);
 
     // Derived by FirstMidiNoteManager::ComputeSettings after every load; never stored.
-    bool Pref_VibDisplayAsAPiano = false;
-    qint32 HV_VibStartingOctave = 0;
+    bool Pref_MalletDisplayAsAPiano = false;
+    qint32 HV_MalletStartingOctave = 0;
     qint32 HV_PianoStartingOctave = 0;
 
     // Not stored: the main window's place comes from the window-position table.

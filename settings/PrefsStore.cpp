@@ -92,8 +92,8 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
     p.Pref_VibHVKeyColor = c.colour(27, f.Pref_VibHVKeyColor);
     p.Pref_VibHVKeyWood = c.inRange(28, 0, kWoodCount - 1, f.Pref_VibHVKeyWood);
     p.Pref_HVDIsplay = c.inRange(29, 0, 1, f.Pref_HVDIsplay);
-    const qint32 vibNote = c.integer(30);
-    p.Pref_VibFirstMidiNote = FirstMidiNoteManager::IsVibFirstNote(vibNote) ? vibNote : f.Pref_VibFirstMidiNote;
+    const qint32 malletNote = c.integer(30);
+    p.Pref_VibFirstMidiNote = FirstMidiNoteManager::IsMalletFirstNote(malletNote) ? malletNote : f.Pref_VibFirstMidiNote;
     p.Pref_VibKeyUseWoodOrColor = c.inRange(31, 0, 1, f.Pref_VibKeyUseWoodOrColor);
 }
 

@@ -509,7 +509,7 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
     fluid_synth_write_float(synth_.get(), frames, interleavedStereo, 0, 2, interleavedStereo, 1, 2);
 }
 
-int SoundEngine::InstrumentOn(int channel) const
+int SoundEngine::Instrument(int channel) const
 {
     if (channel < 0 || channel >= kChannelCount)
         return 0;

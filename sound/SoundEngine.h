@@ -83,7 +83,7 @@ public:
     void NoteOff(int channel, int note);
 
     // Instrument last selected on a channel, 0 when none.
-    int InstrumentOn(int channel) const;
+    int Instrument(int channel) const;
     struct Voice {
         int channel;
         int key;

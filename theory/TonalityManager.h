@@ -33,7 +33,7 @@ public:
     bool ManageTonality(int key);
 
     // 0 sharps, 1 flats.
-    int x_Alteration() const { return alteration_; }
+    int KeyListSpelling() const { return alteration_; }
 
     const std::vector<std::string>& x_TabTonality() const { return table_; }
 

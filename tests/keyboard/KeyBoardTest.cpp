@@ -29,7 +29,7 @@ Prefs LaunchPrefs()
     prefs.Pref_VibFirstMidiNote = 40;
     prefs.Pref_VibHVKeyWood = 6;
     prefs.Pref_VibKeyUseWoodOrColor = 1;
-    prefs.Pref_VibDisplayAsAPiano = false;
+    prefs.Pref_MalletDisplayAsAPiano = false;
     return prefs;
 }
 
@@ -48,7 +48,7 @@ protected:
     {
         board.resize(810, 200);
         board.SetHost(&host);
-        board.SetMalletPianoOrder(prefs.Pref_VibDisplayAsAPiano);
+        board.SetMalletPianoOrder(prefs.Pref_MalletDisplayAsAPiano);
         board.SetDrawingOn(true);
         KeyboardLook look;
         look.TabColor = MarkerColours();
@@ -224,7 +224,7 @@ TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
     EXPECT_EQ(board.Keys()[2].y, 25);
     EXPECT_EQ(board.Keys()[2].width, 42);
 
-    prefs.Pref_VibDisplayAsAPiano = true;
+    prefs.Pref_MalletDisplayAsAPiano = true;
     Paint();
     EXPECT_EQ(board.TabNoteToShow().join(','), QStringLiteral("1,5,8"));
     EXPECT_EQ(board.Keys()[1].name, QStringLiteral("C"));
@@ -296,11 +296,11 @@ TEST_F(KeyBoardFixture, ClickKeyGivesMidiNotes)
     EXPECT_EQ(board.KeyClicked(), 25); // a miss leaves it
 
     board.SetLayout(1);
-    prefs.Pref_VibDisplayAsAPiano = false;
+    prefs.Pref_MalletDisplayAsAPiano = false;
     Paint();
     EXPECT_EQ(board.ClickKey(40, 50), 42);   // F sharp
     EXPECT_EQ(board.ClickKey(170, 150), 47); // B
-    prefs.Pref_VibDisplayAsAPiano = true;
+    prefs.Pref_MalletDisplayAsAPiano = true;
     prefs.Pref_VibFirstMidiNote = 35;
     Paint();
     EXPECT_EQ(board.ClickKey(200, 50), 42);  // F sharp, third accidental

@@ -40,7 +40,7 @@ public:
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = 1;
-        prefs.Pref_VibDisplayAsAPiano = layout.malletPianoOrder;
+        prefs.Pref_MalletDisplayAsAPiano = layout.malletPianoOrder;
         // Flats give the widest titles ("D♭").
         host.flats = true;
         host.tonalite = 1;

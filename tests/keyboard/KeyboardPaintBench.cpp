@@ -31,7 +31,7 @@ struct Bench {
         board.SetLook(look);
         board.SetNbOctaves(5);
         board.SetLayout(layout);
-        board.SetMalletPianoOrder(prefs.Pref_VibDisplayAsAPiano);
+        board.SetMalletPianoOrder(prefs.Pref_MalletDisplayAsAPiano);
         board.SetDrawingOn(true);
         board.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
         target = QImage(hv::Int(810 * ratio), hv::Int(200 * ratio), QImage::Format_ARGB32_Premultiplied);

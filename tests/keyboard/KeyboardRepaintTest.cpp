@@ -31,7 +31,7 @@ struct Board {
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = c.woodOrColour;
         prefs.Pref_VibHVKeyWood = 6;
-        prefs.Pref_VibDisplayAsAPiano = c.malletPianoOrder;
+        prefs.Pref_MalletDisplayAsAPiano = c.malletPianoOrder;
         board.resize(810, 200);
         board.SetHost(&host);
         KeyboardLook look;

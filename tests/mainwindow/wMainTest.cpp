@@ -16,9 +16,9 @@
 #include "support/Eventually.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientTabBar.h"
 #include "widgets/SliderContainer.h"
-#include "widgets/UpdateTimer.h"
+#include "widgets/DegreeHighlightTimer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,8 +54,8 @@ struct Window {
 
 void ChooseTab(wMain& w, int tab)
 {
-    w.GradiantCanvas1()->TabSelected = tab;
-    w.GradiantCanvas1_Action();
+    w.ModeTabs()->TabSelected = tab;
+    w.ModeTabs_Action();
 }
 
 // The degree cells that show a note, by column.
@@ -121,7 +121,7 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(w.centralWidget()->minimumSize(), QSize(850, 590));
     EXPECT_EQ(w.centralWidget()->size(), QSize(850, 590));
     EXPECT_EQ(w.Page(), 0);
-    EXPECT_EQ(w.GradiantCanvas1()->TabSelected, 1);
+    EXPECT_EQ(w.ModeTabs()->TabSelected, 1);
     ASSERT_EQ(w.ListBoxTonalite()->count(), 12);
     EXPECT_EQ(Row(w.ListBoxTonalite(), 1), QString::fromUtf8("C\u266F"));
     EXPECT_EQ(w.ListBoxTonalite()->currentRow(), 0);
@@ -177,7 +177,7 @@ TEST(wMainLayout, AnchorsFollowAResize)
     EXPECT_EQ(w.TextSuggestedChord()->width(), 471);
     EXPECT_EQ(w.ListBoxTonalite()->geometry(), QRect(20, 53, 40, 236));
     EXPECT_EQ(w.BtnBemol()->geometry(), QRect(41, 28, 20, 20));
-    EXPECT_EQ(w.GradiantCanvas1()->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
+    EXPECT_EQ(w.ModeTabs()->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
     EXPECT_EQ(win.shell.settings.Pref_WinWidth, w.width());
     EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
 }
@@ -402,7 +402,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     // Both play at once; each window has its own machine and players.
     up.w->PlayIt();
     down.w->PlayIt();
-    EXPECT_EQ(up.w->TheUpdateTimer().Mode(), 2);
+    EXPECT_EQ(up.w->HighlightTimer().Mode(), 2);
     ASSERT_EVENTUALLY_TRUE(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
@@ -418,7 +418,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     EXPECT_EQ(downChannels.size(), 1);
     EXPECT_NE(upChannels, downChannels);
     EXPECT_EQ(up.k().NoteToInval(), -1000);
-    EXPECT_EQ(up.w->TheUpdateTimer().RectToInval, -1);
+    EXPECT_EQ(up.w->HighlightTimer().CellToHighlight, -1);
     EXPECT_TRUE(up.w->ResetHVTimer().isActive());
 }
 
@@ -432,7 +432,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
     EXPECT_EQ(win.k().NoteToInval(), 0);
-    EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, 0);
+    EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, 0);
 
     QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
     EXPECT_FALSE(win.w->DiatonicThread().IsRunning());
@@ -441,8 +441,8 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     ASSERT_EQ(log.events.size(), 2);
     EXPECT_EQ(log.events[1].velocity, 0);
     EXPECT_EQ(win.k().NoteToInval(), -1000);
-    EXPECT_EQ(win.w->TheUpdateTimer().RectToInval, -1);
-    EXPECT_FALSE(win.w->TheUpdateTimer().isActive());
+    EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, -1);
+    EXPECT_FALSE(win.w->HighlightTimer().isActive());
     EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
 }
 
@@ -647,7 +647,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     strip->OctaveButton();
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
-    expectWalk({a.w->BtnDiese(), a.w->GradiantCanvas1(), a.w->ListBoxTonalite(), a.w->LBGamme(),
+    expectWalk({a.w->BtnDiese(), a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBGamme(),
                 a.w->Container1()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
                 strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
                 strip->RadioButton1()},
@@ -657,7 +657,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     a.w->BBR_Action();
     a.k().SetVoicingSource("1,5,8,15");
     ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
-    expectWalk({a.w->GradiantCanvas1(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
+    expectWalk({a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
                 a.w->BBR(), a.w->Container1()->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);
@@ -697,7 +697,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     a.w->menuBar()->setActiveAction(nullptr);
 
     // The mode tabs: arrows choose the page; the focused tab is framed.
-    NewGradiantTab* tabs = a.w->GradiantCanvas1();
+    GradientTabBar* tabs = a.w->ModeTabs();
     const QImage unfocused = tabs->grab().toImage();
     tabs->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->hasFocus(); }, 2000));

@@ -3,6 +3,7 @@
 #include "PracticeFixture.h"
 #include "support/TabStops.h"
 
+#include "practice/TapPadTexts.h"
 #include "practice/TapTempo.h"
 #include "practice/TapingCanvas.h"
 #include "widgets/PopArrow.h"
@@ -73,6 +74,28 @@ TEST(TapTempo, KeepsTheLatest26TapsSoAPauseWashesOut)
     }
     t.Tap(at += 500); // 25 intervals after the pause
     EXPECT_EQ(t.Moyenne(), 120);
+}
+
+// Translations are keyed by the texts' module name, which is older than the header's name:
+// a translation written for the pad must still reach every one of its texts.
+TEST(TapPadTexts, TranslationsAreFoundUnderTheStoredKeys)
+{
+    const struct {
+        const char* key;
+        QString (*text)();
+    } cases[] = {
+        {"BeatDetector.kBPMDetector", TapPadTexts::kBPMDetector}, {"BeatDetector.kTitle1", TapPadTexts::kTitle1},
+        {"BeatDetector.kTitle2", TapPadTexts::kTitle2},           {"BeatDetector.kUse", TapPadTexts::kUse},
+        {"BeatDetector.kReset", TapPadTexts::kReset},
+    };
+    QHash<QString, QString> translations;
+    for (const auto& c : cases)
+        translations.insert(QString::fromLatin1(c.key), QStringLiteral("<%1>").arg(QString::fromLatin1(c.key)));
+    hv::Texts::setTranslations(translations);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text(), QStringLiteral("<%1>").arg(QString::fromLatin1(c.key)));
+    hv::Texts::setTranslations({});
+    EXPECT_EQ(TapPadTexts::kTitle1(), QStringLiteral("Tap me for a while"));
 }
 
 TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)

@@ -5,7 +5,7 @@
 #include "mainwindow/FakeShell.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
-#include "prefs/NeckContainer.h"
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PopupRows.h"
 #include "prefs/PrefCycle.h"
 #include "widgets/ColorCanvas.h"
@@ -96,8 +96,8 @@ Prefs KeyboardState(wMain& w, Prefs& shared)
 void ChangeEverythingLive(WPref& d)
 {
     d.BevelButton1_Action();
-    hv::SelectRow(d.NeckContainer1()->PMFirstNote(), 4);    // 71
-    hv::SelectRow(d.NeckContainer1()->PMFirstNoteVib(), 7); // 59
+    hv::SelectRow(d.KeyboardPage()->PMFirstNote(), 4);    // 71
+    hv::SelectRow(d.KeyboardPage()->PMFirstNoteMallet(), 7); // 59
     d.UpdateControls = true;
     d.RBUseDrumKit()->click();
     d.CheckBox1()->setChecked(true);
@@ -114,9 +114,9 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
     Run([](WPref& d) {
         ChangeEverythingLive(d);
         d.PopupMenu1()->setCurrentIndex(5);
-        d.NeckContainer1()->RBR()->click();
+        d.KeyboardPage()->RBR()->click();
         d.SelectionColor = QColor(0, 0, 255);
-        d.NeckContainer1()->FontSizePM()->setCurrentText("24");
+        d.KeyboardPage()->FontSizePM()->setCurrentText("24");
         d.BtnOK_Action();
     });
     const Prefs& p = shell.settings;
@@ -124,7 +124,7 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
     EXPECT_EQ(hv::RgbValue(p.Pref_Interface_List_Alternate_Color), 0xF0F0F0u);
     EXPECT_EQ(p.Pref_FirstMidiNote, 71);
     EXPECT_EQ(p.Pref_VibFirstMidiNote, 59);
-    EXPECT_TRUE(p.Pref_VibDisplayAsAPiano) << "derived on OK";
+    EXPECT_TRUE(p.Pref_MalletDisplayAsAPiano) << "derived on OK";
     EXPECT_EQ(p.HV_PianoStartingOctave, 4);
     EXPECT_TRUE(p.Pref_UseDrumKit);
     EXPECT_EQ(p.Pref_FirstBeatSound, 5);
@@ -240,7 +240,7 @@ TEST_F(Cycle, FillsFontsAndSizesWithFallbackRows)
         shell.settings.Pref_HVFont = c.hvFont;
         shell.settings.Pref_HVFontSize = c.hvSize;
         Run([&c, &families](WPref& d) {
-            NeckContainer& page = *d.NeckContainer1();
+            KeyboardPrefsPage& page = *d.KeyboardPage();
             for (QComboBox* fonts : {page.FontPM(), page.HVFontPM()}) {
                 QStringList offered;
                 for (int row = 1; row < families.size() + 1; ++row)
@@ -277,9 +277,9 @@ TEST_F(Cycle, FillsTheKeyboardPageFromSettingsAndFrontKeyboard)
         shell.settings.Pref_VibKeyUseWoodOrColor = c.surface;
         SetKeyboardState(*front, shell.settings, 1, c.display == 1 ? 1 : 0, QColor(1, 2, 3));
         Run([&c](WPref& d) {
-            NeckContainer& page = *d.NeckContainer1();
-            EXPECT_EQ(page.RBDisP()->isChecked(), c.piano);
-            EXPECT_EQ(page.RBDisV()->isChecked(), c.mallet);
+            KeyboardPrefsPage& page = *d.KeyboardPage();
+            EXPECT_EQ(page.RBDisPiano()->isChecked(), c.piano);
+            EXPECT_EQ(page.RBDisMallet()->isChecked(), c.mallet);
             EXPECT_EQ(page.RBHVw()->isChecked(), c.wood);
             EXPECT_EQ(page.RBHVc()->isChecked(), c.colour);
             EXPECT_EQ(page.RBR()->isChecked(), c.display == 1);
@@ -301,7 +301,7 @@ TEST_F(Cycle, RowsLeftUnchosenKeepTheirStoredValues)
     Run([](WPref& d) {
         d.PopupMenu1()->setCurrentIndex(-1);
         d.PopupMenu2()->setCurrentIndex(-1);
-        d.NeckContainer1()->TheWoodSelector()->SetListIndex(-1);
+        d.KeyboardPage()->TheWoodSelector()->SetListIndex(-1);
         d.BtnOK_Action();
     });
     EXPECT_EQ(shell.settings.Pref_FirstBeatSound, 7);

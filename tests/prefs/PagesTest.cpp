@@ -2,8 +2,8 @@
 // "Revert to defaults", the marker preview and the wood list.
 #include "PrefTestSupport.h"
 
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/MarkerPreview.h"
-#include "prefs/NeckContainer.h"
 #include "prefs/PopupRows.h"
 #include "widgets/ColorCanvas.h"
 #include "widgets/DrawnControl.h"
@@ -18,7 +18,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
-TEST(NeckContainer, FirstKeyPopupsOpenOnTheStoredRow)
+TEST(KeyboardPrefsPage, FirstKeyPopupsOpenOnTheStoredRow)
 {
     struct Case {
         int piano;
@@ -39,18 +39,18 @@ TEST(NeckContainer, FirstKeyPopupsOpenOnTheStoredRow)
         world.prefs.Pref_FirstMidiNote = c.piano;
         world.prefs.Pref_VibFirstMidiNote = c.vib;
         auto d = world.Dialog();
-        NeckContainer& page = *d->NeckContainer1();
+        KeyboardPrefsPage& page = *d->KeyboardPage();
         EXPECT_EQ(hv::SelectedRow(page.PMFirstNote()), c.pianoRow) << c.piano;
         EXPECT_EQ(page.PMFirstNote()->currentText(), c.pianoText);
-        EXPECT_EQ(hv::SelectedRow(page.PMFirstNoteVib()), c.vibRow) << c.vib;
-        EXPECT_EQ(page.PMFirstNoteVib()->currentText(), c.vibText);
+        EXPECT_EQ(hv::SelectedRow(page.PMFirstNoteMallet()), c.vibRow) << c.vib;
+        EXPECT_EQ(page.PMFirstNoteMallet()->currentText(), c.vibText);
         // Opening stores nothing.
         EXPECT_EQ(world.prefs.Pref_FirstMidiNote, c.piano);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.vib);
     }
 }
 
-TEST(NeckContainer, PickedFirstKeyRowIsStoredAtOnce)
+TEST(KeyboardPrefsPage, PickedFirstKeyRowIsStoredAtOnce)
 {
     struct Case {
         int row;
@@ -59,24 +59,24 @@ TEST(NeckContainer, PickedFirstKeyRowIsStoredAtOnce)
     for (const Case c : {Case{0, 40}, Case{4, 88}, Case{5, 35}, Case{7, 59}, Case{9, 83}}) {
         PrefWorld world;
         auto d = world.Dialog();
-        QComboBox* vib = d->NeckContainer1()->PMFirstNoteVib();
+        QComboBox* vib = d->KeyboardPage()->PMFirstNoteMallet();
         hv::SelectRow(vib, c.row);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.note) << c.row;
     }
     PrefWorld world;
     auto d = world.Dialog();
-    hv::SelectRow(d->NeckContainer1()->PMFirstNote(), 3);
+    hv::SelectRow(d->KeyboardPage()->PMFirstNote(), 3);
     EXPECT_EQ(world.prefs.Pref_FirstMidiNote, 59);
 }
 
-TEST(NeckContainer, WoodListShowsTheStoredRowAtTheTop)
+TEST(KeyboardPrefsPage, WoodListShowsTheStoredRowAtTheTop)
 {
     for (int wood : {0, 5, 9}) {
         PrefWorld world;
         world.prefs.Pref_VibHVKeyWood = wood;
         auto d = world.Dialog();
         d->show();
-        WoodSelector* list = d->NeckContainer1()->TheWoodSelector();
+        WoodSelector* list = d->KeyboardPage()->TheWoodSelector();
         EXPECT_EQ(list->rowAt(0), wood) << wood;
     }
 }
@@ -199,11 +199,11 @@ TEST(MarkerPreview, DrawsCircleOrSquareOutlinedInTheSelectionColour)
     }
 }
 
-TEST(NeckContainer, ShapeButtonsEditTheWorkingCopy)
+TEST(KeyboardPrefsPage, ShapeButtonsEditTheWorkingCopy)
 {
     PrefWorld world;
     auto d = world.Dialog();
-    NeckContainer& page = *d->NeckContainer1();
+    KeyboardPrefsPage& page = *d->KeyboardPage();
     page.RBR()->click();
     EXPECT_EQ(d->NoteShape, 1);
     page.RBC()->click();

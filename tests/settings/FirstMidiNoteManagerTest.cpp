@@ -13,7 +13,7 @@ protected:
 
 TEST_F(FirstMidiNoteManagerTest, InitBuildsThreeTablesRisingByAnOctave)
 {
-    const QList<QList<MidiNote>*> tables = {&manager.PianoNotes, &manager.VibNotes, &manager.VibNotesPiano};
+    const QList<QList<MidiNote>*> tables = {&manager.PianoNotes, &manager.MalletNotes, &manager.MalletNotesPianoOrder};
     for (const QList<MidiNote>* table : tables) {
         ASSERT_EQ(table->size(), 5);
         for (int i = 1; i < table->size(); ++i) {
@@ -22,10 +22,10 @@ TEST_F(FirstMidiNoteManagerTest, InitBuildsThreeTablesRisingByAnOctave)
         }
     }
     EXPECT_EQ(manager.PianoNotes[0], (MidiNote{23, "C0", 0, 0}));
-    EXPECT_EQ(manager.VibNotes[0], (MidiNote{40, "F1", 1, 1}));
-    EXPECT_EQ(manager.VibNotesPiano[4], (MidiNote{83, "C5", 0, 5}));
-    for (const MidiNote& f : manager.VibNotes)
-        for (const MidiNote& c : manager.VibNotesPiano)
+    EXPECT_EQ(manager.MalletNotes[0], (MidiNote{40, "F1", 1, 1}));
+    EXPECT_EQ(manager.MalletNotesPianoOrder[4], (MidiNote{83, "C5", 0, 5}));
+    for (const MidiNote& f : manager.MalletNotes)
+        for (const MidiNote& c : manager.MalletNotesPianoOrder)
             EXPECT_NE(f.Hauteur, c.Hauteur);
 
     manager.Init();
@@ -55,14 +55,14 @@ TEST_F(FirstMidiNoteManagerTest, ComputeSettingsDerivesOctavesAndMalletOrder)
     for (const ComputeCase& c : cases) {
         Prefs prefs;
         prefs.HV_PianoStartingOctave = 9;
-        prefs.HV_VibStartingOctave = 9;
-        prefs.Pref_VibDisplayAsAPiano = true;
+        prefs.HV_MalletStartingOctave = 9;
+        prefs.Pref_MalletDisplayAsAPiano = true;
         prefs.Pref_FirstMidiNote = c.piano;
         prefs.Pref_VibFirstMidiNote = c.vib;
         manager.ComputeSettings(prefs);
         EXPECT_EQ(prefs.HV_PianoStartingOctave, c.pianoOctave) << c.piano;
-        EXPECT_EQ(prefs.HV_VibStartingOctave, c.vibOctave) << c.vib;
-        EXPECT_EQ(prefs.Pref_VibDisplayAsAPiano, c.vibAsPiano) << c.vib;
+        EXPECT_EQ(prefs.HV_MalletStartingOctave, c.vibOctave) << c.vib;
+        EXPECT_EQ(prefs.Pref_MalletDisplayAsAPiano, c.vibAsPiano) << c.vib;
     }
 }
 
@@ -76,15 +76,15 @@ TEST_F(FirstMidiNoteManagerTest, MenusListRowsAndSelectTheStoredNote)
     EXPECT_EQ(piano.separatorBefore, -1);
     EXPECT_EQ(piano.selected, 3);
 
-    const FirstMidiNoteManager::Menu vib = manager.GetVibNotesMenu(prefs);
-    EXPECT_EQ(vib.rows, QStringList({"F1", "F2", "F3", "F4", "F5", "C1", "C2", "C3", "C4", "C5"}));
-    EXPECT_EQ(vib.separatorBefore, 5);
-    EXPECT_EQ(vib.selected, 6);
+    const FirstMidiNoteManager::Menu mallet = manager.GetMalletNotesMenu(prefs);
+    EXPECT_EQ(mallet.rows, QStringList({"F1", "F2", "F3", "F4", "F5", "C1", "C2", "C3", "C4", "C5"}));
+    EXPECT_EQ(mallet.separatorBefore, 5);
+    EXPECT_EQ(mallet.selected, 6);
 
     prefs.Pref_FirstMidiNote = 60;
     prefs.Pref_VibFirstMidiNote = 64;
     EXPECT_EQ(manager.GetPianoNotesMenu(prefs).selected, -1);
-    EXPECT_EQ(manager.GetVibNotesMenu(prefs).selected, 2);
+    EXPECT_EQ(manager.GetMalletNotesMenu(prefs).selected, 2);
 }
 
 TEST_F(FirstMidiNoteManagerTest, SettersStoreTheRowNoteAndIgnoreIndicesOutsideThePopup)
@@ -96,9 +96,9 @@ TEST_F(FirstMidiNoteManagerTest, SettersStoreTheRowNoteAndIgnoreIndicesOutsideTh
     for (const auto& c : vibCases) {
         Prefs prefs;
         prefs.Pref_VibFirstMidiNote = 1;
-        manager.SetVibNote(prefs, c.index);
+        manager.SetMalletNotesMenuRow(prefs, c.index);
         EXPECT_EQ(prefs.Pref_VibFirstMidiNote, c.expected) << c.index;
-        EXPECT_FALSE(prefs.Pref_VibDisplayAsAPiano) << "derived values wait for ComputeSettings";
+        EXPECT_FALSE(prefs.Pref_MalletDisplayAsAPiano) << "derived values wait for ComputeSettings";
     }
     const struct {
         int index;
@@ -107,7 +107,7 @@ TEST_F(FirstMidiNoteManagerTest, SettersStoreTheRowNoteAndIgnoreIndicesOutsideTh
     for (const auto& c : pianoCases) {
         Prefs prefs;
         prefs.Pref_FirstMidiNote = 1;
-        manager.SetPianoNote(prefs, c.index);
+        manager.SetPianoNotesMenuRow(prefs, c.index);
         EXPECT_EQ(prefs.Pref_FirstMidiNote, c.expected) << c.index;
     }
 }
@@ -127,9 +127,9 @@ TEST(FirstMidiNoteManagerBeforeInit, ComputeChangesNothingButChoicesAreKnown)
     }());
     EXPECT_TRUE(FirstMidiNoteManager::IsPianoFirstNote(23));
     EXPECT_FALSE(FirstMidiNoteManager::IsPianoFirstNote(83));
-    EXPECT_TRUE(FirstMidiNoteManager::IsVibFirstNote(83));
-    EXPECT_TRUE(FirstMidiNoteManager::IsVibFirstNote(40));
-    EXPECT_FALSE(FirstMidiNoteManager::IsVibFirstNote(23));
+    EXPECT_TRUE(FirstMidiNoteManager::IsMalletFirstNote(83));
+    EXPECT_TRUE(FirstMidiNoteManager::IsMalletFirstNote(40));
+    EXPECT_FALSE(FirstMidiNoteManager::IsMalletFirstNote(23));
 }
 
 } // namespace

@@ -45,8 +45,8 @@ Prefs ChangedSettings()
     p.Pref_Interface_WithAlternate = false;
     p.Pref_Interface_Window_Background_Color = hv::RgbColor(0xFFFFFF);
     p.Pref_Interface_List_Alternate_Color = hv::RgbColor(0x000001);
-    p.Pref_VibDisplayAsAPiano = true;
-    p.HV_VibStartingOctave = 5;
+    p.Pref_MalletDisplayAsAPiano = true;
+    p.HV_MalletStartingOctave = 5;
     p.HV_PianoStartingOctave = 4;
     return p;
 }
@@ -177,9 +177,9 @@ TEST_F(PrefsStoreTest, ValuesOutsideTheirTablesLoadAsFactoryValues)
         {"UPDATE Prefs SET FirstMidiNote = ?1 WHERE Id = 1", 60,
          [](const Prefs& p) { return p.Pref_FirstMidiNote == 35 && p.HV_PianoStartingOctave == 1; }},
         {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 41,
-         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 40 && !p.Pref_VibDisplayAsAPiano; }},
+         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 40 && !p.Pref_MalletDisplayAsAPiano; }},
         {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 59,
-         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 59 && p.Pref_VibDisplayAsAPiano && p.HV_VibStartingOctave == 3; }},
+         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 59 && p.Pref_MalletDisplayAsAPiano && p.HV_MalletStartingOctave == 3; }},
         {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", 18, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
         {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", -1, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
         {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", "17", [](const Prefs& p) { return p.Pref_VibHVKeyWood == 17; }},

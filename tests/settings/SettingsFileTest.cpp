@@ -25,7 +25,7 @@ Prefs NewFileSettings()
 {
     Prefs p = hv::FactorySettings();
     p.HV_PianoStartingOctave = 1;
-    p.HV_VibStartingOctave = 1;
+    p.HV_MalletStartingOctave = 1;
     return p;
 }
 

@@ -57,7 +57,7 @@ TEST_F(DrumKitMidiTest, WoodblockPlaysSixtyOnTheFirstBeatAndSeventyTwoOnTheOther
         keys.push_back(started.begin()->second);
     }
     EXPECT_EQ(keys, (std::vector<int>{60, 72, 72, 72}));
-    EXPECT_EQ(engine.InstrumentOn(voice.DrumNotePlayer()->Channel()), DrumKitMidi::kWoodblock);
+    EXPECT_EQ(engine.Instrument(voice.DrumNotePlayer()->Channel()), DrumKitMidi::kWoodblock);
 }
 
 TEST_F(DrumKitMidiTest, DrumKitPlaysTheChosenSoundsOnThePercussionChannel)
@@ -81,7 +81,7 @@ TEST_F(DrumKitMidiTest, PreviewUsesTheDrumKitAndLeavesTheWoodblockInPlace)
     const auto next = Click(true);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next.begin()->second, 60);
-    EXPECT_EQ(engine.InstrumentOn(next.begin()->first), DrumKitMidi::kWoodblock);
+    EXPECT_EQ(engine.Instrument(next.begin()->first), DrumKitMidi::kWoodblock);
 }
 
 TEST_F(DrumKitMidiTest, SettingsSwitchTheVoiceAndInitRunsOnce)

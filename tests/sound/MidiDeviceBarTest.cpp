@@ -16,7 +16,7 @@
 #include "sound/SoundServices.h"
 #include "mididevices/wMidiDevice.h"
 #include "support/Eventually.h"
-#include "widgets/GradiantCanvas13.h"
+#include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@
 
 namespace {
 
-void Click(GradiantCanvas13* button)
+void Click(GradientButton* button)
 {
     button->PressAt(5, 5);
     button->ReleaseAt(5, 5);
@@ -174,7 +174,7 @@ TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)
     MidiCCWithDevice* bar2 = OpenWindow(window2, keyboard2);
     world.calls.clear();
 
-    bar1->GradiantCanvas111_MenuChange(0);
+    bar1->MenuButton_MenuChange(0);
     EXPECT_EQ(world.backendsMade, 2);
     EXPECT_EQ(world.calls.first(), "close");
     EXPECT_TRUE(world.calls.contains("connect 0 Piano A"));
@@ -187,7 +187,7 @@ TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)
 
     // A failed reset tells only the bar that asked.
     world.openResult = MidiBackend::kPortOpenFailed;
-    bar2->GradiantCanvas111_MenuChange(0);
+    bar2->MenuButton_MenuChange(0);
     EXPECT_EQ(bar2->MidiLabelStatus()->Text(), "MidiPort Open Failed");
     EXPECT_EQ(bar1->MidiLabelStatus()->Text(), "Device Ready");
 }
@@ -203,7 +203,7 @@ TEST_F(MidiDeviceBarTest, FailedStartOrNoSourceShowsWhy)
 
     world.openResult = 0;
     world.sources.clear();
-    bar->GradiantCanvas111_MenuChange(0);
+    bar->MenuButton_MenuChange(0);
     EXPECT_EQ(bar->PMDevice()->count(), 0);
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "No Midi device found");
 }
@@ -291,15 +291,15 @@ TEST_F(MidiDeviceBarTest, MenuOffersTheSourceListOnlyWhenItsTextHasASecondLine)
 {
     midi.MD_Init();
     MidiCCWithDevice* english = OpenWindow(window1, keyboard1);
-    EXPECT_EQ(english->GradiantCanvas111()->TabMenu, QStringList{"Reset"});
+    EXPECT_EQ(english->MenuButton()->TabMenu, QStringList{"Reset"});
 
     hv::Texts::setTranslations({{"MidiStrings.MD_Reset", "Reset\rSources"}});
     MidiCCWithDevice* translated = OpenWindow(window2, keyboard2);
     hv::Texts::setTranslations({});
-    EXPECT_EQ(translated->GradiantCanvas111()->TabMenu, (QStringList{"Reset", "Sources"}));
+    EXPECT_EQ(translated->MenuButton()->TabMenu, (QStringList{"Reset", "Sources"}));
     const auto before = window2.findChildren<wMidiDevice*>().size();
-    translated->GradiantCanvas111_MenuChange(1);
-    translated->GradiantCanvas111_MenuChange(1);
+    translated->MenuButton_MenuChange(1);
+    translated->MenuButton_MenuChange(1);
     EXPECT_EQ(window2.findChildren<wMidiDevice*>().size(), before + 2);
 }
 

@@ -15,7 +15,7 @@
 #include "sound/JackMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
-#include "widgets/GradiantCanvas13.h"
+#include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QElapsedTimer>
@@ -159,7 +159,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
         << midi.MidiInputDeviceName.join(" | ").toStdString();
 
     bar->PMDevice()->setCurrentIndex(bar->PMDevice()->findText("HVTestLate:HV Late Keys"));
-    bar->GradiantCanvas111_MenuChange(0); // reset: a new client and port
+    bar->MenuButton_MenuChange(0); // reset: a new client and port
     ASSERT_EQ(midi.MD_LastError, 0);
     const int late = bar->PMDevice()->findText("HVTestLate:HV Late Keys");
     bar->PMDevice()->setCurrentIndex(late);

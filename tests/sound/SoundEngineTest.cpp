@@ -126,8 +126,8 @@ TEST_F(SoundEngineTest, PlayersOnDifferentProgramsGetDifferentChannels)
     ASSERT_NE(piano.Channel(), organ.Channel());
     EXPECT_NE(piano.Channel(), SoundEngine::kPercussionChannel);
     EXPECT_NE(organ.Channel(), SoundEngine::kPercussionChannel);
-    EXPECT_EQ(engine.InstrumentOn(piano.Channel()), 1);
-    EXPECT_EQ(engine.InstrumentOn(organ.Channel()), 20);
+    EXPECT_EQ(engine.Instrument(piano.Channel()), 1);
+    EXPECT_EQ(engine.Instrument(organ.Channel()), 20);
     const auto held = Held(engine);
     EXPECT_TRUE(held.count({piano.Channel(), 60}));
     EXPECT_TRUE(held.count({organ.Channel(), 64}));
@@ -146,7 +146,7 @@ TEST_F(SoundEngineTest, DrumKitPlaysOnThePercussionChannelAndChannelsAreReturned
         NotePlayer p(engine);
         p.SetInstrument(1 + i);
         p.PlayNote(60, 1);
-        EXPECT_EQ(engine.InstrumentOn(p.Channel()), 1 + i);
+        EXPECT_EQ(engine.Instrument(p.Channel()), 1 + i);
         EXPECT_NE(p.Channel(), SoundEngine::kPercussionChannel);
         p.PlayNote(60, 0);
     }
@@ -167,7 +167,7 @@ TEST_F(SoundEngineTest, BeyondFifteenPlayersASharedChannelKeepsItsInstrument)
     late.SetInstrument(4);
     late.PlayNote(62, 1);
     EXPECT_EQ(late.Channel(), players[3]->Channel());
-    EXPECT_EQ(engine.InstrumentOn(late.Channel()), 4);
+    EXPECT_EQ(engine.Instrument(late.Channel()), 4);
 }
 
 // What note 60 at velocity 100 on channel 0 sounds like, rendered straight after it starts.
@@ -212,7 +212,7 @@ TEST_F(SoundEngineTest, LoadedInTheBackgroundAnInstrumentChosenMeanwhileIsTheOne
     EXPECT_TRUE(background.IsReady());
     EXPECT_TRUE(early.IsReady());
     EXPECT_TRUE(background.IsAudible());
-    EXPECT_EQ(background.InstrumentOn(0), kXylophone);
+    EXPECT_EQ(background.Instrument(0), kXylophone);
     EXPECT_TRUE(background.HeldVoices().empty());
     EXPECT_LT(LargestDifference(FirstFramesOfNote(background), expected), kSilence);
 }

@@ -86,7 +86,7 @@ TEST(TonalityManager, SpellsAllTwelveKeysInBothModes)
     for (const bool flats : { false, true }) {
         auto m = OpenedManager();
         const auto keyNames = flats ? m.Tonalite_Bemol() : m.Tonalite_Diese();
-        EXPECT_EQ(m.x_Alteration(), flats ? 1 : 0);
+        EXPECT_EQ(m.KeyListSpelling(), flats ? 1 : 0);
         for (int key = 0; key < 12; ++key) {
             SCOPED_TRACE((flats ? "flats, key " : "sharps, key ") + std::to_string(key));
             ASSERT_TRUE(m.ManageTonality(key));
@@ -121,7 +121,7 @@ TEST(TonalityManager, SpellsTheListedExamples)
 TEST(TonalityManager, KeyListSpellingPublishesTheNamesFromC)
 {
     TonalityManager m;
-    EXPECT_EQ(m.x_Alteration(), 0);
+    EXPECT_EQ(m.KeyListSpelling(), 0);
     EXPECT_EQ(Published(m), Names(12, ""));
     EXPECT_EQ(m.x_TabTonality().size(), 1u);
     m.Tonality_Init();
@@ -131,7 +131,7 @@ TEST(TonalityManager, KeyListSpellingPublishesTheNamesFromC)
     EXPECT_EQ(Published(m), Split(hv::kKeyNamesFlats));
     EXPECT_EQ(m.Tonalite_Diese(), Split(hv::kKeyNamesSharps));
     EXPECT_EQ(Published(m), Split(hv::kKeyNamesSharps));
-    EXPECT_EQ(m.x_Alteration(), 0);
+    EXPECT_EQ(m.KeyListSpelling(), 0);
 }
 
 TEST(TonalityManager, KeysOutsideTheOctaveOrBeforeInitChangeNothing)
@@ -157,7 +157,7 @@ TEST(TonalityManager, EachWindowKeepsItsOwnNames)
     second.Tonalite_Bemol();
     second.ManageTonality(10);
     EXPECT_EQ(first.NoteName(0), "D");
-    EXPECT_EQ(first.x_Alteration(), 0);
+    EXPECT_EQ(first.KeyListSpelling(), 0);
     EXPECT_EQ(second.NoteName(0), "B♭");
 }
 

@@ -1,6 +1,6 @@
 // The gradient fill, its corner insets, the built gradient picture and the two derived looks.
-#include "widgets/GradiantPic.h"
 #include "widgets/GradientOps.h"
+#include "widgets/GradientPicture.h"
 #include "widgets/Graphics.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST(Gradient, CornerRowsAreInset)
 
 TEST(Gradient, BuiltPictureHasItsSizeColoursAndTransparentCorners)
 {
-    GradiantPic builder;
+    GradientPicture builder;
     builder.StartColor = 0x333333;
     builder.EndColor = 0xB3B3B3;
     builder.BorderColor = 0x000000;
@@ -75,7 +75,7 @@ TEST(Gradient, BuiltPictureHasItsSizeColoursAndTransparentCorners)
 
 TEST(Gradient, SquareCornersAndNoBorderStillMaskTheShape)
 {
-    GradiantPic builder;
+    GradientPicture builder;
     builder.Corner = 0;
     builder.HasBorder = false;
     builder.StartColor = 0x808080;
@@ -91,7 +91,7 @@ TEST(Gradient, SquareCornersAndNoBorderStillMaskTheShape)
 
 TEST(Gradient, DefaultColoursLeaveTheWhiteTopRowTransparent)
 {
-    GradiantPic builder;
+    GradientPicture builder;
     builder.HasBorder = false;
     builder.Width = 40;
     builder.Height = 12;

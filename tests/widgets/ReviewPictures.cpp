@@ -2,10 +2,10 @@
 // scripts/review-pictures.sh runs it; it checks nothing and is not one of the tests.
 #include "widgets/ColorCanvas.h"
 #include "widgets/CustomSlider.h"
-#include "widgets/GradiantCanvas13.h"
-#include "widgets/GradiantPic.h"
+#include "widgets/GradientButton.h"
+#include "widgets/GradientPicture.h"
 #include "widgets/LabelCanvas.h"
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientTabBar.h"
 #include "widgets/PopArrow.h"
 #include "widgets/PopupMenuChk.h"
 #include "widgets/ProjectPictures.h"
@@ -64,14 +64,14 @@ void ProjectPicturesOnAChequeredGround()
 }
 void GradientControls()
 {
-    GradiantCanvas13 button;
+    GradientButton button;
     button.resize(120, 20);
     button.Corner = 0;
     button.Caption = QStringLiteral("MIDI Device");
     button.HasMenu = QStringLiteral("Reset\rSources");
     saveWidget(button, QStringLiteral("gradient-button-menu"));
 
-    GradiantCanvas13 icon;
+    GradientButton icon;
     icon.resize(20, 20);
     icon.Icon = ProjectPictures::volume_low();
     icon.IconAlign = 1;
@@ -79,13 +79,13 @@ void GradientControls()
     icon.setEnabled(false);
     saveWidget(icon, QStringLiteral("gradient-button-disabled"));
 
-    GradiantCanvas13 segments;
+    GradientButton segments;
     segments.resize(200, 22);
     segments.Caption = QStringLiteral("Left\rMiddle\rRight");
     segments.TabSelected = 2;
     saveWidget(segments, QStringLiteral("gradient-segments"));
 
-    NewGradiantTab tabs;
+    GradientTabBar tabs;
     tabs.resize(310, 20);
     tabs.Caption = QStringLiteral("Scales\rChords\rCustom");
     tabs.TextSize = 11;
@@ -95,7 +95,7 @@ void GradientControls()
     tabs.setEnabled(false);
     saveWidget(tabs, QStringLiteral("mode-tabs-disabled"));
 
-    GradiantPic key;
+    GradientPicture key;
     key.StartColor = 0x333333;
     key.EndColor = 0xB3B3B3;
     key.BorderColor = 0x000000;

@@ -1,6 +1,6 @@
 // Segment geometry and hit tests, and the click rules of the gradient button and the tab bar.
-#include "widgets/GradiantCanvas13.h"
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientButton.h"
+#include "widgets/GradientTabBar.h"
 #include "widgets/SegmentGeometry.h"
 
 #include <QSignalSpy>
@@ -44,7 +44,7 @@ TEST(Segments, BoundaryPixelBelongsToTheSegmentOnItsLeft)
 namespace {
 
 // A button whose menu answers with a scripted choice instead of opening.
-class ScriptedButton : public GradiantCanvas13 {
+class ScriptedButton : public GradientButton {
 public:
     QString answer;
     int stateWhileOpen = -1;
@@ -69,14 +69,14 @@ int middle(const QList<int>& starts, const QList<int>& widths, int k)
 
 TEST(GradientButton, SegmentedBarSelectsOnlyOnAClickWithinOneSegment)
 {
-    GradiantCanvas13 bar;
+    GradientButton bar;
     bar.resize(200, 20);
     bar.Caption = QStringLiteral("One\rTwo\rThree");
     bar.EnsureOpen();
     ASSERT_EQ(bar.NbTab(), 3);
     const auto& s = bar.TabStartPoint();
     const auto& w = bar.TabWidth();
-    QSignalSpy action(&bar, &GradiantCanvas13::Action);
+    QSignalSpy action(&bar, &GradientButton::Action);
 
     // Press on 2, release on 3: nothing.
     EXPECT_TRUE(bar.PressAt(middle(s, w, 2), 10));
@@ -98,11 +98,11 @@ TEST(GradientButton, SegmentedBarSelectsOnlyOnAClickWithinOneSegment)
 
 TEST(GradientButton, SingleButtonFollowsThePointerAndRefusesEdgesAndDisabled)
 {
-    GradiantCanvas13 button;
+    GradientButton button;
     button.resize(120, 20);
     button.Caption = QStringLiteral("Device");
     button.EnsureOpen();
-    QSignalSpy action(&button, &GradiantCanvas13::Action);
+    QSignalSpy action(&button, &GradientButton::Action);
 
     ASSERT_TRUE(button.PressAt(50, 10));
     button.DragTo(150, 10);
@@ -127,11 +127,11 @@ TEST(GradientButton, SingleButtonFollowsThePointerAndRefusesEdgesAndDisabled)
 
 TEST(GradientButton, EmptyCaptionIsAButtonWhoseClickSetsTabSelectedToZero)
 {
-    GradiantCanvas13 button;
+    GradientButton button;
     button.resize(20, 20);
     button.EnsureOpen();
     EXPECT_EQ(button.NbTab(), 0);
-    QSignalSpy action(&button, &GradiantCanvas13::Action);
+    QSignalSpy action(&button, &GradientButton::Action);
     button.PressAt(10, 10);
     button.ReleaseAt(10, 10);
     EXPECT_EQ(action.count(), 1);
@@ -145,8 +145,8 @@ TEST(GradientButton, MenuReportsTheFirstMatchingItemOrDismissal)
     button.HasMenu = QStringLiteral("Reset\rSources\rReset");
     button.EnsureOpen();
     ASSERT_EQ(button.NbMenu(), 3);
-    QSignalSpy change(&button, &GradiantCanvas13::MenuChange);
-    QSignalSpy action(&button, &GradiantCanvas13::Action);
+    QSignalSpy change(&button, &GradientButton::MenuChange);
+    QSignalSpy action(&button, &GradientButton::Action);
 
     button.answer = QStringLiteral("Sources");
     EXPECT_FALSE(button.PressAt(40, 10)); // the menu takes the whole click
@@ -190,7 +190,7 @@ TEST(GradientButton, IconGoesWhereItsAlignmentSays)
     };
     const Case cases[] = {{1, false, {18, 8}}, {2, false, {3, 8}}, {3, false, {34, 8}}, {0, true, {29, 11}}, {0, false, {0, 0}}};
     for (const Case& c : cases) {
-        GradiantCanvas13 button;
+        GradientButton button;
         button.resize(40, 20);
         button.Corner = 0;
         button.Icon = icon;
@@ -205,14 +205,14 @@ TEST(GradientButton, IconGoesWhereItsAlignmentSays)
 
 TEST(TabBar, ClickRulesAndSelection)
 {
-    NewGradiantTab bar;
+    GradientTabBar bar;
     bar.resize(310, 20);
     bar.Caption = QStringLiteral("Scales\rChords\rCustom");
     bar.EnsureOpen();
     ASSERT_EQ(bar.NbTab(), 3);
     const auto& s = bar.TabStartPoint();
     const auto& w = bar.TabWidth();
-    QSignalSpy action(&bar, &NewGradiantTab::Action);
+    QSignalSpy action(&bar, &GradientTabBar::Action);
 
     bar.PressAt(middle(s, w, 1), 10);
     bar.ReleaseAt(middle(s, w, 3), 10); // across tabs
@@ -241,11 +241,11 @@ TEST(TabBar, ClickRulesAndSelection)
 
 TEST(TabBar, OneTabActsOnEveryClick)
 {
-    NewGradiantTab bar;
+    GradientTabBar bar;
     bar.resize(100, 20);
     bar.Caption = QStringLiteral("Only");
     bar.EnsureOpen();
-    QSignalSpy action(&bar, &NewGradiantTab::Action);
+    QSignalSpy action(&bar, &GradientTabBar::Action);
     for (int i = 0; i < 2; ++i) {
         bar.PressAt(50, 10);
         bar.ReleaseAt(50, 10);
@@ -256,7 +256,7 @@ TEST(TabBar, OneTabActsOnEveryClick)
 TEST(TabBar, TwoTabsHaveASeparatorWithoutBorderThreeTabsNone)
 {
     for (const auto& [caption, separator] : {std::pair{QStringLiteral("A\rB"), true}, {QStringLiteral("A\rB\rC"), false}}) {
-        NewGradiantTab bar;
+        GradientTabBar bar;
         bar.resize(120, 20);
         bar.HasBorder = false;
         bar.Corner = 0;
@@ -273,7 +273,7 @@ TEST(TabBar, PanelPlacementCentresInTheHolder)
 {
     QWidget window;
     window.resize(601, 100);
-    NewGradiantTab bar(&window);
+    GradientTabBar bar(&window);
     bar.setGeometry(5, 18, 310, 20);
     bar.PanelPlacement();
     EXPECT_EQ(bar.x(), 145); // (601 - 310) / 2 = 145.5, truncated
@@ -286,7 +286,7 @@ TEST(TabBar, TextsAreCentredInTheirTabsInTheFontTheyAreDrawnIn)
     // the widget's default one. The last tab keeps the common padding on its left, so it alone
     // sits left of centre by half the pixels the truncated padding left over.
     for (const int size : {11, 16}) {
-        NewGradiantTab bar;
+        GradientTabBar bar;
         bar.resize(310, 20);
         bar.TextSize = size;
         bar.TabSelected = 0;

@@ -1,12 +1,12 @@
 // Colour well, disclosure arrow, change-filtering popup, status and link labels, picture
 // utilities, the highlight timer's repaint rule and the placeholder window.
 #include "widgets/ColorCanvas.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/LabelCanvas.h"
 #include "widgets/PicUtility.h"
 #include "widgets/PopArrow.h"
 #include "widgets/PopupMenuChk.h"
 #include "widgets/ProjectPictures.h"
-#include "widgets/UpdateTimer.h"
 #include "widgets/stStaticURL.h"
 #include "widgets/wVoid.h"
 
@@ -231,7 +231,7 @@ TEST(PicUtility, ModernizeKeepsAlphaPicturesAndConvertsOthers)
 
 TEST(HighlightTimer, RepaintsTheNewAndTheOldCellOnce)
 {
-    UpdateTimer timer;
+    DegreeHighlightTimer timer;
     struct Step {
         int rect;
         QList<int> repaint;
@@ -242,18 +242,18 @@ TEST(HighlightTimer, RepaintsTheNewAndTheOldCellOnce)
         {-1, {0}, -1}, {14, {2}, 2}, {2, {}, 2}, {3, {3, 2}, 3}, {7, {7, 3}, 7}, {-1, {7}, -1}, {-1, {}, -1},
     };
     for (const Step& s : steps) {
-        timer.RectToInval = s.rect;
+        timer.CellToHighlight = s.rect;
         EXPECT_EQ(timer.CellsToRepaint(), s.repaint) << "rect " << s.rect;
-        EXPECT_EQ(timer.PreviousInvalRect, s.previous);
+        EXPECT_EQ(timer.LastHighlightedCell, s.previous);
     }
-    EXPECT_TRUE(UpdateTimer::IsHighlighted(2, 14));
-    EXPECT_FALSE(UpdateTimer::IsHighlighted(2, 3));
-    EXPECT_FALSE(UpdateTimer::IsHighlighted(11, -1));
+    EXPECT_TRUE(DegreeHighlightTimer::IsHighlighted(2, 14));
+    EXPECT_FALSE(DegreeHighlightTimer::IsHighlighted(2, 3));
+    EXPECT_FALSE(DegreeHighlightTimer::IsHighlighted(11, -1));
 }
 
 TEST(HighlightTimer, ModesStartAndStopTheTicks)
 {
-    UpdateTimer timer;
+    DegreeHighlightTimer timer;
     EXPECT_EQ(timer.interval(), 100);
     EXPECT_FALSE(timer.isActive());
     timer.SetMode(2);

@@ -1,4 +1,4 @@
-#include "widgets/NewGradiantTab.h"
+#include "widgets/GradientTabBar.h"
 
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
@@ -8,26 +8,26 @@
 #include <QKeyEvent>
 
 
-NewGradiantTab::NewGradiantTab(QWidget* parent)
+GradientTabBar::GradientTabBar(QWidget* parent)
     : GradientSegments(parent)
 {
     // Reached with Tab; a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
 }
 
-void NewGradiantTab::Event_Open()
+void GradientTabBar::Event_Open()
 {
     InitAll();
 }
 
-void NewGradiantTab::InitAll()
+void GradientTabBar::InitAll()
 {
     InitDim();
     InitPic();
     emit Init();
 }
 
-void NewGradiantTab::InitDim()
+void GradientTabBar::InitDim()
 {
     buttonHeight_ = height();
     SplitCaption();
@@ -35,7 +35,7 @@ void NewGradiantTab::InitDim()
         MeasureSegments(hv::CaptionWidths(tabName_, CaptionStyle(TextColor)));
 }
 
-void NewGradiantTab::InitPic()
+void GradientTabBar::InitPic()
 {
     const qreal ratio = devicePixelRatioF();
     const int w = width();
@@ -72,7 +72,7 @@ void NewGradiantTab::InitPic()
     _PressedPic = hv::MakePressedIcon(pic_, 0, 0, w, height());
 }
 
-void NewGradiantTab::DrawContour(Graphics& g)
+void GradientTabBar::DrawContour(Graphics& g)
 {
     if (HasBorder) {
         g.SetForeColor(BorderColor);
@@ -94,7 +94,7 @@ void NewGradiantTab::DrawContour(Graphics& g)
     }
 }
 
-void NewGradiantTab::Event_Paint(Graphics& g)
+void GradientTabBar::Event_Paint(Graphics& g)
 {
     if (!isEnabled()) {
         g.DrawPicture(_DisabledPic, 0, 0);
@@ -114,7 +114,7 @@ void NewGradiantTab::Event_Paint(Graphics& g)
         slice(_PressedPic, tabPressed_);
 }
 
-bool NewGradiantTab::Event_MouseDown(int x, int y)
+bool GradientTabBar::Event_MouseDown(int x, int y)
 {
     if (!PressSegment(x, y))
         return false;
@@ -122,7 +122,7 @@ bool NewGradiantTab::Event_MouseDown(int x, int y)
     return true;
 }
 
-void NewGradiantTab::Event_MouseUp(int x, int y)
+void GradientTabBar::Event_MouseUp(int x, int y)
 {
     if (!InsideBar(x, y)) {
         SetState(0);
@@ -132,7 +132,7 @@ void NewGradiantTab::Event_MouseUp(int x, int y)
         emit Action();
 }
 
-QRect NewGradiantTab::FocusFrame() const
+QRect GradientTabBar::FocusFrame() const
 {
     if (TabSelected < 1 || TabSelected > nbTab_)
         return rect();
@@ -140,7 +140,7 @@ QRect NewGradiantTab::FocusFrame() const
     return QRect(tabStartPoint_[at], 0, tabWidth_[at], buttonHeight_).adjusted(2, 2, -2, -2);
 }
 
-void NewGradiantTab::keyPressEvent(QKeyEvent* event)
+void GradientTabBar::keyPressEvent(QKeyEvent* event)
 {
     const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
     if (step == 0 || !AcceptClick) {
@@ -156,7 +156,7 @@ void NewGradiantTab::keyPressEvent(QKeyEvent* event)
     emit Action();
 }
 
-void NewGradiantTab::PanelPlacement()
+void GradientTabBar::PanelPlacement()
 {
     const QWidget* holder = parentWidget();
     const int holderWidth = holder ? holder->width() : 0;

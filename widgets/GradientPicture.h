@@ -1,6 +1,7 @@
 // Builds an off-screen gradient picture of a given size with inset corner rows, an optional
 // outline and caption, and a mask that clears everything outside the (rounded) shape.
 // The keyboard view makes its key pictures with it.
+// Formerly GradiantPic.
 #pragma once
 
 #include "widgets/Picture.h"
@@ -9,7 +10,7 @@
 
 class Graphics;
 
-class GradiantPic {
+class GradientPicture {
 public:
     unsigned BorderColor = 0x808080;
     int Corner = 8;
@@ -29,7 +30,7 @@ public:
     // Pictures are built at this ratio so that they stay sharp on dense screens.
     qreal DevicePixelRatio = 1.0;
 
-    virtual ~GradiantPic() = default;
+    virtual ~GradientPicture() = default;
 
     virtual void BuildPicButton();
     virtual void BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass);

@@ -1,9 +1,10 @@
 // Texts of the tap-tempo pad, looked up under "BeatDetector.<name>".
+// Formerly BeatDetector.
 #pragma once
 
 #include "platform/Texts.h"
 
-namespace BeatDetector {
+namespace TapPadTexts {
 
 HV_TEXT(BeatDetector, kBPMDetector, "Bpm detector")
 HV_TEXT(BeatDetector, kTitle1, "Tap me for a while")
@@ -11,4 +12,4 @@ HV_TEXT(BeatDetector, kTitle2, "to find the tempo")
 HV_TEXT(BeatDetector, kUse, "Use")
 HV_TEXT(BeatDetector, kReset, "Reset")
 
-} // namespace BeatDetector
+} // namespace TapPadTexts

@@ -1,4 +1,4 @@
-#include "prefs/NeckContainer.h"
+#include "prefs/KeyboardPrefsPage.h"
 
 #include "prefs/MarkerPreview.h"
 #include "prefs/PopupRows.h"
@@ -46,13 +46,13 @@ private:
 
 } // namespace
 
-const QStringList& NeckContainer::FontSizes()
+const QStringList& KeyboardPrefsPage::FontSizes()
 {
     static const QStringList sizes{"9", "10", "11", "12", "13", "14", "18", "24", "36"};
     return sizes;
 }
 
-NeckContainer::NeckContainer(WPref& owner, const PrefServices& services, QWidget* parent)
+KeyboardPrefsPage::KeyboardPrefsPage(WPref& owner, const PrefServices& services, QWidget* parent)
     : QWidget(parent), owner_(owner), services_(services)
 {
     setObjectName(QStringLiteral("NeckContainer1"));
@@ -65,7 +65,7 @@ NeckContainer::NeckContainer(WPref& owner, const PrefServices& services, QWidget
     Event_Open();
 }
 
-void NeckContainer::CreateMarkerGroup()
+void KeyboardPrefsPage::CreateMarkerGroup()
 {
     Group(this, Strings::GBNote(), {440, 14, 390, 264});
     Label(this, Strings::sFont(), {458, 42, 71, 20});
@@ -100,14 +100,14 @@ void NeckContainer::CreateMarkerGroup()
     unicodeHint->setWordWrap(true);
     bSelectionColor2_ = Well(this, {740, 112, 60, 22});
 
-    connect(rbr_, &QRadioButton::clicked, this, &NeckContainer::RBR_Action);
-    connect(rbc_, &QRadioButton::clicked, this, &NeckContainer::RBC_Action);
-    connect(fontPM_, &QComboBox::currentIndexChanged, this, &NeckContainer::FontPM_Change);
-    connect(fontSizePM_, &QComboBox::currentIndexChanged, this, &NeckContainer::FontSizePM_Change);
-    connect(bSelectionColor2_, &ColorCanvas::MouseDown, this, &NeckContainer::BSelectionColor2_MouseDown);
+    connect(rbr_, &QRadioButton::clicked, this, &KeyboardPrefsPage::RBR_Action);
+    connect(rbc_, &QRadioButton::clicked, this, &KeyboardPrefsPage::RBC_Action);
+    connect(fontPM_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::FontPM_Change);
+    connect(fontSizePM_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::FontSizePM_Change);
+    connect(bSelectionColor2_, &ColorCanvas::MouseDown, this, &KeyboardPrefsPage::BSelectionColor2_MouseDown);
 }
 
-void NeckContainer::CreateKeyLabelGroup()
+void KeyboardPrefsPage::CreateKeyLabelGroup()
 {
     Group(this, HVStrings::kKeyboard(), {20, 14, 390, 167});
     hvFontPM_ = Popup(this, {212, 42, 162, 20});
@@ -121,13 +121,13 @@ void NeckContainer::CreateKeyLabelGroup()
     bBackGroundColor_ = Well(this, {316, 147, 60, 22});
 }
 
-void NeckContainer::CreateFirstKeyGroups()
+void KeyboardPrefsPage::CreateFirstKeyGroups()
 {
     Group(this, HVStrings::kPianoSettings(), {20, 187, 390, 65});
     pmFirstNote_ = Popup(this, {316, 217, 58, 20});
     Label(this, HVStrings::kFirstNote(), {38, 217, 93, 20});
     Group(this, HVStrings::kVibraphoneSettings(), {20, 259, 390, 236});
-    pmFirstNoteVib_ = Popup(this, {316, 289, 58, 20});
+    pmFirstNoteMallet_ = Popup(this, {316, 289, 58, 20});
     Label(this, HVStrings::kFirstNote(), {38, 289, 93, 20});
     Label(this, HVStrings::kKeyBackGround(), {38, 321, 128, 20});
     theWoodSelector_ = new WoodSelector(this);
@@ -138,28 +138,28 @@ void NeckContainer::CreateFirstKeyGroups()
     Exclusive(this, rbHVw_, rbHVc_);
 }
 
-void NeckContainer::CreateMidiAndLayoutGroups()
+void KeyboardPrefsPage::CreateMidiAndLayoutGroups()
 {
     Group(this, PrefTexts::kMidi(), {440, 287, 390, 66});
     cbShowMidi_ = Check(this, MidiStrings::MD_InitMidi(), {468, 315, 201, 20});
     Group(this, HVStrings::kDefaultDisplay(), {440, 363, 390, 66});
-    rbDisV_ = Radio(this, HVStrings::kAsAVibraphone(), {630, 391, 190, 20});
-    rbDisP_ = Radio(this, HVStrings::kAsAPiano(), {458, 391, 164, 20});
-    Exclusive(this, rbDisP_, rbDisV_);
+    rbDisMallet_ = Radio(this, HVStrings::kAsAVibraphone(), {630, 391, 190, 20});
+    rbDisPiano_ = Radio(this, HVStrings::kAsAPiano(), {458, 391, 164, 20});
+    Exclusive(this, rbDisPiano_, rbDisMallet_);
 }
 
-void NeckContainer::Event_Open()
+void KeyboardPrefsPage::Event_Open()
 {
     // The first-key popups fill themselves and select the stored rows; only a row the user
     // picks afterwards is stored.
     hv::AppendFirstKeyRows(pmFirstNote_, services_.firstNotes.GetPianoNotesMenu(services_.prefs));
-    hv::AppendFirstKeyRows(pmFirstNoteVib_, services_.firstNotes.GetVibNotesMenu(services_.prefs));
-    connect(pmFirstNote_, &QComboBox::currentIndexChanged, this, &NeckContainer::PMFirstNote_Change);
-    connect(pmFirstNoteVib_, &QComboBox::currentIndexChanged, this, &NeckContainer::PMFirstNoteVib_Change);
+    hv::AppendFirstKeyRows(pmFirstNoteMallet_, services_.firstNotes.GetMalletNotesMenu(services_.prefs));
+    connect(pmFirstNote_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNote_Change);
+    connect(pmFirstNoteMallet_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNoteMallet_Change);
     theWoodSelector_->EnsureOpen();
 }
 
-void NeckContainer::showEvent(QShowEvent* event)
+void KeyboardPrefsPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The stored wood row at the top of the list; the list can scroll only once it is laid
@@ -172,51 +172,51 @@ void NeckContainer::showEvent(QShowEvent* event)
         theWoodSelector_->scrollTo(theWoodSelector_->model()->index(wood, 1), QAbstractItemView::PositionAtTop);
 }
 
-void NeckContainer::InvalidatePreviews()
+void KeyboardPrefsPage::InvalidatePreviews()
 {
     testC1_->Invalidate(true);
     testC2_->Invalidate(true);
 }
 
-void NeckContainer::RBR_Action()
+void KeyboardPrefsPage::RBR_Action()
 {
     owner_.NoteShape = 1;
     InvalidatePreviews();
 }
 
-void NeckContainer::RBC_Action()
+void KeyboardPrefsPage::RBC_Action()
 {
     owner_.NoteShape = 0;
     InvalidatePreviews();
 }
 
-void NeckContainer::FontPM_Change()
+void KeyboardPrefsPage::FontPM_Change()
 {
     InvalidatePreviews();
 }
 
-void NeckContainer::FontSizePM_Change()
+void KeyboardPrefsPage::FontSizePM_Change()
 {
     InvalidatePreviews();
 }
 
-void NeckContainer::BSelectionColor2_MouseDown()
+void KeyboardPrefsPage::BSelectionColor2_MouseDown()
 {
     owner_.SelectionColor = hv::ColorFromRgb(bSelectionColor2_->MyColor);
     // The outline shows the new colour at once rather than at the next paint.
     InvalidatePreviews();
 }
 
-void NeckContainer::PMFirstNote_Change()
+void KeyboardPrefsPage::PMFirstNote_Change()
 {
     const int row = hv::SelectedRow(pmFirstNote_);
     if (row >= 0)
-        services_.firstNotes.SetPianoNote(services_.prefs, row);
+        services_.firstNotes.SetPianoNotesMenuRow(services_.prefs, row);
 }
 
-void NeckContainer::PMFirstNoteVib_Change()
+void KeyboardPrefsPage::PMFirstNoteMallet_Change()
 {
-    const int row = hv::SelectedRow(pmFirstNoteVib_);
+    const int row = hv::SelectedRow(pmFirstNoteMallet_);
     if (row >= 0)
-        services_.firstNotes.SetVibNote(services_.prefs, row);
+        services_.firstNotes.SetMalletNotesMenuRow(services_.prefs, row);
 }

@@ -1,14 +1,15 @@
 // A push button that draws itself with a vertical gradient, an outline, a caption, an icon and
 // an optional drop-down menu; several caption lines (separated by "\r") make it a segmented bar.
+// Formerly GradiantCanvas13.
 #pragma once
 
 #include "widgets/GradientSegments.h"
 
 // Corner: > 0 rounded, 0 square, -1 oval, below -1 no shape. A segmented bar treats <= 0 as square.
-class GradiantCanvas13 : public GradientSegments {
+class GradientButton : public GradientSegments {
     Q_OBJECT
 public:
-    explicit GradiantCanvas13(QWidget* parent = nullptr);
+    explicit GradientButton(QWidget* parent = nullptr);
 
     Picture Icon;
     // 1 centred, 2 left, 3 right; other values: at the menu arrow's place.

@@ -1,13 +1,14 @@
 // The main window's mode switch: a row of tabs drawn as one gradient bar with a tinted
 // selected tab. Its four looks (normal, selected, pressed, disabled) are built once at opening.
+// Formerly NewGradiantTab.
 #pragma once
 
 #include "widgets/GradientSegments.h"
 
-class NewGradiantTab : public GradientSegments {
+class GradientTabBar : public GradientSegments {
     Q_OBJECT
 public:
-    explicit NewGradiantTab(QWidget* parent = nullptr);
+    explicit GradientTabBar(QWidget* parent = nullptr);
 
     Picture _SelectPic;
     Picture _PressedPic;

@@ -1,11 +1,11 @@
-#include "widgets/GradiantPic.h"
+#include "widgets/GradientPicture.h"
 
 #include "platform/ReadableColours.h"
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
 #include "theory/Numbers.h"
 
-void GradiantPic::BuildPicButton()
+void GradientPicture::BuildPicButton()
 {
     pic_ = Picture(Width, Height, DevicePixelRatio);
     buttonHeight_ = Height;
@@ -24,7 +24,7 @@ void GradiantPic::BuildPicButton()
     pic_.SetMask(mask);
 }
 
-void GradiantPic::BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass)
+void GradientPicture::BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass)
 {
     // Corners below 1 are square here.
     const int corner = Corner >= 1 ? Corner : 0;

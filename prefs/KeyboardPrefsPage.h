@@ -6,6 +6,7 @@
 // The first-key popups write their settings at once (the dialog's opener puts them back when
 // the dialog is not confirmed); the shape and selection colour go to the dialog's working
 // copies; everything else is read by the opener after OK.
+// Formerly NeckContainer.
 #pragma once
 
 #include "prefs/PrefServices.h"
@@ -22,13 +23,13 @@ class QRadioButton;
 class WPref;
 class WoodSelector;
 
-class NeckContainer : public QWidget {
+class KeyboardPrefsPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 504;
 
-    NeckContainer(WPref& owner, const PrefServices& services, QWidget* parent = nullptr);
+    KeyboardPrefsPage(WPref& owner, const PrefServices& services, QWidget* parent = nullptr);
 
     // The nine text sizes both size popups offer.
     static const QStringList& FontSizes();
@@ -46,14 +47,14 @@ public:
     QCheckBox* CBShowNumber() const { return cbShowNumber_; }
     ColorCanvas* BBackGroundColor() const { return bBackGroundColor_; }
     QComboBox* PMFirstNote() const { return pmFirstNote_; }
-    QComboBox* PMFirstNoteVib() const { return pmFirstNoteVib_; }
+    QComboBox* PMFirstNoteMallet() const { return pmFirstNoteMallet_; }
     WoodSelector* TheWoodSelector() const { return theWoodSelector_; }
     ColorCanvas* BKeyColor() const { return bKeyColor_; }
     QRadioButton* RBHVw() const { return rbHVw_; }
     QRadioButton* RBHVc() const { return rbHVc_; }
     QCheckBox* CBShowMidi() const { return cbShowMidi_; }
-    QRadioButton* RBDisV() const { return rbDisV_; }
-    QRadioButton* RBDisP() const { return rbDisP_; }
+    QRadioButton* RBDisMallet() const { return rbDisMallet_; }
+    QRadioButton* RBDisPiano() const { return rbDisPiano_; }
 
     // Handlers.
     void RBR_Action();
@@ -62,7 +63,7 @@ public:
     void FontSizePM_Change();
     void BSelectionColor2_MouseDown();
     void PMFirstNote_Change();
-    void PMFirstNoteVib_Change();
+    void PMFirstNoteMallet_Change();
 
     // Both previews redraw (shape, font, size or colour changed).
     void InvalidatePreviews();
@@ -94,12 +95,12 @@ private:
     QCheckBox* cbShowNumber_ = nullptr;
     ColorCanvas* bBackGroundColor_ = nullptr;
     QComboBox* pmFirstNote_ = nullptr;
-    QComboBox* pmFirstNoteVib_ = nullptr;
+    QComboBox* pmFirstNoteMallet_ = nullptr;
     WoodSelector* theWoodSelector_ = nullptr;
     ColorCanvas* bKeyColor_ = nullptr;
     QRadioButton* rbHVw_ = nullptr;
     QRadioButton* rbHVc_ = nullptr;
     QCheckBox* cbShowMidi_ = nullptr;
-    QRadioButton* rbDisV_ = nullptr;
-    QRadioButton* rbDisP_ = nullptr;
+    QRadioButton* rbDisMallet_ = nullptr;
+    QRadioButton* rbDisPiano_ = nullptr;
 };

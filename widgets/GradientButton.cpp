@@ -1,4 +1,4 @@
-#include "widgets/GradiantCanvas13.h"
+#include "widgets/GradientButton.h"
 
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
@@ -9,12 +9,12 @@
 #include <QCursor>
 #include <QMenu>
 
-GradiantCanvas13::GradiantCanvas13(QWidget* parent)
+GradientButton::GradientButton(QWidget* parent)
     : GradientSegments(parent)
 {
 }
 
-void GradiantCanvas13::Event_Open()
+void GradientButton::Event_Open()
 {
     emit Init();
     buttonHeight_ = height();
@@ -30,7 +30,7 @@ void GradiantCanvas13::Event_Open()
     emit Open();
 }
 
-void GradiantCanvas13::UpdatePics()
+void GradientButton::UpdatePics()
 {
     if (nbTab_ > 1)
         BuildPicPanel();
@@ -38,7 +38,7 @@ void GradiantCanvas13::UpdatePics()
         BuildPicButton();
 }
 
-bool GradiantCanvas13::Event_MouseDown(int x, int y)
+bool GradientButton::Event_MouseDown(int x, int y)
 {
     if (!PressSegment(x, y))
         return false;
@@ -52,7 +52,7 @@ bool GradiantCanvas13::Event_MouseDown(int x, int y)
     return true;
 }
 
-void GradiantCanvas13::Event_MouseDrag(int x, int y)
+void GradientButton::Event_MouseDrag(int x, int y)
 {
     if (x > 0 && x < width() && y > 0 && y < height())
         SetState(Hit(x) == tabPressed_ ? 1 : 0);
@@ -60,7 +60,7 @@ void GradiantCanvas13::Event_MouseDrag(int x, int y)
         SetState(0);
 }
 
-void GradiantCanvas13::Event_MouseUp(int x, int y)
+void GradientButton::Event_MouseUp(int x, int y)
 {
     if (!isEnabled() || !InsideBar(x, y))
         return;
@@ -73,7 +73,7 @@ void GradiantCanvas13::Event_MouseUp(int x, int y)
     }
 }
 
-QString GradiantCanvas13::PopUpMenu(const QStringList& items, const QPoint& screenPos)
+QString GradientButton::PopUpMenu(const QStringList& items, const QPoint& screenPos)
 {
     QMenu menu(this);
     for (const QString& item : items)
@@ -82,7 +82,7 @@ QString GradiantCanvas13::PopUpMenu(const QStringList& items, const QPoint& scre
     return chosen ? chosen->text() : QString();
 }
 
-void GradiantCanvas13::DisplayMenu(int x, int y)
+void GradientButton::DisplayMenu(int x, int y)
 {
     if (nbMenu_ <= 0)
         return;
@@ -97,7 +97,7 @@ void GradiantCanvas13::DisplayMenu(int x, int y)
     emit MenuChange();
 }
 
-void GradiantCanvas13::Event_Paint(Graphics& g)
+void GradientButton::Event_Paint(Graphics& g)
 {
     if (pic_.isNull())
         return;
@@ -118,7 +118,7 @@ void GradiantCanvas13::Event_Paint(Graphics& g)
         g.DrawPicture(pic_, 0, 0);
 }
 
-void GradiantCanvas13::BuildPicButton()
+void GradientButton::BuildPicButton()
 {
     pic_ = Picture(width(), height(), devicePixelRatioF());
     buttonHeight_ = height();
@@ -136,7 +136,7 @@ void GradiantCanvas13::BuildPicButton()
     pic_.SetMask(mask);
 }
 
-void GradiantCanvas13::DrawArrowAndIcon(Graphics& face)
+void GradientButton::DrawArrowAndIcon(Graphics& face)
 {
     int ax = 0, ay = 0;
     const Picture arrow = ProjectPictures::DownArrow();
@@ -167,7 +167,7 @@ void GradiantCanvas13::DrawArrowAndIcon(Graphics& face)
     face.DrawPicture(Icon, ix, iy);
 }
 
-void GradiantCanvas13::BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass)
+void GradientButton::BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass)
 {
     // The arrow and the icon go on the face in both passes, never on the mask.
     if (maskPass) {
@@ -190,7 +190,7 @@ void GradiantCanvas13::BuildPic(Graphics& g, unsigned lineColor, unsigned textCo
     }
 }
 
-void GradiantCanvas13::BuildPicPanel()
+void GradientButton::BuildPicPanel()
 {
     const qreal ratio = devicePixelRatioF();
     pic_ = Picture(width(), height(), ratio);
