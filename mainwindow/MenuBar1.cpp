@@ -17,10 +17,10 @@ MenuBar1& MenuBar1::Instance()
 
 MenuBar1::MenuBar1()
 {
-    Untitled0();
-    Untitled1();
-    Untitled2();
-    Untitled3();
+    BuildFileMenu();
+    BuildEditMenu();
+    BuildToolsMenu();
+    BuildHelpMenu();
     AddMnemonics();
 }
 
@@ -76,7 +76,7 @@ void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& 
     byName_.insert(name, a);
 }
 
-void MenuBar1::Untitled0()
+void MenuBar1::BuildFileMenu()
 {
     AddMenu("FileMenu", Strings::MFile());
     AddItem("FileMenu", "FileNew", Strings::MNew(), "Ctrl+N");
@@ -87,7 +87,7 @@ void MenuBar1::Untitled0()
     AddItem("FileMenu", "FileQuit", App::kFileQuit(), "Ctrl+Q");
 }
 
-void MenuBar1::Untitled1()
+void MenuBar1::BuildEditMenu()
 {
     AddMenu("EditMenu", Strings::MEdit());
     AddItem("EditMenu", "EditUndo", Strings::MCancel(), "Ctrl+Z");
@@ -102,14 +102,14 @@ void MenuBar1::Untitled1()
     AddItem("EditMenu", "PrefMenu", Strings::MPref(), "Ctrl+,");
 }
 
-void MenuBar1::Untitled2()
+void MenuBar1::BuildToolsMenu()
 {
     AddMenu("ToolsMenu", Strings::MTools());
     AddItem("ToolsMenu", "MenuWinMetro", Strings::MPractice(), {});
     AddItem("ToolsMenu", "MenuWinCircle", Strings::MCircle(), {});
 }
 
-void MenuBar1::Untitled3()
+void MenuBar1::BuildHelpMenu()
 {
     AddMenu("HelpMenu", Strings::MHelp());
     AddItem("HelpMenu", "Help", HVStrings::MHelpZQ(), {});

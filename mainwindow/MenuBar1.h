@@ -64,10 +64,10 @@ public:
 private:
     MenuBar1();
     void SetPreferencesItemsEnabled(bool enabled);
-    void Untitled0();
-    void Untitled1();
-    void Untitled2();
-    void Untitled3();
+    void BuildFileMenu();
+    void BuildEditMenu();
+    void BuildToolsMenu();
+    void BuildHelpMenu();
     void AddMnemonics();
     void AddMenu(const QString& name, const QString& caption);
     void AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut);
