@@ -47,17 +47,6 @@ protected:
     {
         MenuCommands::Bind(*shell_);
         PrefCycle::Bind(*app_);
-        // The shared menu actions outlive an earlier test's application object, whose shortcut
-        // map held their keys: they are registered with this one again.
-        for (const QString& menu : MenuBar1::Instance().MenuNames()) {
-            for (const QString& item : MenuBar1::Instance().ItemNames(menu)) {
-                if (QAction* a = MenuBar1::Instance().Item(item)) {
-                    const QList<QKeySequence> keys = a->shortcuts();
-                    a->setShortcuts({});
-                    a->setShortcuts(keys);
-                }
-            }
-        }
     }
 
     static void Activate(QWidget* w)
