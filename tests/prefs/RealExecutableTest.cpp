@@ -2,6 +2,7 @@
 // preferences dialog whose content below the toolbar is 850 x 530, Escape closes it, and the
 // menu commands it locked work again afterwards (Ctrl+N opens a second main window).
 #include "XSession.h"
+#include "Eventually.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -37,10 +38,9 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
     Keys(main, "ctrl+comma");
     ASSERT_TRUE(WaitForDialogCount(1)) << "Ctrl+, opened no preferences dialog";
     const QString dialog = PreferencesDialogs().first();
-    QRect g;
     // Mapped before its final size is known to the X server, at times.
-    (void)QTest::qWaitFor([&] { return (g = Geometry(dialog)).width() == 850; }, 5000);
-    EXPECT_EQ(g.width(), 850);
+    EXPECT_EVENTUALLY_EQ(Geometry(dialog).width(), 850);
+    const QRect g = Geometry(dialog);
     // The toolbar of page buttons sits above the 530 pixels of content.
     EXPECT_GT(g.height(), 530 + 30);
     EXPECT_LT(g.height(), 530 + 120);
