@@ -43,9 +43,9 @@ namespace {
 
 class ToolWindowsTest : public LaunchedAppTest {
 protected:
-    void BindCommands() override
+    void BindCommands(AppShell& shell) override
     {
-        MenuCommands::Bind(*shell_);
+        MenuCommands::Bind(shell);
         PrefCycle::Bind(*app_);
     }
 
