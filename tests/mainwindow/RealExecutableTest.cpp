@@ -38,9 +38,9 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
     GuitarModule::Pref_DefaultValues(defaults);
 
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
-        const QString first = MainWindows().first();
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty());
+        const QString first = launched.window;
         QRect g;
         QRect keyboard;
         const QColor root = defaults.Pref_TabColor[1];
@@ -77,19 +77,14 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
 
         Xdotool({"windowmove", "--sync", first, "200", "150"});
         ASSERT_EVENTUALLY_EQ(Geometry(first).topLeft(), QPoint(200, 150));
-        Keys(first, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-        EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(app.process.exitCode(), 0);
+        launched.Quit();
     }
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
-        const QString window = MainWindows().first();
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty()) << "on the second launch";
+        const QString window = launched.window;
         EXPECT_EVENTUALLY_EQ(Geometry(window).topLeft(), QPoint(200, 150)) << Geometry(window).x() << "," << Geometry(window).y();
-        Keys(window, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000));
-        EXPECT_EQ(app.process.exitCode(), 0);
+        launched.Quit();
     }
 }
 

@@ -31,9 +31,9 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    Harmovia app(g_executable, home.path());
-    ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
-    const QString main = MainWindows().first();
+    LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
+    const QString main = launched.window;
 
     Keys(main, "ctrl+comma");
     ASSERT_TRUE(WaitForDialogCount(1)) << "Ctrl+, opened no preferences dialog";
@@ -51,8 +51,6 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
     Keys(main, "ctrl+n");
     EXPECT_TRUE(WaitForWindowCount(2)) << "Ctrl+N opened no second window after the dialog";
 
-    app.process.kill();
-    app.process.waitForFinished();
 }
 
 int main(int argc, char* argv[])
