@@ -62,7 +62,7 @@ protected:
     }
 
     // Presses Download and waits for the download's end; returns the saved path (empty: failed).
-    QString Download(WUpdate2& w, int timeoutMs = 5000)
+    QString Download(WUpdate2& w, int timeoutMs = hvt::kEventuallyMs)
     {
         QSignalSpy ended(&w, &WUpdate2::downloadEnded);
         QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
@@ -96,7 +96,7 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     EXPECT_TRUE(w.ProgressBar1()->isVisible());
     EXPECT_FALSE(w.BevelButton1()->isEnabled());
     EXPECT_FALSE(w.BevelButton2()->isEnabled());
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_EVENTUALLY_TRUE(!ended.isEmpty());
 
     const QString saved = desktop.filePath("Harmovia-1.3.deb");
     EXPECT_EQ(ended.first().first().toString(), saved);
