@@ -6,12 +6,23 @@
 #include "platform/Strings.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 
 MenuBar1& MenuBar1::Instance()
 {
-    static MenuBar1* instance = new MenuBar1();
+    // One for each application object, which owns it: the actions' shortcuts are registered in
+    // that object's shortcut map (a later one's map would never know them), and the commands
+    // bound to them act on that object's windows.
+    static QPointer<MenuBar1> instance;
+    QCoreApplication* owner = QCoreApplication::instance();
+    if (!instance || instance->parent() != owner) {
+        delete instance; // one made before any application object
+        instance = new MenuBar1();
+        instance->setParent(owner);
+    }
     return *instance;
 }
 

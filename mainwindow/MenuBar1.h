@@ -1,6 +1,6 @@
 // The application's one menu bar: File, Edit, Tools and Help with their named items and
-// Ctrl shortcuts. The actions exist once and are shared; each main window shows its own
-// QMenuBar built over them. Commands are bound to an item by its name, as handlers that
+// Ctrl shortcuts. The actions exist once for the application object and are shared; each main
+// window shows its own QMenuBar built over them. Commands are bound to an item by its name, as handlers that
 // return whether they handled the command.
 #pragma once
 
@@ -21,7 +21,7 @@ class MenuBar1 : public QObject {
 public:
     using Handler = std::function<bool()>;
 
-    // The single instance, made on first use and kept until the program ends.
+    // The application object's instance, made on its first use and ended with that object.
     static MenuBar1& Instance();
 
     // The item (or top-level menu) of that name; null for a name the bar does not hold.

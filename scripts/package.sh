@@ -11,7 +11,7 @@ rm -f harmovia_*.deb
 cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; echo "package: cpack failed" >&2; exit 1; }
 deb=$(ls harmovia_*.deb)
 id=$(sed -n 's/^HV_APP_ID:[A-Z]*=//p' CMakeCache.txt)
-[ -n "$id" ] || id=com.quorvane.Harmovia
+[ -n "$id" ] || { echo "package: no HV_APP_ID in $PWD/CMakeCache.txt" >&2; exit 1; }
 dpkg-deb --contents "$deb" | awk '{print $6}' | sed 's|^\./|/|' | grep -v '/$' | sort >contents.txt
 missing=0
 for path in /usr/bin/harmovia "/usr/share/applications/$id.desktop" "/usr/share/metainfo/$id.metainfo.xml" \

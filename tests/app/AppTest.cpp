@@ -11,6 +11,7 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "sound/SoundStrings.h"
+#include "support/Eventually.h"
 #include "widgets/stStaticURL.h"
 
 #include <QCloseEvent>
@@ -182,7 +183,7 @@ TEST_F(LaunchTest, AServerThatStopsAgainAndAgainLeavesOneNoticeTakenAwayWhenItIs
         ASSERT_EQ(shown(), 1) << "loss " << loss;
         if (loss % 2 == 0) { // every other loss the server runs again before the next one
             emit engine.serverBack();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == 0; }, 2000)) << "loss " << loss;
+            ASSERT_EVENTUALLY_EQ(shown(), 0) << "loss " << loss;
         }
     }
     app->Close();
@@ -294,7 +295,7 @@ TEST_F(LaunchTest, ASettingsFileThatCannotBeWrittenOpensWithOneNoticeThatChanges
         DialogAnswerer answerer;
         ASSERT_TRUE(app->Open()); // not refused as damaged
         EXPECT_EQ(app->MainWindowCount(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Notices(*app).isEmpty(); }, 2000));
+        ASSERT_EVENTUALLY_TRUE(!Notices(*app).isEmpty());
         const QStringList notices = Notices(*app).filter(QDir::toNativeSeparators(DB_HV::DBPath()));
         ASSERT_EQ(notices.size(), 1) << Notices(*app).join(u'|').toStdString();
         EXPECT_FALSE(ReasonIn(notices.first(), Strings::kSettingsReadOnly(), DB_HV::DBPath()).isEmpty())

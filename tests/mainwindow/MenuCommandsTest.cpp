@@ -2,6 +2,7 @@
 // says where the manual is when no browser can be opened.
 #include "mainwindow/MenuCommands.h"
 #include "platform/HVStrings.h"
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,7 +33,7 @@ struct FocusedFields {
     void focus(QWidget* field)
     {
         field->setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 2000));
+        ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), field);
     }
 };
 
@@ -70,8 +71,7 @@ TEST(EditMenu, ItemsActOnTheFocusedFieldAndRespectReadOnly)
     // Without a focused text field the items are left to their other meaning.
     f.area->clearFocus();
     f.window.setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() == nullptr
-                                         || !qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()); }, 2000));
+    ASSERT_EVENTUALLY_EQ(qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()), nullptr);
     EXPECT_FALSE(MenuCommands::EditField_Action(QStringLiteral("EditCut")));
 }
 

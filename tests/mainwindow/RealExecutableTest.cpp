@@ -2,6 +2,7 @@
 // the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second
 // window, Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
 #include "XSession.h"
+#include "Eventually.h"
 #include "settings/Prefs.h"
 
 #include <QTemporaryDir>
@@ -16,11 +17,6 @@ using hvx::WaitForWindowCount;
 using hvx::Xdotool;
 
 QString g_executable;
-
-bool WaitForPlace(const QString& window, QPoint place)
-{
-    return QTest::qWaitFor([&] { return Geometry(window).topLeft() == place; }, 5000);
-}
 
 // How many pixels of each colour lie in the rectangle.
 int CountColour(const QImage& image, const QRect& area, QRgb colour)
@@ -42,9 +38,9 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
     GuitarModule::Pref_DefaultValues(defaults);
 
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
-        const QString first = MainWindows().first();
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty());
+        const QString first = launched.window;
         QRect g;
         QRect keyboard;
         const QColor root = defaults.Pref_TabColor[1];
@@ -80,20 +76,15 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         ASSERT_TRUE(WaitForWindowCount(1)) << "Ctrl+W did not close the second window";
 
         Xdotool({"windowmove", "--sync", first, "200", "150"});
-        ASSERT_TRUE(WaitForPlace(first, QPoint(200, 150)));
-        Keys(first, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-        EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(app.process.exitCode(), 0);
+        ASSERT_EVENTUALLY_EQ(Geometry(first).topLeft(), QPoint(200, 150));
+        launched.Quit();
     }
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(WaitForWindowCount(1)) << "no main window on the second launch";
-        const QString window = MainWindows().first();
-        EXPECT_TRUE(WaitForPlace(window, QPoint(200, 150))) << Geometry(window).x() << "," << Geometry(window).y();
-        Keys(window, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000));
-        EXPECT_EQ(app.process.exitCode(), 0);
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty()) << "on the second launch";
+        const QString window = launched.window;
+        EXPECT_EVENTUALLY_EQ(Geometry(window).topLeft(), QPoint(200, 150)) << Geometry(window).x() << "," << Geometry(window).y();
+        launched.Quit();
     }
 }
 

@@ -688,7 +688,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     HVListBox* keys = a.w->ListBoxTonalite();
     const QImage listUnfocused = keys->grab().toImage();
     keys->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keys->hasFocus(); }, 2000));
+    ASSERT_EVENTUALLY_TRUE(keys->hasFocus());
     EXPECT_NE(keys->grab().toImage(), listUnfocused) << "no focus frame on the key list";
 
     // F10 opens the menu bar's first menu.
@@ -700,7 +700,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     GradientTabBar* tabs = a.w->ModeTabs();
     const QImage unfocused = tabs->grab().toImage();
     tabs->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->hasFocus(); }, 2000));
+    ASSERT_EVENTUALLY_TRUE(tabs->hasFocus());
     EXPECT_NE(tabs->grab().toImage(), unfocused) << "no focus frame on the tabs";
     QTest::keyClick(tabs, Qt::Key_Right);
     EXPECT_EQ(a.w->Page(), 1);
@@ -715,7 +715,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     CustomSlider* slider = strip->SliderContainer1()->TheSlider();
     const QImage sliderUnfocused = slider->grab().toImage();
     slider->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }, 2000));
+    ASSERT_EVENTUALLY_TRUE(slider->hasFocus());
     EXPECT_NE(slider->grab().toImage(), sliderUnfocused) << "no focus frame on the slider";
     const int before = a.k().Velocity();
     QTest::keyClick(slider, Qt::Key_Right);

@@ -10,11 +10,6 @@ namespace {
 
 QString g_executable;
 
-QStringList MainWindows()
-{
-    return hvx::WindowsTitled("^Harmovia$", 850);
-}
-
 QStringList CircleWindows()
 {
     return hvx::WindowsTitled("^Circle$");
@@ -43,9 +38,9 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    hvx::Harmovia app(g_executable, home.path());
-    ASSERT_TRUE(hvx::WaitUntil([] { return MainWindows().size() == 1; })) << "no main window appeared";
-    const QString main = MainWindows().first();
+    hvx::LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
+    const QString main = launched.window;
 
     ASSERT_TRUE(hvx::ChooseFromMenu(main, kToolsCircle, [] { return CircleWindows().size() == 1; }))
         << "Tools > Circle opened no window";
@@ -72,9 +67,7 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == circle; })) << "the circle did not come to the front";
     EXPECT_EQ(CircleWindows(), QStringList{circle});
 
-    hvx::Keys(main, "ctrl+q");
-    ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(app.process.exitCode(), 0);
+    launched.Quit();
 }
 
 } // namespace

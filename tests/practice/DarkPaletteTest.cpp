@@ -2,13 +2,11 @@
 // palette (light text on dark grounds, set before any window opens) as under the style's light
 // one, every label, button, menu, field and list row must still read on what is drawn behind it.
 #include "app/AppFixture.h"
-#include "mainwindow/AppShell.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/wMain.h"
-#include "practice/PracticeCommands.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/DarkPalette.h"
+#include "support/LaunchedApp.h"
 #include "support/ShownWindow.h"
 #include "support/TextContrast.h"
 
@@ -20,15 +18,13 @@ class DarkPaletteTest : public AppTest, public ::testing::WithParamInterface<boo
 protected:
     void TearDown() override
     {
-        if (app_)
-            app_->Close();
+        launch_.reset();
         // Back to the desktop theme's palette for the tests that follow.
         QApplication::setPalette(QPalette());
-        shell_.reset();
         app_.reset();
     }
 
-    std::unique_ptr<AppShell> shell_;
+    std::unique_ptr<hv::test::LaunchedApp> launch_;
 };
 
 TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
@@ -36,11 +32,9 @@ TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
     const bool dark = GetParam();
     app_ = MakeApp();
     QApplication::setPalette(dark ? hv::test::DarkDesktopPalette() : QApplication::style()->standardPalette());
-    shell_ = std::make_unique<AppShell>(*app_);
-    PracticeCommands::Bind(*app_);
-    app_->SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
-    ASSERT_TRUE(app_->Open());
-    auto* main = qobject_cast<wMain*>(app_->GetFrontWindow());
+    launch_ = std::make_unique<hv::test::LaunchedApp>(*app_);
+    ASSERT_TRUE(launch_->Opened());
+    wMain* main = launch_->FrontMainWindow();
     ASSERT_NE(main, nullptr);
     MenuBar1::Instance().Invoke(QStringLiteral("MenuWinMetro"));
     MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "app/AppFixture.h"
-#include "mainwindow/AppShell.h"
-#include "mainwindow/wMain.h"
-#include "practice/PracticeCommands.h"
+#include "support/LaunchedApp.h"
 
 class LaunchedAppTest : public AppTest {
 protected:
@@ -13,30 +11,25 @@ protected:
     {
         AppTest::SetUp();
         app_ = MakeApp({{0, 0, 1200, 1920}});
-        shell_ = std::make_unique<AppShell>(*app_);
-        PracticeCommands::Bind(*app_);
-        BindCommands();
-        app_->SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
-        ASSERT_TRUE(app_->Open());
+        launch_ = std::make_unique<hv::test::LaunchedApp>(*app_, [this](AppShell& shell) { BindCommands(shell); });
+        ASSERT_TRUE(launch_->Opened());
         // The launch's notice on a machine without sound takes the front when the soundfont has
         // loaded: the tests start once it has come, or once no notice will.
         ASSERT_TRUE(WaitForSoundStart(*app_));
-        main_ = qobject_cast<wMain*>(app_->GetFrontWindow());
+        main_ = launch_->FrontMainWindow();
         ASSERT_NE(main_, nullptr);
         main_->move(100, 60);
     }
 
     void TearDown() override
     {
-        if (app_)
-            app_->Close();
-        shell_.reset();
+        launch_.reset();
         app_.reset();
     }
 
     // Other menu commands a test needs, bound before the launch.
-    virtual void BindCommands() {}
+    virtual void BindCommands(AppShell&) {}
 
-    std::unique_ptr<AppShell> shell_;
+    std::unique_ptr<hv::test::LaunchedApp> launch_;
     wMain* main_ = nullptr;
 };

@@ -91,7 +91,7 @@ TEST_F(MidiFilePlayerTest, EndsByItselfUnlessLooping)
     // Off while playing: the current pass is the last.
     player.SetLoop(false);
     RenderPeak(engine_, 1500);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return finished.count() == 1; }, hvt::kEventuallyMs));
+    EXPECT_EVENTUALLY_EQ(finished.count(), 1);
     EXPECT_FALSE(player.IsPlaying());
 
     // The next Play starts the file again.

@@ -11,8 +11,6 @@
 #include "MediaFixtures.h"
 
 #include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSource>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
@@ -28,13 +26,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -219,7 +217,7 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
                 QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
             }
             const std::string context = std::string(f.name) + (fromMenu ? " from the menu" : " selected");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !answerer_.texts.isEmpty(); }, 10000)) << context;
+            EXPECT_EVENTUALLY_TRUE(!answerer_.texts.isEmpty()) << context;
             // Nothing more comes after the first message.
             QTest::qWait(300);
             ASSERT_EQ(answerer_.texts.size(), 1) << context << ": " << answerer_.texts.join(" | ").toStdString();
@@ -270,7 +268,7 @@ TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
     window_.show();
     menu->showPopup();
     QWidget* popup = menu->view()->window();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 5000));
+    ASSERT_EVENTUALLY_TRUE(popup->isVisible());
     const QRect screen = popup->screen()->availableGeometry();
     EXPECT_TRUE(screen.contains(popup->geometry())) << popup->width() << "x" << popup->height();
     EXPECT_LE(popup->width(), PlayerPanel::kFavoriteRowWidth + 100);
@@ -402,84 +400,44 @@ protected:
 
 // The test run's own sound server (pulse-with-recorder.sh) lets the tone be recorded back from
 // what reached its null sink; on another server the file must still play to its end.
-QAudioDevice SinkRecorder()
+bool OnTheTestSoundServer()
 {
     for (const QAudioDevice& device : QMediaDevices::audioInputs()) {
         if (device.id() == "hvnull_record")
-            return device;
+            return true;
     }
-    return {};
+    return false;
 }
 
-// What reaches the test sound server's null sink, recorded as mono 44.1 kHz samples; records
-// nothing without a recorder device.
-class SinkRecording {
-public:
-    explicit SinkRecording(const QAudioDevice& device)
-    {
-        if (device.isNull())
-            return;
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        recorder_ = std::make_unique<QAudioSource>(device, format);
-        recording_ = recorder_->start();
-        // Recording runs before the sound starts, so that none of it is missed.
-        EXPECT_TRUE(QTest::qWaitFor([&] { Take(); return !recorded_.isEmpty(); }, 3000));
-    }
-    bool IsRecording() const { return recorder_ != nullptr; }
-    void Take()
-    {
-        if (recording_)
-            recorded_ += recording_->readAll();
-    }
-    double Seconds() const { return double(recorded_.size()) / 2 / 44100.0; }
-    // What was recorded so far, as mono samples.
-    std::vector<float> Heard()
-    {
-        std::vector<float> mono;
-        Take();
-        for (qsizetype i = 0; i + 1 < recorded_.size(); i += 2)
-            mono.push_back(float(qFromLittleEndian<qint16>(recorded_.constData() + i)) / 32768.0f);
-        return mono;
-    }
-    std::vector<float> Stop()
-    {
-        if (!recorder_)
-            return {};
-        std::vector<float> mono = Heard();
-        recorder_->stop();
-        return mono;
-    }
+constexpr int kRecordingRate = 44100;
 
-private:
-    std::unique_ptr<QAudioSource> recorder_;
-    QIODevice* recording_ = nullptr;
-    QByteArray recorded_;
-};
-
-// Plays the tone at a volume to its end; returns what the recorder heard meanwhile (nothing
-// without a recorder).
-std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, const QAudioDevice& recorderDevice)
+// Plays the tone at a volume to its end; returns what reached the test server's sink meanwhile
+// (nothing when not recorded).
+std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, bool record)
 {
-    SinkRecording recording(recorderDevice);
+    std::optional<hv::test::PulseRecorder> recorder;
+    if (record) {
+        recorder.emplace(QString(), kRecordingRate);
+        EXPECT_TRUE(recorder->Started());
+        // Recording runs before the sound starts, so that none of it is missed.
+        EXPECT_EVENTUALLY_TRUE(recorder->Received() > 0);
+    }
     QSignalSpy playing(&player, &FavoritesPlayer::playingChanged);
     player.SetVolume(volume);
     player.Play();
-    EXPECT_TRUE(QTest::qWaitFor([&] { recording.Take(); return player.IsPlaying(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { recording.Take(); return !player.IsPlaying(); }, 5000));
+    EXPECT_EVENTUALLY_TRUE(player.IsPlaying());
+    EXPECT_EVENTUALLY_TRUE(!player.IsPlaying());
     EXPECT_EQ(playing.count(), 2);
-    if (!recording.IsRecording())
+    if (!recorder)
         return {};
     // The server passes the tone on later than the player ends it: it is all recorded once the
     // recording has gone quiet again after it (a tenth of a second).
     (void)QTest::qWaitFor([&] {
-        const std::vector<float> heard = recording.Heard();
-        const long n = long(heard.size()), tail = 4410;
+        const std::vector<float>& heard = recorder->Take();
+        const long n = long(heard.size()), tail = kRecordingRate / 10;
         return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0 && hv::test::PeakDbfs(heard, n - tail, n) < -40.0;
-    }, 5000);
-    return recording.Stop();
+    }, hvt::kEventuallyMs);
+    return recorder->Stop();
 }
 
 // The longest stretch of silence (10 ms windows below a tenth of the peak) between the first
@@ -513,11 +471,11 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
         GTEST_SKIP() << "no audio output on this machine";
     FavoritesPlayer player(nullptr);
     ASSERT_EQ(player.Load(wav_), FavoritesPlayer::LoadResult::Loaded);
-    const QAudioDevice recorder = SinkRecorder();
-    const std::vector<float> first = PlayToTheEnd(player, 127, recorder);
+    const bool record = OnTheTestSoundServer();
+    const std::vector<float> first = PlayToTheEnd(player, 127, record);
     // Ended, it plays again from the start.
-    const std::vector<float> again = PlayToTheEnd(player, 127, recorder);
-    if (recorder.isNull())
+    const std::vector<float> again = PlayToTheEnd(player, 127, record);
+    if (!record)
         return;
 
     // The tone itself each time: 440 Hz at 8000 of 32768 (-12 dBFS).
@@ -529,7 +487,7 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
         const long start = long(std::find_if(heard->begin(), heard->end(), loud) - heard->begin());
         const long end = long(heard->rend() - std::find_if(heard->rbegin(), heard->rend(), loud));
         const long middle = (start + end) / 2;
-        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, 44100.0), 440.0, 5.0);
+        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, kRecordingRate), 440.0, 5.0);
     }
 }
 
@@ -537,7 +495,7 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
 // the caption saying it plays all along, until it is paused.
 TEST_F(AudioFileTest, ALoopedFavouritePlaysPassAfterPassWithoutAGap)
 {
-    if (QMediaDevices::audioOutputs().isEmpty() || SinkRecorder().isNull())
+    if (QMediaDevices::audioOutputs().isEmpty() || !OnTheTestSoundServer())
         GTEST_SKIP() << "needs the test sound server";
     constexpr int kRate = 48000;
     const QString second = dir_.filePath(QStringLiteral("second.wav"));
@@ -547,9 +505,9 @@ TEST_F(AudioFileTest, ALoopedFavouritePlaysPassAfterPassWithoutAGap)
     player.SetLoop(true);
     hv::test::PulseRecorder recorder({}, kRate);
     ASSERT_TRUE(recorder.Started());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000));
+    ASSERT_EVENTUALLY_TRUE(recorder.Received() > 0);
     player.Play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsPlaying(); }, 3000));
+    ASSERT_EVENTUALLY_TRUE(player.IsPlaying());
     const double startedAt = recorder.Seconds(kRate);
     bool playedThroughout = true;
     EXPECT_TRUE(QTest::qWaitFor([&] {

@@ -39,9 +39,9 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
     ASSERT_TRUE(home.isValid());
     const QPoint closedAt(300, 420);
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
-        const QString main = hvx::MainWindows().first();
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty());
+        const QString main = launched.window;
         ASSERT_TRUE(OpenPractice(main)) << "Tools > Practice opened no practice window";
         const QString practice = PracticeWindows().first();
         // Mapped before the X server knows its final size, at times.
@@ -56,21 +56,17 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
 
         hvx::Xdotool({"windowmove", "--sync", practice, QString::number(closedAt.x()), QString::number(closedAt.y())});
         ASSERT_TRUE(WaitForPlace(practice, closedAt));
-        hvx::Keys(main, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-        EXPECT_EQ(app.process.exitCode(), 0);
+        launched.Quit();
     }
     {
-        hvx::Harmovia app(g_executable, home.path());
-        ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window on the second launch";
-        const QString main = hvx::MainWindows().first();
+        hvx::LaunchedHarmovia launched(g_executable, home.path());
+        ASSERT_FALSE(launched.window.isEmpty()) << "on the second launch";
+        const QString main = launched.window;
         ASSERT_TRUE(OpenPractice(main));
         EXPECT_TRUE(WaitForPlace(PracticeWindows().first(), closedAt))
             << "reopened at " << hvx::Geometry(PracticeWindows().first()).x() << ", "
             << hvx::Geometry(PracticeWindows().first()).y();
-        hvx::Keys(main, "ctrl+q");
-        ASSERT_TRUE(app.process.waitForFinished(15000));
-        EXPECT_EQ(app.process.exitCode(), 0);
+        launched.Quit();
     }
 }
 

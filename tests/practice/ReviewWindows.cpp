@@ -2,13 +2,11 @@
 // dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
 // it; it checks nothing and is not one of the tests.
 #include "app/App.h"
-#include "mainwindow/AppShell.h"
 #include "mainwindow/MenuBar1.h"
-#include "mainwindow/wMain.h"
-#include "practice/PracticeCommands.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/DarkPalette.h"
+#include "support/LaunchedApp.h"
 #include "support/ShownWindow.h"
 #include "widgets/PopArrow.h"
 
@@ -36,12 +34,10 @@ bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix,
         QApplication::setPalette(hv::test::DarkDesktopPalette());
     else
         QApplication::setPalette(QApplication::style()->standardPalette());
-    AppShell shell(app);
-    PracticeCommands::Bind(app);
-    app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
-    if (!app.Open())
+    hv::test::LaunchedApp launch(app);
+    if (!launch.Opened())
         return false;
-    QWidget* main = app.GetFrontWindow();
+    wMain* main = launch.FrontMainWindow();
     MenuBar1::Instance().Invoke(QStringLiteral("MenuWinMetro"));
     MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
     QApplication::processEvents();
@@ -55,12 +51,11 @@ bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix,
         saved = Save(circle, out, QStringLiteral("circle-window-table") + suffix) && saved;
     }
     // The window background setting off: the main window follows the desktop's palette.
-    if (auto* front = qobject_cast<wMain*>(main)) {
+    if (main) {
         app.prefs().Pref_Interface_WithBackGround = false;
-        front->Pref_FromAppToZQ();
-        saved = Save(front, out, QStringLiteral("main-window-no-background") + suffix) && saved;
+        main->Pref_FromAppToZQ();
+        saved = Save(main, out, QStringLiteral("main-window-no-background") + suffix) && saved;
     }
-    app.Close();
     return saved;
 }
 

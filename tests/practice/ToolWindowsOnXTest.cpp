@@ -77,9 +77,9 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
     ASSERT_TRUE(manager.managing) << "openbox did not start";
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    hvx::Harmovia app(g_executable, home.path());
-    ASSERT_TRUE(hvx::WaitForWindowCount(1)) << "no main window appeared";
-    const QString main = hvx::MainWindows().first();
+    hvx::LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
+    const QString main = launched.window;
     ASSERT_TRUE(OpenTool(main, "^Practice$", 1)) << "Tools > Practice opened no window";
     ASSERT_TRUE(OpenTool(main, "^Circle$", 2)) << "Tools > Circle opened no window";
     const QString practice = Titled("^Practice$").first();
@@ -98,11 +98,9 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
     EXPECT_TRUE(hvx::WaitUntil([] { return Titled("^Circle$").isEmpty(); })) << "Ctrl+W left the circle window open";
     QTest::qWait(500);
     EXPECT_EQ(hvx::MainWindows().size(), 1) << "the main window closed";
-    EXPECT_EQ(app.process.state(), QProcess::Running) << "the program quit";
+    EXPECT_EQ(launched.app.process.state(), QProcess::Running) << "the program quit";
 
-    hvx::Keys(main, "ctrl+q");
-    ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(app.process.exitCode(), 0);
+    launched.Quit();
 }
 
 } // namespace

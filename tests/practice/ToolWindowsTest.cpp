@@ -43,21 +43,10 @@ namespace {
 
 class ToolWindowsTest : public LaunchedAppTest {
 protected:
-    void BindCommands() override
+    void BindCommands(AppShell& shell) override
     {
-        MenuCommands::Bind(*shell_);
+        MenuCommands::Bind(shell);
         PrefCycle::Bind(*app_);
-        // The shared menu actions outlive an earlier test's application object, whose shortcut
-        // map held their keys: they are registered with this one again.
-        for (const QString& menu : MenuBar1::Instance().MenuNames()) {
-            for (const QString& item : MenuBar1::Instance().ItemNames(menu)) {
-                if (QAction* a = MenuBar1::Instance().Item(item)) {
-                    const QList<QKeySequence> keys = a->shortcuts();
-                    a->setShortcuts({});
-                    a->setShortcuts(keys);
-                }
-            }
-        }
     }
 
     static void Activate(QWidget* w)
@@ -103,8 +92,7 @@ TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
         ASSERT_TRUE(tool);
         Activate(tool);
         CtrlW(tool);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !tool || !tool->isVisible(); }, 5000))
-            << "Ctrl+W left " << tool->windowTitle().toStdString() << " open";
+        EXPECT_EVENTUALLY_TRUE(!tool || !tool->isVisible()) << "Ctrl+W left " << tool->windowTitle().toStdString() << " open";
         EXPECT_TRUE(main_->isVisible()) << "the main window closed instead";
         EXPECT_EQ(app_->MainWindowCount(), 1);
     }
@@ -123,7 +111,7 @@ TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
     // With the main window focused, Ctrl+W closes it, as before.
     Activate(main_);
     CtrlW(main_);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->MainWindowCount() == 0; }, 5000));
+    EXPECT_EVENTUALLY_EQ(app_->MainWindowCount(), 0);
 }
 
 TEST_F(ToolWindowsTest, OkInPreferencesRestylesTheOpenCircleWindow)
@@ -168,7 +156,7 @@ TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
     QWidget* second = app_->GetFrontWindow();
     ASSERT_NE(second, main_);
     main_->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hv::ToolOwner(practice) == second; }, 5000));
+    EXPECT_EVENTUALLY_EQ(hv::ToolOwner(practice), second);
     EXPECT_EQ(hv::ToolOwner(circle), second);
     EXPECT_TRUE(practice->isVisible() && circle->isVisible());
 
@@ -195,7 +183,7 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     };
     Activate(main_);
     main_->ListBoxTonalite()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main_->ListBoxTonalite(); }, 2000));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), main_->ListBoxTonalite());
     EXPECT_EQ(enabled(), "EditCopyMenu") << "only Copy (the keyboard picture) without a text field";
 
     QGuiApplication::clipboard()->setText(QStringLiteral("90"));
@@ -204,7 +192,7 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     Activate(practice);
     QLineEdit* tempo = practice->EditField1();
     tempo->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == tempo; }, 2000));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), tempo);
     tempo->deselect();
     emit bar.MenuAboutToShow(QStringLiteral("EditMenu"));
     EXPECT_EQ(enabled(), "EditCopyMenu EditPaste EditSelectAll");
@@ -217,7 +205,7 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     // Back in the list: everything but Copy off again, on the focus change alone.
     Activate(main_);
     main_->ListBoxTonalite()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == main_->ListBoxTonalite(); }, 2000));
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), main_->ListBoxTonalite());
     EXPECT_EQ(enabled(), "EditCopyMenu");
 }
 

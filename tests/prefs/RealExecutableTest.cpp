@@ -2,6 +2,7 @@
 // preferences dialog whose content below the toolbar is 850 x 530, Escape closes it, and the
 // menu commands it locked work again afterwards (Ctrl+N opens a second main window).
 #include "XSession.h"
+#include "Eventually.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -30,17 +31,16 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    Harmovia app(g_executable, home.path());
-    ASSERT_TRUE(WaitForWindowCount(1)) << "no main window appeared";
-    const QString main = MainWindows().first();
+    LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
+    const QString main = launched.window;
 
     Keys(main, "ctrl+comma");
     ASSERT_TRUE(WaitForDialogCount(1)) << "Ctrl+, opened no preferences dialog";
     const QString dialog = PreferencesDialogs().first();
-    QRect g;
     // Mapped before its final size is known to the X server, at times.
-    (void)QTest::qWaitFor([&] { return (g = Geometry(dialog)).width() == 850; }, 5000);
-    EXPECT_EQ(g.width(), 850);
+    EXPECT_EVENTUALLY_EQ(Geometry(dialog).width(), 850);
+    const QRect g = Geometry(dialog);
     // The toolbar of page buttons sits above the 530 pixels of content.
     EXPECT_GT(g.height(), 530 + 30);
     EXPECT_LT(g.height(), 530 + 120);
@@ -51,8 +51,6 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
     Keys(main, "ctrl+n");
     EXPECT_TRUE(WaitForWindowCount(2)) << "Ctrl+N opened no second window after the dialog";
 
-    app.process.kill();
-    app.process.waitForFinished();
 }
 
 int main(int argc, char* argv[])

@@ -337,13 +337,16 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
 
     const int events = c.eventsPerSecond * 2;
     const std::vector<unsigned char> last{0x9F, 127, 1};
+    // Set once the test has stopped waiting: a queue that the server no longer empties (the
+    // test has failed) must not keep the sender, and so the test, from ending.
+    std::atomic<bool> abandoned{false};
     std::thread flood([&] {
         const auto start = std::chrono::steady_clock::now();
         const auto send = [&](const std::vector<unsigned char>& message) {
-            while (!out.Send(message))
+            while (!out.Send(message) && !abandoned.load())
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         };
-        for (int i = 0; i < events; ++i) {
+        for (int i = 0; i < events && !abandoned.load(); ++i) {
             const auto note = static_cast<unsigned char>(36 + i % 48);
             send({static_cast<unsigned char>(i % 2 ? 0x80 : 0x90), note, 100});
             if (i % 50 == 49)
@@ -365,6 +368,7 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
     const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1};
+    abandoned.store(true);
     flood.join();
     ASSERT_TRUE(lastArrived);
     std::cout << c.eventsPerSecond << " events a second: " << keyboard.events.size() - 1 << " of " << events

@@ -219,21 +219,13 @@ struct Launched {
         EXPECT_TRUE(home.isValid());
         WriteSettings(home.path());
         qputenv("PULSE_SERVER", PulseServer().toUtf8());
-        app = std::make_unique<hvx::Harmovia>(g_executable, home.path());
-        if (hvx::WaitForWindowCount(1))
-            window = hvx::MainWindows().first();
-        else
-            ADD_FAILURE() << "no main window appeared";
+        app = std::make_unique<hvx::LaunchedHarmovia>(g_executable, home.path());
+        window = app->window;
     }
     // Ctrl+Q, and the process ends normally.
-    void Quit()
-    {
-        hvx::Keys(window, "ctrl+q");
-        ASSERT_TRUE(app->process.waitForFinished(15000));
-        EXPECT_EQ(app->process.exitCode(), 0);
-    }
+    void Quit() { app->Quit(); }
     QTemporaryDir home;
-    std::unique_ptr<hvx::Harmovia> app;
+    std::unique_ptr<hvx::LaunchedHarmovia> app;
     QString window;
 };
 

@@ -2,6 +2,8 @@
 // still takes the focus is one that Space presses unseen), and a walk with the Tab key itself.
 #pragma once
 
+#include "support/Eventually.h"
+
 #include <QApplication>
 #include <QList>
 #include <QStringList>
@@ -42,7 +44,7 @@ inline QList<QWidget*> TabWalk(QWidget* from)
     if (!from)
         return walk;
     from->setFocus(Qt::TabFocusReason);
-    if (!QTest::qWaitFor([from] { return QApplication::focusWidget() == from; }, 2000))
+    if (!QTest::qWaitFor([from] { return QApplication::focusWidget() == from; }, hvt::kEventuallyMs))
         return walk;
     walk << from;
     for (int i = 0; i < 80; ++i) {

@@ -145,6 +145,28 @@ public:
     QProcess process;
 };
 
+// The application started in its own home folder, once its first main window is up: window is
+// that window (empty, with the test failed, when none came).
+struct LaunchedHarmovia {
+    LaunchedHarmovia(const QString& executable, const QString& home) : app(executable, home)
+    {
+        if (WaitForWindowCount(1))
+            window = MainWindows().first();
+        else
+            ADD_FAILURE() << "no main window appeared";
+    }
+    // Ctrl+Q, and the process ends normally with status 0.
+    void Quit()
+    {
+        Keys(window, "ctrl+q");
+        ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
+        EXPECT_EQ(app.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.process.exitCode(), 0);
+    }
+    Harmovia app;
+    QString window;
+};
+
 // The test program's main: a GUI application on the X server and the executable to drive,
 // given as the first argument.
 inline int RunTests(int argc, char* argv[], QString& executable)

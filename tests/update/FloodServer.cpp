@@ -56,7 +56,14 @@ FloodServer::FloodServer()
 
 FloodServer::~FloodServer()
 {
-    stopping_ = true;
+    {
+        // A client that failed may hold its connection open without reading: the thread's
+        // blocked send or receive ends at once, and no connection is taken after this.
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+        if (connection_ >= 0)
+            shutdown(connection_, SHUT_RDWR);
+    }
     if (listener_ >= 0)
         shutdown(listener_, SHUT_RDWR); // wakes the accept
     if (thread_.joinable())
@@ -93,7 +100,19 @@ void FloodServer::Run()
         const int connection = accept(listener_, nullptr, nullptr);
         if (connection < 0)
             return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) {
+                close(connection);
+                return;
+            }
+            connection_ = connection;
+        }
         Serve(connection);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            connection_ = -1;
+        }
         close(connection);
     }
 }

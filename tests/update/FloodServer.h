@@ -39,6 +39,9 @@ private:
     quint16 port_ = 0;
     std::mutex mutex_;
     Answer answer_;
+    // The connection being served, so that the destructor can end a send or receive that waits
+    // for a client which stopped reading; guarded by mutex_, as is stopping_ when it is set.
+    int connection_ = -1;
     std::atomic<bool> stopping_{false};
     std::thread thread_;
 };

@@ -213,7 +213,7 @@ TEST_F(UpdateFixture, ASecondRequestJoinsTheCheckInFlight)
     QSignalSpy ended(&c, &UpdateCheck::finished);
     c.TestForUpdate(false);
     c.TestForUpdate(true);
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_EVENTUALLY_TRUE(!ended.isEmpty());
     QTest::qWait(200);
     EXPECT_EQ(ended.size(), 1);
     EXPECT_EQ(server.requests.size(), 1);
@@ -251,7 +251,7 @@ TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory
         // The launch check starts while the window is still being built: the GUI thread is
         // busy for a while, and Qt's network thread reads on meanwhile.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(ended.wait(5000)) << chunked;
+        ASSERT_EVENTUALLY_TRUE(!ended.isEmpty()) << chunked;
         auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
         ASSERT_NE(box, nullptr) << chunked;
         EXPECT_EQ(box->informativeText(), "The server sent more data than expected.") << chunked;
@@ -319,7 +319,7 @@ TEST_F(UpdateFixture, CookiesAreNeitherKeptNorSent)
     for (int i = 0; i < 2; ++i) {
         QSignalSpy ended(&c, &UpdateCheck::finished);
         c.TestForUpdate(false);
-        ASSERT_TRUE(ended.wait(5000));
+        ASSERT_EVENTUALLY_TRUE(!ended.isEmpty());
     }
     ASSERT_EQ(server.heads.size(), 4);
     for (const QByteArray& head : server.heads)

@@ -49,12 +49,12 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
     server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.0%pkg/Harmovia-1.0.deb%win/Setup.exe"));
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    Harmovia app(g_executable, home.path());
+    LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
 
     // The launch check of a new settings file (automatic checks on) finds the same version.
     ASSERT_TRUE(WaitUntil([&] { return server.requests.contains("/hvupdate/HVversion.txt"); }))
         << "the launch check asked for nothing";
-    ASSERT_TRUE(WaitForWindowCount(1)) << "no main window";
     QTest::qWait(500);
     EXPECT_TRUE(UpdateWindows().isEmpty()) << "the same version was offered";
 
@@ -62,13 +62,13 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
     server.Set("/hvupdate/HVversion991.rtf",
                TestHttpServer::Ok("{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs48 Release notes of 99.1\\par "
                                   "WWWWWWWWWW MMMMMMMMMM\\par WWWWWWWWWW MMMMMMMMMM}"));
-    const QString main = MainWindows().first();
+    const QString main = launched.window;
     const QRect g = Geometry(main);
     // Help is the fourth menu of the bar; Check for update... its second item.
     Xdotool({"mousemove", "--sync", QString::number(g.x() + 140), QString::number(g.y() + 10)});
-    const int closed = MappedWindows(app.process);
+    const int closed = MappedWindows(launched.app.process);
     Xdotool({"click", "1"});
-    ASSERT_TRUE(WaitUntil([&] { return MappedWindows(app.process) > closed; })) << "the Help menu did not open";
+    ASSERT_TRUE(WaitUntil([&] { return MappedWindows(launched.app.process) > closed; })) << "the Help menu did not open";
     Xdotool({"key", "Down", "Down", "Return"});
 
     ASSERT_TRUE(WaitUntil([&] { return server.requests.contains("/hvupdate/HVversion991.rtf"); }))
@@ -86,9 +86,7 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
     EXPECT_TRUE(WaitUntil([] { return UpdateWindows().isEmpty(); })) << "Ctrl+W left the update window open";
     EXPECT_EQ(MainWindows().size(), 1);
 
-    Keys(main, "ctrl+q");
-    ASSERT_TRUE(app.process.waitForFinished(15000)) << "Ctrl+Q did not quit";
-    EXPECT_EQ(app.process.exitCode(), 0);
+    launched.Quit();
 }
 
 // Arguments: the executable built for the loopback update site, then its port.

@@ -6,6 +6,7 @@
 #include "settings/Prefs.h"
 #include "update/UpdateCheck.h"
 #include "update/WUpdate2.h"
+#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,7 @@ protected:
         UpdateCheck& c = Check(appVersion);
         QSignalSpy ended(&c, &UpdateCheck::finished);
         c.TestForUpdate(withMessage);
-        EXPECT_TRUE(ended.wait(5000)) << "the check did not end";
+        EXPECT_EVENTUALLY_TRUE(!ended.isEmpty()) << "the check did not end";
         return ended.isEmpty() ? UpdateCheck::Outcome::Failed : ended.first().first().value<UpdateCheck::Outcome>();
     }
 

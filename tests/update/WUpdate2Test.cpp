@@ -5,6 +5,7 @@
 #include "UpdateFixture.h"
 #include "support/TabStops.h"
 #include "update/NotesText.h"
+#include "support/Eventually.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,7 +62,7 @@ protected:
     }
 
     // Presses Download and waits for the download's end; returns the saved path (empty: failed).
-    QString Download(WUpdate2& w, int timeoutMs = 5000)
+    QString Download(WUpdate2& w, int timeoutMs = hvt::kEventuallyMs)
     {
         QSignalSpy ended(&w, &WUpdate2::downloadEnded);
         QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
@@ -95,7 +96,7 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     EXPECT_TRUE(w.ProgressBar1()->isVisible());
     EXPECT_FALSE(w.BevelButton1()->isEnabled());
     EXPECT_FALSE(w.BevelButton2()->isEnabled());
-    ASSERT_TRUE(ended.wait(5000));
+    ASSERT_EVENTUALLY_TRUE(!ended.isEmpty());
 
     const QString saved = desktop.filePath("Harmovia-1.3.deb");
     EXPECT_EQ(ended.first().first().toString(), saved);
@@ -106,8 +107,7 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     // Several steps between 0 and 100 were shown on the way.
     EXPECT_GE(std::count_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }), 2);
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull() || !window->isVisible(); }))
-        << "the window stays open after saving";
+    EXPECT_EVENTUALLY_TRUE(window.isNull() || !window->isVisible()) << "the window stays open after saving";
     auto* box = qobject_cast<QMessageBox*>(TopLevel("DownloadCompleted"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "The new version has beeen downloaded on desktop !");
@@ -168,9 +168,9 @@ TEST_F(WUpdate2Test, ClosingDuringTheDownloadCancelsItAndWritesNothing)
     server.Set("/hvupdate/slow.deb", {200, Payload(100000), {}, TestHttpServer::Send::Pieces, 20, 100, true});
     WUpdate2& w = Window("slow.deb");
     QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.ProgressBar1()->value() > 0; })) << "no data arrived";
+    ASSERT_EVENTUALLY_TRUE(w.ProgressBar1()->value() > 0) << "no data arrived";
     w.close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    EXPECT_EVENTUALLY_TRUE(window.isNull());
     EXPECT_TRUE(DesktopFiles().isEmpty()) << DesktopFiles().join(", ").toStdString();
     EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr);
 }
@@ -207,11 +207,11 @@ TEST_F(WUpdate2Test, LaterAndCtrlWCloseTheWindowWithoutARequest)
 {
     WUpdate2& later = Window("x.deb");
     QTest::mouseClick(later.BevelButton2(), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    EXPECT_EVENTUALLY_TRUE(window.isNull());
 
     WUpdate2& keyed = Window("x.deb");
     QTest::keyClick(keyed.EditField1(), Qt::Key_W, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+    EXPECT_EVENTUALLY_TRUE(window.isNull());
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
