@@ -2,20 +2,32 @@
 // it; the panel never knows the concrete window class.
 #pragma once
 
-#include <QString>
+#include "degrees/DegreeCells.h"
 
-class KeyBoard;
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QString>
 
 namespace hv {
 class PrintSession;
+class SelectionModel;
 }
 
 class DegreePanelHost {
 public:
     virtual ~DegreePanelHost() = default;
 
-    // The window's keyboard view (its keyboard panel's TheKeyBoard).
-    virtual KeyBoard& TheKeyBoard() = 0;
+    // The window's selection, read for what the panel shows and changed for the blinking note.
+    virtual hv::SelectionModel& TheSelection() = 0;
+    // The marker titles of the selection in any mode (1 note names, 2 intervals, 3 order).
+    virtual hv::NoteTitleFn MarkerTitles() const = 0;
+    // The keyboard's degree colours (entries 1 to 12) and one of them chosen anew.
+    virtual QList<QColor> DegreeColours() const = 0;
+    virtual void SetDegreeColour(int degree, const QColor& colour) = 0;
+    // The keyboard picture as last drawn (printing), and a repaint for the blink's next phase.
+    virtual QImage KeyboardPicture() const = 0;
+    virtual void RepaintKeyboard() = 0;
     // The mode page: 0 scales, 1 chords, 2 custom.
     virtual int ModePage() const = 0;
     // RectToInval of the played-cell timer: the cell of the note the arpeggio plays (may be
@@ -25,7 +37,7 @@ public:
     virtual int GetCanvasNeckRelativeType() const = 0;
 
     virtual void StopPlaying() = 0;
-    // Rebuilds the keyboard's degree list from the ticked custom boxes.
+    // Rebuilds the selection's degree list from the ticked custom boxes.
     virtual void CustumGetStrToShow() = 0;
     // The custom page's "Found in" caption and the suggestion text beside it.
     virtual void ShowSuggestedChords(bool visible, const QString& text) = 0;

@@ -2,7 +2,7 @@
 // custom-note check box, the note-name label, the degree cell and the degree's colour
 // swatch; the relative-key line above them and the print button at the right.
 //
-// It keeps no copy of the musical state: every redraw reads the keyboard view and the mode
+// It keeps no copy of the musical state: every redraw reads the window's selection and the mode
 // page of the window that holds it, through DegreePanelHost.
 #pragma once
 
@@ -19,7 +19,6 @@
 
 class DegreePanelHost;
 class DegreeSwatch;
-class KeyBoard;
 class NoteCell;
 class QCheckBox;
 class QLabel;
@@ -54,7 +53,7 @@ public:
     NoteCell* RectNote(int index) const;
     QCheckBox* CBCustom(int index) const;
 
-    // Rebuilds the cell texts and the note-name row from the keyboard view and the page.
+    // Rebuilds the cell texts and the note-name row from the window's selection and the page.
     void Redraw();
     // The relative-key line for the type of what is shown; hidden on the custom page.
     void SetRelativeText();

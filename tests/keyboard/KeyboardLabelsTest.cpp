@@ -34,35 +34,32 @@ constexpr Layout kLayouts[] = {
 
 class LabelBoard {
 public:
-    LabelBoard(const Layout& layout, int octaves) : board(prefs)
+    LabelBoard(const Layout& layout, int octaves) : board(prefs), shown(board)
     {
         GuitarModule::Pref_DefaultValues(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = 1;
         prefs.Pref_VibDisplayAsAPiano = layout.malletPianoOrder;
-        // Flats give the widest titles ("D♭").
-        host.flats = true;
-        host.tonalite = 1;
         board.resize(810, 200);
-        board.SetHost(&host);
         KeyboardLook look;
         look.TabColor = prefs.Pref_TabColor;
         board.SetLook(look);
-        board.SetNbOctaves(octaves);
-        board.SetLayout(layout.affichage);
-        board.SetMalletPianoOrder(layout.malletPianoOrder);
-        board.SetKey(1);
+        shown.Octaves(octaves);
+        shown.Layout(layout.affichage);
+        shown.PianoOrder(layout.malletPianoOrder);
+        // Flats give the widest titles ("D♭").
+        shown.Key(1, true);
         board.SetDrawingOn(true);
-        board.ShowDegrees(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+        shown.Degrees(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
     }
 
     void Paint() { PaintBoard(board); }
     void SaveForReview(const QString& name) const { SaveBoardForReview(board, QStringLiteral("labels_") + name); }
 
     Prefs prefs;
-    TestHost host;
     KeyBoard board;
+    TestSelection shown;
 };
 
 
