@@ -1,6 +1,5 @@
 #include "degrees/GuitarModule.h"
 
-#include "degrees/DegreePanelHost.h"
 #include "degrees/DegreeSwatch.h"
 #include "degrees/DegreeTexts.h"
 #include "degrees/MyContainer.h"
@@ -12,14 +11,14 @@ namespace GuitarModule {
 
 void InitColorDegre(MyContainer& panel)
 {
-    const QList<QColor> colours = panel.Host().DegreeColours();
+    const QList<QColor>& colours = panel.DegreeColours();
     for (int d = 1; d <= 12 && d < colours.size(); ++d)
         panel.RectDegre(d)->SetFillColor(colours[d]);
 }
 
 void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
 {
-    const QList<QColor> colours = panel.Host().DegreeColours();
+    const QList<QColor>& colours = panel.DegreeColours();
     if (degree < 1 || degree > 12 || degree >= colours.size())
         return;
     const std::optional<QColor> chosen
@@ -28,8 +27,7 @@ void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
         return;
     const QColor colour = chosen->toRgb();
     swatch.SetFillColor(colour);
-    panel.Host().SetDegreeColour(degree, colour);
-    panel.Host().Pref_FromZQToApp();
+    panel.TakeDegreeColour(degree, colour);
 }
 
 bool NeckToClipBoard(const QImage& picture)

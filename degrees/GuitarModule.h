@@ -10,11 +10,11 @@ class QImage;
 
 namespace GuitarModule {
 
-// Fills the twelve swatches from the window's degree colours.
+// Fills the twelve swatches from the panel's degree colours.
 void InitColorDegre(MyContainer& panel);
 
 // Runs the colour picker on degree's colour; a confirmed colour fills the swatch, goes into
-// the window's keyboard look (repainted) and into the settings. Cancel changes nothing.
+// the panel's colours and is told to the window (keyboard and settings). Cancel changes nothing.
 void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel);
 
 // Puts the keyboard picture on the clipboard; false (clipboard untouched) when there is none.

@@ -297,19 +297,19 @@ void MyContainer::RectNote_MouseDown(int index)
         timerNote_.start();
     }
     if (r.repaintKeyboard)
-        host_.RepaintKeyboard();
+        emit KeyboardBlinkDue();
 }
 
 void MyContainer::TimerNote_Action()
 {
     if (host_.TheSelection().Current().blinkingNote != hv::kNoBlink)
-        host_.RepaintKeyboard();
+        emit KeyboardBlinkDue();
 }
 
 void MyContainer::CBCustom_Action()
 {
     hv::SelectionModel& selection = host_.TheSelection();
-    host_.CustumGetStrToShow();
+    emit CustomTicksChanged();
     const hv::Selection& s = selection.Current();
     if (s.blinkingNote != hv::kNoBlink)
         RectNoteWhite(hv::BlinkCell(s.blinkingNote, hv::MalletOffset(s.layout, s.malletPianoOrder)));
@@ -321,7 +321,15 @@ void MyContainer::CBCustom_Action()
         ticked[i] = cBCustom_[i]->isChecked();
     const hv::CustomSearch found = hv::SearchCustomNotes(ticked);
     cBChords_ = found.chords;
-    host_.ShowSuggestedChords(found.suggestion.visible, found.suggestion.text);
+    emit SuggestionsReady(found.suggestion.visible, found.suggestion.text);
+}
+
+void MyContainer::TakeDegreeColour(int degree, const QColor& colour)
+{
+    if (degree < 0 || degree >= degreeColours_.size())
+        return;
+    degreeColours_[degree] = colour;
+    emit DegreeColourChosen(degree, colour);
 }
 
 void MyContainer::RectDegre_MouseDown(int degree)
@@ -348,7 +356,7 @@ hv::PrintPageContent MyContainer::PrintContent() const
 
 void MyContainer::PrintButton_Action()
 {
-    host_.StopPlaying();
+    emit StopRequested();
     const hv::PrintSession::Outcome outcome = host_.ThePrintSession().print(window(), PrintContent());
     if (outcome == hv::PrintSession::Outcome::Failed)
         QMessageBox::warning(window(), HVStrings::sAppName(), GuitarModule::kPrintFailed());

@@ -237,6 +237,11 @@ void wMain::CreateControls()
     // get their clicks; it keeps its place under the group box that frames it.
     container1_ = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
     Place(container1_, QRect(307, 187, 500, 115), "T");
+    connect(container1_, &MyContainer::StopRequested, this, &wMain::StopPlaying);
+    connect(container1_, &MyContainer::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
+    connect(container1_, &MyContainer::SuggestionsReady, this, &wMain::ShowSuggestedChords);
+    connect(container1_, &MyContainer::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
+    connect(container1_, &MyContainer::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
 
     listBoxTonalite_ = new HVListBox(content);
     ListSettings(listBoxTonalite_, Strings::kChooseTonality());

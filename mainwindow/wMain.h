@@ -89,7 +89,7 @@ public:
     const KeyboardLook& Look() const { return look_; }
     // The keyboard picture as last drawn (printout, clipboard).
     QImage KeyboardPicture() const override;
-    void RepaintKeyboard() override;
+    void RepaintKeyboard();
 
     // Chord names that contain the notes ticked on the custom page (kept by the degree panel).
     QStringList CBChords() const;
@@ -117,13 +117,13 @@ public:
     void GradiantCanvas1_Action();
     void TabPanel1_Change();
     void SetCBCustom(bool show);
-    void CustumGetStrToShow() override;
+    void CustumGetStrToShow();
     // The degrees ticked on the custom page.
     QList<int> CustomDegrees() const;
 
     // Playback (wMainPlayback.cpp).
     void PlayIt();
-    void StopPlaying() override;
+    void StopPlaying();
     // Ends the held note, the arpeggio and every timer: what each way of closing does first.
     void StopEverything();
     void TheUpdateTimer_Action();
@@ -143,7 +143,7 @@ public:
 
     // Settings exchange (wMainSettings.cpp).
     void Pref_FromAppToZQ();
-    void Pref_FromZQToApp() override;
+    void Pref_FromZQToApp();
     void Event_ContentsChanged();
     // The window's own background colour, kept while the background setting is off.
     QColor BackColor() const { return backColor_; }
@@ -154,11 +154,10 @@ public:
 
     // DegreePanelHost.
     hv::NoteTitleFn MarkerTitles() const override;
-    QList<QColor> DegreeColours() const override { return look_.TabColor; }
-    void SetDegreeColour(int degree, const QColor& colour) override;
     int ModePage() const override { return Page(); }
     int RectToInval() const override;
-    void ShowSuggestedChords(bool visible, const QString& text) override;
+    // The custom page's "Found in" caption and the suggestion text beside it.
+    void ShowSuggestedChords(bool visible, const QString& text);
     PrintTexts PrintHeaderTexts() const override;
     hv::PrintSession& ThePrintSession() override;
 
@@ -210,6 +209,8 @@ private:
     void OnMarkerModeChosen(int mode);
     void OnLayoutChosen(int layout);
     void OnOctaveCountChosen(int count);
+    // A degree colour chosen on the degree panel: the keyboard shows it, the settings keep it.
+    void OnDegreeColourChosen(int degree, const QColor& colour);
     KeyBoard& Keyboard() const;
 
     struct Anchored {

@@ -45,6 +45,7 @@ void wMain::Pref_FromAppToZQ()
         hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(CurrentSelection().octaveCount)));
     // The swatches show the degree colours from the start (and after the preferences change
     // them), not only after the first page change.
+    container1_->SetDegreeColours(look_.TabColor);
     GuitarModule::InitColorDegre(*container1_);
 }
 
@@ -115,12 +116,13 @@ int wMain::CircleMarkerMode() const
     return CurrentSelection().markerMode;
 }
 
-void wMain::SetDegreeColour(int degree, const QColor& colour)
+void wMain::OnDegreeColourChosen(int degree, const QColor& colour)
 {
     if (degree < 0 || degree >= look_.TabColor.size())
         return;
     look_.TabColor[degree] = colour;
     Keyboard().SetLook(look_);
+    Pref_FromZQToApp();
 }
 
 void wMain::OnMarkerModeChosen(int mode)

@@ -65,33 +65,10 @@ public:
                                  [&s](int i) { return hv::KeyNoteName(s.key + i + 1, false); });
         };
     }
-    QList<QColor> DegreeColours() const override { return look.TabColor; }
-    void SetDegreeColour(int degree, const QColor& colour) override
-    {
-        look.TabColor[degree] = colour;
-        keyboard.SetLook(look);
-    }
     QImage KeyboardPicture() const override { return keyboard.OffPic(); }
-    void RepaintKeyboard() override { ++repaints; }
     int ModePage() const override { return page; }
     int RectToInval() const override { return rectToInval; }
     int GetCanvasNeckRelativeType() const override { return relativeType; }
-    void StopPlaying() override { ++dialogs.stopCount; }
-    void CustumGetStrToShow() override
-    {
-        QList<int> list;
-        for (int i = 0; i < 12; ++i) {
-            if (panel->CBCustom(i)->isChecked())
-                list.append(i + 1);
-        }
-        selection.Change([&list](hv::Selection& s) { s.degrees = list; });
-    }
-    void ShowSuggestedChords(bool visible, const QString& text) override
-    {
-        suggestionVisible = visible;
-        suggestion = text;
-    }
-    void Pref_FromZQToApp() override { prefs.Pref_TabColor = look.TabColor; }
     PrintTexts PrintHeaderTexts() const override
     {
         return { "C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -" };
@@ -104,6 +81,32 @@ public:
         selection.Change([&text](hv::Selection& s) { s.degrees = hv::DegreesFromText(text); });
     }
     void Mode(int mode) { selection.Change([mode](hv::Selection& s) { s.markerMode = mode; }); }
+
+    // What the main window does with the panel's wishes.
+    void Attach(MyContainer& p)
+    {
+        panel = &p;
+        panel->SetDegreeColours(look.TabColor);
+        QObject::connect(panel, &MyContainer::StopRequested, panel, [this] { ++dialogs.stopCount; });
+        QObject::connect(panel, &MyContainer::KeyboardBlinkDue, panel, [this] { ++repaints; });
+        QObject::connect(panel, &MyContainer::CustomTicksChanged, panel, [this] {
+            QList<int> list;
+            for (int i = 0; i < 12; ++i) {
+                if (panel->CBCustom(i)->isChecked())
+                    list.append(i + 1);
+            }
+            selection.Change([&list](hv::Selection& s) { s.degrees = list; });
+        });
+        QObject::connect(panel, &MyContainer::SuggestionsReady, panel, [this](bool visible, const QString& text) {
+            suggestionVisible = visible;
+            suggestion = text;
+        });
+        QObject::connect(panel, &MyContainer::DegreeColourChosen, panel, [this](int degree, const QColor& colour) {
+            look.TabColor[degree] = colour;
+            keyboard.SetLook(look);
+            prefs.Pref_TabColor = look.TabColor;
+        });
+    }
 
     Prefs prefs;
     KeyboardLook look;
@@ -125,7 +128,7 @@ protected:
     Panel()
         : panel(window)
     {
-        window.panel = &panel;
+        window.Attach(panel);
         panel.show();
     }
 
@@ -362,7 +365,8 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
         prompt = p;
         return answer;
     });
-    window.SetDegreeColour(5, QColor(0x00, 0x00, 0xFF));
+    window.look.TabColor[5] = QColor(0x00, 0x00, 0xFF);
+    panel.SetDegreeColours(window.look.TabColor);
     QTest::mouseClick(panel.RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(prompt, "Select a color ");
     EXPECT_EQ(start, QColor(0x00, 0x00, 0xFF));

@@ -158,6 +158,17 @@ TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
     EXPECT_LT(white, 12);
 }
 
+TEST(wMainOpening, ADegreeColourChosenOnThePanelReachesTheKeyboardAndTheSettings)
+{
+    Window win;
+    const QColor chosen(0x12, 0x34, 0x56);
+    win.w->Container1()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
+    QTest::mouseClick(win.w->Container1()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(win.w->Look().TabColor[5], chosen);
+    EXPECT_EQ(win.shell.settings.Pref_TabColor[5], chosen);
+    EXPECT_EQ(win.w->Container1()->RectDegre(5)->FillColor(), chosen);
+}
+
 TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
 {
     FakeShell shell;
