@@ -81,16 +81,20 @@ public:
     // The picture drawn by the last paint, at the device pixel ratio (printout, clipboard).
     const QImage& OffPic() const { return offPic_; }
 
-    // What the last paint drew, for tests to look at: its geometry and keys, the column of key
-    // n (empty when there is none), the texts it placed, the clicked and MIDI-held keys, and
-    // whether the mallet bars had a wood texture.
-    const hv::KeyboardGeometry& Geometry() const { return geometry_; }
-    const std::vector<Key>& Keys() const { return keys_; }
+    // The column of key n in the last drawn layout, empty when there is none.
     QRect KeyArea(int n) const;
-    const std::vector<KeyText>& KeyTexts() const { return keyTexts_; }
-    int KeyClicked() const { return keyClicked_; }
-    const QList<int>& MidiKeyPressed() const { return midiKeyPressed_; }
-    bool HasWoodTexture() const { return !theVibKey_.isNull(); }
+
+    // What the view shows, for tests to look at: the geometry, keys and texts of the last
+    // paint, whether its mallet bars had a wood texture, and the clicked and MIDI-held keys.
+    struct Drawn {
+        const hv::KeyboardGeometry& geometry;
+        const std::vector<Key>& keys;
+        const std::vector<KeyText>& texts;
+        bool woodTexture;
+        int keyClicked;
+        const QList<int>& midiKeysHeld;
+    };
+    Drawn Shown() const { return {geometry_, keys_, keyTexts_, !theVibKey_.isNull(), keyClicked_, midiKeyPressed_}; }
 
 signals:
     // A left press that hit a key, with its MIDI note; only such a press reports drags (the note

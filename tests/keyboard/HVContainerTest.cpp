@@ -200,5 +200,5 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
 
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 150));
     EXPECT_FALSE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(board().KeyClicked(), -1);
+    EXPECT_EQ(board().Shown().keyClicked, -1);
 }

@@ -71,7 +71,7 @@ protected:
     // A point inside a marker's coloured shape and clear of its centred title.
     QPoint MarkerSample(int n) const
     {
-        const Key& key = board.Keys().at(static_cast<std::size_t>(n));
+        const Key& key = board.Shown().keys.at(static_cast<std::size_t>(n));
         const int x = key.IsWhite ? key.x - 4 : key.x - 1;
         return {x, key.y + key.height / 2};
     }
@@ -84,7 +84,7 @@ protected:
     // The MIDI note a click on the middle of key n plays.
     int NoteAtKey(int n)
     {
-        const Key& key = board.Keys().at(static_cast<std::size_t>(n));
+        const Key& key = board.Shown().keys.at(static_cast<std::size_t>(n));
         return board.ClickKey(key.x + key.width / 2, key.y + key.height / 2);
     }
 };
@@ -96,14 +96,14 @@ TEST(KeyBoardDefaults, NewViewAndInit)
     Prefs prefs = LaunchPrefs();
     KeyBoard board(prefs);
     const hv::SelectionModel model;
-    EXPECT_EQ(board.KeyClicked(), -1);
+    EXPECT_EQ(board.Shown().keyClicked, -1);
     EXPECT_EQ(model.Plan().KeySelected, -1);
     EXPECT_EQ(model.Current().octave, 1);
     EXPECT_EQ(model.Current().octaveCount, 2);
     EXPECT_EQ(KeyboardLook().SelectionColor, QColor(0xFF, 0, 0));
     EXPECT_EQ(model.Current().markerMode, 1);
     EXPECT_TRUE(model.Current().malletPianoOrder);
-    EXPECT_TRUE(board.MidiKeyPressed().isEmpty());
+    EXPECT_TRUE(board.Shown().midiKeysHeld.isEmpty());
     EXPECT_EQ(KeyboardLook().TabColor.size(), 13);
     // Before any paint every point is on no key.
     EXPECT_EQ(board.ClickKey(100, 100), -1);
@@ -112,21 +112,21 @@ TEST(KeyBoardDefaults, NewViewAndInit)
 TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
 {
     // The plan and the window's voicing state come with the inputs, before any paint.
-    EXPECT_EQ(shown.Keys(), QStringLiteral("1,5,8"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("1,5,8"));
     QSignalSpy told(&shown.model, &hv::SelectionModel::Changed);
     Paint();
-    EXPECT_EQ(board.Geometry().NbWKeys, 15);
-    EXPECT_EQ(board.Geometry().OctaveWidth, 371);
-    EXPECT_EQ(board.Geometry().OffSetH, 7);
-    EXPECT_EQ(board.Keys().size(), 26u);
+    EXPECT_EQ(board.Shown().geometry.NbWKeys, 15);
+    EXPECT_EQ(board.Shown().geometry.OctaveWidth, 371);
+    EXPECT_EQ(board.Shown().geometry.OffSetH, 7);
+    EXPECT_EQ(board.Shown().keys.size(), 26u);
     EXPECT_EQ(NoteAtKey(1), prefs.Pref_FirstMidiNote + 1);
-    EXPECT_EQ(shown.Keys(), QStringLiteral("1,5,8"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("1,5,8"));
     EXPECT_EQ(shown.Plan().FirstKeyVisible, 1);
     EXPECT_EQ(board.height(), 200);
     EXPECT_EQ(told.count(), 0); // a paint only reads the plan
 
     // White key C: the marker sits under the black keys, 10 pixels in from each side.
-    const Key& c = board.Keys()[1];
+    const Key& c = board.Shown().keys[1];
     EXPECT_TRUE(c.IsWhite);
     EXPECT_EQ(c.x, 17);
     EXPECT_EQ(c.y, 115);
@@ -134,13 +134,13 @@ TEST_F(KeyBoardFixture, PianoPaintStoresGeometryAndMarkers)
     EXPECT_EQ(c.height, 60);
     EXPECT_EQ(c.name, QStringLiteral("C"));
     // Black key C sharp.
-    const Key& cs = board.Keys()[2];
+    const Key& cs = board.Shown().keys[2];
     EXPECT_FALSE(cs.IsWhite);
     EXPECT_EQ(cs.x, 50);
     EXPECT_EQ(cs.y, 30);
 
     for (int n = 1; n <= 25; ++n)
-        EXPECT_EQ(board.Keys()[static_cast<std::size_t>(n)].Visible, n == 1 || n == 5 || n == 8) << n;
+        EXPECT_EQ(board.Shown().keys[static_cast<std::size_t>(n)].Visible, n == 1 || n == 5 || n == 8) << n;
 }
 
 TEST_F(KeyBoardFixture, MarkersShowTheirDegreeColourAtEveryPixelRatio)
@@ -175,7 +175,7 @@ TEST_F(KeyBoardFixture, ChosenNoteBlinksAndKeepsItsOutline)
         EXPECT_EQ(shown.Plan().KeySelected, 5);
         lit.push_back(At(marker.x(), marker.y()) == colours[5]);
         // The selection outline runs along the key's left edge on every paint.
-        const int left = board.Geometry().TabWhiteKeysPos[2];
+        const int left = board.Shown().geometry.TabWhiteKeysPos[2];
         EXPECT_EQ(At(left, 150), KeyboardLook().SelectionColor);
     }
     EXPECT_NE(lit[0], lit[1]);
@@ -188,9 +188,9 @@ TEST_F(KeyBoardFixture, OrderNumbersRunFromTheLowestKey)
     shown.Mode(3);
     shown.Degrees(QStringLiteral("8,1,5"));
     Paint();
-    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("1"));
-    EXPECT_EQ(board.Keys()[5].name, QStringLiteral("2"));
-    EXPECT_EQ(board.Keys()[8].name, QStringLiteral("3"));
+    EXPECT_EQ(board.Shown().keys[1].name, QStringLiteral("1"));
+    EXPECT_EQ(board.Shown().keys[5].name, QStringLiteral("2"));
+    EXPECT_EQ(board.Shown().keys[8].name, QStringLiteral("3"));
 }
 
 TEST_F(KeyBoardFixture, CloseVoicingAndDegreesOutOfRange)
@@ -199,7 +199,7 @@ TEST_F(KeyBoardFixture, CloseVoicingAndDegreesOutOfRange)
     shown.Degrees(QStringLiteral("13,17,20,24"));
     shown.VoicingSource(QStringLiteral("1,5,8,15"));
     Paint();
-    EXPECT_EQ(shown.Keys(), QStringLiteral("1,5,8,12"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("1,5,8,12"));
     EXPECT_TRUE(shown.Plan().closeVoicing);
     EXPECT_TRUE(shown.Plan().copyHasDegreeAboveOctave);
     EXPECT_FALSE(shown.Plan().inversions.down || shown.Plan().inversions.up);
@@ -208,9 +208,9 @@ TEST_F(KeyBoardFixture, CloseVoicingAndDegreesOutOfRange)
     shown.Octave(2);
     shown.Degrees(QStringLiteral("1,22"));
     Paint();
-    EXPECT_TRUE(board.Keys()[13].Visible);
+    EXPECT_TRUE(board.Shown().keys[13].Visible);
     EXPECT_EQ(shown.Plan().FirstKeyVisible, 13);
-    EXPECT_EQ(shown.Keys(), QStringLiteral("13,34"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("13,34"));
 }
 
 TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
@@ -218,23 +218,23 @@ TEST_F(KeyBoardFixture, MalletMarkersInBothOrders)
     shown.Layout(1);
     Paint();
     EXPECT_EQ(NoteAtKey(1), 41);
-    EXPECT_EQ(shown.Keys(), QStringLiteral("8,12,15"));
-    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("F"));
-    EXPECT_EQ(board.Keys()[25].name, QStringLiteral("F"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("8,12,15"));
+    EXPECT_EQ(board.Shown().keys[1].name, QStringLiteral("F"));
+    EXPECT_EQ(board.Shown().keys[25].name, QStringLiteral("F"));
     for (const int key : {8, 12, 15}) {
         const QPoint p = MarkerSample(key);
         EXPECT_EQ(At(p.x(), p.y()), colours[hv::ColourIndex(key + 5, 0)]) << key;
     }
     SaveForReview(QStringLiteral("mallet_F_order"));
     // Upper-row marker (F sharp, key 2) is placed inside its bar.
-    EXPECT_EQ(board.Keys()[2].y, 25);
-    EXPECT_EQ(board.Keys()[2].width, 42);
+    EXPECT_EQ(board.Shown().keys[2].y, 25);
+    EXPECT_EQ(board.Shown().keys[2].width, 42);
 
     shown.PianoOrder(true);
     Paint();
-    EXPECT_EQ(shown.Keys(), QStringLiteral("1,5,8"));
-    EXPECT_EQ(board.Keys()[1].name, QStringLiteral("C"));
-    EXPECT_EQ(board.Keys()[25].name, QStringLiteral("C"));
+    EXPECT_EQ(shown.MarkedKeys(), QStringLiteral("1,5,8"));
+    EXPECT_EQ(board.Shown().keys[1].name, QStringLiteral("C"));
+    EXPECT_EQ(board.Shown().keys[25].name, QStringLiteral("C"));
 }
 
 TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
@@ -250,10 +250,10 @@ TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
     for (const auto& c : cases) {
         prefs.Pref_VibHVKeyWood = c.wood;
         Paint();
-        EXPECT_EQ(board.HasWoodTexture(), c.textured) << c.wood;
+        EXPECT_EQ(board.Shown().woodTexture, c.textured) << c.wood;
         // Middle of the second lower bar and of the first upper bar, away from markers and labels.
-        const int lower = board.Geometry().TabWhiteKeysPos[1] + 20;
-        const int upper = board.Geometry().TabBlackKeysPos[0] + 20;
+        const int lower = board.Shown().geometry.TabWhiteKeysPos[1] + 20;
+        const int upper = board.Shown().geometry.TabBlackKeysPos[0] + 20;
         EXPECT_EQ(At(lower, 150) == prefs.Pref_VibHVKeyColor, !c.textured) << c.wood;
         EXPECT_EQ(At(upper, 60) == prefs.Pref_VibHVKeyColor, !c.textured) << c.wood;
         if (c.textured)
@@ -265,7 +265,7 @@ TEST_F(KeyBoardFixture, NamesGivenByTheWindowTitleTheMarkers)
 {
     shown.Key(1, true);
     Paint();
-    EXPECT_EQ(board.Keys()[2].name, QStringLiteral("D\u266D"));
+    EXPECT_EQ(board.Shown().keys[2].name, QStringLiteral("D\u266D"));
 }
 
 TEST_F(KeyBoardFixture, NarrowKeysStillPaint)
@@ -273,10 +273,10 @@ TEST_F(KeyBoardFixture, NarrowKeysStillPaint)
     shown.Octaves(5);
     board.resize(120, 60);
     Paint();
-    EXPECT_EQ(board.Keys().size(), 62u);
+    EXPECT_EQ(board.Shown().keys.size(), 62u);
     board.resize(810, 200);
     Paint();
-    EXPECT_EQ(board.Geometry().KeyWidth, 22);
+    EXPECT_EQ(board.Shown().geometry.KeyWidth, 22);
 }
 
 TEST_F(KeyBoardFixture, NothingIsDrawnWhileDrawingIsOff)
@@ -294,9 +294,9 @@ TEST_F(KeyBoardFixture, ClickKeyGivesMidiNotes)
     prefs.Pref_FirstMidiNote = 59;
     Paint();
     EXPECT_EQ(board.ClickKey(801, 150), 84);
-    EXPECT_EQ(board.KeyClicked(), 25);
+    EXPECT_EQ(board.Shown().keyClicked, 25);
     EXPECT_EQ(board.ClickKey(7, 150), -1);
-    EXPECT_EQ(board.KeyClicked(), 25); // a miss leaves it
+    EXPECT_EQ(board.Shown().keyClicked, 25); // a miss leaves it
 
     shown.Layout(1);
     shown.PianoOrder(false);
@@ -324,10 +324,10 @@ TEST_F(KeyBoardFixture, MousePressOnAKeyOnly)
     QTest::mousePress(&board, Qt::LeftButton, {}, QPoint(20, 150));
     ASSERT_EQ(down.count(), 1);
     EXPECT_EQ(down.at(0).at(0).toInt(), 1 + prefs.Pref_FirstMidiNote);
-    EXPECT_EQ(board.KeyClicked(), 1);
+    EXPECT_EQ(board.Shown().keyClicked, 1);
     QTest::mouseRelease(&board, Qt::LeftButton, {}, QPoint(20, 150));
     EXPECT_EQ(up.count(), 1);
-    EXPECT_EQ(board.KeyClicked(), -1);
+    EXPECT_EQ(board.Shown().keyClicked, -1);
 }
 
 struct MidiStep {
@@ -355,31 +355,31 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
     for (const MidiStep& s : steps) {
         board.HandleMidiEvent(s.status, s.note, s.velocity);
         QStringList held;
-        for (const int n : board.MidiKeyPressed())
+        for (const int n : board.Shown().midiKeysHeld)
             held.append(QString::number(n));
         EXPECT_EQ(held.join(','), QString::fromLatin1(s.held)) << "status " << s.status;
-        EXPECT_EQ(board.KeyClicked(), s.keyClicked) << "status " << s.status;
+        EXPECT_EQ(board.Shown().keyClicked, s.keyClicked) << "status " << s.status;
     }
 
     shown.Layout(1); // the mallet first key counts
     board.HandleMidiEvent(0x90, 42, 100);
-    EXPECT_EQ(board.MidiKeyPressed().last(), 2);
+    EXPECT_EQ(board.Shown().midiKeysHeld.last(), 2);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysStayBoundedWithoutNoteOffs)
 {
     for (int i = 0; i < 1000; ++i)
         board.HandleMidiEvent(0x90, i % 128, 100);
-    EXPECT_EQ(board.MidiKeyPressed().size(), 128);
-    EXPECT_EQ(board.MidiKeyPressed().last(), 999 % 128 - prefs.Pref_FirstMidiNote);
+    EXPECT_EQ(board.Shown().midiKeysHeld.size(), 128);
+    EXPECT_EQ(board.Shown().midiKeysHeld.last(), 999 % 128 - prefs.Pref_FirstMidiNote);
     board.HandleMidiEvent(0x80, 999 % 128, 0);
-    EXPECT_EQ(board.MidiKeyPressed().size(), 127);
+    EXPECT_EQ(board.Shown().midiKeysHeld.size(), 127);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysAreDrawnPressed)
 {
     Paint();
-    const int x = board.Geometry().TabWhiteKeysPos[1] + 5; // D, away from any black key's zone
+    const int x = board.Shown().geometry.TabWhiteKeysPos[1] + 5; // D, away from any black key's zone
     const QColor up = At(x, 180);
     board.HandleMidiEvent(0x90, 3 + prefs.Pref_FirstMidiNote, 100);
     Paint();

@@ -74,7 +74,7 @@ TEST(KeyboardRepaint, ChangedKeysRedrawnAloneMatchAFullPaint)
             {"black key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 2, 100); }},
             {"marked key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 5, 100); }},
             {"white key up", [&](KeyBoard& k) { k.HandleMidiEvent(0x80, first + 3, 0); }},
-            {"click", [](KeyBoard& k) { k.ClickKey(k.Geometry().TabWhiteKeysPos[3] + 4, k.height() - 30); }},
+            {"click", [](KeyBoard& k) { k.ClickKey(k.Shown().geometry.TabWhiteKeysPos[3] + 4, k.height() - 30); }},
             {"all up", [&](KeyBoard& k) {
                  k.HandleMidiEvent(0x80, first + 2, 0);
                  k.HandleMidiEvent(0x80, first + 5, 0);

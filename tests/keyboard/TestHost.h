@@ -38,7 +38,7 @@ public:
     void Mode(int mode) { Change([&](hv::Selection& s) { s.markerMode = mode; }); }
 
     const hv::MarkerPlan& Plan() const { return model.Plan(); }
-    QString Keys() const { return hv::DegreesText(model.Plan().TabNoteToShow); }
+    QString MarkedKeys() const { return hv::DegreesText(model.Plan().TabNoteToShow); }
 
     hv::SelectionModel model;
 

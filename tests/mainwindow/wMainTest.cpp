@@ -143,7 +143,7 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
     // Drawing is on: the window's picture shows the keyboard's keys.
     w.grab();
-    EXPECT_GT(win.k().Keys().size(), 0u);
+    EXPECT_GT(win.k().Shown().keys.size(), 0u);
 }
 
 TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
@@ -660,7 +660,7 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
             // The window's picture is the keyboard as the user sees it, painted at that count.
             const QImage shot = w.grab().toImage();
             EXPECT_EQ(win.s().layout, layout);
-            EXPECT_EQ(win.k().Geometry().NbWKeys, octaves * 7 + 1);
+            EXPECT_EQ(win.k().Shown().geometry.NbWKeys, octaves * 7 + 1);
             if (!out.isEmpty())
                 shot.save(out + QStringLiteral("/main-window-%1-%2-octaves.png")
                                     .arg(layout == 0 ? QStringLiteral("piano") : QStringLiteral("mallet"))
