@@ -255,6 +255,10 @@ void wMain::CreateControls()
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
     connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
     diatonicThread_ = new ArpeggioPlayer(*this, this);
+    connect(diatonicThread_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
+    connect(diatonicThread_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
+    connect(diatonicThread_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
+    connect(diatonicThread_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
     theHVContainer_ = new HVContainer(shell_.prefs(), content);
     selection_ = new hv::SelectionModel(this);

@@ -190,10 +190,11 @@ private:
     std::unique_ptr<NoteVoice> MakeArpeggioVoice() override;
     ArpeggioNoteParams ArpeggioParams() const override;
     int ArpeggioVelocity() const override;
-    void ArpeggioStarted() override;
-    void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote) override;
-    void ArpeggioNoteReleased() override;
-    void ArpeggioFinished() override;
+    // What a run tells the window.
+    void ArpeggioStarted();
+    void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote);
+    void ArpeggioNoteReleased();
+    void ArpeggioFinished();
     std::unique_ptr<NoteVoice> MakeVoice(int instrument);
     void OnHeldNoteEnded();
 
