@@ -1,5 +1,5 @@
 // The blinking of a note chosen by a click on a degree cell, as a pure state machine:
-// given the keyboard view's blinking note and the click, what changes.
+// given the selection's blinking note and the click, what changes.
 #pragma once
 
 #include "keyboard/MarkerPlan.h"

@@ -4,7 +4,6 @@
 
 #include "degrees/GuitarModule.h"
 #include "degrees/MyContainer.h"
-#include "keyboard/KeyBoard.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "platform/HVStrings.h"

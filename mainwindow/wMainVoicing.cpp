@@ -4,7 +4,6 @@
 
 #include "degrees/MyContainer.h"
 #include "keyboard/HVContainer.h"
-#include "keyboard/KeyBoard.h"
 #include "mainwindow/DegreeLists.h"
 
 #include <QCheckBox>
