@@ -18,23 +18,11 @@ int DegreeValue(const QString& entry)
     return ok ? v : 0;
 }
 
-QStringList DegreeEntries(const QString& degreeList)
-{
-    QStringList entries;
-    if (degreeList.trimmed().isEmpty())
-        return entries;
-    for (const QString& p : degreeList.split(u','))
-        entries.append(p);
-    return entries;
-}
-
-std::vector<int> OrderedDegrees(const QString& degreeList, bool closeVoicing)
+std::vector<int> OrderedDegrees(const QList<int>& degrees, bool closeVoicing)
 {
     std::vector<int> values;
-    for (const QString& p : DegreeEntries(degreeList)) {
-        const int v = DegreeValue(p);
+    for (const int v : degrees)
         values.push_back(closeVoicing ? v % 12 : v);
-    }
     std::sort(values.begin(), values.end());
     return values;
 }
@@ -62,10 +50,9 @@ DegreeCells ComputeDegreeCells(const DegreeCellsInput& in, const NoteTitleFn& ti
 
     std::vector<int> values;
     if (m == 3) {
-        values = OrderedDegrees(in.degreeList, in.closeVoicing);
+        values = OrderedDegrees(in.degrees, in.closeVoicing);
     } else {
-        for (const QString& p : DegreeEntries(in.degreeList))
-            values.push_back(DegreeValue(p));
+        values.assign(in.degrees.cbegin(), in.degrees.cend());
     }
     for (size_t k = 0; k < values.size(); ++k) {
         const int d = DegreeColumn(values[k]);

@@ -1,7 +1,8 @@
-// What the degree panel shows, worked out from the keyboard view's state without any widget:
+// What the degree panel shows, worked out from the window's selection without any widget:
 // the twelve cell texts, the note-name row above them and the relative-key line.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -13,7 +14,7 @@ namespace hv {
 // Mode pages of the main window.
 enum ModePage { kPageScales = 0, kPageChords = 1, kPageCustom = 2 };
 
-// The keyboard view's marker text for a value in the given marker text mode
+// The keyboard's marker text for a value in the given marker text mode
 // (1 note names, 2 interval names, 3 order numbers).
 using NoteTitleFn = std::function<QString(int value, int mode)>;
 
@@ -24,16 +25,13 @@ int DegreeColumn(int degree);
 // The integer value of one degree-list entry; blanks carry no meaning, a non-number is 0.
 int DegreeValue(const QString& entry);
 
-// The entries of a degree list; an empty list has none.
-QStringList DegreeEntries(const QString& degreeList);
-
 // The list as the panel orders it in mode 3: values folded under close voicing (the
 // remainder keeps the value's sign), sorted ascending.
-std::vector<int> OrderedDegrees(const QString& degreeList, bool closeVoicing);
+std::vector<int> OrderedDegrees(const QList<int>& degrees, bool closeVoicing);
 
 struct DegreeCellsInput {
     int tonic = 0;
-    QString degreeList;
+    QList<int> degrees;
     int mode = 1;
     bool closeVoicing = false;
     int page = kPageScales;

@@ -5,22 +5,19 @@
 #include "degrees/DegreeCells.h"
 
 class DegreeSwatch;
-class KeyBoard;
 class MyContainer;
+class QImage;
 
 namespace GuitarModule {
 
-// Fills the twelve swatches from the keyboard view's degree colours.
+// Fills the twelve swatches from the panel's degree colours.
 void InitColorDegre(MyContainer& panel);
 
 // Runs the colour picker on degree's colour; a confirmed colour fills the swatch, goes into
-// the keyboard view (repainted) and into the settings. Cancel changes nothing.
+// the panel's colours and is told to the window (keyboard and settings). Cancel changes nothing.
 void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel);
 
 // Puts the keyboard picture on the clipboard; false (clipboard untouched) when there is none.
-bool NeckToClipBoard(const KeyBoard& keyboard);
-
-// The keyboard view's marker titles in any mode; the view's own mode is restored at once.
-hv::NoteTitleFn KeyboardTitles(KeyBoard& keyboard);
+bool NeckToClipBoard(const QImage& picture);
 
 } // namespace GuitarModule

@@ -8,7 +8,7 @@
 #include "degrees/NoteBlink.h"
 #include "degrees/NoteCell.h"
 #include "degrees/PrintSession.h"
-#include "keyboard/KeyBoard.h"
+#include "keyboard/Selection.h"
 #include "widgets/ProjectPictures.h"
 
 #include <QCheckBox>
@@ -196,7 +196,7 @@ QString MyContainer::CellText(int index) const
 
 hv::NoteTitleFn MyContainer::Titles() const
 {
-    return GuitarModule::KeyboardTitles(host_.TheKeyBoard());
+    return host_.MarkerTitles();
 }
 
 void MyContainer::GetNoteValue(int index)
@@ -223,7 +223,7 @@ void MyContainer::RectNoteBlack(int index)
 void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
 {
     const int i = cell.Index();
-    const int played = hv::PlayedCell(host_.RectToInval());
+    const int played = hv::PlayedCell(host_.HighlightedCell());
     cell.SetPlayed(played == i);
     if (played == i)
         TheBlackNote = i;
@@ -233,12 +233,12 @@ void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
 
 void MyContainer::Redraw()
 {
-    KeyBoard& kb = host_.TheKeyBoard();
+    const hv::Selection& s = host_.TheSelection().Current();
     hv::DegreeCellsInput in;
-    in.tonic = kb.Tonalite();
-    in.degreeList = kb.StrToShow();
-    in.mode = kb.Note_Degree_Order();
-    in.closeVoicing = kb.CloseVoicing();
+    in.tonic = s.key;
+    in.degrees = s.degrees;
+    in.mode = s.markerMode;
+    in.closeVoicing = s.closeVoicing;
     in.page = host_.ModePage();
     const hv::DegreeCells cells = hv::ComputeDegreeCells(in, Titles());
     for (int i = 0; i < 12; ++i) {
@@ -250,9 +250,8 @@ void MyContainer::Redraw()
 
 void MyContainer::SetRelativeText()
 {
-    KeyBoard& kb = host_.TheKeyBoard();
-    const hv::RelativeLine line
-        = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(), kb.Tonalite(), host_.ModePage(), Titles());
+    const hv::RelativeLine line = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(),
+                                                          host_.TheSelection().Current().key, host_.ModePage(), Titles());
     textRelative_->setText(line.text);
     textRelative_->setVisible(line.textVisible);
     relativeText_->setVisible(line.captionVisible);
@@ -277,14 +276,15 @@ void MyContainer::RectNoteChangeHelpTag(const QString& text)
 
 void MyContainer::RectNote_MouseDown(int index)
 {
-    KeyBoard& kb = host_.TheKeyBoard();
-    const int mallet = hv::MalletOffset(kb.Affichage(), kb.DisplayVibAsAPiano());
-    const hv::BlinkClick r = hv::ClickNoteCell(kb.NoteToInval(), index, mallet, !CellText(index).isEmpty());
+    hv::SelectionModel& selection = host_.TheSelection();
+    const hv::Selection& s = selection.Current();
+    const int mallet = hv::MalletOffset(s.layout, s.malletPianoOrder);
+    const hv::BlinkClick r = hv::ClickNoteCell(s.blinkingNote, index, mallet, !CellText(index).isEmpty());
     if (r.timer == hv::BlinkClick::Timer::Unchanged)
         return;
     if (r.plainCell != -1)
         RectNoteWhite(r.plainCell);
-    kb.SetBlinkingNote(r.noteToInval);
+    selection.Change([&r](hv::Selection& next) { next.blinkingNote = r.noteToInval; });
     if (r.framedCell != -1)
         RectNoteBlack(r.framedCell);
     if (r.invalRect != -1)
@@ -296,25 +296,24 @@ void MyContainer::RectNote_MouseDown(int index)
         timerNote_.setSingleShot(false);
         timerNote_.start();
     }
-    kb.SetTimerNoteIsRunning(timerNote_.isActive());
     if (r.repaintKeyboard)
-        kb.update();
+        emit KeyboardBlinkDue();
 }
 
 void MyContainer::TimerNote_Action()
 {
-    KeyBoard& kb = host_.TheKeyBoard();
-    if (kb.NoteToInval() != hv::kNoBlink)
-        kb.update();
+    if (host_.TheSelection().Current().blinkingNote != hv::kNoBlink)
+        emit KeyboardBlinkDue();
 }
 
 void MyContainer::CBCustom_Action()
 {
-    KeyBoard& kb = host_.TheKeyBoard();
-    host_.CustumGetStrToShow();
-    if (kb.NoteToInval() != hv::kNoBlink)
-        RectNoteWhite(hv::BlinkCell(kb.NoteToInval(), hv::MalletOffset(kb.Affichage(), kb.DisplayVibAsAPiano())));
-    kb.SetBlinkingNote(hv::kNoBlink);
+    hv::SelectionModel& selection = host_.TheSelection();
+    emit CustomTicksChanged();
+    const hv::Selection& s = selection.Current();
+    if (s.blinkingNote != hv::kNoBlink)
+        RectNoteWhite(hv::BlinkCell(s.blinkingNote, hv::MalletOffset(s.layout, s.malletPianoOrder)));
+    selection.Change([](hv::Selection& next) { next.blinkingNote = hv::kNoBlink; });
     Redraw();
 
     std::array<bool, 12> ticked {};
@@ -322,7 +321,15 @@ void MyContainer::CBCustom_Action()
         ticked[i] = cBCustom_[i]->isChecked();
     const hv::CustomSearch found = hv::SearchCustomNotes(ticked);
     cBChords_ = found.chords;
-    host_.ShowSuggestedChords(found.suggestion.visible, found.suggestion.text);
+    emit SuggestionsReady(found.suggestion.visible, found.suggestion.text);
+}
+
+void MyContainer::TakeDegreeColour(int degree, const QColor& colour)
+{
+    if (degree < 0 || degree >= degreeColours_.size())
+        return;
+    degreeColours_[degree] = colour;
+    emit DegreeColourChosen(degree, colour);
 }
 
 void MyContainer::RectDegre_MouseDown(int degree)
@@ -333,7 +340,7 @@ void MyContainer::RectDegre_MouseDown(int degree)
 
 hv::PrintPageContent MyContainer::PrintContent() const
 {
-    KeyBoard& kb = host_.TheKeyBoard();
+    const hv::Selection& s = host_.TheSelection().Current();
     const DegreePanelHost::PrintTexts texts = host_.PrintHeaderTexts();
     hv::PrintPageContent c;
     c.page = host_.ModePage();
@@ -342,14 +349,14 @@ hv::PrintPageContent MyContainer::PrintContent() const
     c.chordText = texts.chordText;
     c.suggested = texts.suggested;
     c.productLine = texts.productLine;
-    c.noteNames = hv::PrintNoteNames(kb.StrToShow(), kb.Tonalite(), Titles());
-    c.picture = kb.OffPic();
+    c.noteNames = hv::PrintNoteNames(s.degrees, s.key, Titles());
+    c.picture = host_.KeyboardPicture();
     return c;
 }
 
 void MyContainer::PrintButton_Action()
 {
-    host_.StopPlaying();
+    emit StopRequested();
     const hv::PrintSession::Outcome outcome = host_.ThePrintSession().print(window(), PrintContent());
     if (outcome == hv::PrintSession::Outcome::Failed)
         QMessageBox::warning(window(), HVStrings::sAppName(), GuitarModule::kPrintFailed());

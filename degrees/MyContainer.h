@@ -2,7 +2,7 @@
 // custom-note check box, the note-name label, the degree cell and the degree's colour
 // swatch; the relative-key line above them and the print button at the right.
 //
-// It keeps no copy of the musical state: every redraw reads the keyboard view and the mode
+// It keeps no copy of the musical state: every redraw reads the window's selection and the mode
 // page of the window that holds it, through DegreePanelHost.
 #pragma once
 
@@ -19,7 +19,6 @@
 
 class DegreePanelHost;
 class DegreeSwatch;
-class KeyBoard;
 class NoteCell;
 class QCheckBox;
 class QLabel;
@@ -54,7 +53,7 @@ public:
     NoteCell* RectNote(int index) const;
     QCheckBox* CBCustom(int index) const;
 
-    // Rebuilds the cell texts and the note-name row from the keyboard view and the page.
+    // Rebuilds the cell texts and the note-name row from the window's selection and the page.
     void Redraw();
     // The relative-key line for the type of what is shown; hidden on the custom page.
     void SetRelativeText();
@@ -84,7 +83,23 @@ public:
 
     void SetColorPicker(ColorPicker picker) { colorPicker_ = std::move(picker); }
     const ColorPicker& ColorPickerFn() const { return colorPicker_; }
-    DegreePanelHost& Host() const { return host_; }
+
+    // The keyboard's degree colours (entries 1 to 12), which the swatches show.
+    const QList<QColor>& DegreeColours() const { return degreeColours_; }
+    void SetDegreeColours(const QList<QColor>& colours) { degreeColours_ = colours; }
+    // A colour the user chose for a degree: kept, and told to the window.
+    void TakeDegreeColour(int degree, const QColor& colour);
+
+signals:
+    // The window's playback should stop (before printing).
+    void StopRequested();
+    // The custom page's ticks changed: the window works its degree list out again.
+    void CustomTicksChanged();
+    // The custom page's "Found in" caption and the suggestion text beside it.
+    void SuggestionsReady(bool visible, const QString& text);
+    void DegreeColourChosen(int degree, const QColor& colour);
+    // The blinking note's next phase is due on the keyboard.
+    void KeyboardBlinkDue();
 
 private:
     void CreateControls();
@@ -103,5 +118,6 @@ private:
     std::array<NoteCell*, 12> rectNote_ {};
     std::array<QCheckBox*, 12> cBCustom_ {};
     QStringList cBChords_;
+    QList<QColor> degreeColours_;
     ColorPicker colorPicker_;
 };

@@ -4,11 +4,6 @@
 
 namespace hv {
 
-int MalletOffset(int affichage, bool displayVibAsAPiano)
-{
-    return affichage == 1 && !displayVibAsAPiano ? 7 : 0;
-}
-
 int BlinkCell(int noteToInval, int malletOffset)
 {
     return noteToInval == kNoBlink ? -1 : Mod12(noteToInval - malletOffset);

@@ -1,24 +1,23 @@
 // The blinking of a note chosen by a click on a degree cell, as a pure state machine:
-// given the keyboard view's blinking note and the click, what changes.
+// given the selection's blinking note and the click, what changes.
 #pragma once
+
+#include "keyboard/MarkerPlan.h"
 
 namespace hv {
 
-constexpr int kNoBlink = -1000; // KeyBoard.NoteToInval when nothing blinks
+constexpr int kNoBlink = kNoBlinkingNote; // the selection's blinking note when nothing blinks
 constexpr int kBlinkPeriodMs = 1000;
-
-// 7 in the mallet layout drawn from F (its first key is an F), else 0.
-int MalletOffset(int affichage, bool displayVibAsAPiano);
 
 struct BlinkClick {
     enum class Timer { Unchanged, Start, Stop };
 
-    int noteToInval = kNoBlink; // the new value of KeyBoard.NoteToInval
+    int noteToInval = kNoBlink; // the selection's new blinking note
     int plainCell = -1; // cell to repaint without frame, -1 none
     int framedCell = -1; // cell to draw with the highlight frame, -1 none
     int invalRect = -1; // new MyContainer.TheInvalRect, -1 unchanged
     bool repaintKeyboard = false;
-    bool clearKeySelected = false; // KeyBoard.KeySelected = -1
+    bool clearKeySelected = false; // the keyboard outlines no key
     Timer timer = Timer::Unchanged;
 };
 

@@ -53,11 +53,11 @@ void PrintHeader(QPainter& g, const QString& product, const QString& header, int
 
 } // namespace
 
-QString PrintNoteNames(const QString& degreeList, int tonic, const NoteTitleFn& title)
+QString PrintNoteNames(const QList<int>& degrees, int tonic, const NoteTitleFn& title)
 {
     QString names;
-    for (const QString& entry : DegreeEntries(degreeList)) {
-        const int p = DegreeValue(entry) - 1;
+    for (const int degree : degrees) {
+        const int p = degree - 1;
         names += QLatin1Char(' ') + title(Mod12(p + tonic), 1);
     }
     return names;

@@ -28,7 +28,7 @@ struct PrintPageContent {
 };
 
 // A blank and the note name for every degree of the list: " C D E F G A B".
-QString PrintNoteNames(const QString& degreeList, int tonic, const NoteTitleFn& title);
+QString PrintNoteNames(const QList<int>& degrees, int tonic, const NoteTitleFn& title);
 
 // "Harmovia 1.0.0 - <site> -".
 QString ProductLine(const QString& version, const QString& site);

@@ -2,7 +2,7 @@
 
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
-#include "keyboard/KeyboardHost.h"
+#include "keyboard/Instruments.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 #include "settings/Prefs.h"
@@ -71,21 +71,26 @@ HVContainer::HVContainer(Prefs& prefs, QWidget* parent)
     Event_Open();
 }
 
-void HVContainer::SetHost(KeyboardHost* host)
+void HVContainer::ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan)
 {
-    host_ = host;
-    keyBoard_->SetHost(host);
+    shown_ = selection;
+    keyBoard_->ShowSelection(selection, plan);
+    OctaveButton();
+}
+
+void HVContainer::SetVelocity(int velocity)
+{
+    velocity_ = velocity;
+    sliderContainer1_->TheSlider()->SetValue(velocity);
 }
 
 void HVContainer::CreateControls()
 {
     keyBoard_ = new KeyBoard(prefs_, this);
     keyBoard_->setGeometry(0, kStripHeight, kDesignWidth, kDesignHeight - kStripHeight);
-    // The panel's own octave count; the view's defaults, Event_Open and the window set the rest.
-    keyBoard_->SetNbOctaves(4);
-    connect(keyBoard_, &KeyBoard::MouseDown, this, &HVContainer::TheKeyBoard_MouseDown);
-    connect(keyBoard_, &KeyBoard::MouseUp, this, &HVContainer::TheKeyBoard_MouseUp);
-    connect(keyBoard_, &KeyBoard::MouseDrag, this, &HVContainer::TheKeyBoard_MouseDrag);
+    connect(keyBoard_, &KeyBoard::KeyPressed, this, &HVContainer::TheKeyBoard_MouseDown);
+    connect(keyBoard_, &KeyBoard::KeyReleased, this, &HVContainer::TheKeyBoard_MouseUp);
+    connect(keyBoard_, &KeyBoard::KeyDragged, this, &HVContainer::TheKeyBoard_MouseDrag);
 
     midiNote_ = new QLabel(kMidiPrefix, this);
     midiNote_->setGeometry(314, 5, 60, 20);
@@ -151,16 +156,14 @@ void HVContainer::CreateControls()
 
 void HVContainer::Event_Open()
 {
-    keyBoard_->Init();
-    keyBoard_->HVInitInstrument();
     {
         const QSignalBlocker quiet(pMInstrument_);
-        keyBoard_->HVInitPMInstrument(pMInstrument_);
+        pMInstrument_->addItems(hv::InstrumentNames());
         pMInstrument_->setCurrentIndex(-1);
     }
-    keyBoard_->SetInstrument(prefs_.Pref_Instrument);
-    const qsizetype row = keyBoard_->InstrumentValue().indexOf(prefs_.Pref_Instrument);
-    pMInstrument_->setCurrentIndex(row >= 0 ? static_cast<int>(row) : 0);
+    instrument_ = prefs_.Pref_Instrument;
+    const int row = hv::InstrumentRow(prefs_.Pref_Instrument);
+    pMInstrument_->setCurrentIndex(row >= 0 ? row : 0);
 
     {
         // No row is selected here: the window selects the saved count.
@@ -170,10 +173,8 @@ void HVContainer::Event_Open()
         pMOctave_->setCurrentIndex(-1);
     }
     OctaveButton();
-    keyBoard_->SetVelocity(kOpeningVelocity);
-    sliderContainer1_->TheSlider()->SetValue(kOpeningVelocity);
+    SetVelocity(kOpeningVelocity);
     midiNote_->setVisible(false);
-    keyBoard_->SetFirstMidiNote(prefs_.Pref_FirstMidiNote);
 }
 
 void HVContainer::resizeEvent(QResizeEvent* event)
@@ -195,33 +196,28 @@ void HVContainer::Event_ContentsChanged()
 
 void HVContainer::ShowMidiNote()
 {
-    midiNote_->setText(kMidiPrefix + QString::number(keyBoard_->NoteToPlay()));
+    midiNote_->setText(kMidiPrefix + QString::number(noteToPlay_));
 }
 
-void HVContainer::RestartHeldNote()
+void HVContainer::TheKeyBoard_MouseDown(int note)
 {
-    if (host_)
-        host_->RestartHeldNote();
-}
-
-void HVContainer::TheKeyBoard_MouseDown(int, int)
-{
+    noteToPlay_ = note;
     ShowMidiNote();
     midiNote_->setVisible(true);
-    RestartHeldNote();
+    emit HeldNoteWanted(note);
 }
 
-void HVContainer::TheKeyBoard_MouseDrag(int x, int y)
+void HVContainer::TheKeyBoard_MouseDrag(int note)
 {
-    const int old = keyBoard_->NoteToPlay();
-    keyBoard_->SetNoteToPlay(keyBoard_->ClickKey(x, y));
-    if (keyBoard_->NoteToPlay() != old && keyBoard_->NoteToPlay() > 0) {
+    const int old = noteToPlay_;
+    noteToPlay_ = note;
+    if (noteToPlay_ != old && noteToPlay_ > 0) {
         ShowMidiNote();
-        RestartHeldNote();
+        emit HeldNoteWanted(note);
     }
 }
 
-void HVContainer::TheKeyBoard_MouseUp(int, int)
+void HVContainer::TheKeyBoard_MouseUp()
 {
     midiNote_->setVisible(false);
 }
@@ -229,34 +225,30 @@ void HVContainer::TheKeyBoard_MouseUp(int, int)
 void HVContainer::PMOctave_Change()
 {
     const QString t = pMOctave_->currentText();
-    if (t != QString::number(keyBoard_->NbOctaves())) {
+    if (t != QString::number(shown_.octaveCount)) {
         const int count = hv::Int(hv::Val(t));
-        keyBoard_->SetNbOctaves(count);
         prefs_.Pref_NbOctave = count;
-        if (keyBoard_->NbOctaves() < keyBoard_->OctaveSelected())
-            keyBoard_->SetOctaveSelected(keyBoard_->NbOctaves());
+        emit OctaveCountChosen(count);
     }
     OctaveButton();
 }
 
 void HVContainer::OctaveButton()
 {
-    const int s = keyBoard_->OctaveSelected();
-    const int n = keyBoard_->NbOctaves();
+    const int s = shown_.octave;
+    const int n = shown_.octaveCount;
     rButton_->setEnabled(s != n);
     lButton_->setEnabled(s != 1);
 }
 
 void HVContainer::LButton_Action()
 {
-    keyBoard_->SetOctaveSelected(keyBoard_->OctaveSelected() - 1);
-    OctaveButton();
+    emit OctaveChosen(shown_.octave - 1);
 }
 
 void HVContainer::RButton_Action()
 {
-    keyBoard_->SetOctaveSelected(keyBoard_->OctaveSelected() + 1);
-    OctaveButton();
+    emit OctaveChosen(shown_.octave + 1);
 }
 
 void HVContainer::PMInstrument_Change()
@@ -264,46 +256,31 @@ void HVContainer::PMInstrument_Change()
     const QString name = pMInstrument_->currentText();
     if (name.isEmpty())
         return;
-    const int value = keyBoard_->HVGetInstrumentValueFromName(name);
+    const int value = hv::InstrumentProgram(name);
     if (value == -1)
         return;
-    keyBoard_->SetInstrument(value);
-    if (host_)
-        host_->KeyboardInstrumentChanged();
+    instrument_ = value;
+    emit InstrumentChosen(value);
 }
 
 void HVContainer::RadioButton_MouseDown(int mode)
 {
-    keyBoard_->SetMarkerMode(mode);
-    if (host_) {
-        host_->RedrawDegreePanel();
-        host_->RefreshCircleOfFifths();
-    }
+    emit MarkerModeChosen(mode);
 }
 
 void HVContainer::PlayButton_Action()
 {
-    if (host_)
-        host_->PlayIt();
+    emit PlayPressed();
 }
 
 void HVContainer::SliderContainer1_TheValueChanged(int value)
 {
-    keyBoard_->SetVelocity(value);
+    velocity_ = value;
 }
 
 void HVContainer::PopupMenu1_Change()
 {
-    if (host_) {
-        host_->StopPlaying();
-        host_->ResetDegreePanelHighlight();
-    }
     const int r = popupMenu1_->currentIndex();
-    if (r == 0) {
-        keyBoard_->SetLayout(0);
-        if (host_ && host_->ChordsPageShown() && !keyBoard_->DisplayVibAsAPiano())
-            host_->GetStringToShow();
-    } else if (r == 1) {
-        keyBoard_->SetLayout(1);
-    }
+    if (r == 0 || r == 1)
+        emit LayoutChosen(r);
 }

@@ -1,13 +1,13 @@
 // The keyboard panel: the drawn keyboard under a strip of controls (instrument, octave count,
 // selected octave, MIDI note of the pressed key, layout, play button, velocity, marker text).
-// It passes the user's choices on to the keyboard, the settings and the window (KeyboardHost),
-// and has the window sound a pressed key while the mouse button is held.
+// It shows the window's selection on the keyboard and reports the user's choices to the window
+// as signals; the window decides what they change. A pressed key asks for its held note.
 #pragma once
 
+#include "keyboard/Selection.h"
 #include "platform/GeneralUtilities.h"
 
 class KeyBoard;
-class KeyboardHost;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -21,8 +21,16 @@ class HVContainer : public ContainerControl {
 public:
     explicit HVContainer(Prefs& prefs, QWidget* parent = nullptr);
 
-    // The window that holds the panel; also handed to the keyboard.
-    void SetHost(KeyboardHost* host);
+    // The window's selection, shown on the keyboard; the octave buttons follow it.
+    void ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan);
+
+    // What is played from it: the instrument's General MIDI program and the velocity (the
+    // slider follows), and the note of the key last pressed or marked.
+    int Instrument() const { return instrument_; }
+    void SetInstrument(int program) { instrument_ = program; }
+    int Velocity() const { return velocity_; }
+    void SetVelocity(int velocity);
+    void SetNoteToPlay(int note) { noteToPlay_ = note; }
 
     KeyBoard* TheKeyBoard() const { return keyBoard_; }
     QLabel* MidiNote() const { return midiNote_; }
@@ -38,11 +46,21 @@ public:
     SliderContainer* SliderContainer1() const { return sliderContainer1_; }
     QComboBox* PopupMenu1() const { return popupMenu1_; }
 
-    // Enables the octave buttons from the keyboard's OctaveSelected and NbOctaves.
-    void OctaveButton();
-
     // The window background setting applied to the panel.
     void Event_ContentsChanged();
+
+signals:
+    // A key was pressed, or dragged onto, with the mouse: sound it while the button is held.
+    void HeldNoteWanted(int note);
+    // The play button: start the arpeggio, or stop it when it runs.
+    void PlayPressed();
+    void InstrumentChosen(int program);
+    // 1 note names, 2 interval names, 3 order numbers.
+    void MarkerModeChosen(int mode);
+    // 0 piano, 1 mallet percussion.
+    void LayoutChosen(int layout);
+    void OctaveCountChosen(int count);
+    void OctaveChosen(int octave);
 
 protected:
     void resizeEvent(class QResizeEvent* event) override;
@@ -51,9 +69,11 @@ private:
     void CreateControls();
     void Event_Open();
 
-    void TheKeyBoard_MouseDown(int x, int y);
-    void TheKeyBoard_MouseDrag(int x, int y);
-    void TheKeyBoard_MouseUp(int x, int y);
+    // Enables the octave buttons from the shown octave and octave count.
+    void OctaveButton();
+    void TheKeyBoard_MouseDown(int note);
+    void TheKeyBoard_MouseDrag(int note);
+    void TheKeyBoard_MouseUp();
     void PMOctave_Change();
     void PMInstrument_Change();
     void RadioButton_MouseDown(int mode);
@@ -62,11 +82,13 @@ private:
     void RButton_Action();
     void SliderContainer1_TheValueChanged(int value);
     void PopupMenu1_Change();
-    void RestartHeldNote();
     void ShowMidiNote();
 
     Prefs& prefs_;
-    KeyboardHost* host_ = nullptr;
+    hv::Selection shown_;
+    int instrument_ = 0;
+    int velocity_ = 127;
+    int noteToPlay_ = 0;
     KeyBoard* keyBoard_ = nullptr;
     QLabel* midiNote_ = nullptr;
     QComboBox* pMOctave_ = nullptr;

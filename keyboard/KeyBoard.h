@@ -2,9 +2,9 @@
 // with coloured, titled markers on the degrees to show, the blinking chosen note, the keys held
 // with the mouse or on a MIDI keyboard, and the MIDI note of the key under a click.
 //
-// Its inputs come through setters that name what they are (the degrees to show, the key, the
-// layout, the look, ...). Each input that decides which keys carry a marker recomputes the
-// marker plan at once and tells the window its voicing state; the paint only reads the plan.
+// It shows what its window gives it: the window's selection with its marker plan, the note
+// names and the look; it paints and hit-tests, and reports presses, drags and releases as
+// signals. The paint only reads the plan.
 //
 // The paint keeps the bare keyboard (background, keys, labels) as a picture for its size,
 // pixel ratio, layout and look, and draws the pressed and outlined keys and the markers over a
@@ -14,6 +14,7 @@
 #include "keyboard/Key.h"
 #include "keyboard/KeyboardGeometry.h"
 #include "keyboard/MarkerPlan.h"
+#include "keyboard/Selection.h"
 #include "sound/MidiNoteSink.h"
 
 #include <QColor>
@@ -29,7 +30,6 @@
 #include <vector>
 
 struct Prefs;
-class KeyboardHost;
 class QPainter;
 
 // How the markers look: the degree colours (entries 1 to 12), the marker shape (0 rounded
@@ -57,93 +57,19 @@ public:
     explicit KeyBoard(Prefs& prefs, QWidget* parent = nullptr);
     ~KeyBoard() override;
 
-    // The window that holds the keyboard; null until set, when the view names notes with
-    // sharps in C and leaves the window's controls alone.
-    void SetHost(KeyboardHost* host);
-    KeyboardHost* Host() const { return host_; }
-
-    // Initial state: KeyClicked -1, OctaveSelected 1, no selection.
-    void Init();
-
-    // What to mark. Each change recomputes the marker plan and asks for a repaint.
-    void ShowDegrees(const QString& strToShow);
-    // The degree list before any inversion; the close-voicing box needs a degree above 12 in it.
-    void SetVoicingSource(const QString& strToShowCopy);
-    void SetKey(int tonalite);
-    void SetCloseVoicing(bool closeVoicing);
-    void SetOctaveSelected(int octave);
-    void SetNbOctaves(int value);
-    // 0 piano, 1 mallet percussion; the mallet rows start on C in piano order, on F otherwise.
-    void SetLayout(int affichage);
-    void SetMalletPianoOrder(bool pianoOrder);
-    // The degree whose marker blinks (semitones above the tonic), kNoBlinkingNote for none.
-    void SetBlinkingNote(int noteToInval);
-    // What a marker shows: 1 note names, 2 interval names, 3 order numbers.
-    void SetMarkerMode(int noteDegreeOrder);
-
-    // How it looks.
+    // What to mark: the window's selection and the plan made from it.
+    void ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan);
+    // The window's names of the twelve notes from its tonic up, and whether its key list spells
+    // with flats; until given, notes are named with sharps.
+    void SetNoteNames(const QStringList& fromTonic, bool flats);
     void SetLook(const KeyboardLook& look);
-    void SetDegreeColour(int degree, const QColor& colour);
-    const KeyboardLook& Look() const { return look_; }
-    const QList<QColor>& TabColor() const { return look_.TabColor; }
-    const QColor& SelectionColor() const { return look_.SelectionColor; }
-
-    // What is played from it.
-    void SetInstrument(int program) { instrument_ = program; }
-    void SetVelocity(int velocity) { velocity_ = velocity; }
-    void SetNoteToPlay(int note) { noteToPlay_ = note; }
-    void SetFirstMidiNote(int note) { firstMidiNote_ = note; }
-    void SetTimerNoteIsRunning(bool running) { timerNoteIsRunning_ = running; }
     // Nothing is drawn while off (the window switches it while it respells its key list).
     void SetDrawingOn(bool on);
     // Forgets every key held on the MIDI keyboard.
     void ReleaseMidiKeys();
 
-    const QString& StrToShow() const { return in_.strToShow; }
-    const QString& StrToShowCopy() const { return in_.strToShowCopy; }
-    int Tonalite() const { return in_.tonalite; }
-    bool CloseVoicing() const { return in_.closeVoicing; }
-    int OctaveSelected() const { return in_.octaveSelected; }
-    int NbOctaves() const { return in_.nbOctaves; }
-    int Affichage() const { return affichage_; }
-    bool DisplayVibAsAPiano() const { return in_.malletPianoOrder; }
-    int NoteToInval() const { return in_.noteToInval; }
-    int Note_Degree_Order() const { return noteDegreeOrder_; }
-    int Instrument() const { return instrument_; }
-    int Velocity() const { return velocity_; }
-    int NoteToPlay() const { return noteToPlay_; }
-    int FirstMidiNote() const { return firstMidiNote_; }
-    bool TimerNoteIsRunning() const { return timerNoteIsRunning_; }
-    bool DrawingOn() const { return drawingOn_; }
-    const QList<int>& MidiKeyPressed() const { return midiKeyPressed_; }
-
-    // The marker plan of the current inputs: key indices to mark, the selected key, the first
-    // marked key and the voicing state.
-    const hv::MarkerPlan& Plan() const { return plan_; }
-    const QStringList& TabNoteToShow() const { return plan_.TabNoteToShow; }
-    int FirstKeyVisible() const { return plan_.FirstKeyVisible; }
-    int KeySelected() const { return plan_.KeySelected; }
-    int HVHeight() const { return height(); }
-
-    // The column of key n in the last drawn layout, empty when there is none.
-    QRect KeyArea(int n) const;
-
-    // The instrument list of the panel's popup (16 rows of General MIDI programs).
-    void HVInitInstrument();
-    void HVInitPMInstrument(class QComboBox* menu) const;
-    int HVGetInstrumentValueFromName(const QString& name) const;
-    const QStringList& InstrumentName() const { return instrumentName_; }
-    const QList<int>& InstrumentValue() const { return instrumentValue_; }
-
     // Hit test: MIDI note of the key at (x, y), or -1; a hit draws that key pressed.
     int ClickKey(int x, int y);
-
-    // Marker title of a pitch class (modes 1 and 3) or an interval (mode 2), in the view's
-    // marker mode or in the one given.
-    virtual QString GetNoteTitle(int value) const;
-    QString GetNoteTitle(int value, int mode) const;
-    // Name of a key counted from 1 at a C, spelled as the window's key list spells.
-    virtual QString GetNoteName(int n) const;
 
     // A note-on marks the key, a note-off (or a note-on with velocity 0) releases it.
     void HandleMidiEvent(int status, int note, int velocity) override;
@@ -154,21 +80,28 @@ public:
 
     // The picture drawn by the last paint, at the device pixel ratio (printout, clipboard).
     const QImage& OffPic() const { return offPic_; }
-    // The geometry the last paint used; the hit test reads it.
-    const hv::KeyboardGeometry& Geometry() const { return geometry_; }
-    const std::vector<Key>& Keys() const { return keys_; }
-    int KeyClicked() const { return keyClicked_; }
-    bool IsRefreshing() const { return isRefreshing_; }
-    // True when the last mallet paint had a wood texture for its bars.
-    bool HasWoodTexture() const { return !theVibKey_.isNull(); }
-    // The key numbers, note names and marker titles of the last paint.
-    const std::vector<KeyText>& KeyTexts() const { return keyTexts_; }
+
+    // The column of key n in the last drawn layout, empty when there is none.
+    QRect KeyArea(int n) const;
+
+    // What the view shows, for tests to look at: the geometry, keys and texts of the last
+    // paint, whether its mallet bars had a wood texture, and the clicked and MIDI-held keys.
+    struct Drawn {
+        const hv::KeyboardGeometry& geometry;
+        const std::vector<Key>& keys;
+        const std::vector<KeyText>& texts;
+        bool woodTexture;
+        int keyClicked;
+        const QList<int>& midiKeysHeld;
+    };
+    Drawn Shown() const { return {geometry_, keys_, keyTexts_, !theVibKey_.isNull(), keyClicked_, midiKeyPressed_}; }
 
 signals:
-    // A press that hit a key (NoteToPlay holds its note); only such a press gets drags and a release.
-    void MouseDown(int x, int y);
-    void MouseDrag(int x, int y);
-    void MouseUp(int x, int y);
+    // A left press that hit a key, with its MIDI note; only such a press reports drags (the note
+    // under the mouse, -1 off the keys) and its release.
+    void KeyPressed(int note);
+    void KeyDragged(int note);
+    void KeyReleased();
     // End of every full paint: the panel shows the selected octave.
     void Painted(int octaveSelected);
 
@@ -179,10 +112,10 @@ protected:
     void mouseReleaseEvent(class QMouseEvent* event) override;
 
 private:
-    void PlanMarkers();
-    // Stores one input of the marker plan and plans again.
-    template <typename T, typename V>
-    void Replan(T& input, const V& value);
+    // Marker title of a pitch class (modes 1 and 3) or an interval (mode 2), in the marker mode.
+    QString GetNoteTitle(int value) const;
+    // Name of a key counted from 1 at a C, spelled as the window's key list spells.
+    QString GetNoteName(int n) const;
     void DisplayAsAPiano(QPainter& og);
     void DisplayAsAVib(QPainter& og);
     void Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave);
@@ -251,24 +184,17 @@ private:
     QRect MarkerShape(const Key& key) const;
 
     Prefs& prefs_;
-    KeyboardHost* host_ = nullptr;
 
-    // Inputs of the marker plan (a new view has no chosen note, so no outline) and the plan.
-    hv::MarkerPlanInput in_;
+    // What is shown (a new view has no chosen note, so no outline) and its plan.
+    hv::Selection in_;
     hv::MarkerPlan plan_;
-    int affichage_ = 0;
-    int noteDegreeOrder_ = 1;
+    QStringList noteNames_;       // from the tonic up; empty until the window gives them
+    bool flats_ = false;
 
     KeyboardLook look_;
-    int instrument_ = 0;
-    int velocity_ = 127;
-    int noteToPlay_ = 0;
     int firstMidiNote_ = 0;
-    bool timerNoteIsRunning_ = false;
     bool drawingOn_ = false;
     QList<int> midiKeyPressed_;   // key indices held on the MIDI keyboard, one entry a key
-    QStringList instrumentName_;
-    QList<int> instrumentValue_;
 
     int keyClicked_ = -1;
     bool isRefreshing_ = false;

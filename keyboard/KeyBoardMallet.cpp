@@ -79,7 +79,7 @@ void KeyBoard::DisplayAsAVib(QPainter& og)
 
     int octaveCounter = 1;
     const int pitchShift = pianoOrder ? 0 : kFOrderPitchShift;
-    for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
+    for (int octave = 1; octave <= in_.octaveCount; ++octave) {
         const int base = (octave - 1) * 12;
         for (int slot = 0; slot < 7; ++slot) {
             const int offset = hv::NaturalOffsets(order)[static_cast<std::size_t>(slot)];
@@ -88,7 +88,7 @@ void KeyBoard::DisplayAsAVib(QPainter& og)
         for (const int seam : hv::AccidentalSeams(order))
             Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyVib(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1, pianoOrder ? 13 : 18, octaveCounter);
+    Sub_DrawWhiteKeyVib(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1, pianoOrder ? 13 : 18, octaveCounter);
 }
 
 void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
@@ -102,8 +102,8 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
 
     if (pass_.placeMarkers) {
         const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
-        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
-        const QString title = GetNoteTitle(hv::TitleValue(pitch, in_.tonalite, noteDegreeOrder_));
+        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.key));
+        const QString title = GetNoteTitle(hv::TitleValue(pitch, in_.key, in_.markerMode));
         Key& key = keys_[static_cast<std::size_t>(keyIndex)];
         key = Key(title, x + 10, ty + 20, geo.KeyWidth - 20, geo.KeyHeight - 40, colour);
         key.IsWhite = true;
@@ -162,8 +162,8 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     const int pitchNumber = keyIndex + (pianoOrder ? 0 : kFOrderPitchShift);
 
     if (pass_.placeMarkers) {
-        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.tonalite));
-        const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.tonalite, noteDegreeOrder_));
+        const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.key));
+        const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.key, in_.markerMode));
         keys_[static_cast<std::size_t>(keyIndex)] =
             Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
     }

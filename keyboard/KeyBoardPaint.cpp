@@ -3,7 +3,6 @@
 #include "keyboard/KeyBoard.h"
 
 #include "keyboard/KeyColours.h"
-#include "keyboard/KeyboardHost.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
 #include "settings/Prefs.h"
@@ -54,11 +53,9 @@ void KeyBoard::MyRefresh(QPainter& g)
     if (!drawingOn_ || isRefreshing_)
         return;
     FlagGuard refreshing(isRefreshing_);
-    // The preferences window changes the mallet order in the settings alone.
-    SetMalletPianoOrder(prefs_.Pref_MalletDisplayAsAPiano);
-    if (affichage_ != 0 && affichage_ != 1)
+    if (in_.layout != 0 && in_.layout != 1)
         return;
-    firstMidiNote_ = affichage_ == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
+    firstMidiNote_ = in_.layout == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
     invalStatut_ = !invalStatut_;
     const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
     if (EnsureBare(ratio) || needsCompose_ || offPic_.isNull())
@@ -68,7 +65,7 @@ void KeyBoard::MyRefresh(QPainter& g)
     dirty_ = QRegion();
     if (!offPic_.isNull())
         g.drawImage(QPoint(0, 0), offPic_);
-    emit Painted(in_.octaveSelected);
+    emit Painted(in_.octave);
 }
 
 KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
@@ -76,10 +73,10 @@ KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
     BareLook look;
     look.size = size();
     look.ratio = ratio;
-    look.layout = affichage_;
+    look.layout = in_.layout;
     look.malletPianoOrder = in_.malletPianoOrder;
-    look.nbOctaves = in_.nbOctaves;
-    look.flats = host_ && host_->SpellsWithFlats();
+    look.nbOctaves = in_.octaveCount;
+    look.flats = flats_;
     look.noteShape = look_.NoteShape;
     look.background = prefs_.Pref_HVBackGroundColor;
     look.showKeyNumber = prefs_.Pref_ShowKeyNumber;
@@ -103,14 +100,14 @@ bool KeyBoard::EnsureBare(qreal ratio)
         return false;
     bareLook_ = look;
     const hv::KeyOrder order = in_.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
-    geometry_ = affichage_ == 0 ? hv::PianoGeometry(width(), height(), in_.nbOctaves)
-                                : hv::MalletGeometry(width(), height(), in_.nbOctaves, order);
+    geometry_ = in_.layout == 0 ? hv::PianoGeometry(width(), height(), in_.octaveCount)
+                                : hv::MalletGeometry(width(), height(), in_.octaveCount, order);
     bare_ = hv::NewPicture(width(), height(), ratio);
     labels_.clear();
     pendingLabels_.clear();
     if (bare_.isNull())
         return true;
-    if (affichage_ == 0) {
+    if (in_.layout == 0) {
         BuildPianoPictures();
         // White-key numbers sit between the black keys and the white markers.
         numberBand_ = 10 + (look_.NoteShape == 0 ? 3 : 1) - (geometry_.OffSetV + 1);
@@ -137,7 +134,7 @@ void KeyBoard::BeginPainting(QPainter& og, QImage& picture)
 
 void KeyBoard::DrawKeyboard(QPainter& og)
 {
-    if (affichage_ == 0)
+    if (in_.layout == 0)
         DisplayAsAPiano(og);
     else
         DisplayAsAVib(og);
@@ -147,7 +144,7 @@ void KeyBoard::DrawKeyboard(QPainter& og)
 void KeyBoard::Compose()
 {
     offPic_ = bare_;
-    keys_.assign(static_cast<std::size_t>(std::max(in_.nbOctaves, 0) * 12 + 2), Key());
+    keys_.assign(static_cast<std::size_t>(std::max(in_.octaveCount, 0) * 12 + 2), Key());
     keyTexts_.clear();
     for (const DrawnLabel& label : labels_)
         keyTexts_.push_back(label.text);
@@ -202,7 +199,7 @@ bool KeyBoard::Touches(const QRect& area) const
 
 QRegion KeyBoard::BlinkArea() const
 {
-    if (in_.noteToInval == hv::kNoBlinkingNote)
+    if (in_.blinkingNote == hv::kNoBlinkingNote)
         return {};
     return KeyArea(plan_.KeySelected);
 }
@@ -210,9 +207,9 @@ QRegion KeyBoard::BlinkArea() const
 QRect KeyBoard::KeyArea(int n) const
 {
     const hv::KeyboardGeometry& geo = geometry_;
-    if (n < 1 || n > std::max(in_.nbOctaves, 0) * 12 + 1 || geo.KeyWidth <= 0)
+    if (n < 1 || n > std::max(in_.octaveCount, 0) * 12 + 1 || geo.KeyWidth <= 0)
         return {};
-    const hv::KeyOrder order = affichage_ == 1 && !in_.malletPianoOrder ? hv::KeyOrder::FromF : hv::KeyOrder::FromC;
+    const hv::KeyOrder order = in_.layout == 1 && !in_.malletPianoOrder ? hv::KeyOrder::FromF : hv::KeyOrder::FromC;
     const int octave = (n - 1) / 12;
     const int offset = n - octave * 12;
     const auto& naturals = hv::NaturalOffsets(order);
@@ -322,9 +319,9 @@ void KeyBoard::ShowMarkers(const QRegion& region, bool record)
     const int last = static_cast<int>(keys_.size()) - 1;
     for (int i = 1; i <= last; ++i) {
         Key& key = keys_[static_cast<std::size_t>(i)];
-        const bool blinkedOff = in_.noteToInval != hv::kNoBlinkingNote && i == plan_.KeySelected && invalStatut_;
+        const bool blinkedOff = in_.blinkingNote != hv::kNoBlinkingNote && i == plan_.KeySelected && invalStatut_;
         key.Visible = plan_.IsMarked(i) && !blinkedOff;
-        if (noteDegreeOrder_ == 3 && i < static_cast<int>(plan_.orderNumber.size())
+        if (in_.markerMode == 3 && i < static_cast<int>(plan_.orderNumber.size())
             && plan_.orderNumber[static_cast<std::size_t>(i)] > 0)
             key.name = QString::number(plan_.orderNumber[static_cast<std::size_t>(i)]);
         DrawKey(i, region, record);

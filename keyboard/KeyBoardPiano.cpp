@@ -39,14 +39,14 @@ void KeyBoard::DisplayAsAPiano(QPainter& og)
         hv::FillRect(og, 0, 0, width(), height(), prefs_.Pref_HVBackGroundColor);
         hv::FrameRect(og, 0, 0, width(), height(), hv::kDarkTinge);
     }
-    for (int octave = 1; octave <= in_.nbOctaves; ++octave) {
+    for (int octave = 1; octave <= in_.octaveCount; ++octave) {
         const int base = (octave - 1) * 12;
         for (int j = 0; j < 7; ++j)
             Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j, octave);
         for (const int seam : hv::kAccidentalSeamsFromC)
             Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyPiano(og, in_.nbOctaves * 12 + 1, 0, in_.nbOctaves + 1);
+    Sub_DrawWhiteKeyPiano(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1);
 }
 
 void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
@@ -56,8 +56,8 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
     const int top = geo.OffSetV;
 
     if (pass_.placeMarkers) {
-        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
-        const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
+        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.key));
+        const QString title = GetNoteTitle(hv::TitleValue(n, in_.key, in_.markerMode));
         Key& key = keys_[static_cast<std::size_t>(n)];
         key = Key(title, x + 10, geo.KeyHeightBlack + 10, geo.KeyWidth - 20,
                   geo.KeyHeight - geo.KeyHeightBlack - 25, colour);
@@ -99,8 +99,8 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     const int picHeight = blackKeyPic_.isNull() ? 0 : hv::Int(blackKeyPic_.deviceIndependentSize().height());
 
     if (pass_.placeMarkers) {
-        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.tonalite));
-        const QString title = GetNoteTitle(hv::TitleValue(n, in_.tonalite, noteDegreeOrder_));
+        const QColor colour = MarkerColour(hv::ColourIndex(n, in_.key));
+        const QString title = GetNoteTitle(hv::TitleValue(n, in_.key, in_.markerMode));
         keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
     }
     if (!Touches(QRect(x, 0, geo.KeyWidthBlack + 1, height())))

@@ -38,23 +38,21 @@ QString IntervalTitle(int interval)
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QString OrderTitle(int pitchClass, int tonalite, const QString& strToShow)
+QString OrderTitle(int pitchClass, int tonalite, const QList<int>& degrees)
 {
-    const QString wanted = QString::number(pitchClass + 1);
-    const QStringList degrees = strToShow.split(QLatin1Char(','));
     for (int i = 0; i < degrees.size(); ++i) {
         // A true modulo, so that degrees below the root (after downward inversions) still
         // land on their pitch class.
-        int r = Mod12(Int(Val(degrees[i])) + tonalite);
+        int r = Mod12(degrees[i] + tonalite);
         if (r == 0)
             r = 12;
-        if (QString::number(r) == wanted)
+        if (r == pitchClass + 1)
             return QString::number(i + 1);
     }
     return QStringLiteral("0");
 }
 
-QString NoteTitle(int mode, int value, int tonalite, const QString& strToShow,
+QString NoteTitle(int mode, int value, int tonalite, const QList<int>& degrees,
                   const std::function<QString(int)>& spelledName)
 {
     switch (mode) {
@@ -63,7 +61,7 @@ QString NoteTitle(int mode, int value, int tonalite, const QString& strToShow,
     case 2:
         return IntervalTitle(value);
     case 3:
-        return OrderTitle(value, tonalite, strToShow);
+        return OrderTitle(value, tonalite, degrees);
     default:
         return {};
     }

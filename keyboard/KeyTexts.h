@@ -2,6 +2,7 @@
 // numbers, as pure functions of the values the view holds.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -20,11 +21,11 @@ QString IntervalTitle(int interval);
 
 // 1-based place, in the degree list, of the first degree on pitch class pitchClass, as text;
 // "0" when none.
-QString OrderTitle(int pitchClass, int tonalite, const QString& strToShow);
+QString OrderTitle(int pitchClass, int tonalite, const QList<int>& degrees);
 
 // Marker title in mode 1 (note names), 2 (interval names) or 3 (order numbers); empty for any
 // other mode. spelledName gives element i (0 to 11) of the window's names for its key.
-QString NoteTitle(int mode, int value, int tonalite, const QString& strToShow,
+QString NoteTitle(int mode, int value, int tonalite, const QList<int>& degrees,
                   const std::function<QString(int)>& spelledName);
 
 } // namespace hv

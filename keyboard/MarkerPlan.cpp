@@ -1,50 +1,51 @@
 #include "keyboard/MarkerPlan.h"
 
-#include "keyboard/KeyTexts.h"
+#include "keyboard/Selection.h"
 #include "theory/Numbers.h"
 
 #include <algorithm>
 
 namespace hv {
 
-QStringList SplitDegrees(const QString& strToShow)
+QList<int> CloseVoiced(QList<int> degrees)
 {
-    if (strToShow.isEmpty())
-        return {};
-    return strToShow.split(QLatin1Char(','));
-}
-
-QStringList CloseVoiced(QStringList degrees)
-{
-    for (QString& degree : degrees) {
-        const int v = Int(Val(degree));
-        if (v > 12)
-            degree = QString::number(((v - 1) % 12) + 1);
+    for (int& degree : degrees) {
+        if (degree > 12)
+            degree = ((degree - 1) % 12) + 1;
     }
     return degrees;
 }
 
-bool HasDegreeAboveOctave(const QString& degreeList)
+bool HasDegreeAboveOctave(const QList<int>& degrees)
 {
-    for (const QString& degree : degreeList.split(QLatin1Char(','))) {
-        if (Val(degree) > 12)
-            return true;
-    }
-    return false;
+    return std::any_of(degrees.cbegin(), degrees.cend(), [](int d) { return d > 12; });
 }
 
-QStringList MarkerKeyIndices(const QStringList& degrees, int tonalite, int octaveSelected, int shift,
-                             bool truncateFirst)
+QList<int> MarkerKeyIndices(const QList<int>& degrees, int tonalite, int octaveSelected, int shift)
 {
-    QStringList keys;
+    QList<int> keys;
     keys.reserve(degrees.size());
-    for (const QString& degree : degrees) {
-        double value = Val(degree);
-        if (truncateFirst)
-            value = Int(value + shift);
-        keys.append(QString::number(Int(value + tonalite) + (octaveSelected - 1) * 12));
-    }
+    for (int degree : degrees)
+        keys.append(degree + shift + tonalite + (octaveSelected - 1) * 12);
     return keys;
+}
+
+int MalletOffset(int layout, bool malletPianoOrder)
+{
+    return layout == 1 && !malletPianoOrder ? kFOrderDegreeShift : 0;
+}
+
+InversionButtons InversionButtonsEnabled(const QList<int>& shown, int tonalite, int octaveSelected,
+                                         int nbOctaves, int malletOffset)
+{
+    if (shown.size() < 2)
+        return {};
+    const int last = shown.last();
+    const int first = shown.first();
+    InversionButtons b;
+    b.down = last + malletOffset - 12 + tonalite > 0;
+    b.up = (octaveSelected - 1) * 12 + first + malletOffset + 12 + tonalite <= nbOctaves * 12;
+    return b;
 }
 
 int SelectedKeyIndex(int noteToInval, int tonalite, int octaveSelected)
@@ -77,25 +78,24 @@ int TitleValue(int pitchNumber, int tonalite, int mode)
     return t;
 }
 
-MarkerPlan PlanMarkers(const MarkerPlanInput& in)
+MarkerPlan PlanMarkers(const Selection& in)
 {
     MarkerPlan plan;
     plan.closeVoicing = in.closeVoicing;
-    plan.copyHasDegreeAboveOctave = HasDegreeAboveOctave(in.strToShowCopy);
+    plan.copyHasDegreeAboveOctave = HasDegreeAboveOctave(in.voicingSource);
+    const int malletOffset = MalletOffset(in.layout, in.malletPianoOrder);
+    if (!in.closeVoicing)
+        plan.inversions = InversionButtonsEnabled(in.degrees, in.key, in.octave, in.octaveCount, malletOffset);
 
-    QStringList degrees = SplitDegrees(in.strToShow);
-    if (in.closeVoicing)
-        degrees = CloseVoiced(degrees);
     // The F-ordered mallet rows start on F: degree 1 in C lands on key 8, the first C.
-    const int shift = in.mallet && !in.malletPianoOrder ? kFOrderDegreeShift : 0;
-    plan.TabNoteToShow = MarkerKeyIndices(degrees, in.tonalite, in.octaveSelected, shift, in.mallet);
-    plan.KeySelected = SelectedKeyIndex(in.noteToInval, in.tonalite, in.octaveSelected);
+    plan.TabNoteToShow = MarkerKeyIndices(in.closeVoicing ? CloseVoiced(in.degrees) : in.degrees, in.key,
+                                          in.octave, malletOffset);
+    plan.KeySelected = SelectedKeyIndex(in.blinkingNote, in.key, in.octave);
 
-    const int last = std::max(in.nbOctaves, 0) * 12 + 1;
+    const int last = std::max(in.octaveCount, 0) * 12 + 1;
     plan.marked.assign(static_cast<std::size_t>(last + 1), false);
     plan.orderNumber.assign(static_cast<std::size_t>(last + 1), 0);
-    for (const QString& entry : plan.TabNoteToShow) {
-        const int idx = entry.toInt();
+    for (const int idx : plan.TabNoteToShow) {
         if (idx >= 1 && idx <= last)
             plan.marked[static_cast<std::size_t>(idx)] = true;
     }

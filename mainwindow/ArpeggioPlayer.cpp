@@ -26,7 +26,7 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
     voice_ = host_.MakeArpeggioVoice();
     clock_.start();
     startMs_ = voice_ ? voice_->NowMs() : 0.0;
-    host_.ArpeggioStarted();
+    emit started();
     if (positions_.isEmpty()) {
         Finish();
         return;
@@ -62,7 +62,7 @@ void ArpeggioPlayer::MarkCurrent()
     const int p = positions_.at(index_);
     const ArpeggioNoteParams k = host_.ArpeggioParams();
     note_ = queuedNotes_.at(index_);
-    host_.ArpeggioNoteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), note_);
+    emit noteMarked(hv::MarkerIndex(p, k.malletOffset), hv::CellIndex(p), note_);
     state_ = State::Sounding;
     if (index_ + 1 < positions_.size())
         QueueSound(index_ + 1);
@@ -79,7 +79,7 @@ void ArpeggioPlayer::OnTimeout()
         ArmFor(offNs_);
         return;
     }
-    host_.ArpeggioNoteReleased();
+    emit noteReleased();
     ++index_;
     if (index_ >= positions_.size()) {
         Finish();
@@ -101,5 +101,5 @@ void ArpeggioPlayer::Finish()
     state_ = State::Idle;
     // The last note's end is queued already; the voice switches off whatever still sounds.
     voice_.reset();
-    host_.ArpeggioFinished();
+    emit finished();
 }

@@ -25,17 +25,14 @@ struct ArpeggioNoteParams {
     int malletOffset = 0;
 };
 
-// The window side of a run: where notes are marked and where the voice comes from.
+// What a run reads of the window: the voice it plays on, and each note's settings and
+// velocity at the moment the note is queued. What it tells the window leaves as signals.
 class ArpeggioHost {
 public:
     virtual ~ArpeggioHost() = default;
     virtual std::unique_ptr<NoteVoice> MakeArpeggioVoice() = 0;
     virtual ArpeggioNoteParams ArpeggioParams() const = 0;
     virtual int ArpeggioVelocity() const = 0;
-    virtual void ArpeggioStarted() = 0;
-    virtual void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote) = 0;
-    virtual void ArpeggioNoteReleased() = 0;
-    virtual void ArpeggioFinished() = 0;
 };
 
 class ArpeggioPlayer : public QObject {
@@ -65,6 +62,15 @@ public:
     // The start of the run on the voice's clock, in milliseconds: note i is queued for the
     // first moment at or after StartMs() + NoteOnDeadlineNs(i) on which a note starts exactly.
     double StartMs() const { return startMs_; }
+
+signals:
+    void started();
+    // A note's key is marked: the keyboard marker and the degree cell of its position, and
+    // the MIDI note that sounds.
+    void noteMarked(int markerIndex, int cellIndex, int midiNote);
+    void noteReleased();
+    // The run played its last note (not after Stop).
+    void finished();
 
 private:
     enum class State { Idle, Sounding };

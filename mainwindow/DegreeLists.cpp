@@ -6,68 +6,48 @@
 
 namespace hv {
 
-QString InvertDown(const QString& list)
+QList<int> InvertDown(const QList<int>& list)
 {
-    QStringList e = SplitDegrees(list);
-    if (e.isEmpty())
+    if (list.isEmpty())
         return list;
-    const QString moved = QString::number(DegreeValue(e.takeLast()) - 12);
-    e.prepend(moved);
-    return e.join(u',');
+    QList<int> e = list;
+    e.prepend(e.takeLast() - 12);
+    return e;
 }
 
-QString InvertUp(const QString& list)
+QList<int> InvertUp(const QList<int>& list)
 {
-    QStringList e = SplitDegrees(list);
-    if (e.isEmpty())
+    if (list.isEmpty())
         return list;
-    const QString moved = QString::number(DegreeValue(e.takeFirst()) + 12);
-    e.append(moved);
-    return e.join(u',');
+    QList<int> e = list;
+    e.append(e.takeFirst() + 12);
+    return e;
 }
 
-InversionButtons InversionButtonsEnabled(const QStringList& shown, int tonalite, int octaveSelected,
-                                         int nbOctaves, int malletOffset)
+QList<int> CustomDegreeList(const std::array<bool, 12>& ticked)
 {
-    if (shown.size() < 2)
-        return {};
-    const int last = DegreeValue(shown.last());
-    const int first = DegreeValue(shown.first());
-    InversionButtons b;
-    b.down = last + malletOffset - 12 + tonalite > 0;
-    b.up = (octaveSelected - 1) * 12 + first + malletOffset + 12 + tonalite <= nbOctaves * 12;
-    return b;
-}
-
-bool HasEntryAboveOctave(const QString& list)
-{
-    const QStringList e = SplitDegrees(list);
-    return std::any_of(e.cbegin(), e.cend(), [](const QString& s) { return DegreeValue(s) > 12; });
-}
-
-QString CustomDegreeList(const std::array<bool, 12>& ticked)
-{
-    QStringList parts;
+    QList<int> degrees;
     for (int i = 0; i < 12; ++i) {
         if (ticked[static_cast<std::size_t>(i)])
-            parts << QString::number(i + 1);
+            degrees << i + 1;
     }
-    return parts.join(u',');
+    return degrees;
 }
 
 QList<int> RelativeScaleOffsets(const QString& entry)
 {
     QList<int> offsets;
-    for (const QString& piece : SplitDegrees(entry))
+    if (entry.isEmpty())
+        return offsets;
+    for (const QString& piece : entry.split(u','))
         offsets << DegreeValue(piece);
     return offsets;
 }
 
-QList<int> ArpeggioPositions(const QString& list, bool closeVoicing, bool descending)
+QList<int> ArpeggioPositions(const QList<int>& list, bool closeVoicing, bool descending)
 {
     QList<int> positions;
-    for (const QString& entry : SplitDegrees(list)) {
-        int v = DegreeValue(entry);
+    for (int v : list) {
         if (closeVoicing && v > 12)
             v %= 12;
         positions << v;

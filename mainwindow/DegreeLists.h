@@ -1,5 +1,5 @@
-// Pure rules on degree lists ("1,5,8"): inversions and the enabling of the inversion buttons,
-// the custom list from ticked notes, and what the arpeggio plays for a list. The window calls
+// Pure rules on degree lists (1, 5, 8): inversions, the custom list from ticked notes, and what
+// the arpeggio plays for a list. The window calls
 // these; keeping them free of widgets lets the tests check every rule as a table.
 #pragma once
 
@@ -15,38 +15,25 @@
 
 namespace hv {
 
-// The list helpers shared with the keyboard and the degree panel (MalletOffset, DegreeValue,
-// SplitDegrees) come from their headers above.
+// The list helpers shared with the keyboard and the degree panel (MalletOffset,
+// InversionButtonsEnabled, DegreeValue) come from their headers above.
 
-// The top note moves an octave down and becomes the bottom note ("1,5,8" -> "-4,1,5").
+// The top note moves an octave down and becomes the bottom note (1,5,8 -> -4,1,5).
 // A list without entries is returned unchanged.
-QString InvertDown(const QString& list);
+QList<int> InvertDown(const QList<int>& list);
 
-// The bottom note moves an octave up and becomes the top note ("1,5,8" -> "5,8,13").
-QString InvertUp(const QString& list);
+// The bottom note moves an octave up and becomes the top note (1,5,8 -> 5,8,13).
+QList<int> InvertUp(const QList<int>& list);
 
-struct InversionButtons {
-    bool down = false;
-    bool up = false;
-};
-
-// Whether each inversion keeps the moved note on the drawn keyboard. Reads the first and last
-// entries as shown (not the lowest and highest values).
-InversionButtons InversionButtonsEnabled(const QStringList& shown, int tonalite, int octaveSelected,
-                                         int nbOctaves, int malletOffset);
-
-// True when some entry lies above the octave, the only lists that close voicing can fold.
-bool HasEntryAboveOctave(const QString& list);
-
-// "1,5,8" from ticks on notes 0, 4 and 7 of the octave; empty when nothing is ticked.
-QString CustomDegreeList(const std::array<bool, 12>& ticked);
+// 1,5,8 from ticks on notes 0, 4 and 7 of the octave; empty when nothing is ticked.
+QList<int> CustomDegreeList(const std::array<bool, 12>& ticked);
 
 // The relative-scale offsets of a chord ("10,8,3"); an empty entry names no scale.
 QList<int> RelativeScaleOffsets(const QString& entry);
 
 // The positions the arpeggio plays, in playing order: folded into the octave when close
 // voicing is on (13 -> 1, 24 -> 0), sorted ascending, reversed when descending.
-QList<int> ArpeggioPositions(const QString& list, bool closeVoicing, bool descending);
+QList<int> ArpeggioPositions(const QList<int>& list, bool closeVoicing, bool descending);
 
 // Degree cell of a position: 1 -> 0, 15 -> 14, 0 -> 11, -4 -> 7. Never negative.
 int CellIndex(int position);

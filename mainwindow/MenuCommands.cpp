@@ -212,7 +212,7 @@ bool EditCopyMenu_Action(AppShell& shell)
         return true;
     // The keyboard picture only when a main window is the one in use.
     if (auto* w = qobject_cast<wMain*>(FocusedWindow(shell)))
-        GuitarModule::NeckToClipBoard(w->Keyboard());
+        GuitarModule::NeckToClipBoard(w->KeyboardPicture());
     return true;
 }
 

@@ -110,11 +110,6 @@ wMain::~wMain()
     StopEverything();
 }
 
-KeyBoard& wMain::Keyboard() const
-{
-    return *theHVContainer_->TheKeyBoard();
-}
-
 void wMain::Layout()
 {
     setObjectName("wMain");
@@ -242,6 +237,11 @@ void wMain::CreateControls()
     // get their clicks; it keeps its place under the group box that frames it.
     container1_ = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
     Place(container1_, QRect(307, 187, 500, 115), "T");
+    connect(container1_, &MyContainer::StopRequested, this, &wMain::StopPlaying);
+    connect(container1_, &MyContainer::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
+    connect(container1_, &MyContainer::SuggestionsReady, this, &wMain::ShowSuggestedChords);
+    connect(container1_, &MyContainer::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
+    connect(container1_, &MyContainer::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
 
     listBoxTonalite_ = new HVListBox(content);
     ListSettings(listBoxTonalite_, Strings::kChooseTonality());
@@ -251,14 +251,29 @@ void wMain::CreateControls()
     connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
     threadPlay_ = new HeldNote(
-        [this] { return MakeVoice(Keyboard().Instrument()); },
+        [this] { return MakeVoice(theHVContainer_->Instrument()); },
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
     connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
     diatonicThread_ = new ArpeggioPlayer(*this, this);
+    connect(diatonicThread_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
+    connect(diatonicThread_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
+    connect(diatonicThread_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
+    connect(diatonicThread_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
     theHVContainer_ = new HVContainer(shell_.prefs(), content);
-    theHVContainer_->SetHost(this);
-    connect(theHVContainer_->TheKeyBoard(), &KeyBoard::MouseUp, threadPlay_, &HeldNote::Release);
+    selection_ = new hv::SelectionModel(this);
+    theHVContainer_->ShowSelection(selection_->Current(), selection_->Plan());
+    connect(selection_, &hv::SelectionModel::Changed, this, &wMain::OnSelectionChanged);
+    connect(theHVContainer_, &HVContainer::HeldNoteWanted, this,
+            [this](int note) { threadPlay_->Start(note, theHVContainer_->Velocity()); });
+    connect(theHVContainer_->TheKeyBoard(), &KeyBoard::KeyReleased, threadPlay_, &HeldNote::Release);
+    connect(theHVContainer_, &HVContainer::PlayPressed, this, &wMain::PlayIt);
+    connect(theHVContainer_, &HVContainer::InstrumentChosen, this, &wMain::InstrumentChanged);
+    connect(theHVContainer_, &HVContainer::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);
+    connect(theHVContainer_, &HVContainer::LayoutChosen, this, &wMain::OnLayoutChosen);
+    connect(theHVContainer_, &HVContainer::OctaveCountChosen, this, &wMain::OnOctaveCountChosen);
+    connect(theHVContainer_, &HVContainer::OctaveChosen, this,
+            [this](int octave) { selection_->Change([octave](hv::Selection& s) { s.octave = octave; }); });
     // No background of its own: the window shows through the control strip, so a
     // repainted control (the velocity knob) never leaves its old image behind.
     theHVContainer_->setAutoFillBackground(false);
@@ -358,7 +373,7 @@ void wMain::Event_Open()
 
     KeyBoard& k = Keyboard();
     theHVContainer_->RadioButton1()->setChecked(true);
-    k.SetMarkerMode(1);
+    selection_->Change([](hv::Selection& s) { s.markerMode = 1; });
     relativeType_ = 0;
 
     for (auto [list, fill] : {std::pair{lbGamme_, Commun::Init_LBGamme()}, std::pair{lbChords_, Commun::Init_LBChords()}}) {
@@ -367,19 +382,21 @@ void wMain::Event_Open()
         list->setCurrentRow(fill.selectedRow);
     }
 
-    k.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
+    selection_->Change([](hv::Selection& s) { s.degrees = hv::DegreesFromText(QStringLiteral("1,3,5,6,8,10,12")); });
     tabPanel1_->setCurrentIndex(0);
     // The custom page's ticks stay folded away (and out of Tab's reach) until that page shows.
     SetCBCustom(false);
     listBoxTonalite_->setCurrentRow(0);
 
-    k.SetLayout(shell_.prefs().Pref_HVDIsplay);
-    theHVContainer_->PopupMenu1()->setCurrentIndex(shell_.prefs().Pref_HVDIsplay);
+    const int layout = shell_.prefs().Pref_HVDIsplay;
+    selection_->Change([layout](hv::Selection& s) { s.layout = layout; });
+    theHVContainer_->PopupMenu1()->setCurrentIndex(layout);
 
     UpdateControls = true;
 
     tonalityManager_.Tonality_Init();
     RefillKeyList(tonalityManager_.Tonalite_Diese());
+    PassNoteNames();
 
     k.SetDrawingOn(true);
 
@@ -390,7 +407,7 @@ void wMain::Event_Open()
     bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return Keyboard().Instrument(); });
+        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return theHVContainer_->Instrument(); });
     ApplyAnchors();
 }
 

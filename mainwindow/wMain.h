@@ -12,7 +12,8 @@
 
 #include "app/CircleView.h"
 #include "degrees/DegreePanelHost.h"
-#include "keyboard/KeyboardHost.h"
+#include "keyboard/KeyBoard.h"
+#include "keyboard/Selection.h"
 #include "mainwindow/ArpeggioPlayer.h"
 #include "theory/TonalityManager.h"
 
@@ -27,7 +28,6 @@
 class HeldNote;
 class HVContainer;
 class HVListBox;
-class KeyBoard;
 class MainWindowShell;
 class MyContainer;
 class GradientTabBar;
@@ -40,7 +40,6 @@ class QToolButton;
 class DegreeHighlightTimer;
 
 class wMain : public QMainWindow,
-              public KeyboardHost,
               public DegreePanelHost,
               public CircleKeySource,
               private ArpeggioHost {
@@ -83,7 +82,14 @@ public:
     GradientTabBar* ModeTabs() const { return modeTabs_; }
     QTimer& UpdateMsgTimer() const { return *updateMsgTimer_; }
     QTimer& VoicingTimer() const { return *voicingTimer_; }
-    KeyBoard& Keyboard() const;
+    // The window's selection: what its keyboard, degree panel and circle of fifths show.
+    hv::SelectionModel& TheSelection() override { return *selection_; }
+    const hv::Selection& CurrentSelection() const { return selection_->Current(); }
+    // The keyboard's look (degree colours, marker shape, outline colour).
+    const KeyboardLook& Look() const { return look_; }
+    // The keyboard picture as last drawn (printout, clipboard).
+    QImage KeyboardPicture() const override;
+    void RepaintKeyboard();
 
     // Chord names that contain the notes ticked on the custom page (kept by the degree panel).
     QStringList CBChords() const;
@@ -92,7 +98,11 @@ public:
     bool UpdateControls = false;
 
     // Selection (wMainSelection.cpp).
-    void GetStringToShow() override;
+    // A change of the selection, applied to a copy.
+    using SelectionEdit = std::function<void(hv::Selection&)>;
+    // Works out the page's degree list again; alongWith is the choice that asked for it, made
+    // in the same change.
+    void GetStringToShow(const SelectionEdit& alongWith = {});
     void ListBoxTonalite_Change();
     void LBGamme_Change();
     void LBChords_Change();
@@ -107,11 +117,13 @@ public:
     void ModeTabs_Action();
     void TabPanel1_Change();
     void SetCBCustom(bool show);
-    void CustumGetStrToShow() override;
+    void CustumGetStrToShow();
+    // The degrees ticked on the custom page.
+    QList<int> CustomDegrees() const;
 
     // Playback (wMainPlayback.cpp).
-    void PlayIt() override;
-    void StopPlaying() override;
+    void PlayIt();
+    void StopPlaying();
     // Ends the held note, the arpeggio and every timer: what each way of closing does first.
     void StopEverything();
     void HighlightTimer_Action();
@@ -128,31 +140,24 @@ public:
     void BBL_Action();
     void BBR_Action();
     void VoicingTimer_Action();
-    void InvertChordButton();
 
     // Settings exchange (wMainSettings.cpp).
     void Pref_FromAppToZQ();
-    void Pref_FromZQToApp() override;
+    void Pref_FromZQToApp();
     void Event_ContentsChanged();
     // The window's own background colour, kept while the background setting is off.
     QColor BackColor() const { return backColor_; }
 
-    // KeyboardHost.
-    QString SpelledNoteName(int semitonesAboveTonic) const override;
-    bool SpellsWithFlats() const override;
-    void VoicingStateChanged(bool closeVoicing, bool copyHasDegreeAboveOctave) override;
-    void RestartHeldNote() override;
-    bool ChordsPageShown() const override;
-    void RedrawDegreePanel() override;
-    void ResetDegreePanelHighlight() override;
-    void RefreshCircleOfFifths() override;
-    void KeyboardInstrumentChanged() override;
+    // Element i (0 to 11) of the window's note names for its key, from the tonic up.
+    QString SpelledNoteName(int semitonesAboveTonic) const;
+    bool SpellsWithFlats() const;
 
     // DegreePanelHost.
-    KeyBoard& TheKeyBoard() override { return Keyboard(); }
+    hv::NoteTitleFn MarkerTitles() const override;
     int ModePage() const override { return Page(); }
-    int RectToInval() const override;
-    void ShowSuggestedChords(bool visible, const QString& text) override;
+    int HighlightedCell() const override;
+    // The custom page's "Found in" caption and the suggestion text beside it.
+    void ShowSuggestedChords(bool visible, const QString& text);
     PrintTexts PrintHeaderTexts() const override;
     hv::PrintSession& ThePrintSession() override;
 
@@ -185,17 +190,29 @@ private:
     std::unique_ptr<NoteVoice> MakeArpeggioVoice() override;
     ArpeggioNoteParams ArpeggioParams() const override;
     int ArpeggioVelocity() const override;
-    void ArpeggioStarted() override;
-    void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote) override;
-    void ArpeggioNoteReleased() override;
-    void ArpeggioFinished() override;
+    // What a run tells the window.
+    void ArpeggioStarted();
+    void ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote);
+    void ArpeggioNoteReleased();
+    void ArpeggioFinished();
     std::unique_ptr<NoteVoice> MakeVoice(int instrument);
     void OnHeldNoteEnded();
 
     void RefillKeyList(const std::vector<std::string>& names);
     void Respell(const std::vector<std::string>& keyNames);
-    void Invert(QString (*rotate)(const QString&));
+    void Invert(QList<int> (*rotate)(const QList<int>&));
     void InvalidateKeyboard();
+    // What a new selection changes beyond the keyboard: the voicing controls.
+    void OnSelectionChanged(const hv::Selection& selection, const hv::MarkerPlan& plan);
+    // The keyboard names its notes as the key list spells them.
+    void PassNoteNames();
+    // The keyboard panel's choices.
+    void OnMarkerModeChosen(int mode);
+    void OnLayoutChosen(int layout);
+    void OnOctaveCountChosen(int count);
+    // A degree colour chosen on the degree panel: the keyboard shows it, the settings keep it.
+    void OnDegreeColourChosen(int degree, const QColor& colour);
+    KeyBoard& Keyboard() const;
 
     struct Anchored {
         QWidget* widget;
@@ -207,6 +224,8 @@ private:
 
     MainWindowShell& shell_;
     TonalityManager tonalityManager_;
+    hv::SelectionModel* selection_ = nullptr;
+    KeyboardLook look_;
     QList<Anchored> anchored_;
     QColor backColor_;
     bool closing_ = false;

@@ -4,7 +4,6 @@
 
 #include "degrees/GuitarModule.h"
 #include "degrees/MyContainer.h"
-#include "keyboard/KeyBoard.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "platform/HVStrings.h"
@@ -98,17 +97,18 @@ void wMain::SetCBCustom(bool show)
     }
 }
 
-void wMain::CustumGetStrToShow()
+QList<int> wMain::CustomDegrees() const
 {
     std::array<bool, 12> ticked{};
     for (int i = 0; i < 12; ++i)
         ticked[static_cast<std::size_t>(i)] = container1_->CBCustom(i)->isChecked();
-    Keyboard().ShowDegrees(hv::CustomDegreeList(ticked));
+    return hv::CustomDegreeList(ticked);
 }
 
-bool wMain::ChordsPageShown() const
+void wMain::CustumGetStrToShow()
 {
-    return Page() == 1;
+    const QList<int> degrees = CustomDegrees();
+    selection_->Change([&degrees](hv::Selection& s) { s.degrees = degrees; });
 }
 
 void wMain::ShowSuggestedChords(bool visible, const QString& text)

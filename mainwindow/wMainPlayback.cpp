@@ -11,6 +11,7 @@
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "platform/Texts.h"
+#include "settings/Prefs.h"
 #include "widgets/DegreeHighlightTimer.h"
 
 #include <QCheckBox>
@@ -57,11 +58,10 @@ void wMain::PlayIt()
         StopPlaying();
         return;
     }
-    KeyBoard& k = Keyboard();
     soundOn_ = !theHVContainer_->PlayButton()->isChecked();
     const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    diatonicThread_->Start(hv::ArpeggioPositions(k.StrToShow(), cbCloseVoicing_->isChecked(), descending));
+    diatonicThread_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()
@@ -71,9 +71,7 @@ void wMain::StopPlaying()
     diatonicThread_->Stop();
     container1_->TimerNote().stop();
     container1_->ResetRectWhite();
-    KeyBoard& k = Keyboard();
-    k.SetTimerNoteIsRunning(false);
-    k.SetBlinkingNote(hv::kNoBlinkingNote);
+    selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
     InvalidateKeyboard();
     highlightTimer_->CellToHighlight = -1;
     highlightTimer_->SetMode(0);
@@ -95,18 +93,20 @@ void wMain::StopEverything()
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
 {
-    return MakeVoice(Keyboard().Instrument());
+    return MakeVoice(theHVContainer_->Instrument());
 }
 
 ArpeggioNoteParams wMain::ArpeggioParams() const
 {
-    const KeyBoard& k = Keyboard();
-    return {k.Tonalite(), k.FirstMidiNote(), k.OctaveSelected(), hv::MalletOffset(k.Affichage(), k.DisplayVibAsAPiano())};
+    const hv::Selection& s = CurrentSelection();
+    const Prefs& p = shell_.prefs();
+    const int firstMidiNote = s.layout == 1 ? p.Pref_VibFirstMidiNote : p.Pref_FirstMidiNote;
+    return {s.key, firstMidiNote, s.octave, hv::MalletOffset(s.layout, s.malletPianoOrder)};
 }
 
 int wMain::ArpeggioVelocity() const
 {
-    return Keyboard().Velocity();
+    return theHVContainer_->Velocity();
 }
 
 void wMain::ArpeggioStarted()
@@ -115,7 +115,6 @@ void wMain::ArpeggioStarted()
     blink.setInterval(200);
     blink.setSingleShot(false);
     blink.start();
-    Keyboard().SetTimerNoteIsRunning(true);
     highlightTimer_->LastHighlightedCell = -1;
     highlightTimer_->CellToHighlight = -1;
     highlightTimer_->SetMode(2);
@@ -123,15 +122,14 @@ void wMain::ArpeggioStarted()
 
 void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
-    KeyBoard& k = Keyboard();
-    k.SetBlinkingNote(markerIndex);
+    selection_->Change([markerIndex](hv::Selection& s) { s.blinkingNote = markerIndex; });
     highlightTimer_->CellToHighlight = cellIndex;
-    k.SetNoteToPlay(midiNote);
+    theHVContainer_->SetNoteToPlay(midiNote);
 }
 
 void wMain::ArpeggioNoteReleased()
 {
-    Keyboard().SetBlinkingNote(hv::kNoBlinkingNote);
+    selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
 }
 
 void wMain::ArpeggioFinished()
@@ -142,12 +140,6 @@ void wMain::ArpeggioFinished()
     highlightTimer_->CellToHighlight = -1;
     highlightTimer_->SetMode(1);
     resetHVTimer_->start();
-}
-
-void wMain::RestartHeldNote()
-{
-    const KeyBoard& k = Keyboard();
-    threadPlay_->Start(k.NoteToPlay(), k.Velocity());
 }
 
 void wMain::OnHeldNoteEnded()
@@ -165,9 +157,8 @@ void wMain::HighlightTimer_Action()
 
 void wMain::ResetHVTimer_Action()
 {
-    KeyBoard& k = Keyboard();
-    k.SetBlinkingNote(hv::kNoBlinkingNote);
-    k.ReleaseMidiKeys();
+    selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
+    Keyboard().ReleaseMidiKeys();
     InvalidateKeyboard();
 }
 
@@ -176,7 +167,7 @@ void wMain::UpdateMsgTimer_Action()
     QMessageBox::information(this, windowTitle(), ZQUpdateModule::kLatestVersion());
 }
 
-int wMain::RectToInval() const
+int wMain::HighlightedCell() const
 {
     return highlightTimer_->CellToHighlight;
 }

@@ -3,12 +3,14 @@
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
+#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "theory/Commun.h"
 #include "theory/Numbers.h"
 #include "theory/qt/QtText.h"
+#include "keyboard/KeyTexts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,14 +22,15 @@ void wMain::ListBoxTonalite_Change()
     if (!UpdateControls)
         return;
     const int r = listBoxTonalite_->currentRow();
-    KeyBoard& k = Keyboard();
-    if (r == k.Tonalite())
+    if (r == CurrentSelection().key)
         return;
     StopPlaying();
-    k.SetKey(r);
-    if (tonalityManager_.ManageTonality(r))
+    // The names first, so that the keyboard titles the new key's markers with them.
+    const bool namesChanged = tonalityManager_.ManageTonality(r);
+    PassNoteNames();
+    GetStringToShow([r](hv::Selection& s) { s.key = r; });
+    if (namesChanged)
         emit NoteNamesChanged();
-    GetStringToShow();
     InvalidateKeyboard();
     container1_->Redraw();
     container1_->ResetRectWhite();
@@ -54,40 +57,48 @@ void wMain::LBChords_Change()
     LBGamme_Change();
 }
 
-void wMain::GetStringToShow()
+void wMain::GetStringToShow(const SelectionEdit& alongWith)
 {
-    KeyBoard& k = Keyboard();
-    const int t = k.Tonalite();
+    // The page's degree list and the choice that asked for it make one change, planned once.
+    hv::Selection next = CurrentSelection();
+    if (alongWith)
+        alongWith(next);
+    int chordRow = -1;
     switch (Page()) {
     case 0: {
         const int i = lbGamme_->currentRow();
         if (!Commun::IsTableRow(i))
-            return;
+            break;
         relativeType_ = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
-        k.ShowDegrees(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
+        next.degrees = hv::DegreesFromText(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
         gammeSelected_ = i;
-        return;
+        break;
     }
     case 1: {
         const int i = lbChords_->currentRow();
         textScales_->setText(QString());
         if (!Commun::IsTableRow(i))
-            return;
+            break;
+        chordRow = i;
         const auto row = static_cast<std::size_t>(i);
-        k.ShowDegrees(hv::ToQString(Commun::TabChordComposition[row]));
+        next.degrees = hv::DegreesFromText(hv::ToQString(Commun::TabChordComposition[row]));
+        next.voicingSource = next.degrees;
         relativeType_ = Commun::TabChordType[row];
-        // The tonics of the major scales that hold the chord, as this key spells them.
-        QString line;
-        for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[row])))
-            line += k.GetNoteTitle(hv::Mod12(t + v), 1) + QLatin1Char(' ');
-        textScales_->setText(line);
-        k.SetVoicingSource(k.StrToShow());
-        return;
+        break;
     }
     default:
-        CustumGetStrToShow();
-        return;
+        next.degrees = CustomDegrees();
+        break;
     }
+    selection_->Set(next);
+    if (chordRow < 0)
+        return;
+    // The tonics of the major scales that hold the chord, as this key spells them.
+    const hv::NoteTitleFn title = MarkerTitles();
+    QString line;
+    for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[static_cast<std::size_t>(chordRow)])))
+        line += title(hv::Mod12(next.key + v), 1) + QLatin1Char(' ');
+    textScales_->setText(line);
 }
 
 void wMain::RefillKeyList(const std::vector<std::string>& names)
@@ -118,6 +129,7 @@ void wMain::Respell(const std::vector<std::string>& keyNames)
     KeyBoard& k = Keyboard();
     k.SetDrawingOn(false);
     RefillKeyList(keyNames);
+    PassNoteNames();
     k.SetDrawingOn(true);
     InvalidateKeyboard();
 }
@@ -145,7 +157,38 @@ bool wMain::SpellsWithFlats() const
     return tonalityManager_.KeyListSpelling() == TonalityManager::kFlats;
 }
 
+void wMain::PassNoteNames()
+{
+    QStringList names;
+    for (int i = 0; i < 12; ++i)
+        names.append(SpelledNoteName(i));
+    Keyboard().SetNoteNames(names, SpellsWithFlats());
+}
+
+hv::NoteTitleFn wMain::MarkerTitles() const
+{
+    return [this](int value, int mode) {
+        const hv::Selection& s = CurrentSelection();
+        return hv::NoteTitle(mode, value, s.key, s.degrees, [this](int i) { return SpelledNoteName(i); });
+    };
+}
+
 void wMain::InvalidateKeyboard()
 {
     Keyboard().update();
+}
+
+void wMain::RepaintKeyboard()
+{
+    Keyboard().update();
+}
+
+KeyBoard& wMain::Keyboard() const
+{
+    return *theHVContainer_->TheKeyBoard();
+}
+
+QImage wMain::KeyboardPicture() const
+{
+    return Keyboard().OffPic();
 }

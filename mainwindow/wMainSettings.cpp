@@ -14,6 +14,8 @@
 #include "widgets/SliderContainer.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -27,40 +29,37 @@ void wMain::Pref_FromAppToZQ()
     for (HVListBox* list : {listBoxTonalite_, lbGamme_, lbChords_})
         list->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 
-    KeyBoard& k = Keyboard();
-    KeyboardLook look;
-    look.TabColor = p.Pref_TabColor;
-    look.NoteShape = p.Pref_NoteShape;
-    look.SelectionColor = p.Pref_SelectionColor;
-    k.SetLook(look);
-    k.SetInstrument(p.Pref_Instrument);
-    k.SetVelocity(p.Pref_Volume);
-    theHVContainer_->SliderContainer1()->TheSlider()->SetValue(k.Velocity());
-    k.SetMalletPianoOrder(p.Pref_MalletDisplayAsAPiano);
-    k.SetNbOctaves(p.Pref_NbOctave);
-    // Another window may have chosen fewer octaves than this one shows its selection in.
-    if (k.OctaveSelected() > k.NbOctaves())
-        k.SetOctaveSelected(k.NbOctaves());
+    look_.TabColor = p.Pref_TabColor;
+    look_.NoteShape = p.Pref_NoteShape;
+    look_.SelectionColor = p.Pref_SelectionColor;
+    Keyboard().SetLook(look_);
+    theHVContainer_->SetInstrument(p.Pref_Instrument);
+    theHVContainer_->SetVelocity(p.Pref_Volume);
+    selection_->Change([&p](hv::Selection& s) {
+        s.malletPianoOrder = p.Pref_MalletDisplayAsAPiano;
+        s.octaveCount = p.Pref_NbOctave;
+        // Another window may have chosen fewer octaves than this one shows its selection in.
+        s.octave = std::min(s.octave, s.octaveCount);
+    });
     theHVContainer_->PMOctave()->setCurrentIndex(
-        hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(k.NbOctaves())));
-    theHVContainer_->OctaveButton();
+        hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(CurrentSelection().octaveCount)));
     // The swatches show the degree colours from the start (and after the preferences change
     // them), not only after the first page change.
+    container1_->SetDegreeColours(look_.TabColor);
     GuitarModule::InitColorDegre(*container1_);
 }
 
 void wMain::Pref_FromZQToApp()
 {
     Prefs& p = shell_.prefs();
-    const KeyBoard& k = Keyboard();
     p.Pref_Interface_Window_Background_Color = backColor_;
-    QList<QColor> colours = k.TabColor();
+    QList<QColor> colours = look_.TabColor;
     colours.resize(13);
     p.Pref_TabColor = colours;
-    p.Pref_Instrument = k.Instrument();
-    p.Pref_NoteShape = k.Look().NoteShape;
-    p.Pref_SelectionColor = k.SelectionColor();
-    p.Pref_Volume = k.Velocity();
+    p.Pref_Instrument = theHVContainer_->Instrument();
+    p.Pref_NoteShape = look_.NoteShape;
+    p.Pref_SelectionColor = look_.SelectionColor;
+    p.Pref_Volume = theHVContainer_->Velocity();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
 }
@@ -107,16 +106,6 @@ void wMain::changeEvent(QEvent* event)
         listBoxTonalite_->setFocus();
 }
 
-void wMain::KeyboardInstrumentChanged()
-{
-    emit InstrumentChanged(Keyboard().Instrument());
-}
-
-void wMain::RefreshCircleOfFifths()
-{
-    emit NoteNamesChanged();
-}
-
 std::array<std::string, 12> wMain::CircleKeyNames() const
 {
     return tonalityManager_.x_TabStringToShow();
@@ -124,17 +113,43 @@ std::array<std::string, 12> wMain::CircleKeyNames() const
 
 int wMain::CircleMarkerMode() const
 {
-    return Keyboard().Note_Degree_Order();
+    return CurrentSelection().markerMode;
 }
 
-void wMain::RedrawDegreePanel()
+void wMain::OnDegreeColourChosen(int degree, const QColor& colour)
 {
+    if (degree < 0 || degree >= look_.TabColor.size())
+        return;
+    look_.TabColor[degree] = colour;
+    Keyboard().SetLook(look_);
+    Pref_FromZQToApp();
+}
+
+void wMain::OnMarkerModeChosen(int mode)
+{
+    selection_->Change([mode](hv::Selection& s) { s.markerMode = mode; });
     container1_->Redraw();
+    emit NoteNamesChanged();
 }
 
-void wMain::ResetDegreePanelHighlight()
+void wMain::OnLayoutChosen(int layout)
 {
+    StopPlaying();
     container1_->ResetRectWhite();
+    const auto setLayout = [layout](hv::Selection& s) { s.layout = layout; };
+    // Back on the piano, a chord worked out for the F-ordered mallet rows is worked out again.
+    if (layout == 0 && Page() == 1 && !CurrentSelection().malletPianoOrder)
+        GetStringToShow(setLayout);
+    else
+        selection_->Change(setLayout);
+}
+
+void wMain::OnOctaveCountChosen(int count)
+{
+    selection_->Change([count](hv::Selection& s) {
+        s.octaveCount = count;
+        s.octave = std::min(s.octave, s.octaveCount);
+    });
 }
 
 DegreePanelHost::PrintTexts wMain::PrintHeaderTexts() const

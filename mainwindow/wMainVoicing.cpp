@@ -1,9 +1,9 @@
 // Close voicing and the two inversion buttons of the chords page. Their enabled states follow
-// the keyboard view's marker plan, which it recomputes whenever its inputs change.
+// the plan of the window's selection, made once for every change.
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
-#include "keyboard/KeyBoard.h"
+#include "keyboard/HVContainer.h"
 #include "mainwindow/DegreeLists.h"
 
 #include <QCheckBox>
@@ -13,7 +13,8 @@ void wMain::CBCloseVoicing_Action()
 {
     StopPlaying();
     container1_->ResetRectWhite();
-    Keyboard().SetCloseVoicing(cbCloseVoicing_->isChecked());
+    const bool close = cbCloseVoicing_->isChecked();
+    selection_->Change([close](hv::Selection& s) { s.closeVoicing = close; });
     InvalidateKeyboard();
     container1_->Redraw();
 }
@@ -28,12 +29,11 @@ void wMain::BBR_Action()
     Invert(hv::InvertUp);
 }
 
-void wMain::Invert(QString (*rotate)(const QString&))
+void wMain::Invert(QList<int> (*rotate)(const QList<int>&))
 {
     StopPlaying();
     container1_->ResetRectWhite();
-    KeyBoard& k = Keyboard();
-    k.ShowDegrees(rotate(k.StrToShow()));
+    selection_->Change([rotate](hv::Selection& s) { s.degrees = rotate(s.degrees); });
     InvalidateKeyboard();
     voicingTimer_->start();
     container1_->Redraw();
@@ -45,23 +45,10 @@ void wMain::VoicingTimer_Action()
     bbr_->update();
 }
 
-void wMain::InvertChordButton()
+void wMain::OnSelectionChanged(const hv::Selection& selection, const hv::MarkerPlan& plan)
 {
-    const KeyBoard& k = Keyboard();
-    const hv::InversionButtons b =
-        hv::InversionButtonsEnabled(hv::SplitDegrees(k.StrToShow()), k.Tonalite(), k.OctaveSelected(), k.NbOctaves(),
-                                    hv::MalletOffset(k.Affichage(), k.DisplayVibAsAPiano()));
-    bbl_->setEnabled(b.down);
-    bbr_->setEnabled(b.up);
-}
-
-void wMain::VoicingStateChanged(bool closeVoicing, bool copyHasDegreeAboveOctave)
-{
-    if (closeVoicing) {
-        bbl_->setEnabled(false);
-        bbr_->setEnabled(false);
-    } else {
-        InvertChordButton();
-    }
-    cbCloseVoicing_->setEnabled(copyHasDegreeAboveOctave);
+    theHVContainer_->ShowSelection(selection, plan);
+    bbl_->setEnabled(plan.inversions.down);
+    bbr_->setEnabled(plan.inversions.up);
+    cbCloseVoicing_->setEnabled(plan.copyHasDegreeAboveOctave);
 }

@@ -2,7 +2,6 @@
 
 #include "app/App.h"
 #include "app/BuildingOptions.h"
-#include "keyboard/KeyBoard.h"
 #include "mainwindow/MenuBar1.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
@@ -46,9 +45,9 @@ struct MarkerLook {
     int shape = 0;
 };
 
-MarkerLook MarkerLookOf(const KeyBoard& k)
+MarkerLook MarkerLookOf(const KeyboardLook& look)
 {
-    return {k.SelectionColor(), k.Look().NoteShape};
+    return {look.SelectionColor, look.NoteShape};
 }
 
 void Fill(WPref& d, const MarkerLook& front, const Prefs& p, const QStringList& families)
@@ -138,7 +137,7 @@ void ApplyOK(const World& world, WPref& d, wMain& front)
     for (QWidget* w : world.openWindows()) {
         if (auto* main = qobject_cast<wMain*>(w)) {
             main->Pref_FromAppToZQ();
-            main->Keyboard().update();
+            main->RepaintKeyboard();
         }
     }
     // Announced last, so that whoever listens reads every new setting.
@@ -186,7 +185,7 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
         WPref dialog(world.services, front);
         kept.firstMidiNote = p.Pref_FirstMidiNote;
         kept.malletFirstMidiNote = p.Pref_VibFirstMidiNote;
-        Fill(dialog, MarkerLookOf(front->Keyboard()), p, world.services.fontFamilies);
+        Fill(dialog, MarkerLookOf(front->Look()), p, world.services.fontFamilies);
         hv::WinCenter(front, &dialog);
         {
             MenuBar1::PreferencesDialogLock lock(world.menuBar);

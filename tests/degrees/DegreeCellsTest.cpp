@@ -1,4 +1,5 @@
 #include "degrees/DegreeCells.h"
+#include "keyboard/Selection.h"
 
 #include "FakeTitles.h"
 
@@ -59,11 +60,11 @@ TEST(DegreeCells, CellsAndNoteNameRow)
         SCOPED_TRACE(c.what);
         DegreeCellsInput in;
         in.tonic = c.tonic;
-        in.degreeList = QString::fromUtf8(c.list);
+        in.degrees = hv::DegreesFromText(QString::fromUtf8(c.list));
         in.mode = c.mode;
         in.closeVoicing = c.closeVoicing;
         in.page = c.page;
-        const DegreeCells cells = ComputeDegreeCells(in, hvtest::SharpTitles(c.tonic, in.degreeList));
+        const DegreeCells cells = ComputeDegreeCells(in, hvtest::SharpTitles(c.tonic, in.degrees));
         EXPECT_EQ(Joined(cells.cell).toStdString(), c.cells);
         EXPECT_EQ(Joined(cells.row).toStdString(), c.row);
     }

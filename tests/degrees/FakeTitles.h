@@ -1,4 +1,4 @@
-// Marker titles as the keyboard view gives them, for a key spelled with sharps, so that the
+// Marker titles as the window gives them, for a key spelled with sharps, so that the
 // panel's logic can be checked without a keyboard.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace hvtest {
 
-inline hv::NoteTitleFn SharpTitles(int tonic, const QString& degreeList)
+inline hv::NoteTitleFn SharpTitles(int tonic, const QList<int>& degrees)
 {
     return [=](int a, int mode) -> QString {
         static const QStringList names { "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B" };
@@ -19,9 +19,8 @@ inline hv::NoteTitleFn SharpTitles(int tonic, const QString& degreeList)
             return names[hv::Mod12(a)];
         if (mode == 2)
             return intervals[hv::Mod12(a)];
-        const QStringList entries = hv::DegreeEntries(degreeList);
-        for (int k = 0; k < entries.size(); ++k) {
-            const int pc = hv::Mod12(hv::DegreeValue(entries[k]) + tonic);
+        for (int k = 0; k < degrees.size(); ++k) {
+            const int pc = hv::Mod12(degrees[k] + tonic);
             if ((pc == 0 ? 12 : pc) == a + 1)
                 return QString::number(k + 1);
         }

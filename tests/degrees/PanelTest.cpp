@@ -7,6 +7,8 @@
 #include "degrees/NoteCell.h"
 #include "degrees/PrintSession.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyTexts.h"
+#include "keyboard/Selection.h"
 #include "settings/Prefs.h"
 
 #include <QApplication>
@@ -48,47 +50,75 @@ public:
         , session(dialogs)
     {
         prefs.Pref_TabColor = QList<QColor>(13, QColor(0x80, 0x80, 0x80));
-        KeyboardLook look;
         look.TabColor = prefs.Pref_TabColor;
         keyboard.SetLook(look);
-        keyboard.ShowDegrees("1,3,5,6,8,10,12");
-        keyboard.SetBlinkingNote(-1000);
+        QObject::connect(&selection, &hv::SelectionModel::Changed, &keyboard, &KeyBoard::ShowSelection);
+        Degrees("1,3,5,6,8,10,12");
     }
 
-    KeyBoard& TheKeyBoard() override { return keyboard; }
+    hv::SelectionModel& TheSelection() override { return selection; }
+    hv::NoteTitleFn MarkerTitles() const override
+    {
+        return [this](int value, int mode) {
+            const hv::Selection& s = selection.Current();
+            return hv::NoteTitle(mode, value, s.key, s.degrees,
+                                 [&s](int i) { return hv::KeyNoteName(s.key + i + 1, false); });
+        };
+    }
+    QImage KeyboardPicture() const override { return keyboard.OffPic(); }
     int ModePage() const override { return page; }
-    int RectToInval() const override { return rectToInval; }
+    int HighlightedCell() const override { return rectToInval; }
     int GetCanvasNeckRelativeType() const override { return relativeType; }
-    void StopPlaying() override { ++dialogs.stopCount; }
-    void CustumGetStrToShow() override
-    {
-        QStringList list;
-        for (int i = 0; i < 12; ++i) {
-            if (panel->CBCustom(i)->isChecked())
-                list.append(QString::number(i + 1));
-        }
-        keyboard.ShowDegrees(list.join(u','));
-    }
-    void ShowSuggestedChords(bool visible, const QString& text) override
-    {
-        suggestionVisible = visible;
-        suggestion = text;
-    }
-    void Pref_FromZQToApp() override { prefs.Pref_TabColor = keyboard.TabColor(); }
     PrintTexts PrintHeaderTexts() const override
     {
         return { "C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -" };
     }
     hv::PrintSession& ThePrintSession() override { return session; }
 
+    const hv::Selection& Current() const { return selection.Current(); }
+    void Degrees(const QString& text)
+    {
+        selection.Change([&text](hv::Selection& s) { s.degrees = hv::DegreesFromText(text); });
+    }
+    void Mode(int mode) { selection.Change([mode](hv::Selection& s) { s.markerMode = mode; }); }
+
+    // What the main window does with the panel's wishes.
+    void Attach(MyContainer& p)
+    {
+        panel = &p;
+        panel->SetDegreeColours(look.TabColor);
+        QObject::connect(panel, &MyContainer::StopRequested, panel, [this] { ++dialogs.stopCount; });
+        QObject::connect(panel, &MyContainer::KeyboardBlinkDue, panel, [this] { ++repaints; });
+        QObject::connect(panel, &MyContainer::CustomTicksChanged, panel, [this] {
+            QList<int> list;
+            for (int i = 0; i < 12; ++i) {
+                if (panel->CBCustom(i)->isChecked())
+                    list.append(i + 1);
+            }
+            selection.Change([&list](hv::Selection& s) { s.degrees = list; });
+        });
+        QObject::connect(panel, &MyContainer::SuggestionsReady, panel, [this](bool visible, const QString& text) {
+            suggestionVisible = visible;
+            suggestion = text;
+        });
+        QObject::connect(panel, &MyContainer::DegreeColourChosen, panel, [this](int degree, const QColor& colour) {
+            look.TabColor[degree] = colour;
+            keyboard.SetLook(look);
+            prefs.Pref_TabColor = look.TabColor;
+        });
+    }
+
     Prefs prefs;
+    KeyboardLook look;
     KeyBoard keyboard;
+    hv::SelectionModel selection;
     FakeDialogs dialogs;
     hv::PrintSession session;
     MyContainer* panel = nullptr;
     int page = 0;
     int rectToInval = -1;
     int relativeType = 0;
+    int repaints = 0;
     bool suggestionVisible = false;
     QString suggestion;
 };
@@ -98,7 +128,7 @@ protected:
     Panel()
         : panel(window)
     {
-        window.panel = &panel;
+        window.Attach(panel);
         panel.show();
     }
 
@@ -157,15 +187,15 @@ TEST_F(Panel, ControlsStandInTheirColumns)
 
 TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
 {
-    window.keyboard.SetMarkerMode(2);
+    window.Mode(2);
     panel.Redraw();
     EXPECT_EQ(Cells(), "T||2||3|4||5||6||7");
     EXPECT_EQ(Row(), "C||D||E|F||G||A||B");
-    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 2);
+    EXPECT_EQ(window.Current().markerMode, 2);
 
-    window.keyboard.SetKey(9);
-    window.keyboard.ShowDegrees("1,4,8");
-    window.keyboard.SetMarkerMode(1);
+    window.selection.Change([](hv::Selection& s) { s.key = 9; });
+    window.Degrees("1,4,8");
+    window.Mode(1);
     window.page = 1;
     panel.Redraw();
     EXPECT_EQ(Cells(), "A|||C||||E||||");
@@ -179,7 +209,7 @@ TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
     panel.SetRelativeText();
     EXPECT_FALSE(panel.RelativeText()->isVisible());
     EXPECT_FALSE(panel.TextRelative()->isVisible());
-    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 1);
+    EXPECT_EQ(window.Current().markerMode, 1);
 }
 
 TEST_F(Panel, CellsPaintTextAndFrames)
@@ -219,36 +249,38 @@ TEST_F(Panel, CellsPaintTextAndFrames)
 
 TEST_F(Panel, ClickingCellsBlinksTheNote)
 {
-    KeyBoard& kb = window.keyboard;
     panel.Redraw();
 
     ClickCell(1); // no title in C major
-    EXPECT_EQ(kb.NoteToInval(), -1000);
+    EXPECT_EQ(window.Current().blinkingNote, -1000);
     EXPECT_FALSE(panel.TimerNote().isActive());
 
     ClickCell(4);
-    EXPECT_EQ(kb.NoteToInval(), 4);
+    EXPECT_EQ(window.Current().blinkingNote, 4);
     EXPECT_TRUE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.TimerNote().isActive());
     EXPECT_EQ(panel.TimerNote().interval(), 1000);
-    EXPECT_TRUE(kb.TimerNoteIsRunning());
+    EXPECT_EQ(window.selection.Plan().KeySelected, 5); // the keyboard outlines E
 
     ClickCell(2);
-    EXPECT_EQ(kb.NoteToInval(), 2);
+    EXPECT_EQ(window.Current().blinkingNote, 2);
+    EXPECT_EQ(window.repaints, 1); // the moved blink starts its new phase at once
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.RectNote(2)->Framed());
     EXPECT_EQ(panel.TheInvalRect, 2);
 
     ClickCell(2);
-    EXPECT_EQ(kb.NoteToInval(), -1000);
+    EXPECT_EQ(window.Current().blinkingNote, -1000);
     EXPECT_FALSE(panel.RectNote(2)->Framed());
     EXPECT_FALSE(panel.TimerNote().isActive());
-    EXPECT_EQ(kb.KeySelected(), -1);
+    EXPECT_EQ(window.selection.Plan().KeySelected, -1);
 
-    kb.SetLayout(1);
-    kb.SetMalletPianoOrder(false);
+    window.selection.Change([](hv::Selection& s) {
+        s.layout = 1;
+        s.malletPianoOrder = false;
+    });
     ClickCell(4);
-    EXPECT_EQ(kb.NoteToInval(), 11);
+    EXPECT_EQ(window.Current().blinkingNote, 11);
 
     // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
     panel.TheInvalRect = 3;
@@ -262,16 +294,16 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
 TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
 {
     window.page = 2;
-    window.keyboard.SetMarkerMode(3);
-    window.keyboard.ShowDegrees(QString());
+    window.Mode(3);
+    window.Degrees(QString());
     panel.Redraw();
-    window.keyboard.SetBlinkingNote(4);
+    window.selection.Change([](hv::Selection& s) { s.blinkingNote = 4; });
     panel.RectNoteBlack(4);
 
     for (int box : { 0, 3, 7 })
         QTest::mouseClick(panel.CBCustom(box), Qt::LeftButton, {}, QPoint(5, 10));
-    EXPECT_EQ(window.keyboard.StrToShow(), "1,4,8");
-    EXPECT_EQ(window.keyboard.NoteToInval(), -1000);
+    EXPECT_EQ(window.Current().degrees, QList<int>({1, 4, 8}));
+    EXPECT_EQ(window.Current().blinkingNote, -1000);
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_EQ(Cells(), "1|||2||||3||||");
     EXPECT_EQ(Row(), "C|C♯|D|D♯|E|F|F♯|G|G♯|A|A♯|B");
@@ -333,12 +365,13 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
         prompt = p;
         return answer;
     });
-    window.keyboard.SetDegreeColour(5, QColor(0x00, 0x00, 0xFF));
+    window.look.TabColor[5] = QColor(0x00, 0x00, 0xFF);
+    panel.SetDegreeColours(window.look.TabColor);
     QTest::mouseClick(panel.RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(prompt, "Select a color ");
     EXPECT_EQ(start, QColor(0x00, 0x00, 0xFF));
     EXPECT_EQ(panel.RectDegre(5)->FillColor(), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(window.keyboard.TabColor()[5], QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(window.look.TabColor[5], QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(window.prefs.Pref_TabColor[5], QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(panel.RectDegre(6)->FillColor(), QColor(0x80, 0x80, 0x80));
 
@@ -348,7 +381,7 @@ TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
     QTest::mouseClick(panel.RectDegre(1), Qt::LeftButton, {}, QPoint(15, 10));
     EXPECT_EQ(start, QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(panel.RectDegre(1)->FillColor(), QColor(0x80, 0x80, 0x80));
-    EXPECT_EQ(window.keyboard.TabColor()[1], QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(window.look.TabColor[1], QColor(0x80, 0x80, 0x80));
     EXPECT_EQ(window.prefs.Pref_TabColor[1], QColor(1, 2, 3)); // cancel copies nothing
 }
 
@@ -358,12 +391,12 @@ TEST_F(Panel, PrintButtonStopsPlayingAndPrintsOnePage)
     window.keyboard.resize(810, 200);
     window.keyboard.SetDrawingOn(true);
     window.keyboard.grab();
-    window.keyboard.SetMarkerMode(3);
+    window.Mode(3);
 
     const hv::PrintPageContent content = panel.PrintContent();
     EXPECT_EQ(hv::PrintHeaderLine(content).value(), "C Major Scales : C D E F G A B");
     EXPECT_EQ(content.picture.deviceIndependentSize().toSize(), QSize(810, 200));
-    EXPECT_EQ(window.keyboard.Note_Degree_Order(), 3);
+    EXPECT_EQ(window.Current().markerMode, 3);
 
     window.dialogs.outputFile = dir.filePath("panel.pdf");
     QTest::mouseClick(panel.PrintButton(), Qt::LeftButton);
@@ -375,12 +408,12 @@ TEST_F(Panel, KeyboardPictureGoesToTheClipboard)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
-    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.keyboard)); // never drawn
+    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.KeyboardPicture())); // never drawn
     EXPECT_EQ(clipboard->text(), "before");
 
     window.keyboard.resize(810, 200);
     window.keyboard.SetDrawingOn(true);
     window.keyboard.grab();
-    ASSERT_TRUE(GuitarModule::NeckToClipBoard(window.keyboard));
+    ASSERT_TRUE(GuitarModule::NeckToClipBoard(window.KeyboardPicture()));
     EXPECT_EQ(clipboard->image().size(), window.keyboard.OffPic().size());
 }

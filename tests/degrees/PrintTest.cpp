@@ -1,6 +1,7 @@
 #include "FakeTitles.h"
 #include "PdfPages.h"
 #include "degrees/PrintPage.h"
+#include "keyboard/Selection.h"
 #include "degrees/PrintSession.h"
 
 #include <QFile>
@@ -21,7 +22,7 @@ PrintPageContent ScalesContent()
     c.keyText = "C";
     c.scaleText = "Major";
     c.chordText = "7";
-    c.noteNames = PrintNoteNames("1,3,5,6,8,10,12", 0, hvtest::SharpTitles(0, {}));
+    c.noteNames = PrintNoteNames(hv::DegreesFromText("1,3,5,6,8,10,12"), 0, hvtest::SharpTitles(0, {}));
     c.productLine = ProductLine("1.0.0", "https://example.org");
     return c;
 }
@@ -60,22 +61,22 @@ TEST(Print, HeaderLines)
     EXPECT_EQ(PrintHeaderLine(c).value(), "C Major Scales : C D E F G A B");
 
     c.page = kPageChords;
-    c.noteNames = PrintNoteNames("1,5,8,11,15", 0, hvtest::SharpTitles(0, {}));
+    c.noteNames = PrintNoteNames(hv::DegreesFromText("1,5,8,11,15"), 0, hvtest::SharpTitles(0, {}));
     EXPECT_EQ(PrintHeaderLine(c).value(), "C 7 Chord : C E G A♯ D");
 
     c.page = kPageCustom;
-    c.noteNames = PrintNoteNames("1,5,8", 0, hvtest::SharpTitles(0, {}));
+    c.noteNames = PrintNoteNames(hv::DegreesFromText("1,5,8"), 0, hvtest::SharpTitles(0, {}));
     EXPECT_EQ(PrintHeaderLine(c).value(), "Custom :  C E G");
 
     c.page = kPageScales;
     c.keyText.clear();
-    c.noteNames = PrintNoteNames("", 0, hvtest::SharpTitles(0, {}));
+    c.noteNames = PrintNoteNames(hv::DegreesFromText(""), 0, hvtest::SharpTitles(0, {}));
     EXPECT_EQ(PrintHeaderLine(c).value(), " Major Scales :");
 
     c.page = 3;
     EXPECT_FALSE(PrintHeaderLine(c).has_value());
 
-    EXPECT_EQ(PrintNoteNames("-4,1,5", 2, hvtest::SharpTitles(2, {})), " A D F♯");
+    EXPECT_EQ(PrintNoteNames(hv::DegreesFromText("-4,1,5"), 2, hvtest::SharpTitles(2, {})), " A D F♯");
     EXPECT_EQ(ProductLine("1.0.0", "https://example.org"), "Harmovia 1.0.0 - https://example.org -");
 }
 

@@ -1,6 +1,4 @@
 // The keyboard panel's controls driving the keyboard, the settings and the window.
-#include "TestHost.h"
-
 #include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/MarkerPlan.h"
@@ -12,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,14 +32,22 @@ class PanelFixture : public ::testing::Test {
 protected:
     PanelFixture() : panel(prefs)
     {
-        panel.SetHost(&host);
+        // The window's part: its selection shown on the panel, the octave choices taken.
+        QObject::connect(&selection, &hv::SelectionModel::Changed, &panel, &HVContainer::ShowSelection);
+        QObject::connect(&panel, &HVContainer::OctaveChosen, &panel,
+                         [this](int octave) { selection.Change([octave](hv::Selection& s) { s.octave = octave; }); });
+        QObject::connect(&panel, &HVContainer::OctaveCountChosen, &panel,
+                         [this](int count) { selection.Change([count](hv::Selection& s) { s.octaveCount = count; }); });
+        selection.Change([](hv::Selection& s) {
+            s.octaveCount = 4;
+            s.degrees = {1, 5, 8};
+        });
         board().SetDrawingOn(true);
-        board().ShowDegrees(QStringLiteral("1,5,8"));
-        board().SetBlinkingNote(hv::kNoBlinkingNote);
         panel.show();
     }
 
     KeyBoard& board() { return *panel.TheKeyBoard(); }
+    const hv::Selection& shown() const { return selection.Current(); }
 
     void SelectOctaveCount(const QString& text)
     {
@@ -56,8 +63,8 @@ protected:
     }
 
     Prefs prefs = PanelPrefs(17);
-    TestHost host;
     HVContainer panel;
+    hv::SelectionModel selection;
 };
 
 } // namespace
@@ -71,7 +78,7 @@ TEST(HVContainerOpening, SavedInstrumentSelectsItsRow)
         Prefs prefs = PanelPrefs(c.saved);
         HVContainer panel(prefs);
         EXPECT_EQ(panel.PMInstrument()->currentIndex(), c.row) << c.saved;
-        EXPECT_EQ(panel.TheKeyBoard()->Instrument(), c.instrument) << c.saved;
+        EXPECT_EQ(panel.Instrument(), c.instrument) << c.saved;
     }
 }
 
@@ -81,35 +88,36 @@ TEST_F(PanelFixture, OpeningState)
     EXPECT_EQ(panel.PMInstrument()->count(), 16);
     EXPECT_EQ(panel.PMOctave()->count(), 4);
     EXPECT_EQ(panel.PMOctave()->currentIndex(), -1);
-    EXPECT_EQ(board().NbOctaves(), 4);
-    EXPECT_EQ(board().OctaveSelected(), 1);
     EXPECT_FALSE(panel.LButton()->isEnabled());
     EXPECT_TRUE(panel.RButton()->isEnabled());
-    EXPECT_EQ(board().Velocity(), 80);
+    EXPECT_EQ(panel.Velocity(), 80);
     EXPECT_EQ(panel.SliderContainer1()->TheSlider()->Value(), 80.0);
     EXPECT_FALSE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(board().FirstMidiNote(), 59);
     EXPECT_EQ(panel.PopupMenu1()->currentIndex(), 0);
     EXPECT_EQ(prefs.Pref_NbOctave, 2); // opening leaves the setting alone
 }
 
 TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 {
-    board().SetOctaveSelected(4);
+    QSignalSpy counts(&panel, &HVContainer::OctaveCountChosen);
+    selection.Change([](hv::Selection& s) { s.octave = 3; });
     SelectOctaveCount(QStringLiteral("3"));
-    EXPECT_EQ(board().NbOctaves(), 3);
+    ASSERT_EQ(counts.count(), 1);
+    EXPECT_EQ(counts.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(shown().octaveCount, 3);
     EXPECT_EQ(prefs.Pref_NbOctave, 3);
-    EXPECT_EQ(board().OctaveSelected(), 3);
     EXPECT_FALSE(panel.RButton()->isEnabled());
     EXPECT_TRUE(panel.LButton()->isEnabled());
+    SelectOctaveCount(QStringLiteral("3"));
+    EXPECT_EQ(counts.count(), 1); // the shown count is no choice
 
-    board().SetOctaveSelected(2);
+    selection.Change([](hv::Selection& s) { s.octave = 2; });
     QTest::mouseClick(panel.LButton(), Qt::LeftButton);
-    EXPECT_EQ(board().OctaveSelected(), 1);
+    EXPECT_EQ(shown().octave, 1);
     EXPECT_FALSE(panel.LButton()->isEnabled());
     EXPECT_TRUE(panel.RButton()->isEnabled());
     QTest::mouseClick(panel.RButton(), Qt::LeftButton);
-    EXPECT_EQ(board().OctaveSelected(), 2);
+    EXPECT_EQ(shown().octave, 2);
 
     // The paint shows the selected octave between the buttons.
     PaintBoard();
@@ -118,9 +126,11 @@ TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 
 TEST_F(PanelFixture, InstrumentChoice)
 {
+    QSignalSpy chosen(&panel, &HVContainer::InstrumentChosen);
     panel.PMInstrument()->setCurrentIndex(panel.PMInstrument()->findText(QStringLiteral("Tubular bells")));
-    EXPECT_EQ(board().Instrument(), 15);
-    EXPECT_EQ(host.calls["KeyboardInstrumentChanged"], 1);
+    EXPECT_EQ(panel.Instrument(), 15);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 15);
 }
 
 TEST_F(PanelFixture, MarkerTextButtons)
@@ -128,63 +138,53 @@ TEST_F(PanelFixture, MarkerTextButtons)
     const struct { QRadioButton* button; int mode; } cases[] = {
         {panel.RadioButton2(), 2}, {panel.RadioButton3(), 3}, {panel.RadioButton1(), 1},
     };
-    int presses = 0;
+    QSignalSpy chosen(&panel, &HVContainer::MarkerModeChosen);
     for (const auto& c : cases) {
         QTest::mouseClick(c.button, Qt::LeftButton);
-        ++presses;
-        EXPECT_EQ(board().Note_Degree_Order(), c.mode);
+        ASSERT_FALSE(chosen.isEmpty());
+        EXPECT_EQ(chosen.takeLast().at(0).toInt(), c.mode);
+        EXPECT_TRUE(chosen.isEmpty());
         EXPECT_TRUE(c.button->isChecked());
-        EXPECT_EQ(host.calls["RedrawDegreePanel"], presses);
-        EXPECT_EQ(host.calls["RefreshCircleOfFifths"], presses);
     }
 }
 
 TEST_F(PanelFixture, LayoutChoice)
 {
-    host.chordsPage = true;
-    panel.PopupMenu1()->setCurrentIndex(1);
-    EXPECT_EQ(board().Affichage(), 1);
-    EXPECT_EQ(host.calls["StopPlaying"], 1);
-    EXPECT_EQ(host.calls["ResetDegreePanelHighlight"], 1);
-    EXPECT_EQ(host.calls["GetStringToShow"], 0);
-
-    // Back to the piano from the F-ordered mallet layout on the chords page: worked out again.
-    board().SetMalletPianoOrder(false);
-    panel.PopupMenu1()->setCurrentIndex(0);
-    EXPECT_EQ(board().Affichage(), 0);
-    EXPECT_EQ(host.calls["GetStringToShow"], 1);
-
-    host.chordsPage = false;
+    QSignalSpy chosen(&panel, &HVContainer::LayoutChosen);
     panel.PopupMenu1()->setCurrentIndex(1);
     panel.PopupMenu1()->setCurrentIndex(0);
-    EXPECT_EQ(host.calls["GetStringToShow"], 1);
+    ASSERT_EQ(chosen.count(), 2);
+    EXPECT_EQ(chosen.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(chosen.at(1).at(0).toInt(), 0);
 }
 
 TEST_F(PanelFixture, VelocityAndPlayButton)
 {
     emit panel.SliderContainer1()->TheValueChanged(0);
-    EXPECT_EQ(board().Velocity(), 0);
+    EXPECT_EQ(panel.Velocity(), 0);
+    QSignalSpy play(&panel, &HVContainer::PlayPressed);
     QTest::mouseClick(panel.PlayButton(), Qt::LeftButton);
-    EXPECT_EQ(host.calls["PlayIt"], 1);
+    EXPECT_EQ(play.count(), 1);
 }
 
 TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
 {
-    board().SetNbOctaves(2);
+    selection.Change([](hv::Selection& s) { s.octaveCount = 2; });
     PaintBoard();
     KeyBoard* view = panel.TheKeyBoard();
+    QSignalSpy held(&panel, &HVContainer::HeldNoteWanted);
 
     // A press beside the keys reaches no handler.
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(3, 150));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(3, 150));
     EXPECT_FALSE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(host.calls["RestartHeldNote"], 0);
+    EXPECT_EQ(held.count(), 0);
 
     // C (note 60), then a drag within it, onto D (62), off the keys and back onto C.
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 150));
     EXPECT_TRUE(panel.MidiNote()->isVisible());
     EXPECT_EQ(panel.MidiNote()->text(), QStringLiteral("Midi : 60"));
-    EXPECT_EQ(host.calls["RestartHeldNote"], 1);
+    EXPECT_EQ(held.count(), 1);
 
     const struct { QPoint to; const char* label; int restarts; } drags[] = {
         {{30, 150}, "Midi : 60", 1},
@@ -195,10 +195,10 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     for (const auto& d : drags) {
         QTest::mouseMove(view, d.to);
         EXPECT_EQ(panel.MidiNote()->text(), QString::fromLatin1(d.label)) << d.to.x();
-        EXPECT_EQ(host.calls["RestartHeldNote"], d.restarts) << d.to.x();
+        EXPECT_EQ(held.count(), d.restarts) << d.to.x();
     }
 
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 150));
     EXPECT_FALSE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(board().KeyClicked(), -1);
+    EXPECT_EQ(board().Shown().keyClicked, -1);
 }

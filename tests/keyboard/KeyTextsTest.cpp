@@ -1,6 +1,9 @@
 // Marker titles in the three modes, key names and the numeric reading of degree lists.
 #include "keyboard/KeyTexts.h"
 #include "keyboard/MarkerPlan.h"
+#include "keyboard/Selection.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -40,11 +43,12 @@ TEST(KeyTexts, NoteTitleInEveryMode)
         {3, 4, 0, " 1 , 5 ,8", "2"},
         {3, 7, 0, "-4,1,5", "1"}, // a degree below the root still lands on its pitch class
         {3, 11, 0, "1,12", "2"},
+        {3, 11, 0, "", "0"},      // an empty list places nothing, not the tonic below the root
         {0, 0, 0, "1", ""},
         {4, 0, 0, "1", ""},
     };
     for (const TitleCase& c : cases) {
-        EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite, QString::fromLatin1(c.degrees), Spelled),
+        EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite, hv::DegreesFromText(QString::fromLatin1(c.degrees)), Spelled),
                   QString::fromUtf8(c.title))
             << "mode " << c.mode << " value " << c.value << " key " << c.tonalite << " list " << c.degrees;
     }
@@ -79,33 +83,33 @@ struct MarkerCase {
     int tonalite;
     int octave;
     int shift;
-    bool truncateFirst;
     const char* keys;
 };
 
 TEST(MarkerPlan, MarkerKeysOfADegreeList)
 {
     const MarkerCase cases[] = {
-        {"C, octave 1", "1,5,8", false, 0, 1, 0, false, "1,5,8"},
-        {"C, octave 2", "1,5,8", false, 0, 2, 0, false, "13,17,20"},
-        {"D", "1,5,8", false, 2, 1, 0, false, "3,7,10"},
-        {"close voicing folds into one octave", "13,17,20,24", true, 0, 1, 0, false, "1,5,8,12"},
-        {"close voicing keeps 1 to 12", "1,5,8,12,24", true, 0, 1, 0, false, "1,5,8,12,12"},
-        {"open voicing keeps the ninth", "1,5,8,15", false, 0, 1, 0, false, "1,5,8,15"},
-        {"mallet F order", "1,5,8", false, 0, 1, 7, true, "8,12,15"},
-        {"mallet piano order", "1,5,8", false, 0, 1, 0, true, "1,5,8"},
-        {"past the top key", "1,22", false, 0, 2, 0, false, "13,34"},
-        {"blanks around numbers", " 1 , 5", false, 0, 1, 0, false, "1,5"},
+        {"C, octave 1", "1,5,8", false, 0, 1, 0, "1,5,8"},
+        {"C, octave 2", "1,5,8", false, 0, 2, 0, "13,17,20"},
+        {"D", "1,5,8", false, 2, 1, 0, "3,7,10"},
+        {"close voicing folds into one octave", "13,17,20,24", true, 0, 1, 0, "1,5,8,12"},
+        {"close voicing keeps 1 to 12", "1,5,8,12,24", true, 0, 1, 0, "1,5,8,12,12"},
+        {"open voicing keeps the ninth", "1,5,8,15", false, 0, 1, 0, "1,5,8,15"},
+        {"mallet F order", "1,5,8", false, 0, 1, 7, "8,12,15"},
+        {"mallet piano order", "1,5,8", false, 0, 1, 0, "1,5,8"},
+        {"past the top key", "1,22", false, 0, 2, 0, "13,34"},
+        {"blanks around numbers", " 1 , 5", false, 0, 1, 0, "1,5"},
     };
     for (const MarkerCase& c : cases) {
-        QStringList degrees = hv::SplitDegrees(QString::fromLatin1(c.degrees));
+        QList<int> degrees = hv::DegreesFromText(QString::fromLatin1(c.degrees));
         if (c.closeVoicing)
             degrees = hv::CloseVoiced(degrees);
-        EXPECT_EQ(hv::MarkerKeyIndices(degrees, c.tonalite, c.octave, c.shift, c.truncateFirst).join(','),
+        EXPECT_EQ(hv::DegreesText(hv::MarkerKeyIndices(degrees, c.tonalite, c.octave, c.shift)),
                   QString::fromLatin1(c.keys))
             << c.what;
     }
-    EXPECT_TRUE(hv::SplitDegrees(QString()).isEmpty());
+    EXPECT_TRUE(hv::DegreesFromText(QString()).isEmpty());
+    EXPECT_TRUE(hv::DegreesFromText(QStringLiteral("  ")).isEmpty());
 }
 
 TEST(MarkerPlan, ChosenNoteAndColours)
@@ -120,7 +124,32 @@ TEST(MarkerPlan, ChosenNoteAndColours)
     EXPECT_EQ(hv::ColourIndex(12, 0), 12);
     EXPECT_EQ(hv::ColourIndex(24, 0), 12);
 
-    EXPECT_TRUE(hv::HasDegreeAboveOctave(QStringLiteral("1,5,8,15")));
-    EXPECT_FALSE(hv::HasDegreeAboveOctave(QStringLiteral("1,5,8,12")));
-    EXPECT_FALSE(hv::HasDegreeAboveOctave(QString()));
+    EXPECT_TRUE(hv::HasDegreeAboveOctave({1, 5, 8, 15}));
+    EXPECT_FALSE(hv::HasDegreeAboveOctave({1, 5, 8, 12}));
+    EXPECT_FALSE(hv::HasDegreeAboveOctave({}));
+}
+
+TEST(SelectionModel, EachChangePlansOnceAndTellsItsListenersOnce)
+{
+    hv::SelectionModel model;
+    QSignalSpy changed(&model, &hv::SelectionModel::Changed);
+    model.Change([](hv::Selection& s) {
+        s.key = 2;
+        s.degrees = {1, 5, 8};
+        s.voicingSource = {1, 5, 8, 15};
+    });
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(hv::DegreesText(model.Plan().TabNoteToShow), "3,7,10");
+    EXPECT_TRUE(model.Plan().copyHasDegreeAboveOctave);
+    // 8 + 2 - 12 falls off the left edge; 1 + 2 + 12 still lies on two octaves.
+    EXPECT_FALSE(model.Plan().inversions.down);
+    EXPECT_TRUE(model.Plan().inversions.up);
+
+    model.Change([](hv::Selection& s) { s.key = 2; });
+    EXPECT_EQ(changed.count(), 1) << "no change, nothing told";
+
+    model.Change([](hv::Selection& s) { s.closeVoicing = true; });
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_FALSE(model.Plan().inversions.down || model.Plan().inversions.up);
+    EXPECT_EQ(changed.at(1).at(1).value<hv::MarkerPlan>().closeVoicing, true);
 }

@@ -34,42 +34,39 @@ constexpr Layout kLayouts[] = {
 
 class LabelBoard {
 public:
-    LabelBoard(const Layout& layout, int octaves) : board(prefs)
+    LabelBoard(const Layout& layout, int octaves) : board(prefs), shown(board)
     {
         GuitarModule::Pref_DefaultValues(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = 1;
         prefs.Pref_MalletDisplayAsAPiano = layout.malletPianoOrder;
-        // Flats give the widest titles ("D♭").
-        host.flats = true;
-        host.tonalite = 1;
         board.resize(810, 200);
-        board.SetHost(&host);
         KeyboardLook look;
         look.TabColor = prefs.Pref_TabColor;
         board.SetLook(look);
-        board.SetNbOctaves(octaves);
-        board.SetLayout(layout.affichage);
-        board.SetMalletPianoOrder(layout.malletPianoOrder);
-        board.SetKey(1);
+        shown.Octaves(octaves);
+        shown.Layout(layout.affichage);
+        shown.PianoOrder(layout.malletPianoOrder);
+        // Flats give the widest titles ("D♭").
+        shown.Key(1, true);
         board.SetDrawingOn(true);
-        board.ShowDegrees(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
+        shown.Degrees(QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12"));
     }
 
     void Paint() { PaintBoard(board); }
     void SaveForReview(const QString& name) const { SaveBoardForReview(board, QStringLiteral("labels_") + name); }
 
     Prefs prefs;
-    TestHost host;
     KeyBoard board;
+    TestSelection shown;
 };
 
 
 std::vector<KeyText> TextsOf(const KeyBoard& board, KeyText::Kind kind)
 {
     std::vector<KeyText> found;
-    for (const KeyText& t : board.KeyTexts()) {
+    for (const KeyText& t : board.Shown().texts) {
         if (t.kind == kind)
             found.push_back(t);
     }
@@ -93,7 +90,7 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
             b.Paint();
             b.SaveForReview(QStringLiteral("%1_%2").arg(QLatin1String(layout.name)).arg(octaves));
             const KeyBoard& board = b.board;
-            const hv::KeyboardGeometry& geo = board.Geometry();
+            const hv::KeyboardGeometry& geo = board.Shown().geometry;
             const int keys = octaves * 12 + 1;
 
             for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
@@ -122,7 +119,7 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
             const std::vector<KeyText> titles = TextsOf(board, KeyText::Kind::Title);
             EXPECT_EQ(titles.size(), 12u);
             for (const KeyText& title : titles) {
-                const QColor marker = board.Keys()[static_cast<std::size_t>(title.key)].mycolor;
+                const QColor marker = board.Shown().keys[static_cast<std::size_t>(title.key)].mycolor;
                 const QRect r = title.rect;
                 for (const QPoint p : {QPoint(r.left() - 1, r.top()), QPoint(r.right() + 1, r.top()),
                                        QPoint(r.left() - 1, r.bottom()), QPoint(r.right() + 1, r.bottom())})
@@ -166,7 +163,7 @@ TEST(KeyboardLabels, TitleTextStandsOutOnEveryDefaultDegreeColour)
     LabelBoard b(kLayouts[0], 2);
     b.Paint();
     for (const KeyText& title : TextsOf(b.board, KeyText::Kind::Title)) {
-        const QColor marker = b.board.Keys()[static_cast<std::size_t>(title.key)].mycolor;
+        const QColor marker = b.board.Shown().keys[static_cast<std::size_t>(title.key)].mycolor;
         bool hasText = false;
         for (int y = title.rect.top(); y <= title.rect.bottom(); ++y)
             for (int x = title.rect.left(); x <= title.rect.right(); ++x)

@@ -2,6 +2,7 @@
 // goal beside it: a full paint (markers drawn again over the cached bare keyboard), one MIDI
 // key change (just that key's column, as its paint event asks), and, for reference, a paint
 // that must draw the bare keyboard again (a new size or look).
+#include "TestHost.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/MarkerPlan.h"
 #include "settings/Prefs.h"
@@ -19,7 +20,7 @@
 namespace {
 
 struct Bench {
-    Bench(int layout, qreal ratio) : board(prefs)
+    Bench(int layout, qreal ratio) : board(prefs), shown(board)
     {
         GuitarModule::Pref_DefaultValues(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
@@ -29,11 +30,11 @@ struct Bench {
         KeyboardLook look;
         look.TabColor = prefs.Pref_TabColor;
         board.SetLook(look);
-        board.SetNbOctaves(5);
-        board.SetLayout(layout);
-        board.SetMalletPianoOrder(prefs.Pref_MalletDisplayAsAPiano);
+        shown.Octaves(5);
+        shown.Layout(layout);
+        shown.PianoOrder(prefs.Pref_MalletDisplayAsAPiano);
         board.SetDrawingOn(true);
-        board.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12"));
+        shown.Degrees(QStringLiteral("1,3,5,6,8,10,12"));
         target = QImage(hv::Int(810 * ratio), hv::Int(200 * ratio), QImage::Format_ARGB32_Premultiplied);
         target.setDevicePixelRatio(ratio);
         Paint();
@@ -49,6 +50,7 @@ struct Bench {
 
     Prefs prefs;
     KeyBoard board;
+    TestSelection shown;
     QImage target;
 };
 
@@ -63,7 +65,7 @@ void FullPaint(benchmark::State& state)
     int mode = 1;
     for (auto _ : state) {
         mode = mode == 1 ? 2 : 1; // a new marker text: every marker is drawn again
-        b.board.SetMarkerMode(mode);
+        b.shown.Mode(mode);
         b.Paint();
     }
     state.SetLabel(Goal(state, "goal < 1 ms", "goal < 3 ms"));

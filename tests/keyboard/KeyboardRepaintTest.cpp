@@ -24,7 +24,7 @@ struct Case {
 };
 
 struct Board {
-    explicit Board(const Case& c) : board(prefs)
+    explicit Board(const Case& c) : board(prefs), shown(board)
     {
         GuitarModule::Pref_DefaultValues(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
@@ -33,23 +33,22 @@ struct Board {
         prefs.Pref_VibHVKeyWood = 6;
         prefs.Pref_MalletDisplayAsAPiano = c.malletPianoOrder;
         board.resize(810, 200);
-        board.SetHost(&host);
-        KeyboardLook look;
         look.TabColor = prefs.Pref_TabColor;
         board.SetLook(look);
-        board.SetNbOctaves(c.octaves);
-        board.SetLayout(c.layout);
-        board.SetMalletPianoOrder(c.malletPianoOrder);
+        shown.Octaves(c.octaves);
+        shown.Layout(c.layout);
+        shown.PianoOrder(c.malletPianoOrder);
         board.SetDrawingOn(true);
-        board.ShowDegrees(QStringLiteral("1,3,5,6,8,10,12,14,15"));
-        board.SetBlinkingNote(4);
+        shown.Degrees(QStringLiteral("1,3,5,6,8,10,12,14,15"));
+        shown.Blink(4);
     }
 
-    int FirstNote() const { return board.Affichage() == 0 ? prefs.Pref_FirstMidiNote : prefs.Pref_VibFirstMidiNote; }
+    int FirstNote() const { return shown.model.Current().layout == 0 ? prefs.Pref_FirstMidiNote : prefs.Pref_VibFirstMidiNote; }
 
     Prefs prefs;
-    TestHost host;
+    KeyboardLook look;
     KeyBoard board;
+    TestSelection shown;
 };
 
 } // namespace
@@ -75,7 +74,7 @@ TEST(KeyboardRepaint, ChangedKeysRedrawnAloneMatchAFullPaint)
             {"black key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 2, 100); }},
             {"marked key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 5, 100); }},
             {"white key up", [&](KeyBoard& k) { k.HandleMidiEvent(0x80, first + 3, 0); }},
-            {"click", [](KeyBoard& k) { k.ClickKey(k.Geometry().TabWhiteKeysPos[3] + 4, k.height() - 30); }},
+            {"click", [](KeyBoard& k) { k.ClickKey(k.Shown().geometry.TabWhiteKeysPos[3] + 4, k.height() - 30); }},
             {"all up", [&](KeyBoard& k) {
                  k.HandleMidiEvent(0x80, first + 2, 0);
                  k.HandleMidiEvent(0x80, first + 5, 0);
@@ -87,7 +86,7 @@ TEST(KeyboardRepaint, ChangedKeysRedrawnAloneMatchAFullPaint)
             step(whole.board);
             PaintBoard(changed.board, c.ratio);
             // The same state, every marker and key drawn again.
-            whole.board.SetMarkerMode(whole.board.Note_Degree_Order());
+            whole.board.SetLook(whole.look);
             PaintBoard(whole.board, c.ratio);
             ASSERT_TRUE(changed.board.OffPic() == whole.board.OffPic());
         }

@@ -1,45 +1,47 @@
-// A window stand-in for the keyboard and its panel: answers with fixed names and counts every
-// call the keyboard makes up into its window.
+// A window stand-in for the keyboard: its selection, handed to the board with its plan on every
+// change, and the note names of its key.
 #pragma once
 
+#include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
-#include "keyboard/KeyboardHost.h"
+#include "keyboard/Selection.h"
 
-#include <QMap>
-#include <QString>
+#include <QStringList>
 
-#include <stdexcept>
-
-class TestHost : public KeyboardHost {
+class TestSelection {
 public:
-    bool flats = false;
-    int tonalite = 0;
-    bool chordsPage = false;
-    bool throwOnNames = false;
-    bool lastCloseVoicing = false;
-    bool lastCopyAboveOctave = false;
-    QMap<QString, int> calls;
+    explicit TestSelection(KeyBoard& board) : board_(board)
+    {
+        QObject::connect(&model, &hv::SelectionModel::Changed, &model,
+                         [this](const hv::Selection& s, const hv::MarkerPlan& p) { board_.ShowSelection(s, p); });
+        board_.ShowSelection(model.Current(), model.Plan());
+    }
 
-    QString SpelledNoteName(int i) const override
+    template <typename Edit>
+    void Change(Edit&& edit) { model.Change(std::forward<Edit>(edit)); }
+    void Degrees(const QString& text) { Change([&](hv::Selection& s) { s.degrees = hv::DegreesFromText(text); }); }
+    void VoicingSource(const QString& text) { Change([&](hv::Selection& s) { s.voicingSource = hv::DegreesFromText(text); }); }
+    void Key(int key, bool flats = false)
     {
-        if (throwOnNames)
-            throw std::runtime_error("names unavailable");
-        return hv::KeyNoteName(tonalite + i + 1, flats);
+        QStringList names;
+        for (int i = 0; i < 12; ++i)
+            names.append(hv::KeyNoteName(key + i + 1, flats));
+        board_.SetNoteNames(names, flats);
+        Change([&](hv::Selection& s) { s.key = key; });
     }
-    bool SpellsWithFlats() const override { return flats; }
-    void VoicingStateChanged(bool closeVoicing, bool copyAbove) override
-    {
-        lastCloseVoicing = closeVoicing;
-        lastCopyAboveOctave = copyAbove;
-        ++calls["VoicingStateChanged"];
-    }
-    void RestartHeldNote() override { ++calls["RestartHeldNote"]; }
-    void PlayIt() override { ++calls["PlayIt"]; }
-    void StopPlaying() override { ++calls["StopPlaying"]; }
-    bool ChordsPageShown() const override { return chordsPage; }
-    void GetStringToShow() override { ++calls["GetStringToShow"]; }
-    void RedrawDegreePanel() override { ++calls["RedrawDegreePanel"]; }
-    void ResetDegreePanelHighlight() override { ++calls["ResetDegreePanelHighlight"]; }
-    void RefreshCircleOfFifths() override { ++calls["RefreshCircleOfFifths"]; }
-    void KeyboardInstrumentChanged() override { ++calls["KeyboardInstrumentChanged"]; }
+    void CloseVoicing(bool on) { Change([&](hv::Selection& s) { s.closeVoicing = on; }); }
+    void Octave(int octave) { Change([&](hv::Selection& s) { s.octave = octave; }); }
+    void Octaves(int count) { Change([&](hv::Selection& s) { s.octaveCount = count; }); }
+    void Layout(int layout) { Change([&](hv::Selection& s) { s.layout = layout; }); }
+    void PianoOrder(bool pianoOrder) { Change([&](hv::Selection& s) { s.malletPianoOrder = pianoOrder; }); }
+    void Blink(int note) { Change([&](hv::Selection& s) { s.blinkingNote = note; }); }
+    void Mode(int mode) { Change([&](hv::Selection& s) { s.markerMode = mode; }); }
+
+    const hv::MarkerPlan& Plan() const { return model.Plan(); }
+    QString MarkedKeys() const { return hv::DegreesText(model.Plan().TabNoteToShow); }
+
+    hv::SelectionModel model;
+
+private:
+    KeyBoard& board_;
 };

@@ -64,10 +64,6 @@ public:
     }
     ArpeggioNoteParams ArpeggioParams() const override { return {0, 47, 1, 0}; }
     int ArpeggioVelocity() const override { return kVelocity; }
-    void ArpeggioStarted() override {}
-    void ArpeggioNoteMarked(int, int, int) override {}
-    void ArpeggioNoteReleased() override {}
-    void ArpeggioFinished() override { finished = true; }
 
 private:
     SoundEngine& engine_;
@@ -139,6 +135,7 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
         engine.Sequencer(); // its clock counts from the first rendered frame
         Host host(engine);
         ArpeggioPlayer player(host);
+        QObject::connect(&player, &ArpeggioPlayer::finished, &player, [&host] { host.finished = true; });
         std::vector<float> audio;
         QElapsedTimer wall;
         wall.start();

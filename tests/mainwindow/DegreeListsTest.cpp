@@ -1,3 +1,4 @@
+#include "keyboard/Selection.h"
 #include "mainwindow/DegreeLists.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,11 @@ TEST(Inversions, RotateTheListByAnOctave)
         {"7", "19", "-5"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(InvertUp(c.list), QString(c.up)) << c.list;
-        EXPECT_EQ(InvertDown(c.list), QString(c.down)) << c.list;
+        EXPECT_EQ(DegreesText(InvertUp(DegreesFromText(c.list))), QString(c.up)) << c.list;
+        EXPECT_EQ(DegreesText(InvertDown(DegreesFromText(c.list))), QString(c.down)) << c.list;
     }
-    EXPECT_EQ(InvertUp(""), QString());
-    EXPECT_EQ(InvertDown(""), QString());
+    EXPECT_TRUE(InvertUp({}).isEmpty());
+    EXPECT_TRUE(InvertDown({}).isEmpty());
 }
 
 TEST(Inversions, ButtonsFollowTheKeyboardEdges)
@@ -37,7 +38,7 @@ TEST(Inversions, ButtonsFollowTheKeyboardEdges)
         {"", 0, 1, 2, 0, false, false},
     };
     for (const Case& c : cases) {
-        const InversionButtons b = InversionButtonsEnabled(SplitDegrees(c.list), c.key, c.octave, c.octaves, c.mallet);
+        const InversionButtons b = InversionButtonsEnabled(DegreesFromText(c.list), c.key, c.octave, c.octaves, c.mallet);
         EXPECT_EQ(b.down, c.down) << c.list << " key " << c.key << " octave " << c.octave;
         EXPECT_EQ(b.up, c.up) << c.list << " key " << c.key << " octave " << c.octave;
     }
@@ -45,13 +46,13 @@ TEST(Inversions, ButtonsFollowTheKeyboardEdges)
 
 TEST(Inversions, ThreeUpwardStepsReachTheTopEdge)
 {
-    QString list = "1,5,8";
+    QList<int> list{1, 5, 8};
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(InversionButtonsEnabled(SplitDegrees(list), 0, 1, 2, 0).up);
+        ASSERT_TRUE(InversionButtonsEnabled(list, 0, 1, 2, 0).up);
         list = InvertUp(list);
     }
-    EXPECT_EQ(list, "13,17,20");
-    const InversionButtons b = InversionButtonsEnabled(SplitDegrees(list), 0, 1, 2, 0);
+    EXPECT_EQ(list, QList<int>({13, 17, 20}));
+    const InversionButtons b = InversionButtonsEnabled(list, 0, 1, 2, 0);
     EXPECT_FALSE(b.up);
     EXPECT_TRUE(b.down);
 }
@@ -59,16 +60,16 @@ TEST(Inversions, ThreeUpwardStepsReachTheTopEdge)
 TEST(DegreeLists, CustomTicksAndRelativeOffsets)
 {
     std::array<bool, 12> ticks{};
-    EXPECT_EQ(CustomDegreeList(ticks), QString());
+    EXPECT_TRUE(CustomDegreeList(ticks).isEmpty());
     ticks[0] = ticks[4] = ticks[7] = true;
-    EXPECT_EQ(CustomDegreeList(ticks), "1,5,8");
+    EXPECT_EQ(DegreesText(CustomDegreeList(ticks)), "1,5,8");
     ticks.fill(true);
-    EXPECT_EQ(CustomDegreeList(ticks), "1,2,3,4,5,6,7,8,9,10,11,12");
+    EXPECT_EQ(DegreesText(CustomDegreeList(ticks)), "1,2,3,4,5,6,7,8,9,10,11,12");
 
     EXPECT_EQ(RelativeScaleOffsets("10,8,3"), (QList<int>{10, 8, 3}));
     EXPECT_TRUE(RelativeScaleOffsets("").isEmpty());
-    EXPECT_TRUE(HasEntryAboveOctave("1,5,8,11,15"));
-    EXPECT_FALSE(HasEntryAboveOctave("1,5,8,12"));
+    EXPECT_TRUE(HasDegreeAboveOctave(DegreesFromText("1,5,8,11,15")));
+    EXPECT_FALSE(HasDegreeAboveOctave(DegreesFromText("1,5,8,12")));
 }
 
 TEST(Arpeggio, PositionsInPlayingOrder)
@@ -86,7 +87,7 @@ TEST(Arpeggio, PositionsInPlayingOrder)
         {"", false, false, {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArpeggioPositions(c.list, c.close, c.down), c.played) << c.list;
+        EXPECT_EQ(ArpeggioPositions(DegreesFromText(c.list), c.close, c.down), c.played) << c.list;
 }
 
 TEST(Arpeggio, CellsMarkersAndNotes)

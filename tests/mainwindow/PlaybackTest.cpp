@@ -24,14 +24,18 @@ public:
     std::unique_ptr<NoteVoice> MakeArpeggioVoice() override { return std::make_unique<RecordingVoice>(log); }
     ArpeggioNoteParams ArpeggioParams() const override { return params; }
     int ArpeggioVelocity() const override { return 100; }
-    void ArpeggioStarted() override { log.host << "started"; }
-    void ArpeggioNoteMarked(int marker, int cell, int note) override
+
+    // Records what a run tells its window.
+    void Listen(ArpeggioPlayer& player)
     {
-        marks << log.clock.nsecsElapsed();
-        log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
+        QObject::connect(&player, &ArpeggioPlayer::started, &player, [this] { log.host << "started"; });
+        QObject::connect(&player, &ArpeggioPlayer::noteMarked, &player, [this](int marker, int cell, int note) {
+            marks << log.clock.nsecsElapsed();
+            log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
+        });
+        QObject::connect(&player, &ArpeggioPlayer::noteReleased, &player, [this] { log.host << "released"; });
+        QObject::connect(&player, &ArpeggioPlayer::finished, &player, [this] { log.host << "finished"; });
     }
-    void ArpeggioNoteReleased() override { log.host << "released"; }
-    void ArpeggioFinished() override { log.host << "finished"; }
 };
 
 constexpr qint64 kTickNs = 1'000'000'000 / 60;
@@ -43,6 +47,7 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
     FakeHost host;
     host.params.octaveSelected = 2;
     ArpeggioPlayer player(host);
+    host.Listen(player);
     player.Start({-4, 1, 15});
     ASSERT_TRUE(player.IsRunning());
     ASSERT_EVENTUALLY_TRUE(!player.IsRunning());
@@ -70,6 +75,7 @@ TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
 {
     FakeHost host;
     ArpeggioPlayer player(host);
+    host.Listen(player);
     player.Start({1, 5, 8});
     ASSERT_EVENTUALLY_EQ(host.log.events.size(), 1); // first note on
     player.Stop();
@@ -86,6 +92,7 @@ TEST(ArpeggioPlayer, EmptyListEndsAtOnce)
 {
     FakeHost host;
     ArpeggioPlayer player(host);
+    host.Listen(player);
     player.Start({});
     EXPECT_FALSE(player.IsRunning());
     EXPECT_EQ(host.log.host, (QStringList{"started", "finished"}));

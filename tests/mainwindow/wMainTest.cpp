@@ -31,6 +31,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -49,7 +50,11 @@ struct Window {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     ~Window() { delete w; }
-    KeyBoard& k() { return w->Keyboard(); }
+    KeyBoard& k() { return *w->TheHVContainer()->TheKeyBoard(); }
+    const hv::Selection& s() const { return w->CurrentSelection(); }
+    QString degrees() const { return hv::DegreesText(s().degrees); }
+    template <typename Edit>
+    void Change(Edit&& edit) { w->TheSelection().Change(std::forward<Edit>(edit)); }
 };
 
 void ChooseTab(wMain& w, int tab)
@@ -127,16 +132,18 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(w.ListBoxTonalite()->currentRow(), 0);
     EXPECT_EQ(w.LBGamme()->count(), 23);
     EXPECT_EQ(w.LBChords()->count(), 23);
-    EXPECT_EQ(win.k().StrToShow(), "1,3,5,6,8,10,12");
+    EXPECT_EQ(win.degrees(), "1,3,5,6,8,10,12");
     EXPECT_EQ(w.GetCanvasNeckRelativeType(), 0);
-    EXPECT_EQ(win.k().Tonalite(), 0);
-    EXPECT_TRUE(win.k().DrawingOn());
+    EXPECT_EQ(win.s().key, 0);
     EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
     EXPECT_TRUE(w.STSuggestedChord()->isHidden());
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
     EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 810, 240));
     EXPECT_EQ(w.SpelledNoteName(0), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
+    // Drawing is on: the window's picture shows the keyboard's keys.
+    w.grab();
+    EXPECT_GT(win.k().Shown().keys.size(), 0u);
 }
 
 TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
@@ -145,10 +152,21 @@ TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
     int white = 0;
     for (int d = 1; d <= 12; ++d) {
         const QColor shown = win.w->Container1()->RectDegre(d)->FillColor();
-        EXPECT_EQ(shown, win.k().TabColor()[d]) << "degree " << d;
+        EXPECT_EQ(shown, win.w->Look().TabColor[d]) << "degree " << d;
         white += shown == QColor(Qt::white);
     }
     EXPECT_LT(white, 12);
+}
+
+TEST(wMainOpening, ADegreeColourChosenOnThePanelReachesTheKeyboardAndTheSettings)
+{
+    Window win;
+    const QColor chosen(0x12, 0x34, 0x56);
+    win.w->Container1()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
+    QTest::mouseClick(win.w->Container1()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
+    EXPECT_EQ(win.w->Look().TabColor[5], chosen);
+    EXPECT_EQ(win.shell.settings.Pref_TabColor[5], chosen);
+    EXPECT_EQ(win.w->Container1()->RectDegre(5)->FillColor(), chosen);
 }
 
 TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
@@ -157,7 +175,7 @@ TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
     shell.settings.Pref_HVDIsplay = 1;
     shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
     std::unique_ptr<wMain> w(new wMain(shell));
-    EXPECT_EQ(w->Keyboard().Affichage(), 1);
+    EXPECT_EQ(w->CurrentSelection().layout, 1);
     EXPECT_EQ(w->TheHVContainer()->PopupMenu1()->currentIndex(), 1);
     EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -212,40 +230,41 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
 {
     Window win;
     wMain& w = *win.w;
-    KeyBoard& k = win.k();
-
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
     EXPECT_EQ(w.Container1()->TextNote(0)->text(), "C");
 
+    // A key chosen is one change of the selection: the markers are planned once.
+    QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
     w.ListBoxTonalite()->setCurrentRow(2);
-    EXPECT_EQ(k.Tonalite(), 2);
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(win.s().key, 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
     EXPECT_EQ(w.Container1()->TextNote(0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
-    EXPECT_EQ(k.StrToShow(), "1,3,4,6,8,9,12");
+    EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
     EXPECT_EQ(w.GetCanvasNeckRelativeType(), 1);
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 3, 5, 7, 8, 11}));
 
     ChooseTab(w, 2);
     EXPECT_EQ(w.Page(), 1);
-    EXPECT_EQ(k.StrToShow(), "1,5,8");
+    EXPECT_EQ(win.degrees(), "1,5,8");
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 4, 7}));
     EXPECT_EQ(w.ListBoxTonalite()->hasFocus() || !w.isVisible(), true);
 
     w.ListBoxTonalite()->setCurrentRow(0);
     w.LBChords()->setCurrentRow(2); // 7M: C and G major hold it
-    EXPECT_EQ(k.StrToShow(), "1,5,8,12");
-    EXPECT_EQ(k.StrToShowCopy(), "1,5,8,12");
+    EXPECT_EQ(win.degrees(), "1,5,8,12");
+    EXPECT_EQ(hv::DegreesText(win.s().voicingSource), "1,5,8,12");
     EXPECT_EQ(w.TextScales()->text(), "C G ");
     w.LBChords()->setCurrentRow(13); // m7
     EXPECT_EQ(w.TextScales()->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
     w.LBChords()->setCurrentRow(4); // 9: no relative scale
     EXPECT_EQ(w.TextScales()->text(), "");
-    EXPECT_EQ(k.StrToShow(), "1,5,8,11,15");
+    EXPECT_EQ(win.degrees(), "1,5,8,11,15");
 
     ChooseTab(w, 1);
-    EXPECT_EQ(k.StrToShow(), "1,3,4,6,8,9,12");
+    EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
 }
 
 TEST(wMainSelection, TheUserCannotClearAListSelection)
@@ -300,18 +319,18 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     wMain& w = *win.w;
     w.show();
     ChooseTab(w, 3);
-    EXPECT_EQ(win.k().StrToShow(), "");
+    EXPECT_EQ(win.degrees(), "");
     EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
     for (int i : {0, 4, 7})
         w.Container1()->CBCustom(i)->setChecked(true);
     w.Container1()->CBCustom_Action();
-    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
+    EXPECT_EQ(win.degrees(), "1,5,8");
 
     ChooseTab(w, 1);
     EXPECT_FALSE(w.Container1()->CBCustom(0)->isVisible());
     EXPECT_EQ(w.Container1()->CBCustom(0)->y(), -30);
     ChooseTab(w, 3);
-    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
+    EXPECT_EQ(win.degrees(), "1,5,8");
     EXPECT_EQ(w.Container1()->CBCustom(0)->y(), 1);
 }
 
@@ -325,7 +344,7 @@ TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
     a.w->BtnBemol_Action();
     EXPECT_EQ(Row(a.w->ListBoxTonalite(), 1), QString::fromUtf8("D\u266D"));
     EXPECT_EQ(a.w->ListBoxTonalite()->currentRow(), 1);
-    EXPECT_EQ(a.k().Tonalite(), 1);
+    EXPECT_EQ(a.s().key, 1);
     EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("D\u266D"));
     // The other window keeps its own spelling.
     EXPECT_EQ(b.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
@@ -341,7 +360,7 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
     wMain& w = *win.w;
     w.show();
     ChooseTab(w, 2);
-    ASSERT_EQ(win.k().StrToShow(), "1,5,8");
+    ASSERT_EQ(win.degrees(), "1,5,8");
     // The keyboard's marker plan decides the buttons, with no paint: a triad cannot go down
     // from the first octave.
     EXPECT_FALSE(w.BBL()->isEnabled());
@@ -349,36 +368,77 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
     EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
 
     w.BBR_Action();
-    EXPECT_EQ(win.k().StrToShow(), "5,8,13");
-    EXPECT_EQ(win.k().StrToShowCopy(), "1,5,8");
+    EXPECT_EQ(win.degrees(), "5,8,13");
+    EXPECT_EQ(hv::DegreesText(win.s().voicingSource), "1,5,8");
     w.LBChords_Change(); // choosing the chord again drops the inversion
-    EXPECT_EQ(win.k().StrToShow(), "1,5,8");
+    EXPECT_EQ(win.degrees(), "1,5,8");
     w.BBL_Action();
-    EXPECT_EQ(win.k().StrToShow(), "-4,1,5");
+    EXPECT_EQ(win.degrees(), "-4,1,5");
 
     // The buttons follow each input of the keyboard's plan at once.
-    KeyBoard& k = win.k();
-    k.ShowDegrees("1,5,8");
-    k.SetNbOctaves(2);
-    k.SetOctaveSelected(1);
+    win.Change([](hv::Selection& s) {
+        s.degrees = {1, 5, 8};
+        s.octaveCount = 2;
+        s.octave = 1;
+    });
     EXPECT_FALSE(w.BBL()->isEnabled());
     EXPECT_TRUE(w.BBR()->isEnabled());
     EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
-    k.ShowDegrees("13,17,20");
+    win.Change([](hv::Selection& s) { s.degrees = {13, 17, 20}; });
     EXPECT_TRUE(w.BBL()->isEnabled());
     EXPECT_FALSE(w.BBR()->isEnabled());
-    k.SetOctaveSelected(2); // a degree beyond the last key
+    win.Change([](hv::Selection& s) { s.octave = 2; }); // a degree beyond the last key
     EXPECT_FALSE(w.BBR()->isEnabled());
-    k.SetVoicingSource("1,5,8,15");
+    win.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
     EXPECT_TRUE(w.CBCloseVoicing()->isEnabled());
-    k.SetCloseVoicing(true);
+    win.Change([](hv::Selection& s) { s.closeVoicing = true; });
     EXPECT_FALSE(w.BBL()->isEnabled());
     EXPECT_FALSE(w.BBR()->isEnabled());
-    k.SetCloseVoicing(false);
+    win.Change([](hv::Selection& s) { s.closeVoicing = false; });
 
     w.CBCloseVoicing()->setChecked(true);
     w.CBCloseVoicing_Action();
-    EXPECT_TRUE(win.k().CloseVoicing());
+    EXPECT_TRUE(win.s().closeVoicing);
+}
+
+TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
+{
+    Window win;
+    wMain& w = *win.w;
+    HVContainer* strip = w.TheHVContainer();
+
+    // Interval names: the selection takes the mode, the degree panel and the circle follow.
+    QSignalSpy names(&w, &wMain::NoteNamesChanged);
+    QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
+    EXPECT_EQ(win.s().markerMode, 2);
+    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "T");
+    EXPECT_EQ(names.count(), 1);
+
+    // Fewer octaves than the chosen one: the selection moves down to the last.
+    win.Change([](hv::Selection& s) {
+        s.octaveCount = 4;
+        s.octave = 4;
+    });
+    strip->PMOctave()->setCurrentIndex(strip->PMOctave()->findText("3"));
+    EXPECT_EQ(win.s().octaveCount, 3);
+    EXPECT_EQ(win.s().octave, 3);
+    EXPECT_FALSE(strip->RButton()->isEnabled());
+
+    // Back on the piano from mallet rows drawn from F, a chord is worked out again (its
+    // inversion dropped); from rows in piano order it stays as it is.
+    const struct { bool pianoOrder; const char* after; } cases[] = {{false, "1,5,8"}, {true, "5,8,13"}};
+    for (const auto& c : cases) {
+        ChooseTab(w, 2);
+        win.Change([&c](hv::Selection& s) { s.malletPianoOrder = c.pianoOrder; });
+        strip->PopupMenu1()->setCurrentIndex(1);
+        EXPECT_EQ(win.s().layout, 1);
+        w.LBChords_Change();
+        w.BBR_Action();
+        ASSERT_EQ(win.degrees(), "5,8,13");
+        strip->PopupMenu1()->setCurrentIndex(0);
+        EXPECT_EQ(win.s().layout, 0);
+        EXPECT_EQ(win.degrees(), c.after) << "piano order " << c.pianoOrder;
+    }
 }
 
 TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
@@ -391,8 +451,8 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     QSet<int> upChannels;
     QSet<int> downChannels;
     for (Window* win : {&up, &down}) {
-        win->k().SetFirstMidiNote(47);
-        win->k().SetOctaveSelected(1);
+        win->shell.settings.Pref_FirstMidiNote = 47;
+        win->Change([](hv::Selection& s) { s.octave = 1; });
     }
     ObserveNotes(*up.w, engine, upLog, upChannels);
     ObserveNotes(*down.w, engine, downLog, downChannels);
@@ -417,7 +477,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     EXPECT_EQ(upChannels.size(), 1);
     EXPECT_EQ(downChannels.size(), 1);
     EXPECT_NE(upChannels, downChannels);
-    EXPECT_EQ(up.k().NoteToInval(), -1000);
+    EXPECT_EQ(up.s().blinkingNote, -1000);
     EXPECT_EQ(up.w->HighlightTimer().CellToHighlight, -1);
     EXPECT_TRUE(up.w->ResetHVTimer().isActive());
 }
@@ -431,7 +491,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     win.w->LBGamme()->setCurrentRow(3);
     QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
-    EXPECT_EQ(win.k().NoteToInval(), 0);
+    EXPECT_EQ(win.s().blinkingNote, 0);
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, 0);
 
     QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
@@ -440,7 +500,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
     EXPECT_EQ(log.events[1].velocity, 0);
-    EXPECT_EQ(win.k().NoteToInval(), -1000);
+    EXPECT_EQ(win.s().blinkingNote, -1000);
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, -1);
     EXPECT_FALSE(win.w->HighlightTimer().isActive());
     EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
@@ -458,8 +518,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->SetMouseButtonQuery([] { return true; });
     w->show();
     w->PlayIt();
-    w->Keyboard().SetNoteToPlay(72);
-    w->RestartHeldNote();
+    emit w->TheHVContainer()->HeldNoteWanted(72);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 2); // held note and first arpeggio note sound
 
     w->close(); // the close box
@@ -478,7 +537,7 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     shell.count = 1;
     auto* w = new wMain(shell);
     w->show();
-    w->Keyboard().SetVelocity(99);
+    w->TheHVContainer()->SetVelocity(99);
     w->close();
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
     EXPECT_EQ(shell.settings.Pref_Volume, 99);
@@ -493,14 +552,16 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
     win.w->Pref_FromZQToApp();
     EXPECT_EQ(p.Pref_TabColor, colours);
 
-    win.k().SetNbOctaves(4);
-    win.k().SetOctaveSelected(4);
+    win.Change([](hv::Selection& s) {
+        s.octaveCount = 4;
+        s.octave = 4;
+    });
     p.Pref_NbOctave = 2;
     p.Pref_Volume = 64;
     win.w->Pref_FromAppToZQ();
-    EXPECT_EQ(win.k().NbOctaves(), 2);
-    EXPECT_EQ(win.k().OctaveSelected(), 2);
-    EXPECT_EQ(win.k().Velocity(), 64);
+    EXPECT_EQ(win.s().octaveCount, 2);
+    EXPECT_EQ(win.s().octave, 2);
+    EXPECT_EQ(win.w->TheHVContainer()->Velocity(), 64);
     EXPECT_EQ(win.w->TheHVContainer()->PMOctave()->currentText(), "2");
 
     p.Pref_Interface_WithBackGround = false;
@@ -598,8 +659,8 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
             w.TheHVContainer()->PMOctave()->setCurrentIndex(octaves - 2);
             // The window's picture is the keyboard as the user sees it, painted at that count.
             const QImage shot = w.grab().toImage();
-            EXPECT_EQ(win.k().Affichage(), layout);
-            EXPECT_EQ(win.k().Geometry().NbWKeys, octaves * 7 + 1);
+            EXPECT_EQ(win.s().layout, layout);
+            EXPECT_EQ(win.k().Shown().geometry.NbWKeys, octaves * 7 + 1);
             if (!out.isEmpty())
                 shot.save(out + QStringLiteral("/main-window-%1-%2-octaves.png")
                                     .arg(layout == 0 ? QStringLiteral("piano") : QStringLiteral("mallet"))
@@ -642,9 +703,10 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
         }
     };
     // The octave arrows are enabled while another octave lies that way.
-    a.k().SetNbOctaves(3);
-    a.k().SetOctaveSelected(2);
-    strip->OctaveButton();
+    a.Change([](hv::Selection& s) {
+        s.octaveCount = 3;
+        s.octave = 2;
+    });
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
     expectWalk({a.w->BtnDiese(), a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBGamme(),
@@ -655,7 +717,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     ChooseTab(*a.w, 2);
     // A chord that can go both ways and be voiced close: every voicing control enabled.
     a.w->BBR_Action();
-    a.k().SetVoicingSource("1,5,8,15");
+    a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
     ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
     expectWalk({a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
                 a.w->BBR(), a.w->Container1()->PrintButton()},
@@ -717,15 +779,15 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     slider->setFocus(Qt::TabFocusReason);
     ASSERT_EVENTUALLY_TRUE(slider->hasFocus());
     EXPECT_NE(slider->grab().toImage(), sliderUnfocused) << "no focus frame on the slider";
-    const int before = a.k().Velocity();
+    const int before = strip->Velocity();
     QTest::keyClick(slider, Qt::Key_Right);
-    EXPECT_EQ(a.k().Velocity(), before + 1);
+    EXPECT_EQ(strip->Velocity(), before + 1);
     QTest::keyClick(slider, Qt::Key_End);
-    EXPECT_EQ(a.k().Velocity(), 127);
+    EXPECT_EQ(strip->Velocity(), 127);
 
     // N, D and O: one stop; arrows move the choice, which the keyboard follows.
     strip->RadioButton1()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(strip->RadioButton1(), Qt::Key_Right);
     EXPECT_TRUE(strip->RadioButton2()->isChecked());
-    EXPECT_EQ(a.k().Note_Degree_Order(), 2);
+    EXPECT_EQ(a.s().markerMode, 2);
 }
