@@ -145,8 +145,8 @@ public:
     // Name of a key counted from 1 at a C, spelled as the window's key list spells.
     virtual QString GetNoteName(int n) const;
 
-    // A note-on marks the key, a note-off (or a note-on with velocity 0) releases it.
-    void HandleMidiEvent(int status, int note, int velocity) override;
+    // A pressed note marks the key, a released one lets it go.
+    void HandleMidiEvent(const hv::MidiNote& received) override;
 
     // Draws the whole keyboard into OffPic, at the pixel ratio of g's device, and then onto g
     // (the paint entry).

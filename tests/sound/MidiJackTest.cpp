@@ -138,7 +138,7 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 1; }, 5000));
     out.Send(off);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
-    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 60, 100}, {0x80, 60, 0}}));
+    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{Pressed(60, 100), Released(60)}));
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "128 , 60 , 0");
 }
 
@@ -169,7 +169,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     LetTheConnectionSettle(out);
     out.Send(on);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
-    EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
+    EXPECT_EQ(keyboard.events.front(), Pressed(64, 90, 1));
 }
 
 // A source that leaves our input from outside while a note is held on it. The source is a
@@ -358,13 +358,13 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1})
+        if (!keyboard.events.empty() && keyboard.events.back() == Pressed(127, 1, 15))
             loop.quit();
     });
     check.start(5);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
-    const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1};
+    const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == Pressed(127, 1, 15);
     flood.join();
     ASSERT_TRUE(lastArrived);
     std::cout << c.eventsPerSecond << " events a second: " << keyboard.events.size() - 1 << " of " << events
@@ -466,7 +466,7 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
     out.Send(unterminated);
     out.Send(next);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
-    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 0x34, 0x64}, {0x90, 60, 100}}));
+    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{Pressed(0x34, 0x64), Pressed(60, 100)}));
 }
 
 TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
