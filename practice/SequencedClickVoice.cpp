@@ -6,11 +6,17 @@ SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumK
     : sequencer_(engine)
     , drumKit_(drumKit)
 {
-    // Clicks are queued on the audio thread: the voice's player is made here, on this one.
-    drumKit_.InitNotePlayer();
 }
 
-void SequencedClickVoice::Click(bool firstBeat, int velocity, double atMs)
+ClickSound SequencedClickVoice::Sound()
 {
-    drumKit_.PlayNote(firstBeat, velocity, sequencer_, atMs);
+    return {drumKit_.ClickChannel(), drumKit_.ClickKey(true), drumKit_.ClickKey(false)};
+}
+
+void SequencedClickVoice::Click(const ClickSound& sound, bool firstBeat, int velocity, double atMs)
+{
+    // Velocity 0 is a silent click: it counts as a beat but must not end a sounding one.
+    if (velocity <= 0 || sound.channel < 0)
+        return;
+    sequencer_.NoteOnAt(sound.channel, firstBeat ? sound.firstBeatKey : sound.otherBeatKey, velocity, atMs);
 }
