@@ -19,9 +19,11 @@
 #include "widgets/LabelCanvas.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -467,6 +469,34 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
     out.Send(next);
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
     EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{Pressed(0x34, 0x64), Pressed(60, 100)}));
+}
+
+// A launch whose background open the server does not take (here a server's socket that answers
+// nobody) finds a server started afterwards, and makes the port asked for meanwhile.
+TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
+{
+    PrivateJackServer server(QStringLiteral("hvlate_%1").arg(getpid()));
+    OwnServer own(server);
+    QFile deadSocket(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(server.Name()).arg(getuid()));
+    ASSERT_TRUE(deadSocket.open(QIODevice::WriteOnly));
+    deadSocket.close();
+    const auto removeDeadSocket = qScopeGuard([&] { deadSocket.remove(); });
+
+    JackClient jack(QStringLiteral("HVLate"));
+    QSignalSpy back(&jack, &JackClient::serverBack);
+    jack.OpenInBackground();
+    ASSERT_TRUE(jack.IsOpening());
+    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"), [](const std::vector<unsigned char>&) {}));
+    ASSERT_EVENTUALLY_TRUE(!jack.IsOpening());
+    ASSERT_FALSE(jack.IsOpen());
+
+    ASSERT_TRUE(deadSocket.remove());
+    ASSERT_TRUE(server.Start());
+    ASSERT_EVENTUALLY_EQ(back.count(), 1);
+    EXPECT_TRUE(jack.IsOpen());
+    EXPECT_EQ(JackPorts("^HVLate"), QStringList{"HVLate:HV In"});
+    jack.Close();
+    server.Stop();
 }
 
 TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
