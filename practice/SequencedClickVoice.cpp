@@ -8,6 +8,15 @@ SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumK
 {
 }
 
+void SequencedClickVoice::SetCallBack(std::function<void()> handler)
+{
+    if (!handler) {
+        sequencer_.SetTimerHandler({});
+        return;
+    }
+    sequencer_.SetTimerHandler([handler = std::move(handler)](std::uintptr_t) { handler(); });
+}
+
 ClickSound SequencedClickVoice::Sound()
 {
     return {drumKit_.ClickChannel(), drumKit_.ClickKey(true), drumKit_.ClickKey(false)};
