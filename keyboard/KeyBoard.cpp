@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kNoteOnFirst = 144;
-constexpr int kNoteOnLast = 159;
-constexpr int kNoteOffFirst = 128;
-constexpr int kNoteOffLast = 143;
 // Held keys kept at most: a source that never sends its note-offs cannot grow the list without
 // end; the oldest entries go first.
 constexpr qsizetype kMaxHeldKeys = 128;
@@ -111,11 +107,10 @@ int KeyBoard::ClickKey(int x, int y)
     return hit.keyIndex + firstNote;
 }
 
-void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
+void KeyBoard::HandleMidiEvent(const hv::MidiNote& received)
 {
-    const int n = note - (in_.layout == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
-    const bool noteOn = status >= kNoteOnFirst && status <= kNoteOnLast;
-    if (noteOn && velocity > 0) {
+    const int n = received.note - (in_.layout == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
+    if (received.on) {
         SetKeyClicked(n);
         // One entry a key however many note-ons it got: one note-off (which is all a release
         // sends) lets it go.
@@ -126,7 +121,7 @@ void KeyBoard::HandleMidiEvent(int status, int note, int velocity)
                 MarkKeyChanged(midiKeyPressed_[i]);
             midiKeyPressed_.remove(0, midiKeyPressed_.size() - kMaxHeldKeys);
         }
-    } else if ((status >= kNoteOffFirst && status <= kNoteOffLast) || noteOn) {
+    } else {
         SetKeyClicked(-1);
         midiKeyPressed_.removeAll(n);
     }

@@ -71,8 +71,8 @@ public:
     // Hit test: MIDI note of the key at (x, y), or -1; a hit draws that key pressed.
     int ClickKey(int x, int y);
 
-    // A note-on marks the key, a note-off (or a note-on with velocity 0) releases it.
-    void HandleMidiEvent(int status, int note, int velocity) override;
+    // A pressed note marks the key, a released one lets it go.
+    void HandleMidiEvent(const hv::MidiNote& received) override;
 
     // Draws the whole keyboard into OffPic, at the pixel ratio of g's device, and then onto g
     // (the paint entry).

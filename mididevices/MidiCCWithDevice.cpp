@@ -81,7 +81,7 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
     // Connected in the order the bars are made, which is the order they hear a broadcast in.
     connect(&midi_, &Midi_Framework::sourcesReloaded, this, &MidiCCWithDevice::ReloadSourceList);
     connect(&midi_, &Midi_Framework::sourceRowSelected, this, [this](int row) { popup_->SetListIndex(row); });
-    connect(&midi_, &Midi_Framework::statusReceived, this, &MidiCCWithDevice::ShowReceived);
+    connect(&midi_, &Midi_Framework::messageReceived, this, &MidiCCWithDevice::ShowReceived);
     connect(&midi_, &Midi_Framework::sourceListReady, this, &MidiCCWithDevice::ReloadSources);
     connect(&midi_, &Midi_Framework::sourceForgotten, this, &MidiCCWithDevice::ShowNoSource);
     if (QWidget* w = window(); w && w != this)
@@ -112,10 +112,13 @@ MidiCCWithDevice* MidiCCWithDevice::ShowIn(Midi_Framework& midi, QWidget* window
     return bar;
 }
 
-void MidiCCWithDevice::ShowReceived(const QString& text)
+void MidiCCWithDevice::ShowReceived(const hv::MidiMessage& message)
 {
-    if (midi_.BoundBar() == this)
-        statusLabel_->SetText(text);
+    if (midi_.BoundBar() != this)
+        return;
+    // A note shows its bytes as received; any other message empties the status.
+    statusLabel_->SetText(message.note ? QStringLiteral("%1 , %2 , %3").arg(message.status).arg(message.data1).arg(message.data2)
+                                       : QString());
 }
 
 void MidiCCWithDevice::ReloadSources(const QStringList& names, int row)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/GeneralUtilities.h"
+#include "sound/MidiMessages.h"
 #include <QComboBox>
 
 #include <functional>
@@ -82,7 +83,7 @@ private:
     void Event_Open();
     void Event_Activate();
     void UpdateMidiLabelStatus();
-    void ShowReceived(const QString& text);
+    void ShowReceived(const hv::MidiMessage& message);
     void ReloadSources(const QStringList& names, int row);
     void ShowEchoState();
     static QString PortErrorText(int code);

@@ -3,13 +3,25 @@
 
 #include <functional>
 
+// What the clicks sound: read from the settings on the GUI thread, handed to the thread that
+// queues them.
+struct ClickSound {
+    int channel = -1; // none
+    int firstBeatKey = 0;
+    int otherBeatKey = 0;
+
+    bool operator==(const ClickSound&) const = default;
+};
+
 class ClickVoice {
 public:
     virtual ~ClickVoice() = default;
     // The clock the moments are counted on, in milliseconds.
     virtual double NowMs() const = 0;
-    // Queues one click of the metronome voice for the moment atMs.
-    virtual void Click(bool firstBeat, int velocity, double atMs) = 0;
+    // What the clicks sound now. GUI thread only.
+    virtual ClickSound Sound() { return {}; }
+    // Queues one click of sound for the moment atMs. Any thread: reads nothing but its arguments.
+    virtual void Click(const ClickSound& sound, bool firstBeat, int velocity, double atMs) = 0;
     // Removes every queued click that has not sounded yet, and a queued call of the handler;
     // once it returns the handler is not running.
     virtual void CancelPending() = 0;

@@ -6,15 +6,33 @@
 
 namespace {
 
-uint32_t Packed(const Metronome::BeatSettings& beat)
+// Both in one word, so that the thread that queues clicks never sees half of an update.
+struct SettingsCopy {
+    Metronome::BeatSettings beat;
+    ClickSound sound;
+};
+
+uint64_t Byte(int value, int shift)
 {
-    return (beat.firstBeatTicked ? 1u : 0u) | (uint32_t(std::clamp(beat.beatsPerBar, 0, 255)) << 1)
-           | (uint32_t(std::clamp(beat.velocity, 0, 255)) << 9);
+    return uint64_t(std::clamp(value, 0, 255)) << shift;
 }
 
-Metronome::BeatSettings Unpacked(uint32_t packed)
+int ByteAt(uint64_t packed, int shift)
 {
-    return {(packed & 1u) != 0, int((packed >> 1) & 0xFF), int((packed >> 9) & 0xFF)};
+    return int((packed >> shift) & 0xFF);
+}
+
+uint64_t Packed(const SettingsCopy& read)
+{
+    // The channel is kept plus one, so that "none" (-1) packs as 0.
+    return (read.beat.firstBeatTicked ? 1u : 0u) | Byte(read.beat.beatsPerBar, 8) | Byte(read.beat.velocity, 16)
+           | Byte(read.sound.channel + 1, 24) | Byte(read.sound.firstBeatKey, 32) | Byte(read.sound.otherBeatKey, 40);
+}
+
+SettingsCopy Unpacked(uint64_t packed)
+{
+    return {{(packed & 1u) != 0, ByteAt(packed, 8), ByteAt(packed, 16)},
+            {ByteAt(packed, 24) - 1, ByteAt(packed, 32), ByteAt(packed, 40)}};
 }
 
 } // namespace
@@ -71,12 +89,7 @@ void Metronome::Feed()
 
 void Metronome::ReadSettings()
 {
-    settingsRead_ = Packed(settings_ ? settings_() : BeatSettings{});
-}
-
-Metronome::BeatSettings Metronome::Settings() const
-{
-    return Unpacked(settingsRead_);
+    settingsRead_ = Packed({settings_ ? settings_() : BeatSettings{}, voice_.Sound()});
 }
 
 void Metronome::QueueDue()
@@ -84,14 +97,14 @@ void Metronome::QueueDue()
     if (!running_)
         return;
     const double now = voice_.NowMs();
-    const BeatSettings beat = Settings();
+    const auto [beat, sound] = Unpacked(settingsRead_);
     for (double at = startMs_ + metronome::BeatDeadlineMs(next_, tempo_); at <= now + kLeadMs;
          at = startMs_ + metronome::BeatDeadlineMs(++next_, tempo_)) {
         const bool firstBeat = accents_.Next(beat.firstBeatTicked, beat.beatsPerBar);
         // A click is on its beat or not at all: one whose moment has passed (the GUI thread
         // stalled before the voice's clock took over) is counted but not played.
         if (at >= now)
-            voice_.Click(firstBeat, beat.velocity, at);
+            voice_.Click(sound, firstBeat, beat.velocity, at);
     }
     onAudioClock_ = voice_.CallBackAt(now + kFeedEveryMs);
 }

@@ -45,22 +45,23 @@ public:
     // Moment of the run's start on the voice's clock.
     double StartMs() const { return startMs_; }
 
-    // The feed timer's work: reads the window's settings for the clicks to come and, unless the
-    // voice's clock calls back, queues every click due within the lead.
+    // The feed timer's work: reads the window's settings and the voice's sound for the clicks to
+    // come and, unless the voice's clock calls back, queues every click due within the lead.
     void Feed();
 
 private:
     // Queues every click due within the lead and the next call back (on the voice's clock's
     // thread once it calls back; on the GUI thread before).
     void QueueDue();
+    // GUI thread: the window's settings and the voice's sound into the copy that QueueDue reads.
     void ReadSettings();
-    BeatSettings Settings() const;
 
     ClickVoice& voice_;
     SettingsSource settings_;
     QTimer feed_;
-    // The window's settings as last read, for the thread that queues clicks.
-    std::atomic<uint32_t> settingsRead_{0};
+    // The window's settings and the voice's sound as last read on the GUI thread, for the
+    // thread that queues clicks.
+    std::atomic<uint64_t> settingsRead_{0};
     // The run's state: the GUI thread's until the voice calls back, then the callback's until
     // Stop takes the queue back.
     metronome::AccentCounter accents_;

@@ -6,11 +6,26 @@ SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumK
     : sequencer_(engine)
     , drumKit_(drumKit)
 {
-    // Clicks are queued on the audio thread: the voice's player is made here, on this one.
-    drumKit_.InitNotePlayer();
 }
 
-void SequencedClickVoice::Click(bool firstBeat, int velocity, double atMs)
+void SequencedClickVoice::SetCallBack(std::function<void()> handler)
 {
-    drumKit_.PlayNote(firstBeat, velocity, sequencer_, atMs);
+    if (!handler) {
+        sequencer_.SetTimerHandler({});
+        return;
+    }
+    sequencer_.SetTimerHandler([handler = std::move(handler)](std::uintptr_t) { handler(); });
+}
+
+ClickSound SequencedClickVoice::Sound()
+{
+    return {drumKit_.ClickChannel(), drumKit_.ClickKey(true), drumKit_.ClickKey(false)};
+}
+
+void SequencedClickVoice::Click(const ClickSound& sound, bool firstBeat, int velocity, double atMs)
+{
+    // Velocity 0 is a silent click: it counts as a beat but must not end a sounding one.
+    if (velocity <= 0 || sound.channel < 0)
+        return;
+    sequencer_.NoteOnAt(sound.channel, firstBeat ? sound.firstBeatKey : sound.otherBeatKey, velocity, atMs);
 }

@@ -14,9 +14,10 @@ public:
     SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit);
 
     double NowMs() const override { return sequencer_.NowMs(); }
-    void Click(bool firstBeat, int velocity, double atMs) override;
+    ClickSound Sound() override;
+    void Click(const ClickSound& sound, bool firstBeat, int velocity, double atMs) override;
     void CancelPending() override { sequencer_.CancelPending(); }
-    void SetCallBack(std::function<void()> handler) override { sequencer_.SetTimerHandler(std::move(handler)); }
+    void SetCallBack(std::function<void()> handler) override;
     bool CallBackAt(double atMs) override { return sequencer_.TimerAt(atMs); }
 
 private:

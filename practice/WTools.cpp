@@ -44,7 +44,7 @@ class SilentClickVoice : public ClickVoice {
 public:
     SilentClickVoice() { clock_.start(); }
     double NowMs() const override { return clock_.nsecsElapsed() / 1e6; }
-    void Click(bool, int, double) override {}
+    void Click(const ClickSound&, bool, int, double) override {}
     void CancelPending() override {}
 
 private:

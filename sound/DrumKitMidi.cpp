@@ -2,7 +2,6 @@
 
 #include "settings/Prefs.h"
 #include "sound/NotePlayer.h"
-#include "sound/NoteSequencer.h"
 #include "sound/SoundEngine.h"
 
 const QStringList& DrumKitMidi::PercussionNames()
@@ -89,13 +88,10 @@ void DrumKitMidi::PlayNote(bool firstBeat, int velocity, int previewNote)
     player_->PlayNote(ClickKey(firstBeat), velocity);
 }
 
-void DrumKitMidi::PlayNote(bool firstBeat, int velocity, NoteSequencer& sequencer, double atMs)
+int DrumKitMidi::ClickChannel()
 {
     InitNotePlayer();
-    // Velocity 0 is a silent click: it counts as a beat but must not end a sounding one.
-    if (velocity <= 0)
-        return;
-    sequencer.NoteOnAt(player_->PlayingChannel(), ClickKey(firstBeat), velocity, atMs);
+    return player_->PlayingChannel();
 }
 
 int DrumKitMidi::ClickKey(bool firstBeat) const

@@ -9,7 +9,6 @@
 #include <memory>
 
 class NotePlayer;
-class NoteSequencer;
 class SoundEngine;
 struct Prefs;
 
@@ -18,7 +17,8 @@ public:
     static constexpr int kWoodblock = 116;
     static constexpr int kFirstPercussionKey = 35;
 
-    // Reads the metronome settings of prefs at each call; both must outlive the voice.
+    // Reads the metronome settings of prefs at each call (on the GUI thread only); both must
+    // outlive the voice.
     DrumKitMidi(SoundEngine& engine, const Prefs& prefs);
     ~DrumKitMidi();
 
@@ -30,8 +30,11 @@ public:
     // One click (previewNote 0): the first-beat or other-beat sound of the voice in use.
     // A non-zero previewNote plays that drum-kit key once and leaves the voice as it was.
     void PlayNote(bool firstBeat, int velocity, int previewNote);
-    // The same click queued for the moment atMs of the sequencer's audio clock.
-    void PlayNote(bool firstBeat, int velocity, NoteSequencer& sequencer, double atMs);
+    // What a click queued ahead sounds on: the voice's channel (leased now if none is held)
+    // and the key of a first-beat or other-beat click. Read on the GUI thread and handed to
+    // whatever queues the clicks, which never reads the settings itself.
+    int ClickChannel();
+    int ClickKey(bool firstBeat) const;
 
     void InitStandardMetro();
     void InitMacDrumKit();
@@ -50,9 +53,6 @@ public:
     static const QStringList& PercussionNames();
 
 private:
-    // The key of a click of the voice in use.
-    int ClickKey(bool firstBeat) const;
-
     SoundEngine& engine_;
     const Prefs& prefs_;
     std::unique_ptr<NotePlayer> player_;

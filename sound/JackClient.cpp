@@ -143,8 +143,12 @@ void JackClient::FinishBackgroundOpen()
     if (!opener_.joinable())
         return;
     opener_.join();
-    if (!IsOpen())
+    if (!IsOpen()) {
+        // The server did not take the client (it was going, or not ready yet): as after a
+        // server loss, a server that runs later is found and the ports asked for are made then.
+        WatchForServer();
         return;
+    }
     {
         const std::lock_guard lock(portsMutex_);
         if (!midiPortName_.isEmpty())

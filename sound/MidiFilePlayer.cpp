@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include <fluidsynth.h>
 
@@ -21,10 +20,6 @@ constexpr int kDrumBank = 128;
 // A file restarted after a pause starts a little after the clock, so its first notes are not late.
 constexpr double kStartDelayMs = 10.0;
 
-struct EventDeleter {
-    void operator()(fluid_event_t* e) const { delete_fluid_event(e); }
-};
-
 int Scaled(int fileVolume, int volume)
 {
     return fileVolume * volume / 127;
@@ -35,9 +30,11 @@ int SynthChannel(int fileChannel)
     return SoundEngine::kFileChannelBase + fileChannel;
 }
 
-bool IsNote(const MidiFileEvent& e)
+// A moment's call back carries where its messages start and how many there are; 0 is a feed.
+std::uintptr_t MomentTag(size_t first, size_t count)
 {
-    return e.Type() == 0x80 || e.Type() == 0x90;
+    static_assert(sizeof(std::uintptr_t) >= 8);
+    return (std::uintptr_t(first) << 32) | std::uintptr_t(count);
 }
 
 } // namespace
@@ -45,7 +42,9 @@ bool IsNote(const MidiFileEvent& e)
 MidiFilePlayer::MidiFilePlayer(SoundEngine& engine, QObject* parent)
     : QObject(parent)
     , engine_(engine)
+    , sequencer_(engine)
 {
+    sequencer_.SetTimerHandler([this](std::uintptr_t tag) { OnTimer(tag); });
     endCheck_.setInterval(kPollMs);
     connect(&endCheck_, &QTimer::timeout, this, &MidiFilePlayer::CheckEnd);
 }
@@ -53,8 +52,7 @@ MidiFilePlayer::MidiFilePlayer(SoundEngine& engine, QObject* parent)
 MidiFilePlayer::~MidiFilePlayer()
 {
     Unload();
-    if (sequencer_)
-        fluid_sequencer_unregister_client(sequencer_, client_);
+    sequencer_.CancelPending();
 }
 
 bool MidiFilePlayer::Load(const QString& path)
@@ -78,32 +76,16 @@ void MidiFilePlayer::Unload()
     ended_ = false;
 }
 
-bool MidiFilePlayer::Attach()
-{
-    if (sequencer_)
-        return true;
-    fluid_sequencer_t* sequencer = engine_.Sequencer();
-    if (!sequencer)
-        return false;
-    const short client = fluid_sequencer_register_client(sequencer, "MidiFilePlayer", &MidiFilePlayer::HandleSequencerEvent, this);
-    if (client == FLUID_FAILED)
-        return false;
-    sequencer_ = sequencer;
-    client_ = client;
-    synth_ = engine_.SequencerSynth();
-    return true;
-}
-
 double MidiFilePlayer::NowMs() const
 {
-    return 1000.0 * fluid_sequencer_get_tick(sequencer_) / fluid_sequencer_get_time_scale(sequencer_);
+    return sequencer_.NowMs();
 }
 
 void MidiFilePlayer::Play()
 {
     if (playing_ || !song_)
         return;
-    if (!Attach()) {
+    if (!sequencer_.IsReady()) {
         if (engine_.IsReady())
             return;
         // The soundfont still loads: the file starts once it is there.
@@ -147,7 +129,7 @@ void MidiFilePlayer::Pause()
         return;
     }
     endCheck_.stop();
-    StopSequencing();
+    sequencer_.CancelPending();
     if (!ended_ && song_ && song_->lengthMs > 0)
         pausedAtMs_ = std::clamp(NowMs() - passStartMs_, 0.0, song_->lengthMs);
     // The file's sounding notes would otherwise hold until it resumes.
@@ -168,26 +150,18 @@ void MidiFilePlayer::SetVolume(int volume)
         fluid_synth_cc(engine_.Synth(), SynthChannel(ch), kVolumeController, Scaled(fileVolumes_[size_t(ch)], volume_));
 }
 
-void MidiFilePlayer::HandleSequencerEvent(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
+void MidiFilePlayer::OnTimer(std::uintptr_t tag)
 {
-    if (fluid_event_get_type(event) != FLUID_SEQ_TIMER)
-        return;
-    auto* player = static_cast<MidiFilePlayer*>(self);
-    if (const auto index = reinterpret_cast<uintptr_t>(fluid_event_get_data(event)))
-        player->ApplyControls(size_t(index - 1));
+    if (tag == 0)
+        Feed(NowMs());
     else
-        player->Feed(player->NowMs());
+        ApplyMessages(size_t(tag >> 32), size_t(tag & 0xFFFFFFFFu));
 }
 
 void MidiFilePlayer::Feed(double nowMs)
 {
     const std::vector<MidiFileEvent>& events = song_->events;
     const double horizon = nowMs + kLeadMs;
-    std::unique_ptr<fluid_event_t, EventDeleter> note(new_fluid_event());
-    if (!note)
-        return;
-    fluid_event_set_source(note.get(), client_);
-    fluid_event_set_dest(note.get(), synth_);
     while (true) {
         if (next_ >= events.size()) {
             const double passEnd = passStartMs_ + song_->lengthMs;
@@ -204,49 +178,37 @@ void MidiFilePlayer::Feed(double nowMs)
             next_ = 0;
             continue;
         }
-        const MidiFileEvent& e = events[next_];
-        const double at = passStartMs_ + e.ms;
+        const double at = passStartMs_ + events[next_].ms;
         if (at > horizon)
             break;
-        if (IsNote(e)) {
-            const int channel = SynthChannel(e.Channel());
-            if (e.Type() == 0x90 && e.data2 > 0)
-                fluid_event_noteon(note.get(), channel, short(e.data1), short(e.data2));
-            else
-                fluid_event_noteoff(note.get(), channel, short(e.data1));
-            fluid_sequencer_send_at(sequencer_, note.get(), unsigned(std::max(0.0, at)), 1);
+        // Every message of one tick goes in one call back, applied in the file's order: the
+        // sequencer keeps no order between what is due at the same tick.
+        const unsigned int tick = sequencer_.TickOf(at);
+        const size_t first = next_;
+        while (next_ < events.size() && sequencer_.TickOf(passStartMs_ + events[next_].ms) == tick)
             ++next_;
-            continue;
-        }
-        // The controllers, programs and bends of one moment go as one group, applied in the
-        // file's order: the sequencer keeps no order between messages of the same moment.
-        QueueAt(at, reinterpret_cast<const void*>(uintptr_t(next_ + 1)));
-        const double ms = e.ms;
-        while (next_ < events.size() && events[next_].ms == ms && !IsNote(events[next_]))
-            ++next_;
+        sequencer_.TimerAt(at, MomentTag(first, next_ - first));
     }
-    QueueAt(nowMs + kFeedEveryMs, nullptr);
+    sequencer_.TimerAt(nowMs + kFeedEveryMs);
 }
 
-void MidiFilePlayer::QueueAt(double atMs, const void* data)
-{
-    std::unique_ptr<fluid_event_t, EventDeleter> timer(new_fluid_event());
-    if (!timer)
-        return;
-    fluid_event_set_source(timer.get(), client_);
-    fluid_event_set_dest(timer.get(), client_);
-    fluid_event_timer(timer.get(), const_cast<void*>(data));
-    fluid_sequencer_send_at(sequencer_, timer.get(), unsigned(std::max(0.0, atMs)), 1);
-}
-
-void MidiFilePlayer::ApplyControls(size_t first)
+void MidiFilePlayer::ApplyMessages(size_t first, size_t count)
 {
     const std::vector<MidiFileEvent>& events = song_->events;
     fluid_synth_t* synth = engine_.Synth();
-    for (size_t i = first; i < events.size() && events[i].ms == events[first].ms && !IsNote(events[i]); ++i) {
+    for (size_t i = first; i < std::min(first + count, events.size()); ++i) {
         const MidiFileEvent& e = events[i];
         const int channel = SynthChannel(e.Channel());
         switch (e.Type()) {
+        case 0x80:
+            fluid_synth_noteoff(synth, channel, e.data1);
+            break;
+        case 0x90:
+            if (e.data2 > 0)
+                fluid_synth_noteon(synth, channel, e.data1, e.data2);
+            else
+                fluid_synth_noteoff(synth, channel, e.data1);
+            break;
         case 0xA0:
             fluid_synth_key_pressure(synth, channel, e.data1, e.data2);
             break;
@@ -271,14 +233,6 @@ void MidiFilePlayer::ApplyControls(size_t first)
             break;
         }
     }
-}
-
-void MidiFilePlayer::StopSequencing()
-{
-    // The callback runs under the sequencer's lock, which this takes too: once it returns no
-    // callback of this player runs and none is queued.
-    if (sequencer_)
-        fluid_sequencer_remove_events(sequencer_, client_, -1, -1);
 }
 
 void MidiFilePlayer::SilenceFileChannels()
@@ -313,7 +267,7 @@ void MidiFilePlayer::CheckEnd()
         return;
     endCheck_.stop();
     playing_ = false;
-    StopSequencing();
+    sequencer_.CancelPending();
     pausedAtMs_ = 0.0;
     emit finished();
 }

@@ -1,12 +1,14 @@
 // Plays a standard MIDI file on the engine's synthesiser, so that a MIDI favourite sounds with
 // the application's soundfont. The file's sixteen channels are the synthesiser's channels
 // 16 to 31, which no player of the engine leases: the metronome and the keyboards keep their
-// instruments while a file plays. Its messages are handed to the synthesiser's sequencer a
-// little ahead of their moments by a callback on the sequencer's own clock, so that they sound
-// on time whatever the GUI thread does.
+// instruments while a file plays. Its messages are queued a little ahead of their moments on
+// the audio clock (NoteSequencer) by a call back on that clock, so that they sound on time
+// whatever the GUI thread does; the messages of one moment are applied together in the file's
+// order (a program change before the note that follows it).
 #pragma once
 
 #include "sound/MidiFileReader.h"
+#include "sound/NoteSequencer.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,11 +16,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <optional>
 
 class SoundEngine;
-struct _fluid_event_t;
-struct _fluid_sequencer_t;
 
 class MidiFilePlayer : public QObject {
     Q_OBJECT
@@ -57,17 +58,13 @@ signals:
     void finished();
 
 private:
-    static void HandleSequencerEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer,
-                                     void* self);
-    bool Attach();
-    // Queues the messages due before now + kLeadMs and the next feed (the sequencer's thread
+    // The sequencer's call back: a feed, or a moment's messages to apply.
+    void OnTimer(std::uintptr_t tag);
+    // Queues the moments due before now + kLeadMs and the next feed (the sequencer's thread
     // while playing).
     void Feed(double nowMs);
-    void QueueAt(double atMs, const void* data);
-    // Applies the controller-like messages that start at events_[first] (the sequencer's thread).
-    void ApplyControls(size_t first);
-    // Takes back everything queued; no callback runs after it returns.
-    void StopSequencing();
+    // Applies count messages from song_->events[first], in order (the sequencer's thread).
+    void ApplyMessages(size_t first, size_t count);
     void SilenceFileChannels();
     void ResetFileChannels();
     void CheckEnd();
@@ -75,9 +72,6 @@ private:
 
     SoundEngine& engine_;
     std::optional<MidiSong> song_;
-    _fluid_sequencer_t* sequencer_ = nullptr;
-    short client_ = -1;
-    short synth_ = -1;
     bool playing_ = false;
     bool waitingForEngine_ = false;
     QTimer endCheck_;
@@ -91,4 +85,6 @@ private:
     std::atomic<int> volume_{127};
     // The volume (controller 7) that the file last asked for on each channel.
     std::array<std::atomic<int>, 16> fileVolumes_{};
+    // Last: it goes first, and no call back runs once it has gone.
+    NoteSequencer sequencer_;
 };

@@ -21,22 +21,42 @@ int MidiMessageLength(int status)
     }
 }
 
-QList<QList<int>> SplitMidiPacket(const QList<int>& bytes)
+namespace {
+
+std::optional<MidiNote> NoteOf(int status, int note, int velocity)
 {
-    QList<QList<int>> messages;
-    QList<int> current;
+    const int kind = status & 0xF0;
+    if (kind != 0x80 && kind != 0x90)
+        return std::nullopt;
+    return MidiNote{kind == 0x90 && velocity > 0, note, velocity, status & 0x0F};
+}
+
+MidiMessage Read(const std::vector<int>& bytes)
+{
+    MidiMessage m;
+    m.status = bytes[0];
+    m.data1 = bytes.size() > 1 ? bytes[1] : 0;
+    m.data2 = bytes.size() > 2 ? bytes[2] : 0;
+    m.note = NoteOf(m.status, m.data1, m.data2);
+    return m;
+}
+
+} // namespace
+
+std::vector<MidiMessage> SplitMidiPacket(const std::vector<unsigned char>& bytes)
+{
+    std::vector<MidiMessage> messages;
+    std::vector<int> current;
     int running = -1;
     bool inSysex = false;
     auto flush = [&] {
-        if (!current.isEmpty())
-            messages.append(current);
+        if (!current.empty())
+            messages.push_back(Read(current));
         current.clear();
     };
-    for (int b : bytes) {
-        if (b < 0 || b > 0xFF)
-            continue;
+    for (const int b : bytes) {
         if (b >= 0xF8) {
-            messages.append(QList<int>{b}); // real time: may sit inside another message
+            messages.push_back(Read({b})); // real time: may sit inside another message
             continue;
         }
         if (b >= 0x80) {
@@ -49,20 +69,20 @@ QList<QList<int>> SplitMidiPacket(const QList<int>& bytes)
             inSysex = b == 0xF0;
             if (inSysex || b == 0xF7)
                 continue;
-            current.append(b);
+            current.push_back(b);
             if (MidiMessageLength(b) == 1)
                 flush();
             continue;
         }
         if (inSysex)
             continue;
-        if (current.isEmpty()) {
+        if (current.empty()) {
             if (running < 0)
                 continue; // a data byte with no status to belong to
-            current.append(running);
+            current.push_back(running);
         }
-        current.append(b);
-        if (current.size() == MidiMessageLength(current.front()))
+        current.push_back(b);
+        if (int(current.size()) == MidiMessageLength(current.front()))
             flush();
     }
     flush();

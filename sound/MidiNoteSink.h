@@ -2,10 +2,12 @@
 // implements it; the dispatcher never knows the concrete class.
 #pragma once
 
+#include "sound/MidiNote.h"
+
 class MidiNoteSink {
 public:
     virtual ~MidiNoteSink() = default;
 
-    // One note-on or note-off as received: status byte with its channel bits, note, velocity.
-    virtual void HandleMidiEvent(int status, int note, int velocity) = 0;
+    // One note pressed or released, as received.
+    virtual void HandleMidiEvent(const hv::MidiNote& note) = 0;
 };

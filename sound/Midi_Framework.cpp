@@ -64,9 +64,7 @@ int Midi_Framework::MD_MacMidiInit()
     backend_ = factory_();
     if (!backend_)
         return MidiBackend::kClientObjectFailed;
-    backend_->SetPacketHandler([this](const std::vector<unsigned char>& bytes) {
-        MD_DispatchPacket(QList<int>(bytes.begin(), bytes.end()));
-    });
+    backend_->SetPacketHandler([this](const std::vector<unsigned char>& bytes) { MD_DispatchPacket(bytes); });
     const int opened = backend_->Open(QString::fromLatin1(kClientName), QString::fromLatin1(kPortName));
     if (opened != 0)
         return opened;
@@ -154,48 +152,28 @@ void Midi_Framework::Event_SetupChanged()
     emit sourcesReloaded();
 }
 
-void Midi_Framework::MD_DispatchPacket(const QList<int>& bytes)
+void Midi_Framework::MD_DispatchPacket(const std::vector<unsigned char>& bytes)
 {
-    for (const QList<int>& message : hv::SplitMidiPacket(bytes))
-        MD_DispatchSimpleMessage(message);
+    for (const hv::MidiMessage& message : hv::SplitMidiPacket(bytes))
+        Dispatch(message);
 }
 
-void Midi_Framework::MD_DispatchSimpleMessage(const QList<int>& bytes)
+void Midi_Framework::Dispatch(const hv::MidiMessage& message)
 {
-    if (bytes.isEmpty() || bytes.size() > 3)
-        return;
-    for (int b : bytes) {
-        if (b < 0 || b > 0xFF)
-            return;
-    }
-    // Data bytes of 128 or more are not MIDI: the message is dropped whole.
-    for (qsizetype i = 1; i < bytes.size(); ++i) {
-        if (bytes[i] >= 0x80)
-            return;
-    }
-    Dispatch(bytes[0], bytes.size() > 1 ? bytes[1] : 0, bytes.size() > 2 ? bytes[2] : 0);
-}
-
-void Midi_Framework::Dispatch(int status, int data1, int data2)
-{
-    QString text;
-    const bool isNoteOn = status >= 0x90 && status <= 0x9F;
-    const bool isNoteOff = status >= 0x80 && status <= 0x8F;
-    if (isNoteOn || isNoteOff) {
-        const QPair<int, int> key{0x90 | (status & 0x0F), data1};
+    if (const std::optional<hv::MidiNote>& note = message.note) {
+        const QPair<int, int> key{note->channel, note->note};
         held_.removeAll(key);
-        if (isNoteOn && data2 > 0)
+        if (note->on)
             held_.append(key);
         if (noteOn_ && player_)
-            player_->PlayNote(data1, isNoteOn ? data2 : 0);
-        text = QStringLiteral("%1 , %2 , %3").arg(status).arg(data1).arg(data2);
+            player_->PlayNote(note->note, note->on ? note->velocity : 0);
         if (receiver_)
-            receiver_->HandleMidiEvent(status, data1, data2);
-    } else if (IsAllNotesOff(status, data1)) {
-        ReleaseHeldNotes(status & 0x0F);
+            receiver_->HandleMidiEvent(*note);
+    } else if (IsAllNotesOff(message.status, message.data1)) {
+        ReleaseHeldNotes(message.status & 0x0F);
     }
     if (CopyOn && boundBar_)
-        emit statusReceived(text);
+        emit messageReceived(message);
 }
 
 void Midi_Framework::SetNoteOn(bool on)
@@ -217,15 +195,15 @@ void Midi_Framework::ReleaseHeldNotes(int channel)
         released = std::exchange(held_, {});
     else {
         for (qsizetype i = held_.size() - 1; i >= 0; --i) {
-            if ((held_[i].first & 0x0F) == channel)
+            if (held_[i].first == channel)
                 released.prepend(held_.takeAt(i));
         }
     }
-    for (const auto& [status, note] : released) {
+    for (const auto& [noteChannel, note] : released) {
         if (player_)
             player_->PlayNote(note, 0);
         if (receiver_)
-            receiver_->HandleMidiEvent(0x80 | (status & 0x0F), note, 0);
+            receiver_->HandleMidiEvent(hv::MidiNote{false, note, 0, noteChannel});
     }
 }
 

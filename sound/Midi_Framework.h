@@ -6,6 +6,7 @@
 #pragma once
 
 #include "sound/MidiBackend.h"
+#include "sound/MidiMessages.h"
 
 #include <QList>
 #include <QObject>
@@ -48,10 +49,8 @@ public:
     // Relists the sources; the port's status.
     int UpdateinputSources();
 
-    // One packet as received: split into messages, each dispatched.
-    void MD_DispatchPacket(const QList<int>& bytes);
-    // One message (status and up to two data bytes); a data byte above 127 voids it.
-    void MD_DispatchSimpleMessage(const QList<int>& bytes);
+    // One packet as received: read into messages, each dispatched.
+    void MD_DispatchPacket(const std::vector<unsigned char>& bytes);
 
     bool NoteOn() const { return noteOn_; }
     void SetNoteOn(bool on);
@@ -104,8 +103,8 @@ public:
     void Event_SetupChanged();
 
 signals:
-    // A message received, as the bound bar's status shows it (empty for one that is no note).
-    void statusReceived(const QString& text);
+    // A message received, for the bound bar's status.
+    void messageReceived(const hv::MidiMessage& message);
     // Every device bar reloads its popup and status, in the order they were made.
     void sourcesReloaded();
     // Every device bar selects row of its popup, -1 for none.
@@ -117,7 +116,7 @@ signals:
 
 private:
     void PollSources();
-    void Dispatch(int status, int data1, int data2);
+    void Dispatch(const hv::MidiMessage& message);
     void OnSourceLost();
     void OnServiceGone();
     void OnServiceBack();
@@ -144,6 +143,6 @@ private:
     // Bars in the order their windows were last activated, latest last.
     QList<Binding> activated_;
     QString sourceName_;
-    // Notes down now, as (status with channel, note), in the order received.
+    // Notes down now, as (channel, note), in the order received.
     QList<QPair<int, int>> held_;
 };

@@ -106,7 +106,15 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     return static_cast<unsigned int>(hv::Int(ms * fluid_sequencer_get_time_scale(sequencer_) / 1000.0));
 }
 
-bool NoteSequencer::TimerAt(double atMs)
+unsigned int NoteSequencer::TickOf(double atMs) const
+{
+    if (!Attached())
+        return 0;
+    const double ticks = std::max(0.0, atMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
+    return static_cast<unsigned int>(hv::Int(ticks));
+}
+
+bool NoteSequencer::TimerAt(double atMs, std::uintptr_t tag)
 {
     if (!Attached())
         return false;
@@ -115,16 +123,15 @@ bool NoteSequencer::TimerAt(double atMs)
         return false;
     fluid_event_set_source(event.get(), client_);
     fluid_event_set_dest(event.get(), client_);
-    fluid_event_timer(event.get(), nullptr);
-    const double ms = std::max(0.0, atMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
-    return fluid_sequencer_send_at(sequencer_, event.get(), static_cast<unsigned int>(hv::Int(ms)), 1) == FLUID_OK;
+    fluid_event_timer(event.get(), reinterpret_cast<void*>(tag));
+    return fluid_sequencer_send_at(sequencer_, event.get(), TickOf(atMs), 1) == FLUID_OK;
 }
 
 void NoteSequencer::HandleEvent(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)
 {
     auto* sequencer = static_cast<NoteSequencer*>(self);
     if (fluid_event_get_type(event) == FLUID_SEQ_TIMER && sequencer->timerHandler_)
-        sequencer->timerHandler_();
+        sequencer->timerHandler_(reinterpret_cast<std::uintptr_t>(fluid_event_get_data(event)));
 }
 
 void NoteSequencer::CancelPending()

@@ -8,6 +8,7 @@
 // engine it was made on.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 class SoundEngine;
@@ -45,13 +46,16 @@ public:
     // the timer handler; once it returns the handler is not running and will not run.
     void CancelPending();
 
-    // Runs handler at the moment atMs of the audio clock, on the synthesiser's thread (the
+    // Runs handler(tag) at the moment atMs of the audio clock, on the synthesiser's thread (the
     // audio callback, or the caller of Render), however busy the GUI thread is. The handler
-    // may queue notes and its own next call. One handler a sequencer; false when none can be
-    // queued (no synthesiser yet).
-    using TimerHandler = std::function<void()>;
+    // may queue notes and its own next calls. Calls due at one tick of the clock (TickOf) run
+    // in no set order. One handler a sequencer; false when none can be queued (no synthesiser
+    // yet).
+    using TimerHandler = std::function<void(std::uintptr_t tag)>;
     void SetTimerHandler(TimerHandler handler) { timerHandler_ = std::move(handler); }
-    bool TimerAt(double atMs);
+    bool TimerAt(double atMs, std::uintptr_t tag = 0);
+    // The clock's tick a call for the moment atMs is due at.
+    unsigned int TickOf(double atMs) const;
 
 private:
     static void HandleEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer, void* self);

@@ -163,7 +163,7 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
                 id = soundFontId_;
                 // Played as soon as it is loaded, whatever the caller's thread is doing.
                 if (id >= 0 && output_ == Output::Audio)
-                    OpenAudio(true);
+                    loaderOutput_ = OpenAudio(true);
             } catch (...) {
                 loadFailure_ = std::current_exception();
             }
@@ -232,8 +232,8 @@ void SoundEngine::FinishLoading(int soundFontId)
     if (soundFontId_ < 0) {
         silentReason_ = SoundStrings::kNoSoundFont();
     } else {
-        if (output_ == Output::Audio && !inBackground)
-            OpenAudio(false);
+        if (output_ == Output::Audio)
+            TakeOutput(inBackground ? std::exchange(loaderOutput_, {}) : OpenAudio(false));
         // Instruments chosen while the soundfont loaded.
         for (int channel = 0; channel < kChannelCount; ++channel)
             if (programs_[channel] != 0)
@@ -290,7 +290,7 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
     fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
-bool SoundEngine::OpenJackAudio(bool onLoader)
+bool SoundEngine::OpenJackAudio(bool onLoader, OutputOpened& opened)
 {
     // The loader thread uses only the client opened for it (a QObject of the caller's thread).
     if (onLoader ? !(jack_ && jack_->IsOpen()) : !Jack().Open())
@@ -308,11 +308,19 @@ bool SoundEngine::OpenJackAudio(bool onLoader)
             [this] { emit serverNotice(SoundStrings::kServerGone()); });
     connect(&jack, &JackClient::serverBack, this, &SoundEngine::serverBack);
     if (jack.PlaybackConnections() == 0)
-        silentReason_ = SoundStrings::kNoPlaybackPort();
+        opened.silentReason = SoundStrings::kNoPlaybackPort();
     return true;
 }
 
-void SoundEngine::OpenAudio(bool onLoader)
+void SoundEngine::TakeOutput(const OutputOpened& opened)
+{
+    driverName_ = opened.driverName;
+    silentReason_ = opened.silentReason;
+    periodSize_ = opened.periodSize;
+    periods_ = opened.periods;
+}
+
+SoundEngine::OutputOpened SoundEngine::OpenAudio(bool onLoader)
 {
     // FluidSynth's own default ("alsa") fails where there is no sound card: try the
     // desktop's sound servers first. JACK is only reached when a server already runs,
@@ -320,11 +328,12 @@ void SoundEngine::OpenAudio(bool onLoader)
     // Under JACK our own client plays the synthesiser, so that one client holds both the
     // audio outputs and the MIDI input.
     static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
+    OutputOpened opened;
     for (const char* name : kDrivers) {
         if (qstrcmp(name, "jack") == 0) {
-            if (hv::JackServerRunning() && OpenJackAudio(onLoader)) {
-                driverName_ = QString::fromLatin1(name);
-                return;
+            if (hv::JackServerRunning() && OpenJackAudio(onLoader, opened)) {
+                opened.driverName = QString::fromLatin1(name);
+                return opened;
             }
             continue;
         }
@@ -342,14 +351,15 @@ void SoundEngine::OpenAudio(bool onLoader)
         fluid_settings_setint(settings_.get(), "audio.periods", server ? kServerPeriods : kPeriods);
         driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
         if (driver_) {
-            driverName_ = QString::fromLatin1(name);
-            fluid_settings_getint(settings_.get(), "audio.period-size", &periodSize_);
-            fluid_settings_getint(settings_.get(), "audio.periods", &periods_);
+            opened.driverName = QString::fromLatin1(name);
+            fluid_settings_getint(settings_.get(), "audio.period-size", &opened.periodSize);
+            fluid_settings_getint(settings_.get(), "audio.periods", &opened.periods);
             WatchOutput();
-            return;
+            return opened;
         }
     }
-    silentReason_ = SoundStrings::kNoAudioDevice();
+    opened.silentReason = SoundStrings::kNoAudioDevice();
+    return opened;
 }
 
 bool SoundEngine::WaitsOnServer() const
@@ -392,8 +402,9 @@ QString SoundEngine::SilentReason() const
 
 double SoundEngine::PeriodMs() const
 {
-    // Under JACK the server's buffer size decides, not ours.
-    if (!driver_ || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
+    // Under JACK the server's buffer size decides, not ours. The output is the loader's until
+    // the load has ended.
+    if (!IsReady() || !driver_ || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
         return 0.0;
     return 1000.0 * periodSize_ * periods_ / sampleRate_;
 }

@@ -126,9 +126,18 @@ signals:
     void serverBack();
 
 private:
-    // onLoader: called on the background loader's thread.
-    void OpenAudio(bool onLoader);
-    bool OpenJackAudio(bool onLoader);
+    // What opening the audio output found: the driver that plays, or why none does.
+    struct OutputOpened {
+        QString driverName;
+        QString silentReason;
+        int periodSize = 0;
+        int periods = 0;
+    };
+    // onLoader: called on the background loader's thread, which then writes nothing the
+    // caller's thread reads: the result is taken on that thread when the load ends.
+    OutputOpened OpenAudio(bool onLoader);
+    bool OpenJackAudio(bool onLoader, OutputOpened& opened);
+    void TakeOutput(const OutputOpened& opened);
     void WatchOutput();
     void CreateSynth();
     void LoadSoundFont();
@@ -158,6 +167,8 @@ private:
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     std::exception_ptr loadFailure_;
+    // The loader's output, written on its thread and read once it has been joined.
+    OutputOpened loaderOutput_;
     std::atomic<bool> loaded_{false};
     // Made by the constructor, before the background load began.
     bool synthMadeFirst_ = false;

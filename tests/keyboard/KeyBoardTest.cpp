@@ -331,9 +331,7 @@ TEST_F(KeyBoardFixture, MousePressOnAKeyOnly)
 }
 
 struct MidiStep {
-    int status;
-    int note;
-    int velocity;
+    hv::MidiNote received;
     const char* held; // MidiKeyPressed afterwards
     int keyClicked;
 };
@@ -342,37 +340,36 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
 {
     // Piano first key 35: note 60 is key 25, 62 key 27.
     const MidiStep steps[] = {
-        {0x90, 60, 100, "25", 25},
-        {0x91, 60, 90, "25", 25},      // any channel; a second note-on keeps one entry
-        {0x80, 60, 0, "", -1},         // one note-off lets go of both
-        {0x90, 60, 100, "25", 25},
-        {0x90, 62, 100, "25,27", 27},
-        {0x9F, 62, 0, "25", -1},       // note-on with velocity 0 releases
-        {0x80, 61, 64, "25", -1},      // never pressed: nothing to remove
-        {0xB0, 60, 100, "25", -1},     // not a note message
-        {0x8F, 60, 0, "", -1},
+        {{true, 60, 100, 0}, "25", 25},
+        {{true, 60, 90, 1}, "25", 25},   // any channel; a second press keeps one entry
+        {{false, 60, 0, 0}, "", -1},     // one release lets go of both
+        {{true, 60, 100, 0}, "25", 25},
+        {{true, 62, 100, 0}, "25,27", 27},
+        {{false, 62, 0, 15}, "25", -1},
+        {{false, 61, 64, 0}, "25", -1},  // never pressed: nothing to remove
+        {{false, 60, 0, 15}, "", -1},
     };
     for (const MidiStep& s : steps) {
-        board.HandleMidiEvent(s.status, s.note, s.velocity);
+        board.HandleMidiEvent(s.received);
         QStringList held;
         for (const int n : board.Shown().midiKeysHeld)
             held.append(QString::number(n));
-        EXPECT_EQ(held.join(','), QString::fromLatin1(s.held)) << "status " << s.status;
-        EXPECT_EQ(board.Shown().keyClicked, s.keyClicked) << "status " << s.status;
+        EXPECT_EQ(held.join(','), QString::fromLatin1(s.held)) << "note " << s.received.note;
+        EXPECT_EQ(board.Shown().keyClicked, s.keyClicked) << "note " << s.received.note;
     }
 
     shown.Layout(1); // the mallet first key counts
-    board.HandleMidiEvent(0x90, 42, 100);
+    board.HandleMidiEvent({true, 42, 100, 0});
     EXPECT_EQ(board.Shown().midiKeysHeld.last(), 2);
 }
 
 TEST_F(KeyBoardFixture, HeldKeysStayBoundedWithoutNoteOffs)
 {
     for (int i = 0; i < 1000; ++i)
-        board.HandleMidiEvent(0x90, i % 128, 100);
+        board.HandleMidiEvent({true, i % 128, 100, 0});
     EXPECT_EQ(board.Shown().midiKeysHeld.size(), 128);
     EXPECT_EQ(board.Shown().midiKeysHeld.last(), 999 % 128 - prefs.Pref_FirstMidiNote);
-    board.HandleMidiEvent(0x80, 999 % 128, 0);
+    board.HandleMidiEvent({false, 999 % 128, 0, 0});
     EXPECT_EQ(board.Shown().midiKeysHeld.size(), 127);
 }
 
@@ -381,11 +378,11 @@ TEST_F(KeyBoardFixture, HeldKeysAreDrawnPressed)
     Paint();
     const int x = board.Shown().geometry.TabWhiteKeysPos[1] + 5; // D, away from any black key's zone
     const QColor up = At(x, 180);
-    board.HandleMidiEvent(0x90, 3 + prefs.Pref_FirstMidiNote, 100);
+    board.HandleMidiEvent({true, 3 + prefs.Pref_FirstMidiNote, 100, 0});
     Paint();
     const QColor down = At(x, 180);
     EXPECT_NE(up, down);
-    board.HandleMidiEvent(0x80, 3 + prefs.Pref_FirstMidiNote, 0);
+    board.HandleMidiEvent({false, 3 + prefs.Pref_FirstMidiNote, 0, 0});
     Paint();
     EXPECT_EQ(At(x, 180), up);
 }

@@ -80,7 +80,7 @@ void MidiKeyChange(benchmark::State& state)
     bool on = false;
     for (auto _ : state) {
         on = !on;
-        b.board.HandleMidiEvent(on ? 0x90 : 0x80, note, on ? 100 : 0);
+        b.board.HandleMidiEvent({on, note, on ? 100 : 0, 0});
         b.Paint(b.board.KeyArea(key));
     }
     state.SetLabel("goal < 0.2 ms");

@@ -70,14 +70,14 @@ TEST(KeyboardRepaint, ChangedKeysRedrawnAloneMatchAFullPaint)
         const std::pair<const char*, std::function<void(KeyBoard&)>> steps[] = {
             {"first paint", [](KeyBoard&) {}},
             {"blink", [](KeyBoard&) {}},
-            {"white key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 3, 100); }},
-            {"black key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 2, 100); }},
-            {"marked key down", [&](KeyBoard& k) { k.HandleMidiEvent(0x90, first + 5, 100); }},
-            {"white key up", [&](KeyBoard& k) { k.HandleMidiEvent(0x80, first + 3, 0); }},
+            {"white key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 3, 100, 0}); }},
+            {"black key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 2, 100, 0}); }},
+            {"marked key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 5, 100, 0}); }},
+            {"white key up", [&](KeyBoard& k) { k.HandleMidiEvent({false, first + 3, 0, 0}); }},
             {"click", [](KeyBoard& k) { k.ClickKey(k.Shown().geometry.TabWhiteKeysPos[3] + 4, k.height() - 30); }},
             {"all up", [&](KeyBoard& k) {
-                 k.HandleMidiEvent(0x80, first + 2, 0);
-                 k.HandleMidiEvent(0x80, first + 5, 0);
+                 k.HandleMidiEvent({false, first + 2, 0, 0});
+                 k.HandleMidiEvent({false, first + 5, 0, 0});
              }},
         };
         for (const auto& [name, step] : steps) {

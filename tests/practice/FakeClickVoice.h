@@ -25,7 +25,10 @@ public:
     explicit FakeClickVoice(std::shared_ptr<ClickLog> log) : log_(std::move(log)) {}
 
     double NowMs() const override { return log_->nowMs; }
-    void Click(bool firstBeat, int velocity, double atMs) override { log_->queued.push_back({firstBeat, velocity, atMs}); }
+    void Click(const ClickSound&, bool firstBeat, int velocity, double atMs) override
+    {
+        log_->queued.push_back({firstBeat, velocity, atMs});
+    }
     void CancelPending() override
     {
         ++log_->cancels;

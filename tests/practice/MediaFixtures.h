@@ -27,17 +27,10 @@ inline void AppendBigEndian(QByteArray& out, uint32_t value, int bytes)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-// A format-0 MIDI file at 96 ticks a quarter note and 120 bpm (a tick is 1/192 s): on channel
-// 0, program 1, each note in turn for ticksEach ticks.
-inline QByteArray MidiFile(const std::vector<int>& notes, int ticksEach = 48)
+// A format-0 MIDI file at 96 ticks a quarter note and 120 bpm (a tick is 1/192 s) of one
+// track: its events (delta time, message), the end of track added.
+inline QByteArray MidiFileOfTrack(QByteArray track)
 {
-    QByteArray track;
-    track.append("\x00\xC0\x00", 3);
-    for (int note : notes) {
-        track.append(char(0x00)).append(char(0x90)).append(char(note)).append(char(100));
-        // A delta time below 128 fits in one byte.
-        track.append(char(ticksEach)).append(char(0x80)).append(char(note)).append(char(0));
-    }
     track.append("\x00\xFF\x2F\x00", 4);
 
     QByteArray file("MThd");
@@ -48,6 +41,19 @@ inline QByteArray MidiFile(const std::vector<int>& notes, int ticksEach = 48)
     file.append("MTrk");
     AppendBigEndian(file, uint32_t(track.size()), 4);
     return file + track;
+}
+
+// On channel 0, program 1, each note in turn for ticksEach ticks (below 128, so that a delta
+// time fits in one byte).
+inline QByteArray MidiFile(const std::vector<int>& notes, int ticksEach = 48)
+{
+    QByteArray track;
+    track.append("\x00\xC0\x00", 3);
+    for (int note : notes) {
+        track.append(char(0x00)).append(char(0x90)).append(char(note)).append(char(100));
+        track.append(char(ticksEach)).append(char(0x80)).append(char(note)).append(char(0));
+    }
+    return MidiFileOfTrack(track);
 }
 
 inline void AppendLittleEndian(QByteArray& out, uint32_t value, int bytes)

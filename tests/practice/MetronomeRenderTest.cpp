@@ -5,6 +5,8 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 // The engine's audio period (frames a buffer).
@@ -80,6 +82,43 @@ TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)
             ghosted[size_t(clicks[1] + delay + k)] += 0.22f * mono[size_t(clicks[1] + k)];
         EXPECT_FALSE(SecondOnsets(ghosted, clicks[1], clicks[1] + beat - beat / 50, engine.SampleRate()).empty());
     }
+}
+
+// The clicks queued on the audio clock sound what the GUI thread read last: a changed
+// setting reaches them with the next read on the GUI thread, never from the audio thread.
+TEST(MetronomeRender, ClickSoundsChangeOnlyWithTheGuiThreadsRead)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    if (!engine.IsAudible())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    Prefs prefs;
+    prefs.Pref_UseDrumKit = true;
+    prefs.Pref_FirstBeatSound = 15; // key 50
+    prefs.Pref_OtherBeatSound = 41; // key 76
+    DrumKitMidi drumKit(engine, prefs);
+    drumKit.Init();
+    SequencedClickVoice voice(engine, drumKit);
+    Metronome metronome(voice, [] { return Metronome::BeatSettings{}; });
+    std::set<int> sounded;
+    std::vector<float> mono;
+    const auto render = [&](double ms) {
+        for (double done = 0; done < ms; done += Metronome::kFeedEveryMs) {
+            RenderMono(engine, hv::Int(engine.SampleRate() * Metronome::kFeedEveryMs / 1000), mono);
+            for (const SoundEngine::Voice& v : engine.HeldVoices())
+                sounded.insert(v.key);
+        }
+    };
+
+    metronome.Start(240); // a click every 250 ms, the first at 250
+    prefs.Pref_FirstBeatSound = 0; // key 35
+    prefs.Pref_OtherBeatSound = 1; // key 36
+    render(300); // the GUI thread reads nothing meanwhile
+    EXPECT_EQ(sounded, std::set<int>{50});
+
+    metronome.Feed();
+    render(250);
+    metronome.Stop();
+    EXPECT_EQ(sounded, (std::set<int>{36, 50}));
 }
 
 TEST(MetronomeRender, NothingSoundsAfterAStopThoughClicksWereQueued)

@@ -15,11 +15,47 @@
 #include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <vector>
 
 namespace {
 
 using hv::test::RenderPeak;
+
+// The generators of each voice held on channel with key: set from the preset that started
+// it, so that two voices of one key and velocity are alike exactly when their instruments are.
+std::vector<std::vector<float>> VoicesOf(SoundEngine& engine, int channel, int key)
+{
+    std::vector<fluid_voice_t*> voices(256, nullptr);
+    fluid_synth_get_voicelist(engine.Synth(), voices.data(), int(voices.size()), -1);
+    std::vector<std::vector<float>> found;
+    for (fluid_voice_t* voice : voices) {
+        if (!voice || !fluid_voice_is_on(voice) || fluid_voice_get_channel(voice) != channel
+            || fluid_voice_get_key(voice) != key)
+            continue;
+        std::vector<float> gens;
+        for (int gen = 0; gen < GEN_LAST; ++gen)
+            gens.push_back(fluid_voice_gen_get(voice, gen));
+        found.push_back(std::move(gens));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// The voices of key at velocity 100 on instrument (program counted from 1), played directly.
+std::vector<std::vector<float>> ReferenceVoices(SoundEngine& engine, int instrument, int key)
+{
+    const int channel = engine.LeaseChannel(instrument);
+    engine.SetInstrument(channel, instrument);
+    engine.NoteOn(channel, key, 100);
+    RenderPeak(engine, 20);
+    const std::vector<std::vector<float>> voices = VoicesOf(engine, channel, key);
+    engine.NoteOff(channel, key);
+    engine.ReleaseChannel(channel);
+    RenderPeak(engine, 500);
+    return voices;
+}
 
 class MidiFilePlayerTest : public ::testing::Test {
 protected:
@@ -31,6 +67,15 @@ protected:
         // Four notes of a quarter second: one second in all.
         path_ = dir_.filePath(QStringLiteral("tune.mid"));
         ASSERT_TRUE(hv::test::WriteFile(path_, hv::test::MidiFile({60, 64, 67, 72})));
+    }
+
+    // Plays a file of track's events from its start.
+    void PlayTrack(MidiFilePlayer& player, const QByteArray& track)
+    {
+        const QString path = dir_.filePath(QStringLiteral("track.mid"));
+        ASSERT_TRUE(hv::test::WriteFile(path, hv::test::MidiFileOfTrack(track)));
+        ASSERT_TRUE(player.Load(path));
+        player.Play();
     }
 
     SoundEngine engine_{SoundEngine::Output::Offline};
@@ -97,6 +142,51 @@ TEST_F(MidiFilePlayerTest, EndsByItselfUnlessLooping)
     // The next Play starts the file again.
     player.Play();
     EXPECT_GT(RenderPeak(engine_, 200), 0.01f);
+}
+
+// A program change and a note of the same moment: the note sounds on the new program, at every
+// such moment of the file.
+TEST_F(MidiFilePlayerTest, AProgramChangeTakesEffectBeforeANoteOfTheSameMoment)
+{
+    constexpr int kKey = 72;
+    constexpr int kXylophone = 14;
+    const auto xylophone = ReferenceVoices(engine_, kXylophone, kKey);
+    const auto piano = ReferenceVoices(engine_, 1, kKey);
+    ASSERT_FALSE(xylophone.empty());
+    ASSERT_NE(xylophone, piano);
+
+    QByteArray track;
+    const int programs[] = {kXylophone, 1, kXylophone, 1};
+    for (const int program : programs) {
+        track.append(char(0x00)).append(char(0xC0)).append(char(program - 1));
+        track.append(char(0x00)).append(char(0x90)).append(char(kKey)).append(char(100));
+        track.append(char(48)).append(char(0x80)).append(char(kKey)).append(char(0));
+    }
+    MidiFilePlayer player(engine_);
+    ASSERT_NO_FATAL_FAILURE(PlayTrack(player, track));
+    // A moment every 250 ms from the start; each looked at 50 ms into it.
+    RenderPeak(engine_, 50);
+    for (size_t i = 0; i < std::size(programs); ++i) {
+        EXPECT_EQ(VoicesOf(engine_, SoundEngine::kFileChannelBase, kKey), programs[i] == kXylophone ? xylophone : piano)
+            << "note " << i + 1;
+        RenderPeak(engine_, 250);
+    }
+}
+
+// A note that starts and ends at one moment, in that order, ends: the sequencer would put a
+// moment's note-offs before its note-ons, and the note would hold on.
+TEST_F(MidiFilePlayerTest, MessagesOfOneMomentApplyInTheFilesOrder)
+{
+    constexpr int kKey = 67;
+    QByteArray track;
+    track.append(char(0x00)).append(char(0x90)).append(char(kKey)).append(char(100));
+    track.append(char(0x00)).append(char(0x80)).append(char(kKey)).append(char(0));
+    track.append(char(96)).append(char(0x90)).append(char(kKey + 1)).append(char(100));
+    track.append(char(48)).append(char(0x80)).append(char(kKey + 1)).append(char(0));
+    MidiFilePlayer player(engine_);
+    ASSERT_NO_FATAL_FAILURE(PlayTrack(player, track));
+    RenderPeak(engine_, 100);
+    EXPECT_TRUE(VoicesOf(engine_, SoundEngine::kFileChannelBase, kKey).empty());
 }
 
 // The file plays on channels of its own: a leased channel keeps its instrument while the file

@@ -95,7 +95,7 @@ TEST_F(MidiDeviceBarTest, InitListsSourcesAndConnectsNothingUntilABarOpens)
         bar->grab().save(QString::fromLocal8Bit(dir) + "/midi-device-bar.png");
     window1.show();
     window1.resize(1000, 700);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->pos() == QPoint(480, 669); }, hvt::kEventuallyMs)) << bar->x() << "," << bar->y();
+    EXPECT_EVENTUALLY_EQ(bar->pos(), QPoint(480, 669)) << bar->x() << "," << bar->y();
 }
 
 TEST_F(MidiDeviceBarTest, TheRememberedSourceIsConnectedWithoutAFalseDisconnect)
@@ -216,7 +216,7 @@ TEST_F(MidiDeviceBarTest, SourceListChangesAreNoticedAndTheConnectedSourceFollow
     ASSERT_EQ(world.last->ConnectedSource(), "Pads B");
 
     world.sources = {"New One", "Piano A", "Pads B", "Drums C"};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 4; }, hvt::kEventuallyMs));
+    ASSERT_EVENTUALLY_EQ(bar->PMDevice()->count(), 4);
     EXPECT_EQ(midi.CurrentInputDevice, 2);
     EXPECT_EQ(bar->PMDevice()->currentText(), "Pads B");
     EXPECT_EQ(world.last->ConnectedSource(), "Pads B");

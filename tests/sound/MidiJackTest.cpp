@@ -19,9 +19,11 @@
 #include "widgets/LabelCanvas.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -48,7 +50,7 @@ namespace {
 // not there yet. The sender's own client sees the graph its cycles run with.
 void LetTheConnectionSettle(const JackTestSender& sender)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sender.IsConnected(); }, hvt::kEventuallyMs))
+    ASSERT_EVENTUALLY_TRUE(sender.IsConnected())
         << "the source was never connected in the graph";
 }
 
@@ -135,10 +137,10 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
     const std::vector<unsigned char> off{0x80, 60, 0};
     LetTheConnectionSettle(out);
     out.Send(on);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 1; }, 5000));
+    ASSERT_EVENTUALLY_TRUE(keyboard.events.size() >= 1);
     out.Send(off);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
-    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 60, 100}, {0x80, 60, 0}}));
+    ASSERT_EVENTUALLY_TRUE(keyboard.events.size() >= 2);
+    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{Pressed(60, 100), Released(60)}));
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "128 , 60 , 0");
 }
 
@@ -155,7 +157,7 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
 
     JackTestSender out("HVTestLate", "HV Late Keys");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0; }, hvt::kEventuallyMs))
+    ASSERT_EVENTUALLY_TRUE(bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0)
         << midi.MidiInputDeviceName.join(" | ").toStdString();
 
     bar->PMDevice()->setCurrentIndex(bar->PMDevice()->findText("HVTestLate:HV Late Keys"));
@@ -168,8 +170,8 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     const std::vector<unsigned char> on{0x91, 64, 90};
     LetTheConnectionSettle(out);
     out.Send(on);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keyboard.events.empty(); }, 5000));
-    EXPECT_EQ(keyboard.events.front(), (RecordingSink::Event{0x91, 64, 90}));
+    ASSERT_EVENTUALLY_TRUE(!keyboard.events.empty());
+    EXPECT_EQ(keyboard.events.front(), Pressed(64, 90, 1));
 }
 
 // A source that leaves our input from outside while a note is held on it. The source is a
@@ -225,7 +227,7 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
         },
         &notice);
     ASSERT_EQ(jack_activate(patchbay), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return jack_port_by_name(patchbay, source.toUtf8().constData()); }, 5000));
+    ASSERT_EVENTUALLY_TRUE(jack_port_by_name(patchbay, source.toUtf8().constData()) != nullptr);
 
     JackInputFrom in(source);
     ASSERT_GE(in.index, 0) << in.midi.MidiInputDeviceName.join(" | ").toStdString();
@@ -234,17 +236,17 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
     Midi_Framework& midi = in.midi;
     RecordingSink& keyboard = in.keyboard;
     MidiCCWithDevice* bar = in.bar;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 10000));
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
     ASSERT_FALSE(hv::test::Held(engine).empty());
 
     notice.armed.store(true);
     const qint64 leftAt = notice.clock.elapsed();
     GetParam().leave(sender, patchbay, source);
     const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
-    ASSERT_TRUE(QTest::qWaitFor(released, 5000));
+    ASSERT_EVENTUALLY_TRUE(released());
     const qint64 releasedAt = notice.clock.elapsed();
     // Each client hears of the leave on its own thread: the test's may hear after the application.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return notice.atMs.load() >= 0; }, 5000))
+    ASSERT_EVENTUALLY_TRUE(notice.atMs.load() >= 0)
         << "the server never told its clients that the source left";
     EXPECT_LE(releasedAt - notice.atMs.load(), 100)
         << "released " << releasedAt - leftAt << " ms after the source left, " << notice.atMs.load() - leftAt
@@ -361,13 +363,13 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (!keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1})
+        if (!keyboard.events.empty() && keyboard.events.back() == Pressed(127, 1, 15))
             loop.quit();
     });
     check.start(5);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
-    const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == RecordingSink::Event{0x9F, 127, 1};
+    const bool lastArrived = !keyboard.events.empty() && keyboard.events.back() == Pressed(127, 1, 15);
     abandoned.store(true);
     flood.join();
     ASSERT_TRUE(lastArrived);
@@ -469,8 +471,36 @@ TEST_F(MidiJackTest, AnUnterminatedSysExEventHoldsUpNoLaterNote)
     LetTheConnectionSettle(out);
     out.Send(unterminated);
     out.Send(next);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.events.size() >= 2; }, 5000));
-    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{{0x90, 0x34, 0x64}, {0x90, 60, 100}}));
+    ASSERT_EVENTUALLY_TRUE(keyboard.events.size() >= 2);
+    EXPECT_EQ(keyboard.events, (std::vector<RecordingSink::Event>{Pressed(0x34, 0x64), Pressed(60, 100)}));
+}
+
+// A launch whose background open the server does not take (here a server's socket that answers
+// nobody) finds a server started afterwards, and makes the port asked for meanwhile.
+TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
+{
+    PrivateJackServer server(QStringLiteral("hvlate_%1").arg(getpid()));
+    OwnServer own(server);
+    QFile deadSocket(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(server.Name()).arg(getuid()));
+    ASSERT_TRUE(deadSocket.open(QIODevice::WriteOnly));
+    deadSocket.close();
+    const auto removeDeadSocket = qScopeGuard([&] { deadSocket.remove(); });
+
+    JackClient jack(QStringLiteral("HVLate"));
+    QSignalSpy back(&jack, &JackClient::serverBack);
+    jack.OpenInBackground();
+    ASSERT_TRUE(jack.IsOpening());
+    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"), [](const std::vector<unsigned char>&) {}));
+    ASSERT_EVENTUALLY_TRUE(!jack.IsOpening());
+    ASSERT_FALSE(jack.IsOpen());
+
+    ASSERT_TRUE(deadSocket.remove());
+    ASSERT_TRUE(server.Start());
+    ASSERT_EVENTUALLY_EQ(back.count(), 1);
+    EXPECT_TRUE(jack.IsOpen());
+    EXPECT_EQ(JackPorts("^HVLate"), QStringList{"HVLate:HV In"});
+    jack.Close();
+    server.Stop();
 }
 
 TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
@@ -496,10 +526,10 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     const std::vector<unsigned char> on{0x90, 60, 100};
     LetTheConnectionSettle(*sender);
     sender->Send(on);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{60}; }, 5000));
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
 
     server.Stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->count() == 0; }, 5000));
+    ASSERT_EVENTUALLY_EQ(bar->PMDevice()->count(), 0);
     EXPECT_TRUE(keyboard.LitKeys().empty());
     EXPECT_TRUE(engine.HeldVoices().empty());
     EXPECT_EQ(bar->MidiLabelId()->text(), "");
@@ -510,8 +540,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
 
     ASSERT_TRUE(server.Start());
     sender = std::make_unique<JackTestSender>("HVTestRestart", "HV Keys");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))); }, 10000))
+    ASSERT_EVENTUALLY_TRUE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))))
         << midi.MidiInputDeviceName.join(" | ").toStdString();
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     const QStringList ours = JackPorts("^Harmovia");
@@ -523,7 +552,7 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     const std::vector<unsigned char> again{0x90, 62, 100};
     LetTheConnectionSettle(*sender);
     sender->Send(again);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard.LitKeys() == std::set<int>{62}; }, 5000));
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{62});
     EXPECT_LE(notices.count(), 1);
     sender.reset();
     server.Stop();

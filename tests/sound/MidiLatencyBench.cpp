@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 // that request is the end of the measured path.
 class RepaintingSink : public QWidget, public MidiNoteSink {
 public:
-    void HandleMidiEvent(int, int, int) override
+    void HandleMidiEvent(const hv::MidiNote&) override
     {
         update();
         received = Clock::now();

@@ -3,25 +3,36 @@
 
 #include "sound/MidiNoteSink.h"
 
-#include <array>
+#include <ostream>
 #include <set>
 #include <vector>
 
+namespace hv {
+inline void PrintTo(const MidiNote& n, std::ostream* os)
+{
+    *os << (n.on ? "pressed " : "released ") << n.note << " velocity " << n.velocity << " channel " << n.channel;
+}
+} // namespace hv
+
+inline hv::MidiNote Pressed(int note, int velocity, int channel = 0)
+{
+    return {true, note, velocity, channel};
+}
+
+inline hv::MidiNote Released(int note, int velocity = 0, int channel = 0)
+{
+    return {false, note, velocity, channel};
+}
+
 struct RecordingSink : MidiNoteSink {
-    struct Event {
-        int status, note, velocity;
-        bool operator==(const Event&) const = default;
-    };
-    void HandleMidiEvent(int status, int note, int velocity) override
-    {
-        events.push_back({status, note, velocity});
-    }
+    using Event = hv::MidiNote;
+    void HandleMidiEvent(const hv::MidiNote& note) override { events.push_back(note); }
     // Keys the view shows down after the events it was given.
     std::set<int> LitKeys() const
     {
         std::set<int> lit;
         for (const Event& e : events) {
-            if ((e.status & 0xF0) == 0x90 && e.velocity > 0)
+            if (e.on)
                 lit.insert(e.note);
             else
                 lit.erase(e.note);

@@ -1,6 +1,7 @@
 // The synthesiser rendered offline: notes give signal and die away when they end, players
 // get channels of their own, the drum kit sounds on the percussion channel.
 #include "SoundTestSupport.h"
+#include "support/Eventually.h"
 
 #include "sound/MyNotePlayer.h"
 #include "sound/NoteSequencer.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -222,8 +224,11 @@ TEST(SoundEngineAudio, RunsSilentWithoutADeviceAndSaysSoOnce)
     // This machine may or may not have an audio server; either way the engine must come up.
     SoundEngine engine(SoundEngine::Output::Audio);
     QSignalSpy notices(&engine, &SoundEngine::silentNotice);
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    // The notice is posted as the engine opens: once a call posted after it has run, every
+    // notice there is to say has been said.
+    bool posted = false;
+    QTimer::singleShot(0, &engine, [&] { posted = true; });
+    ASSERT_EVENTUALLY_TRUE(posted);
     EXPECT_EQ(notices.count(), engine.IsAudible() ? 0 : 1);
     if (engine.IsAudible()) {
         EXPECT_FALSE(engine.AudioDriver().isEmpty());
