@@ -3,26 +3,26 @@
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/MenuBar1.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
-#include "platform/Texts.h"
 #include "platform/Strings.h"
+#include "platform/Texts.h"
 #include "settings/Prefs.h"
 #include "theory/Commun.h"
 #include "theory/ListFillers.h"
 #include "theory/Numbers.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
 #include "widgets/PicUtility.h"
-#include "widgets/CustomSlider.h"
-#include "widgets/SliderContainer.h"
 #include "widgets/ProjectPictures.h"
-#include "widgets/DegreeHighlightTimer.h"
+#include "widgets/SliderContainer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -251,7 +251,7 @@ void wMain::CreateControls()
     connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
     threadPlay_ = new HeldNote(
-        [this] { return MakeVoice(theHVContainer_->Instrument()); },
+        [this] { return MakeVoice(keyboardPanel_->Instrument()); },
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
     connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
     diatonicThread_ = new ArpeggioPlayer(*this, this);
@@ -260,25 +260,25 @@ void wMain::CreateControls()
     connect(diatonicThread_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
     connect(diatonicThread_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
-    theHVContainer_ = new HVContainer(shell_.prefs(), content);
+    keyboardPanel_ = new KeyboardPanel(shell_.prefs(), content);
     selection_ = new hv::SelectionModel(this);
-    theHVContainer_->ShowSelection(selection_->Current(), selection_->Plan());
+    keyboardPanel_->ShowSelection(selection_->Current(), selection_->Plan());
     connect(selection_, &hv::SelectionModel::Changed, this, &wMain::OnSelectionChanged);
-    connect(theHVContainer_, &HVContainer::HeldNoteWanted, this,
-            [this](int note) { threadPlay_->Start(note, theHVContainer_->Velocity()); });
-    connect(theHVContainer_->TheKeyBoard(), &KeyBoard::KeyReleased, threadPlay_, &HeldNote::Release);
-    connect(theHVContainer_, &HVContainer::PlayPressed, this, &wMain::PlayIt);
-    connect(theHVContainer_, &HVContainer::InstrumentChosen, this, &wMain::InstrumentChanged);
-    connect(theHVContainer_, &HVContainer::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);
-    connect(theHVContainer_, &HVContainer::LayoutChosen, this, &wMain::OnLayoutChosen);
-    connect(theHVContainer_, &HVContainer::OctaveCountChosen, this, &wMain::OnOctaveCountChosen);
-    connect(theHVContainer_, &HVContainer::OctaveChosen, this,
+    connect(keyboardPanel_, &KeyboardPanel::HeldNoteWanted, this,
+            [this](int note) { threadPlay_->Start(note, keyboardPanel_->Velocity()); });
+    connect(keyboardPanel_->TheKeyBoard(), &KeyBoard::KeyReleased, threadPlay_, &HeldNote::Release);
+    connect(keyboardPanel_, &KeyboardPanel::PlayPressed, this, &wMain::PlayIt);
+    connect(keyboardPanel_, &KeyboardPanel::InstrumentChosen, this, &wMain::InstrumentChanged);
+    connect(keyboardPanel_, &KeyboardPanel::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);
+    connect(keyboardPanel_, &KeyboardPanel::LayoutChosen, this, &wMain::OnLayoutChosen);
+    connect(keyboardPanel_, &KeyboardPanel::OctaveCountChosen, this, &wMain::OnOctaveCountChosen);
+    connect(keyboardPanel_, &KeyboardPanel::OctaveChosen, this,
             [this](int octave) { selection_->Change([octave](hv::Selection& s) { s.octave = octave; }); });
     // No background of its own: the window shows through the control strip, so a
     // repainted control (the velocity knob) never leaves its old image behind.
-    theHVContainer_->setAutoFillBackground(false);
-    theHVContainer_->setFocusPolicy(Qt::NoFocus);
-    Place(theHVContainer_, QRect(20, 320, 810, 240), "LTRB");
+    keyboardPanel_->setAutoFillBackground(false);
+    keyboardPanel_->setFocusPolicy(Qt::NoFocus);
+    Place(keyboardPanel_, QRect(20, 320, 810, 240), "LTRB");
 
     btnBemol_ = BevelButton(content);
     btnBemol_->setText(QString(QChar(0x266D)));
@@ -353,7 +353,7 @@ void wMain::SetTabOrder()
     for (int i = 0; i < 12; ++i)
         order << container1_->CBCustom(i);
     order << container1_->PrintButton();
-    HVContainer* strip = theHVContainer_;
+    KeyboardPanel* strip = keyboardPanel_;
     order << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
           << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
           << strip->RadioButton1() << strip->RadioButton2() << strip->RadioButton3();
@@ -372,7 +372,7 @@ void wMain::Event_Open()
     Pref_FromAppToZQ();
 
     KeyBoard& k = Keyboard();
-    theHVContainer_->RadioButton1()->setChecked(true);
+    keyboardPanel_->RadioButton1()->setChecked(true);
     selection_->Change([](hv::Selection& s) { s.markerMode = 1; });
     relativeType_ = 0;
 
@@ -390,7 +390,7 @@ void wMain::Event_Open()
 
     const int layout = shell_.prefs().Pref_HVDIsplay;
     selection_->Change([layout](hv::Selection& s) { s.layout = layout; });
-    theHVContainer_->PopupMenu1()->setCurrentIndex(layout);
+    keyboardPanel_->PopupMenu1()->setCurrentIndex(layout);
 
     UpdateControls = true;
 
@@ -407,7 +407,7 @@ void wMain::Event_Open()
     bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return theHVContainer_->Instrument(); });
+        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return keyboardPanel_->Instrument(); });
     ApplyAnchors();
 }
 

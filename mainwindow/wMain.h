@@ -26,8 +26,8 @@
 #include <memory>
 
 class HeldNote;
-class HVContainer;
 class HVListBox;
+class KeyboardPanel;
 class MainWindowShell;
 class MyContainer;
 class GradientTabBar;
@@ -72,7 +72,7 @@ public:
     HVListBox* ListBoxTonalite() const { return listBoxTonalite_; }
     HeldNote& ThreadPlay() const { return *threadPlay_; }
     ArpeggioPlayer& DiatonicThread() const { return *diatonicThread_; }
-    HVContainer* TheHVContainer() const { return theHVContainer_; }
+    KeyboardPanel* TheKeyboardPanel() const { return keyboardPanel_; }
     TonalityManager& TheTonalityManager() { return tonalityManager_; }
     const TonalityManager& TheTonalityManager() const { return tonalityManager_; }
     QToolButton* BtnBemol() const { return btnBemol_; }
@@ -251,7 +251,7 @@ private:
     HVListBox* listBoxTonalite_ = nullptr;
     HeldNote* threadPlay_ = nullptr;
     ArpeggioPlayer* diatonicThread_ = nullptr;
-    HVContainer* theHVContainer_ = nullptr;
+    KeyboardPanel* keyboardPanel_ = nullptr;
     QToolButton* btnBemol_ = nullptr;
     QToolButton* btnDiese_ = nullptr;
     DegreeHighlightTimer* highlightTimer_ = nullptr;

@@ -4,8 +4,8 @@
 
 #include "degrees/MyContainer.h"
 #include "degrees/NoteCell.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
@@ -58,7 +58,7 @@ void wMain::PlayIt()
         StopPlaying();
         return;
     }
-    soundOn_ = !theHVContainer_->PlayButton()->isChecked();
+    soundOn_ = !keyboardPanel_->PlayButton()->isChecked();
     const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     diatonicThread_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
@@ -93,7 +93,7 @@ void wMain::StopEverything()
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
 {
-    return MakeVoice(theHVContainer_->Instrument());
+    return MakeVoice(keyboardPanel_->Instrument());
 }
 
 ArpeggioNoteParams wMain::ArpeggioParams() const
@@ -106,7 +106,7 @@ ArpeggioNoteParams wMain::ArpeggioParams() const
 
 int wMain::ArpeggioVelocity() const
 {
-    return theHVContainer_->Velocity();
+    return keyboardPanel_->Velocity();
 }
 
 void wMain::ArpeggioStarted()
@@ -124,7 +124,7 @@ void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
     selection_->Change([markerIndex](hv::Selection& s) { s.blinkingNote = markerIndex; });
     highlightTimer_->CellToHighlight = cellIndex;
-    theHVContainer_->SetNoteToPlay(midiNote);
+    keyboardPanel_->SetNoteToPlay(midiNote);
 }
 
 void wMain::ArpeggioNoteReleased()

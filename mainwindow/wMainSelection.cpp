@@ -3,14 +3,14 @@
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyTexts.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "theory/Commun.h"
 #include "theory/Numbers.h"
 #include "theory/qt/QtText.h"
-#include "keyboard/KeyTexts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -185,7 +185,7 @@ void wMain::RepaintKeyboard()
 
 KeyBoard& wMain::Keyboard() const
 {
-    return *theHVContainer_->TheKeyBoard();
+    return *keyboardPanel_->TheKeyBoard();
 }
 
 QImage wMain::KeyboardPicture() const

@@ -3,7 +3,7 @@
 #include "mainwindow/wMain.h"
 
 #include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 
 #include <QCheckBox>
@@ -47,7 +47,7 @@ void wMain::VoicingTimer_Action()
 
 void wMain::OnSelectionChanged(const hv::Selection& selection, const hv::MarkerPlan& plan)
 {
-    theHVContainer_->ShowSelection(selection, plan);
+    keyboardPanel_->ShowSelection(selection, plan);
     bbl_->setEnabled(plan.inversions.down);
     bbr_->setEnabled(plan.inversions.up);
     cbCloseVoicing_->setEnabled(plan.copyHasDegreeAboveOctave);

@@ -3,8 +3,8 @@
 
 #include "degrees/DegreeSwatch.h"
 #include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar1.h"
@@ -16,9 +16,9 @@
 #include "support/Eventually.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
 #include "widgets/SliderContainer.h"
-#include "widgets/DegreeHighlightTimer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ struct Window {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     ~Window() { delete w; }
-    KeyBoard& k() { return *w->TheHVContainer()->TheKeyBoard(); }
+    KeyBoard& k() { return *w->TheKeyboardPanel()->TheKeyBoard(); }
     const hv::Selection& s() const { return w->CurrentSelection(); }
     QString degrees() const { return hv::DegreesText(s().degrees); }
     template <typename Edit>
@@ -138,7 +138,7 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
     EXPECT_TRUE(w.STSuggestedChord()->isHidden());
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
-    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 810, 240));
+    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 810, 240));
     EXPECT_EQ(w.SpelledNoteName(0), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
     // Drawing is on: the window's picture shows the keyboard's keys.
@@ -176,7 +176,7 @@ TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
     shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
     std::unique_ptr<wMain> w(new wMain(shell));
     EXPECT_EQ(w->CurrentSelection().layout, 1);
-    EXPECT_EQ(w->TheHVContainer()->PopupMenu1()->currentIndex(), 1);
+    EXPECT_EQ(w->TheKeyboardPanel()->PopupMenu1()->currentIndex(), 1);
     EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -190,7 +190,7 @@ TEST(wMainLayout, AnchorsFollowAResize)
     w.resize(950, 640 + extraHeight);
     ASSERT_EVENTUALLY_EQ(w.centralWidget()->size(), QSize(950, 640));
     EXPECT_EQ(w.TabPanel1()->geometry(), QRect(100, 32, 830, 266));
-    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 910, 290));
+    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 910, 290));
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 830, 273));
     EXPECT_EQ(w.TextSuggestedChord()->width(), 471);
     EXPECT_EQ(w.ListBoxTonalite()->geometry(), QRect(20, 53, 40, 236));
@@ -219,7 +219,7 @@ TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
     wMain& w = *win.w;
     w.show();
     const QImage image = w.centralWidget()->grab().toImage();
-    const QPoint panel = w.TheHVContainer()->pos();
+    const QPoint panel = w.TheKeyboardPanel()->pos();
     const QRgb windowBack = image.pixel(panel.x() - 10, panel.y() + 30);
     EXPECT_EQ(image.pixel(panel + QPoint(380, 32)), windowBack);
     EXPECT_EQ(image.pixel(panel + QPoint(300, 32)), windowBack);
@@ -405,7 +405,7 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
 {
     Window win;
     wMain& w = *win.w;
-    HVContainer* strip = w.TheHVContainer();
+    KeyboardPanel* strip = w.TheKeyboardPanel();
 
     // Interval names: the selection takes the mode, the degree panel and the circle follow.
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
@@ -518,7 +518,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->SetMouseButtonQuery([] { return true; });
     w->show();
     w->PlayIt();
-    emit w->TheHVContainer()->HeldNoteWanted(72);
+    emit w->TheKeyboardPanel()->HeldNoteWanted(72);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 2); // held note and first arpeggio note sound
 
     w->close(); // the close box
@@ -537,7 +537,7 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     shell.count = 1;
     auto* w = new wMain(shell);
     w->show();
-    w->TheHVContainer()->SetVelocity(99);
+    w->TheKeyboardPanel()->SetVelocity(99);
     w->close();
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
     EXPECT_EQ(shell.settings.Pref_Volume, 99);
@@ -561,8 +561,8 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
     win.w->Pref_FromAppToZQ();
     EXPECT_EQ(win.s().octaveCount, 2);
     EXPECT_EQ(win.s().octave, 2);
-    EXPECT_EQ(win.w->TheHVContainer()->Velocity(), 64);
-    EXPECT_EQ(win.w->TheHVContainer()->PMOctave()->currentText(), "2");
+    EXPECT_EQ(win.w->TheKeyboardPanel()->Velocity(), 64);
+    EXPECT_EQ(win.w->TheKeyboardPanel()->PMOctave()->currentText(), "2");
 
     p.Pref_Interface_WithBackGround = false;
     win.w->Pref_FromAppToZQ();
@@ -655,8 +655,8 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
     const QString out = qEnvironmentVariable("HV_TEST_OUTPUT");
     for (const int layout : {0, 1}) {
         for (const int octaves : {2, 5}) {
-            w.TheHVContainer()->PopupMenu1()->setCurrentIndex(layout);
-            w.TheHVContainer()->PMOctave()->setCurrentIndex(octaves - 2);
+            w.TheKeyboardPanel()->PopupMenu1()->setCurrentIndex(layout);
+            w.TheKeyboardPanel()->PMOctave()->setCurrentIndex(octaves - 2);
             // The window's picture is the keyboard as the user sees it, painted at that count.
             const QImage shot = w.grab().toImage();
             EXPECT_EQ(win.s().layout, layout);
@@ -685,7 +685,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
 {
     Window a;
     ShowActive(*a.w);
-    HVContainer* strip = a.w->TheHVContainer();
+    KeyboardPanel* strip = a.w->TheKeyboardPanel();
     const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
         const QList<QWidget*> walk = hv::test::TabWalk(a.w->BtnDiese());
         qsizetype from = 0;
@@ -732,7 +732,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
 {
     Window a;
     ShowActive(*a.w);
-    HVContainer* strip = a.w->TheHVContainer();
+    KeyboardPanel* strip = a.w->TheKeyboardPanel();
 
     // The spelling toggle: one stop, the side in use pressed, an arrow turns it.
     EXPECT_TRUE(a.w->BtnDiese()->isChecked());
