@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "app/BuildingOptions.h"
 #include "app/wAbout.h"
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
+#include "degrees/KeyboardClipboard.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar1.h"
@@ -212,7 +212,7 @@ bool EditCopyMenu_Action(AppShell& shell)
         return true;
     // The keyboard picture only when a main window is the one in use.
     if (auto* w = qobject_cast<wMain*>(FocusedWindow(shell)))
-        GuitarModule::NeckToClipBoard(w->KeyboardPicture());
+        hv::CopyKeyboardPicture(w->KeyboardPicture());
     return true;
 }
 
@@ -238,7 +238,7 @@ void UpdateEditItems()
 bool FichierImprimer_Action(AppShell& shell)
 {
     if (wMain* w = FrontMain(shell))
-        w->Container1()->PrintButton_Action();
+        w->TheDegreePanel()->PrintButton_Action();
     return true;
 }
 

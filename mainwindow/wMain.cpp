@@ -2,7 +2,7 @@
 // their anchors, and the opening that completes it.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
@@ -235,13 +235,13 @@ void wMain::CreateControls()
 
     // The degree panel stays a child of the window, above the page panel, so that its cells
     // get their clicks; it keeps its place under the group box that frames it.
-    container1_ = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
-    Place(container1_, QRect(307, 187, 500, 115), "T");
-    connect(container1_, &MyContainer::StopRequested, this, &wMain::StopPlaying);
-    connect(container1_, &MyContainer::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
-    connect(container1_, &MyContainer::SuggestionsReady, this, &wMain::ShowSuggestedChords);
-    connect(container1_, &MyContainer::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
-    connect(container1_, &MyContainer::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
+    degreePanel_ = new DegreePanel(static_cast<DegreePanelHost&>(*this), content);
+    Place(degreePanel_, QRect(307, 187, 500, 115), "T");
+    connect(degreePanel_, &DegreePanel::StopRequested, this, &wMain::StopPlaying);
+    connect(degreePanel_, &DegreePanel::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
+    connect(degreePanel_, &DegreePanel::SuggestionsReady, this, &wMain::ShowSuggestedChords);
+    connect(degreePanel_, &DegreePanel::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
+    connect(degreePanel_, &DegreePanel::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
 
     listBoxTonalite_ = new HVListBox(content);
     ListSettings(listBoxTonalite_, Strings::kChooseTonality());
@@ -340,7 +340,7 @@ void wMain::CreateControls()
     voicingTimer_->setSingleShot(true);
     connect(voicingTimer_, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
 
-    container1_->raise();
+    degreePanel_->raise();
     SetTabOrder();
 }
 
@@ -351,8 +351,8 @@ void wMain::SetTabOrder()
     QList<QWidget*> order{btnDiese_, btnBemol_, modeTabs_, listBoxTonalite_, lbGamme_, lbChords_,
                           cbCloseVoicing_, bbl_, bbr_, textSuggestedChord_};
     for (int i = 0; i < 12; ++i)
-        order << container1_->CBCustom(i);
-    order << container1_->PrintButton();
+        order << degreePanel_->CBCustom(i);
+    order << degreePanel_->PrintButton();
     KeyboardPanel* strip = keyboardPanel_;
     order << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
           << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
@@ -401,7 +401,7 @@ void wMain::Event_Open()
     k.SetDrawingOn(true);
 
     Place(groupBox1_, QRect(100, 28, width() - 120, 273), "LTR");
-    container1_->Redraw();
+    degreePanel_->Redraw();
 
     bbl_->setIcon(ButtonIcon(ProjectPictures::arrow_L()));
     bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));

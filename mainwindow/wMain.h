@@ -25,11 +25,11 @@
 #include <functional>
 #include <memory>
 
+class DegreePanel;
 class HeldNote;
 class HVListBox;
 class KeyboardPanel;
 class MainWindowShell;
-class MyContainer;
 class GradientTabBar;
 class QCheckBox;
 class QGroupBox;
@@ -68,7 +68,7 @@ public:
     QCheckBox* CBCloseVoicing() const { return cbCloseVoicing_; }
     QToolButton* BBL() const { return bbl_; }
     QToolButton* BBR() const { return bbr_; }
-    MyContainer* Container1() const { return container1_; }
+    DegreePanel* TheDegreePanel() const { return degreePanel_; }
     HVListBox* ListBoxTonalite() const { return listBoxTonalite_; }
     HeldNote& ThreadPlay() const { return *threadPlay_; }
     ArpeggioPlayer& DiatonicThread() const { return *diatonicThread_; }
@@ -247,7 +247,7 @@ private:
     QCheckBox* cbCloseVoicing_ = nullptr;
     QToolButton* bbl_ = nullptr;
     QToolButton* bbr_ = nullptr;
-    MyContainer* container1_ = nullptr;
+    DegreePanel* degreePanel_ = nullptr;
     HVListBox* listBoxTonalite_ = nullptr;
     HeldNote* threadPlay_ = nullptr;
     ArpeggioPlayer* diatonicThread_ = nullptr;

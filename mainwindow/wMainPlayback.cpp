@@ -2,7 +2,7 @@
 // of the played-cell, reset and update-message timers.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 #include "degrees/NoteCell.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
@@ -69,8 +69,8 @@ void wMain::StopPlaying()
     if (!UpdateControls)
         return;
     diatonicThread_->Stop();
-    container1_->TimerNote().stop();
-    container1_->ResetRectWhite();
+    degreePanel_->TimerNote().stop();
+    degreePanel_->ResetRectWhite();
     selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
     InvalidateKeyboard();
     highlightTimer_->CellToHighlight = -1;
@@ -87,8 +87,8 @@ void wMain::StopEverything()
         if (t)
             t->stop();
     }
-    if (container1_)
-        container1_->TimerNote().stop();
+    if (degreePanel_)
+        degreePanel_->TimerNote().stop();
 }
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
@@ -111,7 +111,7 @@ int wMain::ArpeggioVelocity() const
 
 void wMain::ArpeggioStarted()
 {
-    QTimer& blink = container1_->TimerNote();
+    QTimer& blink = degreePanel_->TimerNote();
     blink.setInterval(200);
     blink.setSingleShot(false);
     blink.start();
@@ -134,7 +134,7 @@ void wMain::ArpeggioNoteReleased()
 
 void wMain::ArpeggioFinished()
 {
-    QTimer& blink = container1_->TimerNote();
+    QTimer& blink = degreePanel_->TimerNote();
     blink.setSingleShot(true);
     blink.start(200);
     highlightTimer_->CellToHighlight = -1;
@@ -150,7 +150,7 @@ void wMain::OnHeldNoteEnded()
 void wMain::HighlightTimer_Action()
 {
     for (int cell : highlightTimer_->CellsToRepaint()) {
-        if (NoteCell* c = container1_->RectNote(cell))
+        if (NoteCell* c = degreePanel_->RectNote(cell))
             c->update();
     }
 }

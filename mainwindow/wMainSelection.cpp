@@ -2,7 +2,7 @@
 // that the current choice gives the keyboard view.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/KeyboardPanel.h"
@@ -32,9 +32,9 @@ void wMain::ListBoxTonalite_Change()
     if (namesChanged)
         emit NoteNamesChanged();
     InvalidateKeyboard();
-    container1_->Redraw();
-    container1_->ResetRectWhite();
-    container1_->SetRelativeText();
+    degreePanel_->Redraw();
+    degreePanel_->ResetRectWhite();
+    degreePanel_->SetRelativeText();
 }
 
 void wMain::LBGamme_Change()
@@ -44,9 +44,9 @@ void wMain::LBGamme_Change()
     StopPlaying();
     GetStringToShow();
     InvalidateKeyboard();
-    container1_->SetRelativeText();
-    container1_->Redraw();
-    container1_->ResetRectWhite();
+    degreePanel_->SetRelativeText();
+    degreePanel_->Redraw();
+    degreePanel_->ResetRectWhite();
 }
 
 void wMain::LBChords_Change()

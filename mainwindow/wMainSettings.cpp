@@ -2,8 +2,8 @@
 // events: close, resize, activation and the contents-changed notification.
 #include "mainwindow/wMain.h"
 
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
+#include "degrees/DegreeColours.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
@@ -45,8 +45,8 @@ void wMain::Pref_FromAppToZQ()
         hv::FindValueInPopMenu(keyboardPanel_->PMOctave(), QString::number(CurrentSelection().octaveCount)));
     // The swatches show the degree colours from the start (and after the preferences change
     // them), not only after the first page change.
-    container1_->SetDegreeColours(look_.TabColor);
-    GuitarModule::InitColorDegre(*container1_);
+    degreePanel_->SetDegreeColours(look_.TabColor);
+    hv::ShowDegreeColours(*degreePanel_);
 }
 
 void wMain::Pref_FromZQToApp()
@@ -128,14 +128,14 @@ void wMain::OnDegreeColourChosen(int degree, const QColor& colour)
 void wMain::OnMarkerModeChosen(int mode)
 {
     selection_->Change([mode](hv::Selection& s) { s.markerMode = mode; });
-    container1_->Redraw();
+    degreePanel_->Redraw();
     emit NoteNamesChanged();
 }
 
 void wMain::OnLayoutChosen(int layout)
 {
     StopPlaying();
-    container1_->ResetRectWhite();
+    degreePanel_->ResetRectWhite();
     const auto setLayout = [layout](hv::Selection& s) { s.layout = layout; };
     // Back on the piano, a chord worked out for the F-ordered mallet rows is worked out again.
     if (layout == 0 && Page() == 1 && !CurrentSelection().malletPianoOrder)

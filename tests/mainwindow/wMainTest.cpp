@@ -1,8 +1,8 @@
 #include "FakeShell.h"
 #include "RecordingVoice.h"
 
+#include "degrees/DegreePanel.h"
 #include "degrees/DegreeSwatch.h"
-#include "degrees/MyContainer.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
@@ -68,7 +68,7 @@ QList<int> FilledCells(const wMain& w)
 {
     QList<int> filled;
     for (int i = 0; i < 12; ++i)
-        if (!w.Container1()->TextNote(i)->text().isEmpty())
+        if (!w.TheDegreePanel()->TextNote(i)->text().isEmpty())
             filled << i;
     return filled;
 }
@@ -151,7 +151,7 @@ TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
     Window win;
     int white = 0;
     for (int d = 1; d <= 12; ++d) {
-        const QColor shown = win.w->Container1()->RectDegre(d)->FillColor();
+        const QColor shown = win.w->TheDegreePanel()->RectDegre(d)->FillColor();
         EXPECT_EQ(shown, win.w->Look().TabColor[d]) << "degree " << d;
         white += shown == QColor(Qt::white);
     }
@@ -162,11 +162,11 @@ TEST(wMainOpening, ADegreeColourChosenOnThePanelReachesTheKeyboardAndTheSettings
 {
     Window win;
     const QColor chosen(0x12, 0x34, 0x56);
-    win.w->Container1()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
-    QTest::mouseClick(win.w->Container1()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
+    win.w->TheDegreePanel()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
+    QTest::mouseClick(win.w->TheDegreePanel()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(win.w->Look().TabColor[5], chosen);
     EXPECT_EQ(win.shell.settings.Pref_TabColor[5], chosen);
-    EXPECT_EQ(win.w->Container1()->RectDegre(5)->FillColor(), chosen);
+    EXPECT_EQ(win.w->TheDegreePanel()->RectDegre(5)->FillColor(), chosen);
 }
 
 TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
@@ -231,7 +231,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     Window win;
     wMain& w = *win.w;
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "C");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "C");
 
     // A key chosen is one change of the selection: the markers are planned once.
     QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
@@ -239,7 +239,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(win.s().key, 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "D");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
@@ -290,8 +290,8 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
         for (int b = a + 1; b < 12; ++b)
             for (int c = b + 1; c < 12; ++c) {
                 for (int i = 0; i < 12; ++i)
-                    w.Container1()->CBCustom(i)->setChecked(i == a || i == b || i == c);
-                w.Container1()->CBCustom_Action();
+                    w.TheDegreePanel()->CBCustom(i)->setChecked(i == a || i == b || i == c);
+                w.TheDegreePanel()->CBCustom_Action();
                 const QString text = w.TextSuggestedChord()->toPlainText();
                 if (text.size() > longest.size()) {
                     longest = text;
@@ -299,8 +299,8 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
                 }
             }
     for (int i = 0; i < 12; ++i)
-        w.Container1()->CBCustom(i)->setChecked(longestTicks.contains(i));
-    w.Container1()->CBCustom_Action();
+        w.TheDegreePanel()->CBCustom(i)->setChecked(longestTicks.contains(i));
+    w.TheDegreePanel()->CBCustom_Action();
     QPlainTextEdit* area = w.TextSuggestedChord();
     ASSERT_EQ(area->toPlainText(), longest);
     EXPECT_EQ(area->size(), QSize(371, 70));
@@ -320,18 +320,18 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     w.show();
     ChooseTab(w, 3);
     EXPECT_EQ(win.degrees(), "");
-    EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
+    EXPECT_TRUE(w.TheDegreePanel()->CBCustom(0)->isVisible());
     for (int i : {0, 4, 7})
-        w.Container1()->CBCustom(i)->setChecked(true);
-    w.Container1()->CBCustom_Action();
+        w.TheDegreePanel()->CBCustom(i)->setChecked(true);
+    w.TheDegreePanel()->CBCustom_Action();
     EXPECT_EQ(win.degrees(), "1,5,8");
 
     ChooseTab(w, 1);
-    EXPECT_FALSE(w.Container1()->CBCustom(0)->isVisible());
-    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), -30);
+    EXPECT_FALSE(w.TheDegreePanel()->CBCustom(0)->isVisible());
+    EXPECT_EQ(w.TheDegreePanel()->CBCustom(0)->y(), -30);
     ChooseTab(w, 3);
     EXPECT_EQ(win.degrees(), "1,5,8");
-    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), 1);
+    EXPECT_EQ(w.TheDegreePanel()->CBCustom(0)->y(), 1);
 }
 
 TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
@@ -411,7 +411,7 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
     QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(win.s().markerMode, 2);
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "T");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "T");
     EXPECT_EQ(names.count(), 1);
 
     // Fewer octaves than the chosen one: the selection moves down to the last.
@@ -503,7 +503,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.s().blinkingNote, -1000);
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, -1);
     EXPECT_FALSE(win.w->HighlightTimer().isActive());
-    EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
+    EXPECT_FALSE(win.w->TheDegreePanel()->TimerNote().isActive());
 }
 
 TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
@@ -710,7 +710,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
     expectWalk({a.w->BtnDiese(), a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBGamme(),
-                a.w->Container1()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
+                a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
                 strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
                 strip->RadioButton1()},
                "scales");
@@ -720,11 +720,11 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
     ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
     expectWalk({a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
-                a.w->BBR(), a.w->Container1()->PrintButton()},
+                a.w->BBR(), a.w->TheDegreePanel()->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);
-    expectWalk({a.w->ListBoxTonalite(), a.w->Container1()->CBCustom(0), a.w->Container1()->CBCustom(11),
-                a.w->Container1()->PrintButton()},
+    expectWalk({a.w->ListBoxTonalite(), a.w->TheDegreePanel()->CBCustom(0), a.w->TheDegreePanel()->CBCustom(11),
+                a.w->TheDegreePanel()->PrintButton()},
                "custom");
 }
 
