@@ -8,7 +8,7 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
@@ -114,7 +114,7 @@ void wMain::Layout()
 {
     setObjectName("wMain");
     setWindowTitle(HVStrings::kMainWindowTitle());
-    setMenuBar(MenuBar1::Instance().MakeMenuBar(this));
+    setMenuBar(MenuBar::Instance().MakeMenuBar(this));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* content = new QWidget(this);
     content->setObjectName("content");
@@ -250,23 +250,23 @@ void wMain::CreateControls()
     connect(listBoxTonalite_, &HVListBox::Change, this, &wMain::ListBoxTonalite_Change);
     connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
-    threadPlay_ = new HeldNote(
+    heldNote_ = new HeldNote(
         [this] { return MakeVoice(keyboardPanel_->Instrument()); },
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
-    connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
-    diatonicThread_ = new ArpeggioPlayer(*this, this);
-    connect(diatonicThread_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
-    connect(diatonicThread_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
-    connect(diatonicThread_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
-    connect(diatonicThread_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
+    connect(heldNote_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
+    arpeggio_ = new ArpeggioPlayer(*this, this);
+    connect(arpeggio_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
+    connect(arpeggio_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
+    connect(arpeggio_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
+    connect(arpeggio_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
     keyboardPanel_ = new KeyboardPanel(shell_.prefs(), content);
     selection_ = new hv::SelectionModel(this);
     keyboardPanel_->ShowSelection(selection_->Current(), selection_->Plan());
     connect(selection_, &hv::SelectionModel::Changed, this, &wMain::OnSelectionChanged);
     connect(keyboardPanel_, &KeyboardPanel::HeldNoteWanted, this,
-            [this](int note) { threadPlay_->Start(note, keyboardPanel_->Velocity()); });
-    connect(keyboardPanel_->TheKeyBoard(), &KeyBoard::KeyReleased, threadPlay_, &HeldNote::Release);
+            [this](int note) { heldNote_->Start(note, keyboardPanel_->Velocity()); });
+    connect(keyboardPanel_->TheKeyBoard(), &KeyBoard::KeyReleased, heldNote_, &HeldNote::Release);
     connect(keyboardPanel_, &KeyboardPanel::PlayPressed, this, &wMain::PlayIt);
     connect(keyboardPanel_, &KeyboardPanel::InstrumentChosen, this, &wMain::InstrumentChanged);
     connect(keyboardPanel_, &KeyboardPanel::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);

@@ -49,7 +49,7 @@ void wMain::ModeTabs_Action()
     // The page change runs to its end inside setCurrentIndex.
     tabPanel1_->setCurrentIndex(modeTabs_->TabSelected - 1);
     GetStringToShow();
-    InvalidateKeyboard();
+    RepaintKeyboard();
     degreePanel_->SetRelativeText();
     degreePanel_->Redraw();
     listBoxTonalite_->setFocus();
@@ -84,7 +84,7 @@ void wMain::TabPanel1_Change()
         break;
     }
     degreePanel_->SetRelativeText();
-    InvalidateKeyboard();
+    RepaintKeyboard();
     degreePanel_->Redraw();
 }
 

@@ -54,35 +54,35 @@ std::unique_ptr<NoteVoice> wMain::MakeVoice(int instrument)
 
 void wMain::PlayIt()
 {
-    if (diatonicThread_->IsRunning()) {
+    if (arpeggio_->IsRunning()) {
         StopPlaying();
         return;
     }
     soundOn_ = !keyboardPanel_->PlayButton()->isChecked();
     const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    diatonicThread_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
+    arpeggio_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()
 {
     if (!UpdateControls)
         return;
-    diatonicThread_->Stop();
+    arpeggio_->Stop();
     degreePanel_->TimerNote().stop();
     degreePanel_->ResetRectWhite();
     selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
-    InvalidateKeyboard();
+    RepaintKeyboard();
     highlightTimer_->CellToHighlight = -1;
     highlightTimer_->SetMode(0);
 }
 
 void wMain::StopEverything()
 {
-    if (diatonicThread_)
-        diatonicThread_->Stop();
-    if (threadPlay_)
-        threadPlay_->Kill();
+    if (arpeggio_)
+        arpeggio_->Stop();
+    if (heldNote_)
+        heldNote_->Kill();
     for (QTimer* t : {static_cast<QTimer*>(highlightTimer_), resetHVTimer_, updateMsgTimer_, voicingTimer_}) {
         if (t)
             t->stop();
@@ -159,7 +159,7 @@ void wMain::ResetHVTimer_Action()
 {
     selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
     Keyboard().ReleaseMidiKeys();
-    InvalidateKeyboard();
+    RepaintKeyboard();
 }
 
 void wMain::UpdateMsgTimer_Action()

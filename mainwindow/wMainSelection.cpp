@@ -31,7 +31,7 @@ void wMain::ListBoxTonalite_Change()
     GetStringToShow([r](hv::Selection& s) { s.key = r; });
     if (namesChanged)
         emit NoteNamesChanged();
-    InvalidateKeyboard();
+    RepaintKeyboard();
     degreePanel_->Redraw();
     degreePanel_->ResetRectWhite();
     degreePanel_->SetRelativeText();
@@ -43,7 +43,7 @@ void wMain::LBGamme_Change()
         return;
     StopPlaying();
     GetStringToShow();
-    InvalidateKeyboard();
+    RepaintKeyboard();
     degreePanel_->SetRelativeText();
     degreePanel_->Redraw();
     degreePanel_->ResetRectWhite();
@@ -131,7 +131,7 @@ void wMain::Respell(const std::vector<std::string>& keyNames)
     RefillKeyList(keyNames);
     PassNoteNames();
     k.SetDrawingOn(true);
-    InvalidateKeyboard();
+    RepaintKeyboard();
 }
 
 bool wMain::HandleKeyDownEvent(const QString& key, int)
@@ -171,11 +171,6 @@ hv::NoteTitleFn wMain::MarkerTitles() const
         const hv::Selection& s = CurrentSelection();
         return hv::NoteTitle(mode, value, s.key, s.degrees, [this](int i) { return SpelledNoteName(i); });
     };
-}
-
-void wMain::InvalidateKeyboard()
-{
-    Keyboard().update();
 }
 
 void wMain::RepaintKeyboard()

@@ -15,7 +15,7 @@ void wMain::CBCloseVoicing_Action()
     degreePanel_->ResetRectWhite();
     const bool close = cbCloseVoicing_->isChecked();
     selection_->Change([close](hv::Selection& s) { s.closeVoicing = close; });
-    InvalidateKeyboard();
+    RepaintKeyboard();
     degreePanel_->Redraw();
 }
 
@@ -34,7 +34,7 @@ void wMain::Invert(QList<int> (*rotate)(const QList<int>&))
     StopPlaying();
     degreePanel_->ResetRectWhite();
     selection_->Change([rotate](hv::Selection& s) { s.degrees = rotate(s.degrees); });
-    InvalidateKeyboard();
+    RepaintKeyboard();
     voicingTimer_->start();
     degreePanel_->Redraw();
 }

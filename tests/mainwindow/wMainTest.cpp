@@ -7,7 +7,7 @@
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "mainwindow/wMain.h"
@@ -463,7 +463,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     up.w->PlayIt();
     down.w->PlayIt();
     EXPECT_EQ(up.w->HighlightTimer().Mode(), 2);
-    ASSERT_EVENTUALLY_TRUE(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning());
+    ASSERT_EVENTUALLY_TRUE(!up.w->Arpeggio().IsRunning() && !down.w->Arpeggio().IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
     EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
@@ -495,7 +495,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, 0);
 
     QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
-    EXPECT_FALSE(win.w->DiatonicThread().IsRunning());
+    EXPECT_FALSE(win.w->Arpeggio().IsRunning());
     EXPECT_EQ(win.w->LBGamme()->currentRow(), 3);
     EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
@@ -572,8 +572,8 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
 
 TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
 {
-    MenuBar1& bar = MenuBar1::Instance();
-    EXPECT_EQ(&bar, &MenuBar1::Instance());
+    MenuBar& bar = MenuBar::Instance();
+    EXPECT_EQ(&bar, &MenuBar::Instance());
     EXPECT_EQ(bar.MenuNames(), (QStringList{"FileMenu", "EditMenu", "ToolsMenu", "HelpMenu"}));
     EXPECT_EQ(bar.ItemNames("FileMenu"), (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
                                                       "UntitledSeparator1", "FileQuit"}));
@@ -597,7 +597,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
     const QStringList locked{"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"};
     {
-        MenuBar1::PreferencesDialogLock lock(bar);
+        MenuBar::PreferencesDialogLock lock(bar);
         for (const QString& name : locked)
             EXPECT_FALSE(bar.Item(name)->isEnabled()) << name.toStdString();
         EXPECT_TRUE(bar.Item("FileClose")->isEnabled());
@@ -615,7 +615,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
 
 TEST(MenuBar, EveryMenuAndItemHasItsOwnAltLetter)
 {
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     const auto letters = [&bar](const QStringList& names, const char* where) {
         QSet<QChar> seen;
         for (const QString& name : names) {

@@ -7,7 +7,7 @@
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HVListBox.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "practice/CircleArrows.h"
@@ -56,7 +56,7 @@ protected:
     // Tools > Circle; the circle window then open.
     WCircle* ChooseCircle()
     {
-        MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+        MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
         const QList<WCircle*> open = CircleWindows();
         return open.size() == 1 ? open.first() : nullptr;
     }
