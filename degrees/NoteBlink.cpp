@@ -4,38 +4,38 @@
 
 namespace hv {
 
-int BlinkCell(int noteToInval, int malletOffset)
+int BlinkCell(int blinkingNote, int malletOffset)
 {
-    return noteToInval == kNoBlink ? -1 : Mod12(noteToInval - malletOffset);
+    return blinkingNote == kNoBlink ? -1 : Mod12(blinkingNote - malletOffset);
 }
 
-int PlayedCell(int rectToInval)
+int PlayedCell(int highlightedCell)
 {
-    return rectToInval < 0 ? -1 : Mod12(rectToInval);
+    return highlightedCell < 0 ? -1 : Mod12(highlightedCell);
 }
 
-BlinkClick ClickNoteCell(int noteToInval, int cell, int malletOffset, bool cellHasTitle)
+BlinkClick ClickNoteCell(int blinkingNote, int cell, int malletOffset, bool cellHasTitle)
 {
     BlinkClick r;
-    r.noteToInval = noteToInval;
+    r.blinkingNote = blinkingNote;
     if (!cellHasTitle || cell < 0 || cell > 11)
         return r;
 
-    if (noteToInval == kNoBlink) {
-        r.noteToInval = cell + malletOffset;
+    if (blinkingNote == kNoBlink) {
+        r.blinkingNote = cell + malletOffset;
         r.framedCell = cell;
-    } else if (noteToInval - malletOffset == cell) {
+    } else if (blinkingNote - malletOffset == cell) {
         r.plainCell = cell;
-        r.noteToInval = kNoBlink;
+        r.blinkingNote = kNoBlink;
     } else {
-        r.plainCell = BlinkCell(noteToInval, malletOffset);
+        r.plainCell = BlinkCell(blinkingNote, malletOffset);
         r.repaintKeyboard = true;
-        r.noteToInval = cell + malletOffset;
+        r.blinkingNote = cell + malletOffset;
         r.framedCell = cell;
-        r.invalRect = cell;
+        r.blinkCell = cell;
     }
 
-    if (r.noteToInval == kNoBlink) {
+    if (r.blinkingNote == kNoBlink) {
         r.timer = BlinkClick::Timer::Stop;
         r.clearKeySelected = true;
         r.repaintKeyboard = true;

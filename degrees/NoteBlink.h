@@ -12,23 +12,23 @@ constexpr int kBlinkPeriodMs = 1000;
 struct BlinkClick {
     enum class Timer { Unchanged, Start, Stop };
 
-    int noteToInval = kNoBlink; // the selection's new blinking note
+    int blinkingNote = kNoBlink; // the selection's new blinking note
     int plainCell = -1; // cell to repaint without frame, -1 none
     int framedCell = -1; // cell to draw with the highlight frame, -1 none
-    int invalRect = -1; // new MyContainer.TheInvalRect, -1 unchanged
+    int blinkCell = -1; // new DegreePanel.TheBlinkCell, -1 unchanged
     bool repaintKeyboard = false;
     bool clearKeySelected = false; // the keyboard outlines no key
     Timer timer = Timer::Unchanged;
 };
 
-// A click on cell (0-11) while noteToInval blinks. A cell without a title ignores clicks.
+// A click on cell (0-11) while blinkingNote blinks. A cell without a title ignores clicks.
 // A blinking value that the arpeggio left outside the twelve cells is brought back into them.
-BlinkClick ClickNoteCell(int noteToInval, int cell, int malletOffset, bool cellHasTitle);
+BlinkClick ClickNoteCell(int blinkingNote, int cell, int malletOffset, bool cellHasTitle);
 
 // The cell of a blinking note (for the plain repaint when the blinking stops), -1 for none.
-int BlinkCell(int noteToInval, int malletOffset);
+int BlinkCell(int blinkingNote, int malletOffset);
 
 // The cell that carries the played-note frame for the played-cell index, -1 for none.
-int PlayedCell(int rectToInval);
+int PlayedCell(int highlightedCell);
 
 } // namespace hv

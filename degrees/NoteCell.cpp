@@ -1,12 +1,12 @@
 #include "degrees/NoteCell.h"
 
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 #include "theory/Numbers.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-NoteCell::NoteCell(int index, MyContainer* panel)
+NoteCell::NoteCell(int index, DegreePanel* panel)
     : QWidget(panel)
     , index_(index)
     , panel_(panel)

@@ -4,13 +4,13 @@
 
 #include <QWidget>
 
-class MyContainer;
+class DegreePanel;
 
 class NoteCell : public QWidget {
     Q_OBJECT
 
 public:
-    NoteCell(int index, MyContainer* panel);
+    NoteCell(int index, DegreePanel* panel);
 
     int Index() const { return index_; }
     // The highlight frame is shown for a chosen note (kept until the cell is painted plain)
@@ -34,7 +34,7 @@ protected:
 
 private:
     int index_;
-    MyContainer* panel_;
+    DegreePanel* panel_;
     bool framed_ = false;
     bool played_ = false;
 };

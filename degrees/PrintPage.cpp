@@ -73,10 +73,10 @@ std::optional<QString> PrintHeaderLine(const PrintPageContent& c)
 {
     switch (c.page) {
     case kPageScales:
-        return c.keyText + QLatin1Char(' ') + c.scaleText + QLatin1Char(' ') + GuitarModule::kScalesHeader()
+        return c.keyText + QLatin1Char(' ') + c.scaleText + QLatin1Char(' ') + DegreeTexts::kScalesHeader()
             + c.noteNames;
     case kPageChords:
-        return c.keyText + QLatin1Char(' ') + c.chordText + QLatin1Char(' ') + GuitarModule::kChordHeader()
+        return c.keyText + QLatin1Char(' ') + c.chordText + QLatin1Char(' ') + DegreeTexts::kChordHeader()
             + c.noteNames;
     case kPageCustom:
         return Strings::PCustom() + QStringLiteral(" : ") + c.noteNames;

@@ -94,7 +94,7 @@ public:
         int keyClicked;
         const QList<int>& midiKeysHeld;
     };
-    Drawn Shown() const { return {geometry_, keys_, keyTexts_, !theVibKey_.isNull(), keyClicked_, midiKeyPressed_}; }
+    Drawn Shown() const { return {geometry_, keys_, keyTexts_, !theMalletKey_.isNull(), keyClicked_, midiKeyPressed_}; }
 
 signals:
     // A left press that hit a key, with its MIDI note; only such a press reports drags (the note
@@ -117,12 +117,12 @@ private:
     // Name of a key counted from 1 at a C, spelled as the window's key list spells.
     QString GetNoteName(int n) const;
     void DisplayAsAPiano(QPainter& og);
-    void DisplayAsAVib(QPainter& og);
+    void DisplayAsMallet(QPainter& og);
     void Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave);
     void Sub_DrawBlackKey(int a, int base);
-    void Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
+    void Sub_DrawWhiteKeyMallet(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
                              int& octaveCounter);
-    void Sub_DrawBlackKeyVib(int gridPosition, int octaveBase);
+    void Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase);
     void DrawKey(int n, const QRegion& region, bool record);
     int GetBestFontSize(KeyText::Kind kind);
     void BuildPianoPictures();
@@ -144,7 +144,7 @@ private:
         QString labelFont;
         int labelSize = 0;
         int pianoStartingOctave = 0;
-        int vibStartingOctave = 0;
+        int malletStartingOctave = 0;
         int woodOrColour = 0;
         int wood = 0;
         qsizetype woodsLoaded = 0;
@@ -199,7 +199,7 @@ private:
     int keyClicked_ = -1;
     bool isRefreshing_ = false;
     bool pressClaimed_ = false;
-    bool invalStatut_ = false;    // blink phase, flipped by every paint
+    bool blinkPhase_ = false;    // blink phase, flipped by every paint
     QColor debugDrawColor_ = QColor(0, 0, 0);
     hv::KeyboardGeometry geometry_;
     std::vector<Key> keys_;
@@ -208,8 +208,8 @@ private:
     QImage blackKeyPic_;
     QImage blackKeyPicPressed_;
     QImage whiteKeyPicPressed_;
-    QImage theVibKey_;
-    QImage theVibKeyMask_;
+    QImage theMalletKey_;
+    QImage theMalletKeyMask_;
 
     // A label waiting for its size: centred in [left, left + width); y is its baseline, or,
     // below the black keys, the top of its digits.

@@ -34,13 +34,13 @@ void KeyBoard::BuildMalletTexture()
     const qreal ratio = bare_.devicePixelRatio();
     const int w = geometry_.KeyWidth - 1;
     const int h = geometry_.KeyHeight - 1;
-    theVibKeyMask_ = hv::NewPicture(w, h, ratio);
-    if (theVibKeyMask_.isNull()) {
-        theVibKey_ = QImage();
+    theMalletKeyMask_ = hv::NewPicture(w, h, ratio);
+    if (theMalletKeyMask_.isNull()) {
+        theMalletKey_ = QImage();
         return;
     }
     {
-        QPainter mask(&theVibKeyMask_);
+        QPainter mask(&theMalletKeyMask_);
         hv::FillRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
         hv::FrameRoundRect(mask, 2, 2, w - 4, h - 4, Qt::black);
     }
@@ -49,26 +49,26 @@ void KeyBoard::BuildMalletTexture()
     const QList<Picture>& woods = WoodLoader::PBlobPict();
     const int index = prefs_.Pref_VibHVKeyWood;
     if (index < 0 || index >= woods.size() || woods[index].isNull()) {
-        theVibKey_ = QImage();
+        theMalletKey_ = QImage();
         return;
     }
     const Picture scaled = PicUtility::ResizeImage(woods[index], w, h, false);
     if (scaled.isNull()) {
-        theVibKey_ = QImage();
+        theMalletKey_ = QImage();
         return;
     }
-    theVibKey_ = hv::NewPicture(w, h, ratio);
-    QPainter p(&theVibKey_);
+    theMalletKey_ = hv::NewPicture(w, h, ratio);
+    QPainter p(&theMalletKey_);
     QImage texture = scaled.Composed();
     texture.setDevicePixelRatio(texture.width() / static_cast<qreal>(w));
     p.drawImage(QRect(0, 0, w, h), texture);
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    p.drawImage(QPoint(0, 0), theVibKeyMask_);
+    p.drawImage(QPoint(0, 0), theMalletKeyMask_);
 }
 
 // One pass over the mallet layout (see Pass): background, then each octave's lower bars and
 // upper bars, then the top bar.
-void KeyBoard::DisplayAsAVib(QPainter& og)
+void KeyBoard::DisplayAsMallet(QPainter& og)
 {
     const bool pianoOrder = in_.malletPianoOrder;
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
@@ -83,21 +83,21 @@ void KeyBoard::DisplayAsAVib(QPainter& og)
         const int base = (octave - 1) * 12;
         for (int slot = 0; slot < 7; ++slot) {
             const int offset = hv::NaturalOffsets(order)[static_cast<std::size_t>(slot)];
-            Sub_DrawWhiteKeyVib(og, base + offset, slot, octave, offset + pitchShift, octaveCounter);
+            Sub_DrawWhiteKeyMallet(og, base + offset, slot, octave, offset + pitchShift, octaveCounter);
         }
         for (const int seam : hv::AccidentalSeams(order))
-            Sub_DrawBlackKeyVib((octave - 1) * 7 + seam, base);
+            Sub_DrawBlackKeyMallet((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyVib(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1, pianoOrder ? 13 : 18, octaveCounter);
+    Sub_DrawWhiteKeyMallet(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1, pianoOrder ? 13 : 18, octaveCounter);
 }
 
-void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
+void KeyBoard::Sub_DrawWhiteKeyMallet(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
                                    int& octaveCounter)
 {
     const hv::KeyboardGeometry& geo = geometry_;
     const int x = naturalSlot * geo.KeyWidth + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
     const int ty = geo.RowTop + geo.OffSetV;
-    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theMalletKey_.isNull();
     const bool pianoOrder = in_.malletPianoOrder;
 
     if (pass_.placeMarkers) {
@@ -112,12 +112,12 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
         return;
 
     if (IsPressed(keyIndex)) {
-        hv::DrawPicture(g, theVibKey_, x, ty);
+        hv::DrawPicture(g, theMalletKey_, x, ty);
         hv::DrawPicture(g, whiteKeyPicPressed_, x + 1, ty);
     } else {
         hv::FillRoundRect(g, x + 1, ty, geo.KeyWidth - 2, geo.KeyHeight - 1, hv::kLightTinge);
         if (wood)
-            hv::DrawPicture(g, theVibKey_, x, ty);
+            hv::DrawPicture(g, theMalletKey_, x, ty);
         else
             hv::FillRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, prefs_.Pref_VibHVKeyColor);
     }
@@ -141,7 +141,7 @@ void KeyBoard::Sub_DrawWhiteKeyVib(QPainter& g, int keyIndex, int naturalSlot, i
         hv::FrameRoundRect(g, x, ty, geo.KeyWidth - 1, geo.KeyHeight, look_.SelectionColor);
 }
 
-void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
+void KeyBoard::Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase)
 {
     QPainter& og = *og_;
     const hv::KeyboardGeometry& geo = geometry_;
@@ -149,7 +149,7 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
     const hv::KeyOrder order = pianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
     const int x = hv::AccidentalLeft(geo, gridPosition);
     const int top = geo.OffSetV;
-    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theVibKey_.isNull();
+    const bool wood = prefs_.Pref_VibKeyUseWoodOrColor == 0 && !theMalletKey_.isNull();
 
     // The offset of the accidental on seam p of this order.
     const int seam = hv::Mod(gridPosition, 7);
@@ -175,7 +175,7 @@ void KeyBoard::Sub_DrawBlackKeyVib(int gridPosition, int octaveBase)
         const QSizeF size = blackKeyPicPressed_.deviceIndependentSize();
         hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
     } else if (wood) {
-        hv::DrawPicture(og, theVibKey_, x, top);
+        hv::DrawPicture(og, theMalletKey_, x, top);
     } else {
         hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, prefs_.Pref_VibHVKeyColor);
     }

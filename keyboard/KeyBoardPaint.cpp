@@ -56,7 +56,7 @@ void KeyBoard::MyRefresh(QPainter& g)
     if (in_.layout != 0 && in_.layout != 1)
         return;
     firstMidiNote_ = in_.layout == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
-    invalStatut_ = !invalStatut_;
+    blinkPhase_ = !blinkPhase_;
     const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
     if (EnsureBare(ratio) || needsCompose_ || offPic_.isNull())
         Compose();
@@ -84,7 +84,7 @@ KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const
     look.labelFont = prefs_.Pref_HVFont;
     look.labelSize = prefs_.Pref_HVFontSize;
     look.pianoStartingOctave = prefs_.HV_PianoStartingOctave;
-    look.vibStartingOctave = prefs_.HV_MalletStartingOctave;
+    look.malletStartingOctave = prefs_.HV_MalletStartingOctave;
     look.woodOrColour = prefs_.Pref_VibKeyUseWoodOrColor;
     look.wood = prefs_.Pref_VibHVKeyWood;
     look.woodsLoaded = WoodLoader::PBlobPict().size();
@@ -137,7 +137,7 @@ void KeyBoard::DrawKeyboard(QPainter& og)
     if (in_.layout == 0)
         DisplayAsAPiano(og);
     else
-        DisplayAsAVib(og);
+        DisplayAsMallet(og);
 }
 
 // The bare picture with the pressed and outlined keys and every marker over it.
@@ -319,7 +319,7 @@ void KeyBoard::ShowMarkers(const QRegion& region, bool record)
     const int last = static_cast<int>(keys_.size()) - 1;
     for (int i = 1; i <= last; ++i) {
         Key& key = keys_[static_cast<std::size_t>(i)];
-        const bool blinkedOff = in_.blinkingNote != hv::kNoBlinkingNote && i == plan_.KeySelected && invalStatut_;
+        const bool blinkedOff = in_.blinkingNote != hv::kNoBlinkingNote && i == plan_.KeySelected && blinkPhase_;
         key.Visible = plan_.IsMarked(i) && !blinkedOff;
         if (in_.markerMode == 3 && i < static_cast<int>(plan_.orderNumber.size())
             && plan_.orderNumber[static_cast<std::size_t>(i)] > 0)

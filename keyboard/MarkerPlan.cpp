@@ -48,11 +48,11 @@ InversionButtons InversionButtonsEnabled(const QList<int>& shown, int tonalite, 
     return b;
 }
 
-int SelectedKeyIndex(int noteToInval, int tonalite, int octaveSelected)
+int SelectedKeyIndex(int blinkingNote, int tonalite, int octaveSelected)
 {
-    if (noteToInval == kNoBlinkingNote)
+    if (blinkingNote == kNoBlinkingNote)
         return -1;
-    return noteToInval + tonalite + 1 + (octaveSelected - 1) * 12;
+    return blinkingNote + tonalite + 1 + (octaveSelected - 1) * 12;
 }
 
 int ColourIndex(int pitchNumber, int tonalite)

@@ -37,7 +37,7 @@ InversionButtons InversionButtonsEnabled(const QList<int>& shown, int tonalite, 
                                          int nbOctaves, int malletOffset);
 
 // Key index of the note chosen on the degree panel, or -1 when none.
-int SelectedKeyIndex(int noteToInval, int tonalite, int octaveSelected);
+int SelectedKeyIndex(int blinkingNote, int tonalite, int octaveSelected);
 
 // Degree colour index 1 to 12 of a key whose pitch number (1 = C) is p.
 int ColourIndex(int pitchNumber, int tonalite);

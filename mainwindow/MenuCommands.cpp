@@ -3,11 +3,11 @@
 #include "app/App.h"
 #include "app/BuildingOptions.h"
 #include "app/wAbout.h"
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
+#include "degrees/KeyboardClipboard.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HeldNote.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "platform/HVStrings.h"
 #include "platform/WebLink.h"
@@ -176,7 +176,7 @@ namespace MenuCommands {
 
 void Bind(AppShell& shell)
 {
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     bar.SetHelpMenu(BuildingOptions::IsRunningFromAppStore());
     bar.Bind("FileNew", [&shell] { return FileNew_Action(shell); });
     bar.Bind("AboutMenu", [&shell] { return AboutMenu_Action(shell); });
@@ -186,7 +186,7 @@ void Bind(AppShell& shell)
     // The Edit items follow the focused control, and are checked again as a menu opens (a
     // field's selection or the clipboard may have changed since).
     QObject::connect(qApp, &QApplication::focusChanged, &bar, [] { UpdateEditItems(); });
-    QObject::connect(&bar, &MenuBar1::MenuAboutToShow, &bar, [] { UpdateEditItems(); });
+    QObject::connect(&bar, &MenuBar::MenuAboutToShow, &bar, [] { UpdateEditItems(); });
     UpdateEditItems();
     bar.Bind("FichierImprimer", [&shell] { return FichierImprimer_Action(shell); });
     bar.Bind("Help", [] { return Help_Action(); });
@@ -212,7 +212,7 @@ bool EditCopyMenu_Action(AppShell& shell)
         return true;
     // The keyboard picture only when a main window is the one in use.
     if (auto* w = qobject_cast<wMain*>(FocusedWindow(shell)))
-        GuitarModule::NeckToClipBoard(w->KeyboardPicture());
+        hv::CopyKeyboardPicture(w->KeyboardPicture());
     return true;
 }
 
@@ -225,7 +225,7 @@ bool EditField_Action(const QString& itemName)
 void UpdateEditItems()
 {
     const std::optional<FieldState> field = FocusedFieldState();
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     for (auto it = FieldEditItems().cbegin(); it != FieldEditItems().cend(); ++it) {
         // Copy also copies the keyboard picture: it stays on.
         if (it.value() == FieldEdit::Copy)
@@ -238,7 +238,7 @@ void UpdateEditItems()
 bool FichierImprimer_Action(AppShell& shell)
 {
     if (wMain* w = FrontMain(shell))
-        w->Container1()->PrintButton_Action();
+        w->TheDegreePanel()->PrintButton_Action();
     return true;
 }
 

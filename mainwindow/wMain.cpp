@@ -2,27 +2,27 @@
 // their anchors, and the opening that completes it.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
-#include "platform/Texts.h"
 #include "platform/Strings.h"
+#include "platform/Texts.h"
 #include "settings/Prefs.h"
 #include "theory/Commun.h"
 #include "theory/ListFillers.h"
 #include "theory/Numbers.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
 #include "widgets/PicUtility.h"
-#include "widgets/CustomSlider.h"
-#include "widgets/SliderContainer.h"
 #include "widgets/ProjectPictures.h"
-#include "widgets/DegreeHighlightTimer.h"
+#include "widgets/SliderContainer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -114,7 +114,7 @@ void wMain::Layout()
 {
     setObjectName("wMain");
     setWindowTitle(HVStrings::kMainWindowTitle());
-    setMenuBar(MenuBar1::Instance().MakeMenuBar(this));
+    setMenuBar(MenuBar::Instance().MakeMenuBar(this));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* content = new QWidget(this);
     content->setObjectName("content");
@@ -235,13 +235,13 @@ void wMain::CreateControls()
 
     // The degree panel stays a child of the window, above the page panel, so that its cells
     // get their clicks; it keeps its place under the group box that frames it.
-    container1_ = new MyContainer(static_cast<DegreePanelHost&>(*this), content);
-    Place(container1_, QRect(307, 187, 500, 115), "T");
-    connect(container1_, &MyContainer::StopRequested, this, &wMain::StopPlaying);
-    connect(container1_, &MyContainer::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
-    connect(container1_, &MyContainer::SuggestionsReady, this, &wMain::ShowSuggestedChords);
-    connect(container1_, &MyContainer::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
-    connect(container1_, &MyContainer::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
+    degreePanel_ = new DegreePanel(static_cast<DegreePanelHost&>(*this), content);
+    Place(degreePanel_, QRect(307, 187, 500, 115), "T");
+    connect(degreePanel_, &DegreePanel::StopRequested, this, &wMain::StopPlaying);
+    connect(degreePanel_, &DegreePanel::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
+    connect(degreePanel_, &DegreePanel::SuggestionsReady, this, &wMain::ShowSuggestedChords);
+    connect(degreePanel_, &DegreePanel::DegreeColourChosen, this, &wMain::OnDegreeColourChosen);
+    connect(degreePanel_, &DegreePanel::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
 
     listBoxTonalite_ = new HVListBox(content);
     ListSettings(listBoxTonalite_, Strings::kChooseTonality());
@@ -250,35 +250,35 @@ void wMain::CreateControls()
     connect(listBoxTonalite_, &HVListBox::Change, this, &wMain::ListBoxTonalite_Change);
     connect(listBoxTonalite_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
-    threadPlay_ = new HeldNote(
-        [this] { return MakeVoice(theHVContainer_->Instrument()); },
+    heldNote_ = new HeldNote(
+        [this] { return MakeVoice(keyboardPanel_->Instrument()); },
         [this] { return mouseDown_ ? mouseDown_() : QGuiApplication::mouseButtons() != Qt::NoButton; }, this);
-    connect(threadPlay_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
-    diatonicThread_ = new ArpeggioPlayer(*this, this);
-    connect(diatonicThread_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
-    connect(diatonicThread_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
-    connect(diatonicThread_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
-    connect(diatonicThread_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
+    connect(heldNote_, &HeldNote::ended, this, &wMain::OnHeldNoteEnded);
+    arpeggio_ = new ArpeggioPlayer(*this, this);
+    connect(arpeggio_, &ArpeggioPlayer::started, this, &wMain::ArpeggioStarted);
+    connect(arpeggio_, &ArpeggioPlayer::noteMarked, this, &wMain::ArpeggioNoteMarked);
+    connect(arpeggio_, &ArpeggioPlayer::noteReleased, this, &wMain::ArpeggioNoteReleased);
+    connect(arpeggio_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
-    theHVContainer_ = new HVContainer(shell_.prefs(), content);
+    keyboardPanel_ = new KeyboardPanel(shell_.prefs(), content);
     selection_ = new hv::SelectionModel(this);
-    theHVContainer_->ShowSelection(selection_->Current(), selection_->Plan());
+    keyboardPanel_->ShowSelection(selection_->Current(), selection_->Plan());
     connect(selection_, &hv::SelectionModel::Changed, this, &wMain::OnSelectionChanged);
-    connect(theHVContainer_, &HVContainer::HeldNoteWanted, this,
-            [this](int note) { threadPlay_->Start(note, theHVContainer_->Velocity()); });
-    connect(theHVContainer_->TheKeyBoard(), &KeyBoard::KeyReleased, threadPlay_, &HeldNote::Release);
-    connect(theHVContainer_, &HVContainer::PlayPressed, this, &wMain::PlayIt);
-    connect(theHVContainer_, &HVContainer::InstrumentChosen, this, &wMain::InstrumentChanged);
-    connect(theHVContainer_, &HVContainer::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);
-    connect(theHVContainer_, &HVContainer::LayoutChosen, this, &wMain::OnLayoutChosen);
-    connect(theHVContainer_, &HVContainer::OctaveCountChosen, this, &wMain::OnOctaveCountChosen);
-    connect(theHVContainer_, &HVContainer::OctaveChosen, this,
+    connect(keyboardPanel_, &KeyboardPanel::HeldNoteWanted, this,
+            [this](int note) { heldNote_->Start(note, keyboardPanel_->Velocity()); });
+    connect(keyboardPanel_->TheKeyBoard(), &KeyBoard::KeyReleased, heldNote_, &HeldNote::Release);
+    connect(keyboardPanel_, &KeyboardPanel::PlayPressed, this, &wMain::PlayIt);
+    connect(keyboardPanel_, &KeyboardPanel::InstrumentChosen, this, &wMain::InstrumentChanged);
+    connect(keyboardPanel_, &KeyboardPanel::MarkerModeChosen, this, &wMain::OnMarkerModeChosen);
+    connect(keyboardPanel_, &KeyboardPanel::LayoutChosen, this, &wMain::OnLayoutChosen);
+    connect(keyboardPanel_, &KeyboardPanel::OctaveCountChosen, this, &wMain::OnOctaveCountChosen);
+    connect(keyboardPanel_, &KeyboardPanel::OctaveChosen, this,
             [this](int octave) { selection_->Change([octave](hv::Selection& s) { s.octave = octave; }); });
     // No background of its own: the window shows through the control strip, so a
     // repainted control (the velocity knob) never leaves its old image behind.
-    theHVContainer_->setAutoFillBackground(false);
-    theHVContainer_->setFocusPolicy(Qt::NoFocus);
-    Place(theHVContainer_, QRect(20, 320, 810, 240), "LTRB");
+    keyboardPanel_->setAutoFillBackground(false);
+    keyboardPanel_->setFocusPolicy(Qt::NoFocus);
+    Place(keyboardPanel_, QRect(20, 320, 810, 240), "LTRB");
 
     btnBemol_ = BevelButton(content);
     btnBemol_->setText(QString(QChar(0x266D)));
@@ -340,7 +340,7 @@ void wMain::CreateControls()
     voicingTimer_->setSingleShot(true);
     connect(voicingTimer_, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
 
-    container1_->raise();
+    degreePanel_->raise();
     SetTabOrder();
 }
 
@@ -351,9 +351,9 @@ void wMain::SetTabOrder()
     QList<QWidget*> order{btnDiese_, btnBemol_, modeTabs_, listBoxTonalite_, lbGamme_, lbChords_,
                           cbCloseVoicing_, bbl_, bbr_, textSuggestedChord_};
     for (int i = 0; i < 12; ++i)
-        order << container1_->CBCustom(i);
-    order << container1_->PrintButton();
-    HVContainer* strip = theHVContainer_;
+        order << degreePanel_->CBCustom(i);
+    order << degreePanel_->PrintButton();
+    KeyboardPanel* strip = keyboardPanel_;
     order << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
           << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
           << strip->RadioButton1() << strip->RadioButton2() << strip->RadioButton3();
@@ -372,7 +372,7 @@ void wMain::Event_Open()
     Pref_FromAppToZQ();
 
     KeyBoard& k = Keyboard();
-    theHVContainer_->RadioButton1()->setChecked(true);
+    keyboardPanel_->RadioButton1()->setChecked(true);
     selection_->Change([](hv::Selection& s) { s.markerMode = 1; });
     relativeType_ = 0;
 
@@ -390,7 +390,7 @@ void wMain::Event_Open()
 
     const int layout = shell_.prefs().Pref_HVDIsplay;
     selection_->Change([layout](hv::Selection& s) { s.layout = layout; });
-    theHVContainer_->PopupMenu1()->setCurrentIndex(layout);
+    keyboardPanel_->PopupMenu1()->setCurrentIndex(layout);
 
     UpdateControls = true;
 
@@ -401,13 +401,13 @@ void wMain::Event_Open()
     k.SetDrawingOn(true);
 
     Place(groupBox1_, QRect(100, 28, width() - 120, 273), "LTR");
-    container1_->Redraw();
+    degreePanel_->Redraw();
 
     bbl_->setIcon(ButtonIcon(ProjectPictures::arrow_L()));
     bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return theHVContainer_->Instrument(); });
+        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return keyboardPanel_->Instrument(); });
     ApplyAnchors();
 }
 

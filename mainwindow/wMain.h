@@ -1,6 +1,6 @@
 // The main window: the key list with its sharp and flat buttons, the scales, chords and
 // custom pages under the mode tab bar, the voicing group, the degree panel and the keyboard
-// panel. Its state lives in its controls and in its keyboard view; nothing of one window's
+// panel. It owns its selection, which its panels and the circle show; nothing of one window's
 // choice reaches another. The behaviour is split by concern over several files:
 //   wMain.cpp          building the window (layout, controls, anchors) and its opening
 //   wMainSelection.cpp key, scale and chord lists, spelling buttons, the degree list
@@ -25,11 +25,11 @@
 #include <functional>
 #include <memory>
 
+class DegreePanel;
 class HeldNote;
-class HVContainer;
 class HVListBox;
+class KeyboardPanel;
 class MainWindowShell;
-class MyContainer;
 class GradientTabBar;
 class QCheckBox;
 class QGroupBox;
@@ -68,11 +68,11 @@ public:
     QCheckBox* CBCloseVoicing() const { return cbCloseVoicing_; }
     QToolButton* BBL() const { return bbl_; }
     QToolButton* BBR() const { return bbr_; }
-    MyContainer* Container1() const { return container1_; }
+    DegreePanel* TheDegreePanel() const { return degreePanel_; }
     HVListBox* ListBoxTonalite() const { return listBoxTonalite_; }
-    HeldNote& ThreadPlay() const { return *threadPlay_; }
-    ArpeggioPlayer& DiatonicThread() const { return *diatonicThread_; }
-    HVContainer* TheHVContainer() const { return theHVContainer_; }
+    HeldNote& TheHeldNote() const { return *heldNote_; }
+    ArpeggioPlayer& Arpeggio() const { return *arpeggio_; }
+    KeyboardPanel* TheKeyboardPanel() const { return keyboardPanel_; }
     TonalityManager& TheTonalityManager() { return tonalityManager_; }
     const TonalityManager& TheTonalityManager() const { return tonalityManager_; }
     QToolButton* BtnBemol() const { return btnBemol_; }
@@ -201,7 +201,6 @@ private:
     void RefillKeyList(const std::vector<std::string>& names);
     void Respell(const std::vector<std::string>& keyNames);
     void Invert(QList<int> (*rotate)(const QList<int>&));
-    void InvalidateKeyboard();
     // What a new selection changes beyond the keyboard: the voicing controls.
     void OnSelectionChanged(const hv::Selection& selection, const hv::MarkerPlan& plan);
     // The keyboard names its notes as the key list spells them.
@@ -247,11 +246,11 @@ private:
     QCheckBox* cbCloseVoicing_ = nullptr;
     QToolButton* bbl_ = nullptr;
     QToolButton* bbr_ = nullptr;
-    MyContainer* container1_ = nullptr;
+    DegreePanel* degreePanel_ = nullptr;
     HVListBox* listBoxTonalite_ = nullptr;
-    HeldNote* threadPlay_ = nullptr;
-    ArpeggioPlayer* diatonicThread_ = nullptr;
-    HVContainer* theHVContainer_ = nullptr;
+    HeldNote* heldNote_ = nullptr;
+    ArpeggioPlayer* arpeggio_ = nullptr;
+    KeyboardPanel* keyboardPanel_ = nullptr;
     QToolButton* btnBemol_ = nullptr;
     QToolButton* btnDiese_ = nullptr;
     DegreeHighlightTimer* highlightTimer_ = nullptr;

@@ -2,8 +2,8 @@
 // of the custom page built from the degree panel's check boxes.
 #include "mainwindow/wMain.h"
 
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
+#include "degrees/DegreeColours.h"
+#include "degrees/DegreePanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "platform/HVStrings.h"
@@ -49,9 +49,9 @@ void wMain::ModeTabs_Action()
     // The page change runs to its end inside setCurrentIndex.
     tabPanel1_->setCurrentIndex(modeTabs_->TabSelected - 1);
     GetStringToShow();
-    InvalidateKeyboard();
-    container1_->SetRelativeText();
-    container1_->Redraw();
+    RepaintKeyboard();
+    degreePanel_->SetRelativeText();
+    degreePanel_->Redraw();
     listBoxTonalite_->setFocus();
 }
 
@@ -60,22 +60,22 @@ void wMain::TabPanel1_Change()
     textSuggestedChord_->hide();
     stSuggestedChord_->hide();
     StopPlaying();
-    GuitarModule::InitColorDegre(*container1_);
+    hv::ShowDegreeColours(*degreePanel_);
     GetStringToShow();
     const QString help = HVStrings::kRectDegreHelp();
     switch (Page()) {
     case 0:
-        container1_->RectNoteChangeHelpTag(help);
+        degreePanel_->RectNoteChangeHelpTag(help);
         SetCBCustom(false);
         break;
     case 1:
-        container1_->RectNoteChangeHelpTag(help);
+        degreePanel_->RectNoteChangeHelpTag(help);
         textScales_->show();
         stScales_->show();
         SetCBCustom(false);
         break;
     default:
-        container1_->RectNoteChangeHelpTag(help);
+        degreePanel_->RectNoteChangeHelpTag(help);
         SetCBCustom(isVisible());
         if (!textSuggestedChord_->toPlainText().isEmpty()) {
             textSuggestedChord_->show();
@@ -83,15 +83,15 @@ void wMain::TabPanel1_Change()
         }
         break;
     }
-    container1_->SetRelativeText();
-    InvalidateKeyboard();
-    container1_->Redraw();
+    degreePanel_->SetRelativeText();
+    RepaintKeyboard();
+    degreePanel_->Redraw();
 }
 
 void wMain::SetCBCustom(bool show)
 {
     for (int i = 0; i < 12; ++i) {
-        QCheckBox* box = container1_->CBCustom(i);
+        QCheckBox* box = degreePanel_->CBCustom(i);
         box->setVisible(show);
         box->move(box->x(), show ? 1 : -30);
     }
@@ -101,7 +101,7 @@ QList<int> wMain::CustomDegrees() const
 {
     std::array<bool, 12> ticked{};
     for (int i = 0; i < 12; ++i)
-        ticked[static_cast<std::size_t>(i)] = container1_->CBCustom(i)->isChecked();
+        ticked[static_cast<std::size_t>(i)] = degreePanel_->CBCustom(i)->isChecked();
     return hv::CustomDegreeList(ticked);
 }
 
@@ -123,5 +123,5 @@ void wMain::ShowSuggestedChords(bool visible, const QString& text)
 
 QStringList wMain::CBChords() const
 {
-    return container1_->CBChords();
+    return degreePanel_->CBChords();
 }

@@ -2,10 +2,10 @@
 // of the played-cell, reset and update-message timers.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 #include "degrees/NoteCell.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
@@ -54,46 +54,46 @@ std::unique_ptr<NoteVoice> wMain::MakeVoice(int instrument)
 
 void wMain::PlayIt()
 {
-    if (diatonicThread_->IsRunning()) {
+    if (arpeggio_->IsRunning()) {
         StopPlaying();
         return;
     }
-    soundOn_ = !theHVContainer_->PlayButton()->isChecked();
+    soundOn_ = !keyboardPanel_->PlayButton()->isChecked();
     const bool descending = shiftHeld_ ? shiftHeld_()
                                         : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    diatonicThread_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
+    arpeggio_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()
 {
     if (!UpdateControls)
         return;
-    diatonicThread_->Stop();
-    container1_->TimerNote().stop();
-    container1_->ResetRectWhite();
+    arpeggio_->Stop();
+    degreePanel_->TimerNote().stop();
+    degreePanel_->ResetRectWhite();
     selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
-    InvalidateKeyboard();
+    RepaintKeyboard();
     highlightTimer_->CellToHighlight = -1;
     highlightTimer_->SetMode(0);
 }
 
 void wMain::StopEverything()
 {
-    if (diatonicThread_)
-        diatonicThread_->Stop();
-    if (threadPlay_)
-        threadPlay_->Kill();
+    if (arpeggio_)
+        arpeggio_->Stop();
+    if (heldNote_)
+        heldNote_->Kill();
     for (QTimer* t : {static_cast<QTimer*>(highlightTimer_), resetHVTimer_, updateMsgTimer_, voicingTimer_}) {
         if (t)
             t->stop();
     }
-    if (container1_)
-        container1_->TimerNote().stop();
+    if (degreePanel_)
+        degreePanel_->TimerNote().stop();
 }
 
 std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
 {
-    return MakeVoice(theHVContainer_->Instrument());
+    return MakeVoice(keyboardPanel_->Instrument());
 }
 
 ArpeggioNoteParams wMain::ArpeggioParams() const
@@ -106,12 +106,12 @@ ArpeggioNoteParams wMain::ArpeggioParams() const
 
 int wMain::ArpeggioVelocity() const
 {
-    return theHVContainer_->Velocity();
+    return keyboardPanel_->Velocity();
 }
 
 void wMain::ArpeggioStarted()
 {
-    QTimer& blink = container1_->TimerNote();
+    QTimer& blink = degreePanel_->TimerNote();
     blink.setInterval(200);
     blink.setSingleShot(false);
     blink.start();
@@ -124,7 +124,7 @@ void wMain::ArpeggioNoteMarked(int markerIndex, int cellIndex, int midiNote)
 {
     selection_->Change([markerIndex](hv::Selection& s) { s.blinkingNote = markerIndex; });
     highlightTimer_->CellToHighlight = cellIndex;
-    theHVContainer_->SetNoteToPlay(midiNote);
+    keyboardPanel_->SetNoteToPlay(midiNote);
 }
 
 void wMain::ArpeggioNoteReleased()
@@ -134,7 +134,7 @@ void wMain::ArpeggioNoteReleased()
 
 void wMain::ArpeggioFinished()
 {
-    QTimer& blink = container1_->TimerNote();
+    QTimer& blink = degreePanel_->TimerNote();
     blink.setSingleShot(true);
     blink.start(200);
     highlightTimer_->CellToHighlight = -1;
@@ -150,7 +150,7 @@ void wMain::OnHeldNoteEnded()
 void wMain::HighlightTimer_Action()
 {
     for (int cell : highlightTimer_->CellsToRepaint()) {
-        if (NoteCell* c = container1_->RectNote(cell))
+        if (NoteCell* c = degreePanel_->RectNote(cell))
             c->update();
     }
 }
@@ -159,7 +159,7 @@ void wMain::ResetHVTimer_Action()
 {
     selection_->Change([](hv::Selection& s) { s.blinkingNote = hv::kNoBlinkingNote; });
     Keyboard().ReleaseMidiKeys();
-    InvalidateKeyboard();
+    RepaintKeyboard();
 }
 
 void wMain::UpdateMsgTimer_Action()

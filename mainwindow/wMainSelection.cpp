@@ -2,15 +2,15 @@
 // that the current choice gives the keyboard view.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyTexts.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
 #include "theory/Commun.h"
 #include "theory/Numbers.h"
 #include "theory/qt/QtText.h"
-#include "keyboard/KeyTexts.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,10 +31,10 @@ void wMain::ListBoxTonalite_Change()
     GetStringToShow([r](hv::Selection& s) { s.key = r; });
     if (namesChanged)
         emit NoteNamesChanged();
-    InvalidateKeyboard();
-    container1_->Redraw();
-    container1_->ResetRectWhite();
-    container1_->SetRelativeText();
+    RepaintKeyboard();
+    degreePanel_->Redraw();
+    degreePanel_->ResetRectWhite();
+    degreePanel_->SetRelativeText();
 }
 
 void wMain::LBGamme_Change()
@@ -43,10 +43,10 @@ void wMain::LBGamme_Change()
         return;
     StopPlaying();
     GetStringToShow();
-    InvalidateKeyboard();
-    container1_->SetRelativeText();
-    container1_->Redraw();
-    container1_->ResetRectWhite();
+    RepaintKeyboard();
+    degreePanel_->SetRelativeText();
+    degreePanel_->Redraw();
+    degreePanel_->ResetRectWhite();
 }
 
 void wMain::LBChords_Change()
@@ -131,7 +131,7 @@ void wMain::Respell(const std::vector<std::string>& keyNames)
     RefillKeyList(keyNames);
     PassNoteNames();
     k.SetDrawingOn(true);
-    InvalidateKeyboard();
+    RepaintKeyboard();
 }
 
 bool wMain::HandleKeyDownEvent(const QString& key, int)
@@ -173,11 +173,6 @@ hv::NoteTitleFn wMain::MarkerTitles() const
     };
 }
 
-void wMain::InvalidateKeyboard()
-{
-    Keyboard().update();
-}
-
 void wMain::RepaintKeyboard()
 {
     Keyboard().update();
@@ -185,7 +180,7 @@ void wMain::RepaintKeyboard()
 
 KeyBoard& wMain::Keyboard() const
 {
-    return *theHVContainer_->TheKeyBoard();
+    return *keyboardPanel_->TheKeyBoard();
 }
 
 QImage wMain::KeyboardPicture() const

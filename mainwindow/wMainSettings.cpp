@@ -2,10 +2,10 @@
 // events: close, resize, activation and the contents-changed notification.
 #include "mainwindow/wMain.h"
 
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
+#include "degrees/DegreeColours.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/MainWindowShell.h"
 #include "platform/GeneralUtilities.h"
@@ -33,20 +33,20 @@ void wMain::Pref_FromAppToZQ()
     look_.NoteShape = p.Pref_NoteShape;
     look_.SelectionColor = p.Pref_SelectionColor;
     Keyboard().SetLook(look_);
-    theHVContainer_->SetInstrument(p.Pref_Instrument);
-    theHVContainer_->SetVelocity(p.Pref_Volume);
+    keyboardPanel_->SetInstrument(p.Pref_Instrument);
+    keyboardPanel_->SetVelocity(p.Pref_Volume);
     selection_->Change([&p](hv::Selection& s) {
         s.malletPianoOrder = p.Pref_MalletDisplayAsAPiano;
         s.octaveCount = p.Pref_NbOctave;
         // Another window may have chosen fewer octaves than this one shows its selection in.
         s.octave = std::min(s.octave, s.octaveCount);
     });
-    theHVContainer_->PMOctave()->setCurrentIndex(
-        hv::FindValueInPopMenu(theHVContainer_->PMOctave(), QString::number(CurrentSelection().octaveCount)));
+    keyboardPanel_->PMOctave()->setCurrentIndex(
+        hv::FindValueInPopMenu(keyboardPanel_->PMOctave(), QString::number(CurrentSelection().octaveCount)));
     // The swatches show the degree colours from the start (and after the preferences change
     // them), not only after the first page change.
-    container1_->SetDegreeColours(look_.TabColor);
-    GuitarModule::InitColorDegre(*container1_);
+    degreePanel_->SetDegreeColours(look_.TabColor);
+    hv::ShowDegreeColours(*degreePanel_);
 }
 
 void wMain::Pref_FromZQToApp()
@@ -56,10 +56,10 @@ void wMain::Pref_FromZQToApp()
     QList<QColor> colours = look_.TabColor;
     colours.resize(13);
     p.Pref_TabColor = colours;
-    p.Pref_Instrument = theHVContainer_->Instrument();
+    p.Pref_Instrument = keyboardPanel_->Instrument();
     p.Pref_NoteShape = look_.NoteShape;
     p.Pref_SelectionColor = look_.SelectionColor;
-    p.Pref_Volume = theHVContainer_->Velocity();
+    p.Pref_Volume = keyboardPanel_->Velocity();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
 }
@@ -70,7 +70,7 @@ void wMain::Event_ContentsChanged()
     if (p.Pref_Interface_WithBackGround)
         backColor_ = p.Pref_Interface_Window_Background_Color;
     hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, backColor_);
-    theHVContainer_->Event_ContentsChanged();
+    keyboardPanel_->Event_ContentsChanged();
 }
 
 void wMain::closeEvent(QCloseEvent* event)
@@ -128,14 +128,14 @@ void wMain::OnDegreeColourChosen(int degree, const QColor& colour)
 void wMain::OnMarkerModeChosen(int mode)
 {
     selection_->Change([mode](hv::Selection& s) { s.markerMode = mode; });
-    container1_->Redraw();
+    degreePanel_->Redraw();
     emit NoteNamesChanged();
 }
 
 void wMain::OnLayoutChosen(int layout)
 {
     StopPlaying();
-    container1_->ResetRectWhite();
+    degreePanel_->ResetRectWhite();
     const auto setLayout = [layout](hv::Selection& s) { s.layout = layout; };
     // Back on the piano, a chord worked out for the F-ordered mallet rows is worked out again.
     if (layout == 0 && Page() == 1 && !CurrentSelection().malletPianoOrder)

@@ -2,8 +2,8 @@
 // the plan of the window's selection, made once for every change.
 #include "mainwindow/wMain.h"
 
-#include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
+#include "degrees/DegreePanel.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 
 #include <QCheckBox>
@@ -12,11 +12,11 @@
 void wMain::CBCloseVoicing_Action()
 {
     StopPlaying();
-    container1_->ResetRectWhite();
+    degreePanel_->ResetRectWhite();
     const bool close = cbCloseVoicing_->isChecked();
     selection_->Change([close](hv::Selection& s) { s.closeVoicing = close; });
-    InvalidateKeyboard();
-    container1_->Redraw();
+    RepaintKeyboard();
+    degreePanel_->Redraw();
 }
 
 void wMain::BBL_Action()
@@ -32,11 +32,11 @@ void wMain::BBR_Action()
 void wMain::Invert(QList<int> (*rotate)(const QList<int>&))
 {
     StopPlaying();
-    container1_->ResetRectWhite();
+    degreePanel_->ResetRectWhite();
     selection_->Change([rotate](hv::Selection& s) { s.degrees = rotate(s.degrees); });
-    InvalidateKeyboard();
+    RepaintKeyboard();
     voicingTimer_->start();
-    container1_->Redraw();
+    degreePanel_->Redraw();
 }
 
 void wMain::VoicingTimer_Action()
@@ -47,7 +47,7 @@ void wMain::VoicingTimer_Action()
 
 void wMain::OnSelectionChanged(const hv::Selection& selection, const hv::MarkerPlan& plan)
 {
-    theHVContainer_->ShowSelection(selection, plan);
+    keyboardPanel_->ShowSelection(selection, plan);
     bbl_->setEnabled(plan.inversions.down);
     bbr_->setEnabled(plan.inversions.up);
     cbCloseVoicing_->setEnabled(plan.copyHasDegreeAboveOctave);

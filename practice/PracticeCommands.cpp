@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/WindowPlacement.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 
@@ -39,7 +39,7 @@ namespace PracticeCommands {
 
 void Bind(App& app)
 {
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     bar.Bind("MenuWinMetro", [&app] {
         MenuWinMetro_Action(app);
         return false;

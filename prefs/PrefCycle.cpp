@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/BuildingOptions.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "prefs/KeyboardPrefsPage.h"
@@ -188,7 +188,7 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
         Fill(dialog, MarkerLookOf(front->Look()), p, world.services.fontFamilies);
         hv::WinCenter(front, &dialog);
         {
-            MenuBar1::PreferencesDialogLock lock(world.menuBar);
+            MenuBar::PreferencesDialogLock lock(world.menuBar);
             show(dialog);
         }
         if (dialog.ButtonPushed == 1)
@@ -205,7 +205,7 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
 
 void Bind(App& app)
 {
-    MenuBar1::Instance().Bind(QStringLiteral("PrefMenu"), [&app] {
+    MenuBar::Instance().Bind(QStringLiteral("PrefMenu"), [&app] {
         const FirstMidiNoteManager* firstNotes = app.TheFirstMidiNoteManager();
         if (!firstNotes)
             return false;
@@ -214,7 +214,7 @@ void Bind(App& app)
             voice = std::make_unique<DrumKitVoice>(sound->Metronome());
         World world{PrefServices{app.prefs(), *firstNotes, voice.get(), QFontDatabase::families(),
                                  BuildingOptions::IsRunningFromAppStore()},
-                    MenuBar1::Instance(),
+                    MenuBar::Instance(),
                     [&app] { return app.GetFrontWindow(); },
                     [&app] { emit app.StopSoundsRequested(); },
                     [&app] { return app.Windows().Windows(); },

@@ -13,7 +13,7 @@
 #include <functional>
 
 class App;
-class MenuBar1;
+class MenuBar;
 class QWidget;
 class WPref;
 
@@ -22,7 +22,7 @@ namespace PrefCycle {
 // Where the cycle finds the application's windows and menus.
 struct World {
     PrefServices services;
-    MenuBar1& menuBar;
+    MenuBar& menuBar;
     std::function<QWidget*()> frontMainWindow;   // null when no main window is open
     // Asks the practice window, when open, to stop its metronome and player.
     std::function<void()> stopSounds;

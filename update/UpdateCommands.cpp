@@ -2,7 +2,7 @@
 
 #include "app/App.h"
 #include "app/BuildingOptions.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "update/UpdateCheck.h"
 
@@ -21,7 +21,7 @@ void Bind(App& app, const QUrl& siteRoot)
         return front ? &front->UpdateMsgTimer() : nullptr;
     };
     auto* check = new UpdateCheck(std::move(setup), &app);
-    MenuBar1::Instance().Bind(QStringLiteral("FileUpdate"), [check] {
+    MenuBar::Instance().Bind(QStringLiteral("FileUpdate"), [check] {
         check->TestForUpdate(true);
         return false;
     });

@@ -9,9 +9,9 @@ TEST(NoteBlink, ClickTransitions)
 {
     struct Case {
         const char* what;
-        int noteToInval, cell, mallet;
+        int blinkingNote, cell, mallet;
         bool hasTitle;
-        int newNote, plain, framed, invalRect;
+        int newNote, plain, framed, blinkCell;
         bool repaintKeyboard, clearKeySelected;
         Timer timer;
     } cases[] = {
@@ -30,11 +30,11 @@ TEST(NoteBlink, ClickTransitions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BlinkClick r = ClickNoteCell(c.noteToInval, c.cell, c.mallet, c.hasTitle);
-        EXPECT_EQ(r.noteToInval, c.newNote);
+        const BlinkClick r = ClickNoteCell(c.blinkingNote, c.cell, c.mallet, c.hasTitle);
+        EXPECT_EQ(r.blinkingNote, c.newNote);
         EXPECT_EQ(r.plainCell, c.plain);
         EXPECT_EQ(r.framedCell, c.framed);
-        EXPECT_EQ(r.invalRect, c.invalRect);
+        EXPECT_EQ(r.blinkCell, c.blinkCell);
         EXPECT_EQ(r.repaintKeyboard, c.repaintKeyboard);
         EXPECT_EQ(r.clearKeySelected, c.clearKeySelected);
         EXPECT_EQ(r.timer, c.timer);

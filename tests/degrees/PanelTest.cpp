@@ -1,9 +1,10 @@
 // The degree panel driven as the user drives it, over a real keyboard view.
 #include "PdfPages.h"
+#include "degrees/DegreeColours.h"
+#include "degrees/DegreePanel.h"
 #include "degrees/DegreePanelHost.h"
 #include "degrees/DegreeSwatch.h"
-#include "degrees/GuitarModule.h"
-#include "degrees/MyContainer.h"
+#include "degrees/KeyboardClipboard.h"
 #include "degrees/NoteCell.h"
 #include "degrees/PrintSession.h"
 #include "keyboard/KeyBoard.h"
@@ -67,7 +68,7 @@ public:
     }
     QImage KeyboardPicture() const override { return keyboard.OffPic(); }
     int ModePage() const override { return page; }
-    int HighlightedCell() const override { return rectToInval; }
+    int HighlightedCell() const override { return highlightedCell; }
     int GetCanvasNeckRelativeType() const override { return relativeType; }
     PrintTexts PrintHeaderTexts() const override
     {
@@ -83,13 +84,13 @@ public:
     void Mode(int mode) { selection.Change([mode](hv::Selection& s) { s.markerMode = mode; }); }
 
     // What the main window does with the panel's wishes.
-    void Attach(MyContainer& p)
+    void Attach(DegreePanel& p)
     {
         panel = &p;
         panel->SetDegreeColours(look.TabColor);
-        QObject::connect(panel, &MyContainer::StopRequested, panel, [this] { ++dialogs.stopCount; });
-        QObject::connect(panel, &MyContainer::KeyboardBlinkDue, panel, [this] { ++repaints; });
-        QObject::connect(panel, &MyContainer::CustomTicksChanged, panel, [this] {
+        QObject::connect(panel, &DegreePanel::StopRequested, panel, [this] { ++dialogs.stopCount; });
+        QObject::connect(panel, &DegreePanel::KeyboardBlinkDue, panel, [this] { ++repaints; });
+        QObject::connect(panel, &DegreePanel::CustomTicksChanged, panel, [this] {
             QList<int> list;
             for (int i = 0; i < 12; ++i) {
                 if (panel->CBCustom(i)->isChecked())
@@ -97,11 +98,11 @@ public:
             }
             selection.Change([&list](hv::Selection& s) { s.degrees = list; });
         });
-        QObject::connect(panel, &MyContainer::SuggestionsReady, panel, [this](bool visible, const QString& text) {
+        QObject::connect(panel, &DegreePanel::SuggestionsReady, panel, [this](bool visible, const QString& text) {
             suggestionVisible = visible;
             suggestion = text;
         });
-        QObject::connect(panel, &MyContainer::DegreeColourChosen, panel, [this](int degree, const QColor& colour) {
+        QObject::connect(panel, &DegreePanel::DegreeColourChosen, panel, [this](int degree, const QColor& colour) {
             look.TabColor[degree] = colour;
             keyboard.SetLook(look);
             prefs.Pref_TabColor = look.TabColor;
@@ -114,9 +115,9 @@ public:
     hv::SelectionModel selection;
     FakeDialogs dialogs;
     hv::PrintSession session;
-    MyContainer* panel = nullptr;
+    DegreePanel* panel = nullptr;
     int page = 0;
-    int rectToInval = -1;
+    int highlightedCell = -1;
     int relativeType = 0;
     int repaints = 0;
     bool suggestionVisible = false;
@@ -151,7 +152,7 @@ protected:
     QColor Highlight() const { return panel.RectNote(0)->palette().color(QPalette::Highlight); }
 
     FakeWindow window;
-    MyContainer panel;
+    DegreePanel panel;
 };
 
 } // namespace
@@ -179,7 +180,7 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     EXPECT_EQ(panel.RelativeText()->text(), "Relative chord / scale");
     EXPECT_EQ(panel.TextRelative()->text(), "void");
     EXPECT_FALSE(panel.TimerNote().isActive());
-    EXPECT_EQ(panel.TheInvalRect, -1);
+    EXPECT_EQ(panel.TheBlinkCell, -1);
     EXPECT_EQ(panel.TheBlackNote, -1);
     EXPECT_EQ(panel.RectNote(12), nullptr);
     EXPECT_EQ(panel.RectDegre(0), nullptr);
@@ -226,7 +227,7 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     EXPECT_TRUE(inked);
 
     // The played note's cell carries the 3-pixel frame; its index above 11 is taken mod 12.
-    window.rectToInval = 14;
+    window.highlightedCell = 14;
     const QImage played = CellPicture(2);
     EXPECT_EQ(played.pixelColor(1, 1), Highlight());
     EXPECT_EQ(played.pixelColor(3, 15), Highlight());
@@ -238,9 +239,9 @@ TEST_F(Panel, CellsPaintTextAndFrames)
         panel.grab().save(QString::fromLocal8Bit(out) + "/degree-panel.png");
 
     // The last tick after the arpeggio repaints the played cell plain.
-    window.rectToInval = -1;
+    window.highlightedCell = -1;
     EXPECT_EQ(CellPicture(2).pixelColor(1, 1), QColor(Qt::white));
-    window.rectToInval = 14;
+    window.highlightedCell = 14;
     CellPicture(2);
     panel.ResetRectWhite();
     EXPECT_EQ(panel.TheBlackNote, -1);
@@ -267,7 +268,7 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.repaints, 1); // the moved blink starts its new phase at once
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.RectNote(2)->Framed());
-    EXPECT_EQ(panel.TheInvalRect, 2);
+    EXPECT_EQ(panel.TheBlinkCell, 2);
 
     ClickCell(2);
     EXPECT_EQ(window.Current().blinkingNote, -1000);
@@ -283,11 +284,11 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.Current().blinkingNote, 11);
 
     // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
-    panel.TheInvalRect = 3;
+    panel.TheBlinkCell = 3;
     panel.RectNoteBlack(3);
     panel.ResetRectWhite();
     EXPECT_EQ(panel.TheBlackNote, -1);
-    EXPECT_EQ(panel.TheInvalRect, 3);
+    EXPECT_EQ(panel.TheBlinkCell, 3);
     EXPECT_FALSE(panel.RectNote(3)->Framed());
 }
 
@@ -354,7 +355,7 @@ TEST(DegreeSwatchLook, NumberReadsOnDarkAndLightDegreeColours)
 
 TEST_F(Panel, SwatchColourReachesKeyboardAndSettings)
 {
-    GuitarModule::InitColorDegre(panel);
+    hv::ShowDegreeColours(panel);
     EXPECT_EQ(panel.RectDegre(5)->FillColor(), QColor(0x80, 0x80, 0x80));
 
     QString prompt;
@@ -408,12 +409,12 @@ TEST_F(Panel, KeyboardPictureGoesToTheClipboard)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText("before");
-    EXPECT_FALSE(GuitarModule::NeckToClipBoard(window.KeyboardPicture())); // never drawn
+    EXPECT_FALSE(hv::CopyKeyboardPicture(window.KeyboardPicture())); // never drawn
     EXPECT_EQ(clipboard->text(), "before");
 
     window.keyboard.resize(810, 200);
     window.keyboard.SetDrawingOn(true);
     window.keyboard.grab();
-    ASSERT_TRUE(GuitarModule::NeckToClipBoard(window.KeyboardPicture()));
+    ASSERT_TRUE(hv::CopyKeyboardPicture(window.KeyboardPicture()));
     EXPECT_EQ(clipboard->image().size(), window.keyboard.OffPic().size());
 }

@@ -1,8 +1,10 @@
 #include "FakeTitles.h"
 #include "PdfPages.h"
+#include "degrees/DegreeTexts.h"
 #include "degrees/PrintPage.h"
 #include "keyboard/Selection.h"
 #include "degrees/PrintSession.h"
+#include "support/TextKeys.h"
 
 #include <QFile>
 #include <QPainter>
@@ -53,6 +55,19 @@ public:
 };
 
 } // namespace
+
+// Translations are keyed by the texts' module name, which is older than the header's name:
+// a translation written for these texts must still reach every one of them.
+TEST(DegreeTexts, TranslationsAreFoundUnderTheStoredKeys)
+{
+    hv::test::ExpectTranslatedUnderKeys({
+        {"GuitarModule.kSelectColor", DegreeTexts::kSelectColor},
+        {"GuitarModule.kScalesHeader", DegreeTexts::kScalesHeader},
+        {"GuitarModule.kChordHeader", DegreeTexts::kChordHeader},
+        {"GuitarModule.kPrintFailed", DegreeTexts::kPrintFailed},
+    });
+    EXPECT_EQ(DegreeTexts::kScalesHeader(), QStringLiteral("Scales :"));
+}
 
 TEST(Print, HeaderLines)
 {

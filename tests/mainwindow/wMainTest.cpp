@@ -1,13 +1,13 @@
 #include "FakeShell.h"
 #include "RecordingVoice.h"
 
+#include "degrees/DegreePanel.h"
 #include "degrees/DegreeSwatch.h"
-#include "degrees/MyContainer.h"
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "mainwindow/wMain.h"
@@ -16,9 +16,9 @@
 #include "support/Eventually.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
+#include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
 #include "widgets/SliderContainer.h"
-#include "widgets/DegreeHighlightTimer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,7 +50,7 @@ struct Window {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     ~Window() { delete w; }
-    KeyBoard& k() { return *w->TheHVContainer()->TheKeyBoard(); }
+    KeyBoard& k() { return *w->TheKeyboardPanel()->TheKeyBoard(); }
     const hv::Selection& s() const { return w->CurrentSelection(); }
     QString degrees() const { return hv::DegreesText(s().degrees); }
     template <typename Edit>
@@ -68,7 +68,7 @@ QList<int> FilledCells(const wMain& w)
 {
     QList<int> filled;
     for (int i = 0; i < 12; ++i)
-        if (!w.Container1()->TextNote(i)->text().isEmpty())
+        if (!w.TheDegreePanel()->TextNote(i)->text().isEmpty())
             filled << i;
     return filled;
 }
@@ -138,7 +138,7 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
     EXPECT_TRUE(w.STSuggestedChord()->isHidden());
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
-    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 810, 240));
+    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 810, 240));
     EXPECT_EQ(w.SpelledNoteName(0), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
     // Drawing is on: the window's picture shows the keyboard's keys.
@@ -151,7 +151,7 @@ TEST(wMainOpening, SwatchesShowTheDegreeColoursFromTheStart)
     Window win;
     int white = 0;
     for (int d = 1; d <= 12; ++d) {
-        const QColor shown = win.w->Container1()->RectDegre(d)->FillColor();
+        const QColor shown = win.w->TheDegreePanel()->RectDegre(d)->FillColor();
         EXPECT_EQ(shown, win.w->Look().TabColor[d]) << "degree " << d;
         white += shown == QColor(Qt::white);
     }
@@ -162,11 +162,11 @@ TEST(wMainOpening, ADegreeColourChosenOnThePanelReachesTheKeyboardAndTheSettings
 {
     Window win;
     const QColor chosen(0x12, 0x34, 0x56);
-    win.w->Container1()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
-    QTest::mouseClick(win.w->Container1()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
+    win.w->TheDegreePanel()->SetColorPicker([&](const QColor&, const QString&, QWidget*) { return chosen; });
+    QTest::mouseClick(win.w->TheDegreePanel()->RectDegre(5), Qt::LeftButton, {}, QPoint(20, 5));
     EXPECT_EQ(win.w->Look().TabColor[5], chosen);
     EXPECT_EQ(win.shell.settings.Pref_TabColor[5], chosen);
-    EXPECT_EQ(win.w->Container1()->RectDegre(5)->FillColor(), chosen);
+    EXPECT_EQ(win.w->TheDegreePanel()->RectDegre(5)->FillColor(), chosen);
 }
 
 TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
@@ -176,7 +176,7 @@ TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
     shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
     std::unique_ptr<wMain> w(new wMain(shell));
     EXPECT_EQ(w->CurrentSelection().layout, 1);
-    EXPECT_EQ(w->TheHVContainer()->PopupMenu1()->currentIndex(), 1);
+    EXPECT_EQ(w->TheKeyboardPanel()->PopupMenu1()->currentIndex(), 1);
     EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -190,7 +190,7 @@ TEST(wMainLayout, AnchorsFollowAResize)
     w.resize(950, 640 + extraHeight);
     ASSERT_EVENTUALLY_EQ(w.centralWidget()->size(), QSize(950, 640));
     EXPECT_EQ(w.TabPanel1()->geometry(), QRect(100, 32, 830, 266));
-    EXPECT_EQ(w.TheHVContainer()->geometry(), QRect(20, 320, 910, 290));
+    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 910, 290));
     EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 830, 273));
     EXPECT_EQ(w.TextSuggestedChord()->width(), 471);
     EXPECT_EQ(w.ListBoxTonalite()->geometry(), QRect(20, 53, 40, 236));
@@ -219,7 +219,7 @@ TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
     wMain& w = *win.w;
     w.show();
     const QImage image = w.centralWidget()->grab().toImage();
-    const QPoint panel = w.TheHVContainer()->pos();
+    const QPoint panel = w.TheKeyboardPanel()->pos();
     const QRgb windowBack = image.pixel(panel.x() - 10, panel.y() + 30);
     EXPECT_EQ(image.pixel(panel + QPoint(380, 32)), windowBack);
     EXPECT_EQ(image.pixel(panel + QPoint(300, 32)), windowBack);
@@ -231,7 +231,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     Window win;
     wMain& w = *win.w;
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "C");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "C");
 
     // A key chosen is one change of the selection: the markers are planned once.
     QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
@@ -239,7 +239,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(win.s().key, 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "D");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
@@ -290,8 +290,8 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
         for (int b = a + 1; b < 12; ++b)
             for (int c = b + 1; c < 12; ++c) {
                 for (int i = 0; i < 12; ++i)
-                    w.Container1()->CBCustom(i)->setChecked(i == a || i == b || i == c);
-                w.Container1()->CBCustom_Action();
+                    w.TheDegreePanel()->CBCustom(i)->setChecked(i == a || i == b || i == c);
+                w.TheDegreePanel()->CBCustom_Action();
                 const QString text = w.TextSuggestedChord()->toPlainText();
                 if (text.size() > longest.size()) {
                     longest = text;
@@ -299,8 +299,8 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
                 }
             }
     for (int i = 0; i < 12; ++i)
-        w.Container1()->CBCustom(i)->setChecked(longestTicks.contains(i));
-    w.Container1()->CBCustom_Action();
+        w.TheDegreePanel()->CBCustom(i)->setChecked(longestTicks.contains(i));
+    w.TheDegreePanel()->CBCustom_Action();
     QPlainTextEdit* area = w.TextSuggestedChord();
     ASSERT_EQ(area->toPlainText(), longest);
     EXPECT_EQ(area->size(), QSize(371, 70));
@@ -320,18 +320,18 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     w.show();
     ChooseTab(w, 3);
     EXPECT_EQ(win.degrees(), "");
-    EXPECT_TRUE(w.Container1()->CBCustom(0)->isVisible());
+    EXPECT_TRUE(w.TheDegreePanel()->CBCustom(0)->isVisible());
     for (int i : {0, 4, 7})
-        w.Container1()->CBCustom(i)->setChecked(true);
-    w.Container1()->CBCustom_Action();
+        w.TheDegreePanel()->CBCustom(i)->setChecked(true);
+    w.TheDegreePanel()->CBCustom_Action();
     EXPECT_EQ(win.degrees(), "1,5,8");
 
     ChooseTab(w, 1);
-    EXPECT_FALSE(w.Container1()->CBCustom(0)->isVisible());
-    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), -30);
+    EXPECT_FALSE(w.TheDegreePanel()->CBCustom(0)->isVisible());
+    EXPECT_EQ(w.TheDegreePanel()->CBCustom(0)->y(), -30);
     ChooseTab(w, 3);
     EXPECT_EQ(win.degrees(), "1,5,8");
-    EXPECT_EQ(w.Container1()->CBCustom(0)->y(), 1);
+    EXPECT_EQ(w.TheDegreePanel()->CBCustom(0)->y(), 1);
 }
 
 TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
@@ -405,13 +405,13 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
 {
     Window win;
     wMain& w = *win.w;
-    HVContainer* strip = w.TheHVContainer();
+    KeyboardPanel* strip = w.TheKeyboardPanel();
 
     // Interval names: the selection takes the mode, the degree panel and the circle follow.
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
     QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(win.s().markerMode, 2);
-    EXPECT_EQ(w.Container1()->TextNote(0)->text(), "T");
+    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "T");
     EXPECT_EQ(names.count(), 1);
 
     // Fewer octaves than the chosen one: the selection moves down to the last.
@@ -463,7 +463,7 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     up.w->PlayIt();
     down.w->PlayIt();
     EXPECT_EQ(up.w->HighlightTimer().Mode(), 2);
-    ASSERT_EVENTUALLY_TRUE(!up.w->DiatonicThread().IsRunning() && !down.w->DiatonicThread().IsRunning());
+    ASSERT_EVENTUALLY_TRUE(!up.w->Arpeggio().IsRunning() && !down.w->Arpeggio().IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
     EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
@@ -495,7 +495,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, 0);
 
     QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
-    EXPECT_FALSE(win.w->DiatonicThread().IsRunning());
+    EXPECT_FALSE(win.w->Arpeggio().IsRunning());
     EXPECT_EQ(win.w->LBGamme()->currentRow(), 3);
     EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
@@ -503,7 +503,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.s().blinkingNote, -1000);
     EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, -1);
     EXPECT_FALSE(win.w->HighlightTimer().isActive());
-    EXPECT_FALSE(win.w->Container1()->TimerNote().isActive());
+    EXPECT_FALSE(win.w->TheDegreePanel()->TimerNote().isActive());
 }
 
 TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
@@ -518,7 +518,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->SetMouseButtonQuery([] { return true; });
     w->show();
     w->PlayIt();
-    emit w->TheHVContainer()->HeldNoteWanted(72);
+    emit w->TheKeyboardPanel()->HeldNoteWanted(72);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 2); // held note and first arpeggio note sound
 
     w->close(); // the close box
@@ -537,7 +537,7 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     shell.count = 1;
     auto* w = new wMain(shell);
     w->show();
-    w->TheHVContainer()->SetVelocity(99);
+    w->TheKeyboardPanel()->SetVelocity(99);
     w->close();
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
     EXPECT_EQ(shell.settings.Pref_Volume, 99);
@@ -561,8 +561,8 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
     win.w->Pref_FromAppToZQ();
     EXPECT_EQ(win.s().octaveCount, 2);
     EXPECT_EQ(win.s().octave, 2);
-    EXPECT_EQ(win.w->TheHVContainer()->Velocity(), 64);
-    EXPECT_EQ(win.w->TheHVContainer()->PMOctave()->currentText(), "2");
+    EXPECT_EQ(win.w->TheKeyboardPanel()->Velocity(), 64);
+    EXPECT_EQ(win.w->TheKeyboardPanel()->PMOctave()->currentText(), "2");
 
     p.Pref_Interface_WithBackGround = false;
     win.w->Pref_FromAppToZQ();
@@ -572,8 +572,8 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
 
 TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
 {
-    MenuBar1& bar = MenuBar1::Instance();
-    EXPECT_EQ(&bar, &MenuBar1::Instance());
+    MenuBar& bar = MenuBar::Instance();
+    EXPECT_EQ(&bar, &MenuBar::Instance());
     EXPECT_EQ(bar.MenuNames(), (QStringList{"FileMenu", "EditMenu", "ToolsMenu", "HelpMenu"}));
     EXPECT_EQ(bar.ItemNames("FileMenu"), (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
                                                       "UntitledSeparator1", "FileQuit"}));
@@ -597,7 +597,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     EXPECT_TRUE(b.w->menuBar()->findChild<QMenu*>("FileMenu")->actions().contains(bar.Item("FileNew")));
     const QStringList locked{"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"};
     {
-        MenuBar1::PreferencesDialogLock lock(bar);
+        MenuBar::PreferencesDialogLock lock(bar);
         for (const QString& name : locked)
             EXPECT_FALSE(bar.Item(name)->isEnabled()) << name.toStdString();
         EXPECT_TRUE(bar.Item("FileClose")->isEnabled());
@@ -615,7 +615,7 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
 
 TEST(MenuBar, EveryMenuAndItemHasItsOwnAltLetter)
 {
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     const auto letters = [&bar](const QStringList& names, const char* where) {
         QSet<QChar> seen;
         for (const QString& name : names) {
@@ -655,8 +655,8 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
     const QString out = qEnvironmentVariable("HV_TEST_OUTPUT");
     for (const int layout : {0, 1}) {
         for (const int octaves : {2, 5}) {
-            w.TheHVContainer()->PopupMenu1()->setCurrentIndex(layout);
-            w.TheHVContainer()->PMOctave()->setCurrentIndex(octaves - 2);
+            w.TheKeyboardPanel()->PopupMenu1()->setCurrentIndex(layout);
+            w.TheKeyboardPanel()->PMOctave()->setCurrentIndex(octaves - 2);
             // The window's picture is the keyboard as the user sees it, painted at that count.
             const QImage shot = w.grab().toImage();
             EXPECT_EQ(win.s().layout, layout);
@@ -685,7 +685,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
 {
     Window a;
     ShowActive(*a.w);
-    HVContainer* strip = a.w->TheHVContainer();
+    KeyboardPanel* strip = a.w->TheKeyboardPanel();
     const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
         const QList<QWidget*> walk = hv::test::TabWalk(a.w->BtnDiese());
         qsizetype from = 0;
@@ -710,7 +710,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
     expectWalk({a.w->BtnDiese(), a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBGamme(),
-                a.w->Container1()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
+                a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
                 strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
                 strip->RadioButton1()},
                "scales");
@@ -720,11 +720,11 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
     ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
     expectWalk({a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
-                a.w->BBR(), a.w->Container1()->PrintButton()},
+                a.w->BBR(), a.w->TheDegreePanel()->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);
-    expectWalk({a.w->ListBoxTonalite(), a.w->Container1()->CBCustom(0), a.w->Container1()->CBCustom(11),
-                a.w->Container1()->PrintButton()},
+    expectWalk({a.w->ListBoxTonalite(), a.w->TheDegreePanel()->CBCustom(0), a.w->TheDegreePanel()->CBCustom(11),
+                a.w->TheDegreePanel()->PrintButton()},
                "custom");
 }
 
@@ -732,7 +732,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
 {
     Window a;
     ShowActive(*a.w);
-    HVContainer* strip = a.w->TheHVContainer();
+    KeyboardPanel* strip = a.w->TheKeyboardPanel();
 
     // The spelling toggle: one stop, the side in use pressed, an arrow turns it.
     EXPECT_TRUE(a.w->BtnDiese()->isChecked());

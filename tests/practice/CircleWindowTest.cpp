@@ -4,15 +4,15 @@
 // place, and the disc, an arrow head and the mascot are drawn where they belong.
 #include "LaunchedAppFixture.h"
 
-#include "keyboard/HVContainer.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HVListBox.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "practice/CircleArrows.h"
-#include "practice/PracticeCommands.h"
 #include "practice/MascotCanvas.h"
+#include "practice/PracticeCommands.h"
 #include "practice/WCircle.h"
 #include "settings/WindowPositions.h"
 #include "support/Eventually.h"
@@ -56,7 +56,7 @@ protected:
     // Tools > Circle; the circle window then open.
     WCircle* ChooseCircle()
     {
-        MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+        MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
         const QList<WCircle*> open = CircleWindows();
         return open.size() == 1 ? open.first() : nullptr;
     }
@@ -123,13 +123,13 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
          "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
         {"flat spelling", [this] { main_->BtnBemol()->click(); }, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
          "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m", fromDFlat},
-        {"interval names", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton); },
+        {"interval names", [this] { QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton); },
          "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4", none, fromDFlat},
-        {"order numbers", [this] { QTest::mouseClick(main_->TheHVContainer()->RadioButton3(), Qt::LeftButton); },
+        {"order numbers", [this] { QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton3(), Qt::LeftButton); },
          "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", none, fromDFlat},
         {"note names again, key C",
          [this] {
-             QTest::mouseClick(main_->TheHVContainer()->RadioButton1(), Qt::LeftButton);
+             QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton1(), Qt::LeftButton);
              ChooseKey(0);
          },
          "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm",
@@ -142,7 +142,7 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
         EXPECT_EQ(Ring(*circle, &WCircle::AltText), s.inner) << s.name;
     }
     // The keyboard keeps the marker mode it was given.
-    QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton);
+    QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(main_->CircleMarkerMode(), 2);
 }
 
@@ -153,7 +153,7 @@ TEST_F(CircleWindowTest, UntickedBoxFreezesTheRingsUntilTickedAgain)
     circle->CheckBoxCircle()->click();
     ASSERT_FALSE(circle->CheckBoxCircle()->isChecked());
     ChooseKey(7);
-    QTest::mouseClick(main_->TheHVContainer()->RadioButton2(), Qt::LeftButton);
+    QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(Ring(*circle, &WCircle::CText), kCMajorOuter);
     EXPECT_EQ(Ring(*circle, &WCircle::Minor), kCMajorMiddle);
     EXPECT_EQ(Ring(*circle, &WCircle::AltText), kCMajorInner);

@@ -2,7 +2,7 @@
 // palette (light text on dark grounds, set before any window opens) as under the style's light
 // one, every label, button, menu, field and list row must still read on what is drawn behind it.
 #include "app/AppFixture.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/DarkPalette.h"
@@ -36,8 +36,8 @@ TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
     ASSERT_TRUE(launch_->Opened());
     wMain* main = launch_->FrontMainWindow();
     ASSERT_NE(main, nullptr);
-    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinMetro"));
-    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+    MenuBar::Instance().Invoke(QStringLiteral("MenuWinMetro"));
+    MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
     WTools* practice = hv::test::ShownWindow<WTools>();
     WCircle* circle = hv::test::ShownWindow<WCircle>();
     ASSERT_NE(practice, nullptr);

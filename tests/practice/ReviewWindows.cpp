@@ -2,7 +2,7 @@
 // dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
 // it; it checks nothing and is not one of the tests.
 #include "app/App.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/DarkPalette.h"
@@ -38,8 +38,8 @@ bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix,
     if (!launch.Opened())
         return false;
     wMain* main = launch.FrontMainWindow();
-    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinMetro"));
-    MenuBar1::Instance().Invoke(QStringLiteral("MenuWinCircle"));
+    MenuBar::Instance().Invoke(QStringLiteral("MenuWinMetro"));
+    MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
     QApplication::processEvents();
     bool saved = Save(main, out, QStringLiteral("main-window") + suffix);
     saved = Save(hv::test::ShownWindow<WTools>(), out, QStringLiteral("practice-window") + suffix) && saved;

@@ -2,6 +2,7 @@
 // and Reset, and the triangle that shows and hides the pad by moving the window's lower part.
 #include "PracticeFixture.h"
 #include "support/TabStops.h"
+#include "support/TextKeys.h"
 
 #include "practice/TapPadTexts.h"
 #include "practice/TapTempo.h"
@@ -80,21 +81,13 @@ TEST(TapTempo, KeepsTheLatest26TapsSoAPauseWashesOut)
 // a translation written for the pad must still reach every one of its texts.
 TEST(TapPadTexts, TranslationsAreFoundUnderTheStoredKeys)
 {
-    const struct {
-        const char* key;
-        QString (*text)();
-    } cases[] = {
-        {"BeatDetector.kBPMDetector", TapPadTexts::kBPMDetector}, {"BeatDetector.kTitle1", TapPadTexts::kTitle1},
-        {"BeatDetector.kTitle2", TapPadTexts::kTitle2},           {"BeatDetector.kUse", TapPadTexts::kUse},
+    hv::test::ExpectTranslatedUnderKeys({
+        {"BeatDetector.kBPMDetector", TapPadTexts::kBPMDetector},
+        {"BeatDetector.kTitle1", TapPadTexts::kTitle1},
+        {"BeatDetector.kTitle2", TapPadTexts::kTitle2},
+        {"BeatDetector.kUse", TapPadTexts::kUse},
         {"BeatDetector.kReset", TapPadTexts::kReset},
-    };
-    QHash<QString, QString> translations;
-    for (const auto& c : cases)
-        translations.insert(QString::fromLatin1(c.key), QStringLiteral("<%1>").arg(QString::fromLatin1(c.key)));
-    hv::Texts::setTranslations(translations);
-    for (const auto& c : cases)
-        EXPECT_EQ(c.text(), QStringLiteral("<%1>").arg(QString::fromLatin1(c.key)));
-    hv::Texts::setTranslations({});
+    });
     EXPECT_EQ(TapPadTexts::kTitle1(), QStringLiteral("Tap me for a while"));
 }
 

@@ -9,7 +9,7 @@
 #include "app/wAbout.h"
 #include "mainwindow/AppShell.h"
 #include "mainwindow/HVListBox.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/MenuCommands.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
@@ -69,7 +69,7 @@ protected:
             act(modal);
         });
         poll.start(10);
-        MenuBar1::Instance().Invoke(command);
+        MenuBar::Instance().Invoke(command);
         EXPECT_TRUE(acted) << command.toStdString() << " showed no modal window";
     }
 
@@ -172,7 +172,7 @@ TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
 
 TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
 {
-    MenuBar1& bar = MenuBar1::Instance();
+    MenuBar& bar = MenuBar::Instance();
     const auto enabled = [&bar] {
         QStringList on;
         for (const char* name : {"EditUndo", "EditCut", "EditCopyMenu", "EditPaste", "EditClear", "EditSelectAll"}) {

@@ -3,7 +3,7 @@
 #include "PrefTestSupport.h"
 
 #include "mainwindow/FakeShell.h"
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PopupRows.h"
@@ -29,19 +29,19 @@ protected:
         firstNotes.Init();
         front = std::make_unique<wMain>(shell);
         back = std::make_unique<wMain>(shell);
-        MenuBar1::Instance().Bind("FileUpdate", [this] {
+        MenuBar::Instance().Bind("FileUpdate", [this] {
             updateStartedWith = shell.settings;
             ++updateChecks;
             updateStartedWhileDialogOpen = dialogOpen;
             return false;
         });
     }
-    void TearDown() override { MenuBar1::Instance().Bind("FileUpdate", [] { return false; }); }
+    void TearDown() override { MenuBar::Instance().Bind("FileUpdate", [] { return false; }); }
 
     PrefCycle::World World()
     {
         return {PrefServices{shell.settings, firstNotes, &metronome, QFontDatabase::families(), false},
-                MenuBar1::Instance(),
+                MenuBar::Instance(),
                 [this] { return static_cast<QWidget*>(front.get()); },
                 {},
                 [this] { return QList<QWidget*>{front.get(), back.get()}; },
@@ -54,7 +54,7 @@ protected:
         PrefCycle::PrefMenu_Action(World(), [this, &act](WPref& d) {
             dialogOpen = true;
             for (const char* name : {"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"})
-                EXPECT_FALSE(MenuBar1::Instance().Item(name)->isEnabled()) << name;
+                EXPECT_FALSE(MenuBar::Instance().Item(name)->isEnabled()) << name;
             act(d);
             dialogOpen = false;
         });
@@ -186,7 +186,7 @@ TEST_F(Cycle, MenuItemsAreEnabledAgainHoweverTheDialogEnds)
                               std::function<void(WPref&)>([](WPref& d) { d.close(); })}) {
         Run(leave);
         for (const char* name : {"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"})
-            EXPECT_TRUE(MenuBar1::Instance().Item(name)->isEnabled()) << name;
+            EXPECT_TRUE(MenuBar::Instance().Item(name)->isEnabled()) << name;
     }
 }
 

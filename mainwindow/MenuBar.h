@@ -2,6 +2,7 @@
 // Ctrl shortcuts. The actions exist once for the application object and are shared; each main
 // window shows its own QMenuBar built over them. Commands are bound to an item by its name, as handlers that
 // return whether they handled the command.
+// Formerly MenuBar1.
 #pragma once
 
 #include <QHash>
@@ -16,13 +17,13 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-class MenuBar1 : public QObject {
+class MenuBar : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<bool()>;
 
     // The application object's instance, made on its first use and ended with that object.
-    static MenuBar1& Instance();
+    static MenuBar& Instance();
 
     // The item (or top-level menu) of that name; null for a name the bar does not hold.
     QAction* Item(const QString& name) const;
@@ -52,17 +53,17 @@ signals:
 public:
     class PreferencesDialogLock {
     public:
-        explicit PreferencesDialogLock(MenuBar1& bar);
+        explicit PreferencesDialogLock(MenuBar& bar);
         ~PreferencesDialogLock();
         PreferencesDialogLock(const PreferencesDialogLock&) = delete;
         PreferencesDialogLock& operator=(const PreferencesDialogLock&) = delete;
 
     private:
-        MenuBar1& bar_;
+        MenuBar& bar_;
     };
 
 private:
-    MenuBar1();
+    MenuBar();
     void SetPreferencesItemsEnabled(bool enabled);
     void BuildFileMenu();
     void BuildEditMenu();

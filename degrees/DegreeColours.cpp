@@ -1,28 +1,25 @@
-#include "degrees/GuitarModule.h"
+#include "degrees/DegreeColours.h"
 
+#include "degrees/DegreePanel.h"
 #include "degrees/DegreeSwatch.h"
 #include "degrees/DegreeTexts.h"
-#include "degrees/MyContainer.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+namespace hv {
 
-namespace GuitarModule {
-
-void InitColorDegre(MyContainer& panel)
+void ShowDegreeColours(DegreePanel& panel)
 {
     const QList<QColor>& colours = panel.DegreeColours();
     for (int d = 1; d <= 12 && d < colours.size(); ++d)
         panel.RectDegre(d)->SetFillColor(colours[d]);
 }
 
-void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
+void ChooseDegreeColour(DegreeSwatch& swatch, int degree, DegreePanel& panel)
 {
     const QList<QColor>& colours = panel.DegreeColours();
     if (degree < 1 || degree > 12 || degree >= colours.size())
         return;
     const std::optional<QColor> chosen
-        = panel.ColorPickerFn()(colours[degree], kSelectColor(), panel.window());
+        = panel.ColorPickerFn()(colours[degree], DegreeTexts::kSelectColor(), panel.window());
     if (!chosen || !chosen->isValid())
         return;
     const QColor colour = chosen->toRgb();
@@ -30,12 +27,4 @@ void Color_SelectDegre(DegreeSwatch& swatch, int degree, MyContainer& panel)
     panel.TakeDegreeColour(degree, colour);
 }
 
-bool NeckToClipBoard(const QImage& picture)
-{
-    if (picture.isNull())
-        return false;
-    QGuiApplication::clipboard()->setImage(picture);
-    return true;
-}
-
-} // namespace GuitarModule
+} // namespace hv

@@ -1,4 +1,4 @@
-#include "keyboard/HVContainer.h"
+#include "keyboard/KeyboardPanel.h"
 
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
@@ -58,7 +58,7 @@ QRadioButton* MarkerRadio(QWidget* parent, const QString& caption, const QString
 
 } // namespace
 
-HVContainer::HVContainer(Prefs& prefs, QWidget* parent)
+KeyboardPanel::KeyboardPanel(Prefs& prefs, QWidget* parent)
     : ContainerControl(parent), prefs_(prefs)
 {
     resize(kDesignWidth, kDesignHeight);
@@ -71,26 +71,26 @@ HVContainer::HVContainer(Prefs& prefs, QWidget* parent)
     Event_Open();
 }
 
-void HVContainer::ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan)
+void KeyboardPanel::ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan)
 {
     shown_ = selection;
     keyBoard_->ShowSelection(selection, plan);
     OctaveButton();
 }
 
-void HVContainer::SetVelocity(int velocity)
+void KeyboardPanel::SetVelocity(int velocity)
 {
     velocity_ = velocity;
     sliderContainer1_->TheSlider()->SetValue(velocity);
 }
 
-void HVContainer::CreateControls()
+void KeyboardPanel::CreateControls()
 {
     keyBoard_ = new KeyBoard(prefs_, this);
     keyBoard_->setGeometry(0, kStripHeight, kDesignWidth, kDesignHeight - kStripHeight);
-    connect(keyBoard_, &KeyBoard::KeyPressed, this, &HVContainer::TheKeyBoard_MouseDown);
-    connect(keyBoard_, &KeyBoard::KeyReleased, this, &HVContainer::TheKeyBoard_MouseUp);
-    connect(keyBoard_, &KeyBoard::KeyDragged, this, &HVContainer::TheKeyBoard_MouseDrag);
+    connect(keyBoard_, &KeyBoard::KeyPressed, this, &KeyboardPanel::TheKeyBoard_MouseDown);
+    connect(keyBoard_, &KeyBoard::KeyReleased, this, &KeyboardPanel::TheKeyBoard_MouseUp);
+    connect(keyBoard_, &KeyBoard::KeyDragged, this, &KeyboardPanel::TheKeyBoard_MouseDrag);
 
     midiNote_ = new QLabel(kMidiPrefix, this);
     midiNote_->setGeometry(314, 5, 60, 20);
@@ -100,27 +100,27 @@ void HVContainer::CreateControls()
     pMOctave_->setGeometry(170, 5, 40, 20);
     pMOctave_->setFont(SizedFont(11));
     pMOctave_->setToolTip(HVStrings::kNbOctave());
-    connect(pMOctave_, &QComboBox::currentIndexChanged, this, &HVContainer::PMOctave_Change);
+    connect(pMOctave_, &QComboBox::currentIndexChanged, this, &KeyboardPanel::PMOctave_Change);
 
     pMInstrument_ = new QComboBox(this);
     pMInstrument_->setGeometry(0, 5, 148, 20);
     pMInstrument_->setFont(SizedFont(11));
-    connect(pMInstrument_, &QComboBox::currentIndexChanged, this, &HVContainer::PMInstrument_Change);
+    connect(pMInstrument_, &QComboBox::currentIndexChanged, this, &KeyboardPanel::PMInstrument_Change);
 
     radioButton3_ = MarkerRadio(this, QStringLiteral("O"), Strings::OrderText(), 775);
     connect(radioButton3_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(3); });
 
     playButton_ = IconButton(this, ProjectPictures::hp(), hv::WithLineBreaks(Strings::kPlayIt()),
                              QRect(536, 2, 24, 24));
-    connect(playButton_, &QToolButton::clicked, this, &HVContainer::PlayButton_Action);
+    connect(playButton_, &QToolButton::clicked, this, &KeyboardPanel::PlayButton_Action);
 
     lButton_ = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
     lButton_->setFocusPolicy(Qt::TabFocus);
-    connect(lButton_, &QToolButton::clicked, this, &HVContainer::LButton_Action);
+    connect(lButton_, &QToolButton::clicked, this, &KeyboardPanel::LButton_Action);
 
     rButton_ = IconButton(this, ProjectPictures::SmallR(), HVStrings::kUpOneOctave(), QRect(278, 3, 22, 22));
     rButton_->setFocusPolicy(Qt::TabFocus);
-    connect(rButton_, &QToolButton::clicked, this, &HVContainer::RButton_Action);
+    connect(rButton_, &QToolButton::clicked, this, &KeyboardPanel::RButton_Action);
 
     lOctaveSelected_ = new QLabel(QStringLiteral("O"), this);
     lOctaveSelected_->setGeometry(256, 4, 20, 20);
@@ -140,7 +140,7 @@ void HVContainer::CreateControls()
     sliderContainer1_->TheSlider()->Minimum = 0;
     sliderContainer1_->TheSlider()->Maximum = 127;
     connect(sliderContainer1_, &SliderContainer::TheValueChanged, this,
-            &HVContainer::SliderContainer1_TheValueChanged);
+            &KeyboardPanel::SliderContainer1_TheValueChanged);
 
     popupMenu1_ = new QComboBox(this);
     popupMenu1_->setGeometry(390, 5, 133, 20);
@@ -151,10 +151,10 @@ void HVContainer::CreateControls()
         popupMenu1_->addItem(HVStrings::kMalletPercussion());
         popupMenu1_->setCurrentIndex(0);
     }
-    connect(popupMenu1_, &QComboBox::currentIndexChanged, this, &HVContainer::PopupMenu1_Change);
+    connect(popupMenu1_, &QComboBox::currentIndexChanged, this, &KeyboardPanel::PopupMenu1_Change);
 }
 
-void HVContainer::Event_Open()
+void KeyboardPanel::Event_Open()
 {
     {
         const QSignalBlocker quiet(pMInstrument_);
@@ -177,7 +177,7 @@ void HVContainer::Event_Open()
     midiNote_->setVisible(false);
 }
 
-void HVContainer::resizeEvent(QResizeEvent* event)
+void KeyboardPanel::resizeEvent(QResizeEvent* event)
 {
     ContainerControl::resizeEvent(event);
     // The keyboard follows all four edges, the marker buttons the right edge.
@@ -188,18 +188,18 @@ void HVContainer::resizeEvent(QResizeEvent* event)
     radioButton1_->move(w - (kDesignWidth - 683), 4);
 }
 
-void HVContainer::Event_ContentsChanged()
+void KeyboardPanel::Event_ContentsChanged()
 {
     hv::Win_GetBackGroundColor(this, prefs_.Pref_Interface_WithBackGround,
                                prefs_.Pref_Interface_Window_Background_Color);
 }
 
-void HVContainer::ShowMidiNote()
+void KeyboardPanel::ShowMidiNote()
 {
     midiNote_->setText(kMidiPrefix + QString::number(noteToPlay_));
 }
 
-void HVContainer::TheKeyBoard_MouseDown(int note)
+void KeyboardPanel::TheKeyBoard_MouseDown(int note)
 {
     noteToPlay_ = note;
     ShowMidiNote();
@@ -207,7 +207,7 @@ void HVContainer::TheKeyBoard_MouseDown(int note)
     emit HeldNoteWanted(note);
 }
 
-void HVContainer::TheKeyBoard_MouseDrag(int note)
+void KeyboardPanel::TheKeyBoard_MouseDrag(int note)
 {
     const int old = noteToPlay_;
     noteToPlay_ = note;
@@ -217,12 +217,12 @@ void HVContainer::TheKeyBoard_MouseDrag(int note)
     }
 }
 
-void HVContainer::TheKeyBoard_MouseUp()
+void KeyboardPanel::TheKeyBoard_MouseUp()
 {
     midiNote_->setVisible(false);
 }
 
-void HVContainer::PMOctave_Change()
+void KeyboardPanel::PMOctave_Change()
 {
     const QString t = pMOctave_->currentText();
     if (t != QString::number(shown_.octaveCount)) {
@@ -233,7 +233,7 @@ void HVContainer::PMOctave_Change()
     OctaveButton();
 }
 
-void HVContainer::OctaveButton()
+void KeyboardPanel::OctaveButton()
 {
     const int s = shown_.octave;
     const int n = shown_.octaveCount;
@@ -241,17 +241,17 @@ void HVContainer::OctaveButton()
     lButton_->setEnabled(s != 1);
 }
 
-void HVContainer::LButton_Action()
+void KeyboardPanel::LButton_Action()
 {
     emit OctaveChosen(shown_.octave - 1);
 }
 
-void HVContainer::RButton_Action()
+void KeyboardPanel::RButton_Action()
 {
     emit OctaveChosen(shown_.octave + 1);
 }
 
-void HVContainer::PMInstrument_Change()
+void KeyboardPanel::PMInstrument_Change()
 {
     const QString name = pMInstrument_->currentText();
     if (name.isEmpty())
@@ -263,22 +263,22 @@ void HVContainer::PMInstrument_Change()
     emit InstrumentChosen(value);
 }
 
-void HVContainer::RadioButton_MouseDown(int mode)
+void KeyboardPanel::RadioButton_MouseDown(int mode)
 {
     emit MarkerModeChosen(mode);
 }
 
-void HVContainer::PlayButton_Action()
+void KeyboardPanel::PlayButton_Action()
 {
     emit PlayPressed();
 }
 
-void HVContainer::SliderContainer1_TheValueChanged(int value)
+void KeyboardPanel::SliderContainer1_TheValueChanged(int value)
 {
     velocity_ = value;
 }
 
-void HVContainer::PopupMenu1_Change()
+void KeyboardPanel::PopupMenu1_Change()
 {
     const int r = popupMenu1_->currentIndex();
     if (r == 0 || r == 1)

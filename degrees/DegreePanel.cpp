@@ -1,10 +1,10 @@
-#include "degrees/MyContainer.h"
+#include "degrees/DegreePanel.h"
 
 #include "degrees/CustomSuggestions.h"
+#include "degrees/DegreeColours.h"
 #include "degrees/DegreePanelHost.h"
 #include "degrees/DegreeSwatch.h"
 #include "degrees/DegreeTexts.h"
-#include "degrees/GuitarModule.h"
 #include "degrees/NoteBlink.h"
 #include "degrees/NoteCell.h"
 #include "degrees/PrintSession.h"
@@ -69,7 +69,7 @@ std::optional<QColor> DialogColour(const QColor& start, const QString& prompt, Q
 
 } // namespace
 
-MyContainer::MyContainer(DegreePanelHost& host, QWidget* parent)
+DegreePanel::DegreePanel(DegreePanelHost& host, QWidget* parent)
     : ContainerControl(parent)
     , host_(host)
     , colorPicker_(DialogColour)
@@ -80,9 +80,9 @@ MyContainer::MyContainer(DegreePanelHost& host, QWidget* parent)
     EventOpen();
 }
 
-MyContainer::~MyContainer() = default;
+DegreePanel::~DegreePanel() = default;
 
-void MyContainer::CreateControls()
+void DegreePanel::CreateControls()
 {
     printButton_ = new QToolButton(this);
     printButton_->setGeometry(441, 69, 34, 34);
@@ -92,7 +92,7 @@ void MyContainer::CreateControls()
         printButton_->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
     printButton_->setIconSize(QSize(24, 24));
     printButton_->setFocusPolicy(Qt::TabFocus);
-    connect(printButton_, &QToolButton::clicked, this, &MyContainer::PrintButton_Action);
+    connect(printButton_, &QToolButton::clicked, this, &DegreePanel::PrintButton_Action);
 
     for (int n = 1; n <= 12; ++n) {
         auto* swatch = new DegreeSwatch(n, this);
@@ -100,12 +100,12 @@ void MyContainer::CreateControls()
         swatch->setToolTip(Strings::kDegreHelp());
         swatch->NumberLabel()->setToolTip(Strings::kDegreHelp());
         swatch->NumberLabel()->setFont(SystemFont());
-        connect(swatch, &DegreeSwatch::Pressed, this, &MyContainer::RectDegre_MouseDown);
+        connect(swatch, &DegreeSwatch::Pressed, this, &DegreePanel::RectDegre_MouseDown);
         swatches_[n - 1] = swatch;
     }
 
     timerNote_.setInterval(hv::kBlinkPeriodMs);
-    connect(&timerNote_, &QTimer::timeout, this, &MyContainer::TimerNote_Action);
+    connect(&timerNote_, &QTimer::timeout, this, &DegreePanel::TimerNote_Action);
 
     for (int i = 11; i >= 0; --i)
         textDai_[i] = OnWhiteCell(
@@ -127,7 +127,7 @@ void MyContainer::CreateControls()
         auto* cell = new NoteCell(i, this);
         cell->setGeometry(kColumnStep * i, 44, 35, 30);
         cell->setToolTip(HVStrings::kRectDegreHelp());
-        connect(cell, &NoteCell::Pressed, this, &MyContainer::RectNote_MouseDown);
+        connect(cell, &NoteCell::Pressed, this, &DegreePanel::RectNote_MouseDown);
         rectNote_[i] = cell;
     }
     // Neighbouring cells overlap by one pixel; the cells sit over the swatches' top row.
@@ -140,12 +140,12 @@ void MyContainer::CreateControls()
         box->setFont(SystemFont(11));
         box->setToolTip(Strings::kCustumCB());
         box->setFocusPolicy(Qt::TabFocus);
-        connect(box, &QCheckBox::clicked, this, &MyContainer::CBCustom_Action);
+        connect(box, &QCheckBox::clicked, this, &DegreePanel::CBCustom_Action);
         cBCustom_[i] = box;
     }
 }
 
-void MyContainer::EventOpen()
+void DegreePanel::EventOpen()
 {
     const QColor bevel = palette().color(QPalette::Dark);
     for (DegreeSwatch* s : swatches_)
@@ -158,48 +158,48 @@ void MyContainer::EventOpen()
     textRelative_->setFont(SystemFont(11));
 }
 
-DegreeSwatch* MyContainer::RectDegre(int degree) const
+DegreeSwatch* DegreePanel::RectDegre(int degree) const
 {
     return degree >= 1 && degree <= 12 ? swatches_[degree - 1] : nullptr;
 }
 
-QLabel* MyContainer::TextDegre(int degree) const
+QLabel* DegreePanel::TextDegre(int degree) const
 {
     DegreeSwatch* s = RectDegre(degree);
     return s ? s->NumberLabel() : nullptr;
 }
 
-QLabel* MyContainer::TextDai(int index) const
+QLabel* DegreePanel::TextDai(int index) const
 {
     return ValidIndex(index) ? textDai_[index] : nullptr;
 }
 
-QLabel* MyContainer::TextNote(int index) const
+QLabel* DegreePanel::TextNote(int index) const
 {
     return ValidIndex(index) ? textNote_[index] : nullptr;
 }
 
-NoteCell* MyContainer::RectNote(int index) const
+NoteCell* DegreePanel::RectNote(int index) const
 {
     return ValidIndex(index) ? rectNote_[index] : nullptr;
 }
 
-QCheckBox* MyContainer::CBCustom(int index) const
+QCheckBox* DegreePanel::CBCustom(int index) const
 {
     return ValidIndex(index) ? cBCustom_[index] : nullptr;
 }
 
-QString MyContainer::CellText(int index) const
+QString DegreePanel::CellText(int index) const
 {
     return ValidIndex(index) ? textNote_[index]->text() : QString();
 }
 
-hv::NoteTitleFn MyContainer::Titles() const
+hv::NoteTitleFn DegreePanel::Titles() const
 {
     return host_.MarkerTitles();
 }
 
-void MyContainer::GetNoteValue(int index)
+void DegreePanel::GetNoteValue(int index)
 {
     if (!ValidIndex(index))
         return;
@@ -207,12 +207,12 @@ void MyContainer::GetNoteValue(int index)
     rectNote_[index]->update();
 }
 
-void MyContainer::RectNoteWhite(int index)
+void DegreePanel::RectNoteWhite(int index)
 {
     GetNoteValue(index);
 }
 
-void MyContainer::RectNoteBlack(int index)
+void DegreePanel::RectNoteBlack(int index)
 {
     if (!ValidIndex(index))
         return;
@@ -220,7 +220,7 @@ void MyContainer::RectNoteBlack(int index)
     TheBlackNote = index;
 }
 
-void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
+void DegreePanel::RectNote_Paint(NoteCell& cell, QPainter& g)
 {
     const int i = cell.Index();
     const int played = hv::PlayedCell(host_.HighlightedCell());
@@ -231,7 +231,7 @@ void MyContainer::RectNote_Paint(NoteCell& cell, QPainter& g)
     cell.DrawCell(g, CellText(i));
 }
 
-void MyContainer::Redraw()
+void DegreePanel::Redraw()
 {
     const hv::Selection& s = host_.TheSelection().Current();
     hv::DegreeCellsInput in;
@@ -248,7 +248,7 @@ void MyContainer::Redraw()
     }
 }
 
-void MyContainer::SetRelativeText()
+void DegreePanel::SetRelativeText()
 {
     const hv::RelativeLine line = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(),
                                                           host_.TheSelection().Current().key, host_.ModePage(), Titles());
@@ -257,24 +257,24 @@ void MyContainer::SetRelativeText()
     relativeText_->setVisible(line.captionVisible);
 }
 
-void MyContainer::ResetRectWhite()
+void DegreePanel::ResetRectWhite()
 {
-    if (ValidIndex(TheInvalRect))
-        RectNoteWhite(TheInvalRect);
+    if (ValidIndex(TheBlinkCell))
+        RectNoteWhite(TheBlinkCell);
     if (TheBlackNote != -1) {
-        if (TheBlackNote != TheInvalRect)
+        if (TheBlackNote != TheBlinkCell)
             RectNoteWhite(TheBlackNote);
         TheBlackNote = -1;
     }
 }
 
-void MyContainer::RectNoteChangeHelpTag(const QString& text)
+void DegreePanel::RectNoteChangeHelpTag(const QString& text)
 {
     for (NoteCell* cell : rectNote_)
         cell->setToolTip(text);
 }
 
-void MyContainer::RectNote_MouseDown(int index)
+void DegreePanel::RectNote_MouseDown(int index)
 {
     hv::SelectionModel& selection = host_.TheSelection();
     const hv::Selection& s = selection.Current();
@@ -284,11 +284,11 @@ void MyContainer::RectNote_MouseDown(int index)
         return;
     if (r.plainCell != -1)
         RectNoteWhite(r.plainCell);
-    selection.Change([&r](hv::Selection& next) { next.blinkingNote = r.noteToInval; });
+    selection.Change([&r](hv::Selection& next) { next.blinkingNote = r.blinkingNote; });
     if (r.framedCell != -1)
         RectNoteBlack(r.framedCell);
-    if (r.invalRect != -1)
-        TheInvalRect = r.invalRect;
+    if (r.blinkCell != -1)
+        TheBlinkCell = r.blinkCell;
     if (r.timer == hv::BlinkClick::Timer::Stop) {
         timerNote_.stop();
     } else {
@@ -300,13 +300,13 @@ void MyContainer::RectNote_MouseDown(int index)
         emit KeyboardBlinkDue();
 }
 
-void MyContainer::TimerNote_Action()
+void DegreePanel::TimerNote_Action()
 {
     if (host_.TheSelection().Current().blinkingNote != hv::kNoBlink)
         emit KeyboardBlinkDue();
 }
 
-void MyContainer::CBCustom_Action()
+void DegreePanel::CBCustom_Action()
 {
     hv::SelectionModel& selection = host_.TheSelection();
     emit CustomTicksChanged();
@@ -324,7 +324,7 @@ void MyContainer::CBCustom_Action()
     emit SuggestionsReady(found.suggestion.visible, found.suggestion.text);
 }
 
-void MyContainer::TakeDegreeColour(int degree, const QColor& colour)
+void DegreePanel::TakeDegreeColour(int degree, const QColor& colour)
 {
     if (degree < 0 || degree >= degreeColours_.size())
         return;
@@ -332,13 +332,13 @@ void MyContainer::TakeDegreeColour(int degree, const QColor& colour)
     emit DegreeColourChosen(degree, colour);
 }
 
-void MyContainer::RectDegre_MouseDown(int degree)
+void DegreePanel::RectDegre_MouseDown(int degree)
 {
     if (DegreeSwatch* swatch = RectDegre(degree))
-        GuitarModule::Color_SelectDegre(*swatch, degree, *this);
+        hv::ChooseDegreeColour(*swatch, degree, *this);
 }
 
-hv::PrintPageContent MyContainer::PrintContent() const
+hv::PrintPageContent DegreePanel::PrintContent() const
 {
     const hv::Selection& s = host_.TheSelection().Current();
     const DegreePanelHost::PrintTexts texts = host_.PrintHeaderTexts();
@@ -354,10 +354,10 @@ hv::PrintPageContent MyContainer::PrintContent() const
     return c;
 }
 
-void MyContainer::PrintButton_Action()
+void DegreePanel::PrintButton_Action()
 {
     emit StopRequested();
     const hv::PrintSession::Outcome outcome = host_.ThePrintSession().print(window(), PrintContent());
     if (outcome == hv::PrintSession::Outcome::Failed)
-        QMessageBox::warning(window(), HVStrings::sAppName(), GuitarModule::kPrintFailed());
+        QMessageBox::warning(window(), HVStrings::sAppName(), DegreeTexts::kPrintFailed());
 }

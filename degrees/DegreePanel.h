@@ -4,6 +4,7 @@
 //
 // It keeps no copy of the musical state: every redraw reads the window's selection and the mode
 // page of the window that holds it, through DegreePanelHost.
+// Formerly MyContainer.
 #pragma once
 
 #include "degrees/DegreeCells.h"
@@ -24,7 +25,7 @@ class QCheckBox;
 class QLabel;
 class QToolButton;
 
-class MyContainer : public ContainerControl {
+class DegreePanel : public ContainerControl {
     Q_OBJECT
 
 public:
@@ -33,11 +34,11 @@ public:
     using ColorPicker
         = std::function<std::optional<QColor>(const QColor& start, const QString& prompt, QWidget* parent)>;
 
-    MyContainer(DegreePanelHost& host, QWidget* parent = nullptr);
-    ~MyContainer() override;
+    DegreePanel(DegreePanelHost& host, QWidget* parent = nullptr);
+    ~DegreePanel() override;
 
     // Index of the cell to which the blinking last moved from another cell; -1 before.
-    int TheInvalRect = -1;
+    int TheBlinkCell = -1;
     // Cell last drawn with the highlight frame; -1 none.
     int TheBlackNote = -1;
 

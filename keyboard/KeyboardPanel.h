@@ -2,6 +2,7 @@
 // selected octave, MIDI note of the pressed key, layout, play button, velocity, marker text).
 // It shows the window's selection on the keyboard and reports the user's choices to the window
 // as signals; the window decides what they change. A pressed key asks for its held note.
+// Formerly HVContainer.
 #pragma once
 
 #include "keyboard/Selection.h"
@@ -15,11 +16,11 @@ class QToolButton;
 class SliderContainer;
 struct Prefs;
 
-class HVContainer : public ContainerControl {
+class KeyboardPanel : public ContainerControl {
     Q_OBJECT
 
 public:
-    explicit HVContainer(Prefs& prefs, QWidget* parent = nullptr);
+    explicit KeyboardPanel(Prefs& prefs, QWidget* parent = nullptr);
 
     // The window's selection, shown on the keyboard; the octave buttons follow it.
     void ShowSelection(const hv::Selection& selection, const hv::MarkerPlan& plan);

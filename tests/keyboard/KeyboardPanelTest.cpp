@@ -1,6 +1,6 @@
 // The keyboard panel's controls driving the keyboard, the settings and the window.
-#include "keyboard/HVContainer.h"
 #include "keyboard/KeyBoard.h"
+#include "keyboard/KeyboardPanel.h"
 #include "keyboard/MarkerPlan.h"
 #include "settings/Prefs.h"
 #include "widgets/CustomSlider.h"
@@ -33,10 +33,10 @@ protected:
     PanelFixture() : panel(prefs)
     {
         // The window's part: its selection shown on the panel, the octave choices taken.
-        QObject::connect(&selection, &hv::SelectionModel::Changed, &panel, &HVContainer::ShowSelection);
-        QObject::connect(&panel, &HVContainer::OctaveChosen, &panel,
+        QObject::connect(&selection, &hv::SelectionModel::Changed, &panel, &KeyboardPanel::ShowSelection);
+        QObject::connect(&panel, &KeyboardPanel::OctaveChosen, &panel,
                          [this](int octave) { selection.Change([octave](hv::Selection& s) { s.octave = octave; }); });
-        QObject::connect(&panel, &HVContainer::OctaveCountChosen, &panel,
+        QObject::connect(&panel, &KeyboardPanel::OctaveCountChosen, &panel,
                          [this](int count) { selection.Change([count](hv::Selection& s) { s.octaveCount = count; }); });
         selection.Change([](hv::Selection& s) {
             s.octaveCount = 4;
@@ -63,20 +63,20 @@ protected:
     }
 
     Prefs prefs = PanelPrefs(17);
-    HVContainer panel;
+    KeyboardPanel panel;
     hv::SelectionModel selection;
 };
 
 } // namespace
 
-TEST(HVContainerOpening, SavedInstrumentSelectsItsRow)
+TEST(KeyboardPanelOpening, SavedInstrumentSelectsItsRow)
 {
     const struct { int saved; int row; int instrument; } cases[] = {
         {17, 6, 17}, {12, 11, 12}, {7, 0, 1}, {1, 0, 1},
     };
     for (const auto& c : cases) {
         Prefs prefs = PanelPrefs(c.saved);
-        HVContainer panel(prefs);
+        KeyboardPanel panel(prefs);
         EXPECT_EQ(panel.PMInstrument()->currentIndex(), c.row) << c.saved;
         EXPECT_EQ(panel.Instrument(), c.instrument) << c.saved;
     }
@@ -99,7 +99,7 @@ TEST_F(PanelFixture, OpeningState)
 
 TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 {
-    QSignalSpy counts(&panel, &HVContainer::OctaveCountChosen);
+    QSignalSpy counts(&panel, &KeyboardPanel::OctaveCountChosen);
     selection.Change([](hv::Selection& s) { s.octave = 3; });
     SelectOctaveCount(QStringLiteral("3"));
     ASSERT_EQ(counts.count(), 1);
@@ -126,7 +126,7 @@ TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 
 TEST_F(PanelFixture, InstrumentChoice)
 {
-    QSignalSpy chosen(&panel, &HVContainer::InstrumentChosen);
+    QSignalSpy chosen(&panel, &KeyboardPanel::InstrumentChosen);
     panel.PMInstrument()->setCurrentIndex(panel.PMInstrument()->findText(QStringLiteral("Tubular bells")));
     EXPECT_EQ(panel.Instrument(), 15);
     ASSERT_EQ(chosen.count(), 1);
@@ -138,7 +138,7 @@ TEST_F(PanelFixture, MarkerTextButtons)
     const struct { QRadioButton* button; int mode; } cases[] = {
         {panel.RadioButton2(), 2}, {panel.RadioButton3(), 3}, {panel.RadioButton1(), 1},
     };
-    QSignalSpy chosen(&panel, &HVContainer::MarkerModeChosen);
+    QSignalSpy chosen(&panel, &KeyboardPanel::MarkerModeChosen);
     for (const auto& c : cases) {
         QTest::mouseClick(c.button, Qt::LeftButton);
         ASSERT_FALSE(chosen.isEmpty());
@@ -150,7 +150,7 @@ TEST_F(PanelFixture, MarkerTextButtons)
 
 TEST_F(PanelFixture, LayoutChoice)
 {
-    QSignalSpy chosen(&panel, &HVContainer::LayoutChosen);
+    QSignalSpy chosen(&panel, &KeyboardPanel::LayoutChosen);
     panel.PopupMenu1()->setCurrentIndex(1);
     panel.PopupMenu1()->setCurrentIndex(0);
     ASSERT_EQ(chosen.count(), 2);
@@ -162,7 +162,7 @@ TEST_F(PanelFixture, VelocityAndPlayButton)
 {
     emit panel.SliderContainer1()->TheValueChanged(0);
     EXPECT_EQ(panel.Velocity(), 0);
-    QSignalSpy play(&panel, &HVContainer::PlayPressed);
+    QSignalSpy play(&panel, &KeyboardPanel::PlayPressed);
     QTest::mouseClick(panel.PlayButton(), Qt::LeftButton);
     EXPECT_EQ(play.count(), 1);
 }
@@ -172,7 +172,7 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     selection.Change([](hv::Selection& s) { s.octaveCount = 2; });
     PaintBoard();
     KeyBoard* view = panel.TheKeyBoard();
-    QSignalSpy held(&panel, &HVContainer::HeldNoteWanted);
+    QSignalSpy held(&panel, &KeyboardPanel::HeldNoteWanted);
 
     // A press beside the keys reaches no handler.
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(3, 150));

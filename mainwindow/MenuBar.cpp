@@ -1,4 +1,4 @@
-#include "mainwindow/MenuBar1.h"
+#include "mainwindow/MenuBar.h"
 
 #include "app/App.h"
 #include "mainwindow/Mnemonics.h"
@@ -11,22 +11,22 @@
 #include <QMenuBar>
 #include <QPointer>
 
-MenuBar1& MenuBar1::Instance()
+MenuBar& MenuBar::Instance()
 {
     // One for each application object, which owns it: the actions' shortcuts are registered in
     // that object's shortcut map (a later one's map would never know them), and the commands
     // bound to them act on that object's windows.
-    static QPointer<MenuBar1> instance;
+    static QPointer<MenuBar> instance;
     QCoreApplication* owner = QCoreApplication::instance();
     if (!instance || instance->parent() != owner) {
         delete instance; // one made before any application object
-        instance = new MenuBar1();
+        instance = new MenuBar();
         instance->setParent(owner);
     }
     return *instance;
 }
 
-MenuBar1::MenuBar1()
+MenuBar::MenuBar()
 {
     BuildFileMenu();
     BuildEditMenu();
@@ -36,7 +36,7 @@ MenuBar1::MenuBar1()
 }
 
 // Alt+letter opens a menu and chooses an item, each letter unique in its menu.
-void MenuBar1::AddMnemonics()
+void MenuBar::AddMnemonics()
 {
     const auto mark = [](const QList<QAction*>& actions) {
         QStringList captions;
@@ -56,7 +56,7 @@ void MenuBar1::AddMnemonics()
     mark(titles);
 }
 
-void MenuBar1::AddMenu(const QString& name, const QString& caption)
+void MenuBar::AddMenu(const QString& name, const QString& caption)
 {
     auto* a = new QAction(caption, this);
     a->setObjectName(name);
@@ -64,7 +64,7 @@ void MenuBar1::AddMenu(const QString& name, const QString& caption)
     byName_.insert(name, a);
 }
 
-void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut)
+void MenuBar::AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut)
 {
     auto* a = new QAction(this);
     a->setObjectName(name);
@@ -87,7 +87,7 @@ void MenuBar1::AddItem(const QString& menu, const QString& name, const QString& 
     byName_.insert(name, a);
 }
 
-void MenuBar1::BuildFileMenu()
+void MenuBar::BuildFileMenu()
 {
     AddMenu("FileMenu", Strings::MFile());
     AddItem("FileMenu", "FileNew", Strings::MNew(), "Ctrl+N");
@@ -98,7 +98,7 @@ void MenuBar1::BuildFileMenu()
     AddItem("FileMenu", "FileQuit", App::kFileQuit(), "Ctrl+Q");
 }
 
-void MenuBar1::BuildEditMenu()
+void MenuBar::BuildEditMenu()
 {
     AddMenu("EditMenu", Strings::MEdit());
     AddItem("EditMenu", "EditUndo", Strings::MCancel(), "Ctrl+Z");
@@ -113,14 +113,14 @@ void MenuBar1::BuildEditMenu()
     AddItem("EditMenu", "PrefMenu", Strings::MPref(), "Ctrl+,");
 }
 
-void MenuBar1::BuildToolsMenu()
+void MenuBar::BuildToolsMenu()
 {
     AddMenu("ToolsMenu", Strings::MTools());
     AddItem("ToolsMenu", "MenuWinMetro", Strings::MPractice(), {});
     AddItem("ToolsMenu", "MenuWinCircle", Strings::MCircle(), {});
 }
 
-void MenuBar1::BuildHelpMenu()
+void MenuBar::BuildHelpMenu()
 {
     AddMenu("HelpMenu", Strings::MHelp());
     AddItem("HelpMenu", "Help", HVStrings::MHelpZQ(), {});
@@ -129,7 +129,7 @@ void MenuBar1::BuildHelpMenu()
     AddItem("HelpMenu", "AboutMenu", HVStrings::MAbout(), {});
 }
 
-void MenuBar1::SetHelpMenu(bool runningFromAppStore)
+void MenuBar::SetHelpMenu(bool runningFromAppStore)
 {
     for (Menu& m : menus_) {
         if (m.name != QLatin1String("HelpMenu"))
@@ -142,12 +142,12 @@ void MenuBar1::SetHelpMenu(bool runningFromAppStore)
     }
 }
 
-QAction* MenuBar1::Item(const QString& name) const
+QAction* MenuBar::Item(const QString& name) const
 {
     return byName_.value(name, nullptr);
 }
 
-QStringList MenuBar1::MenuNames() const
+QStringList MenuBar::MenuNames() const
 {
     QStringList names;
     for (const Menu& m : menus_)
@@ -155,7 +155,7 @@ QStringList MenuBar1::MenuNames() const
     return names;
 }
 
-QStringList MenuBar1::ItemNames(const QString& menuName) const
+QStringList MenuBar::ItemNames(const QString& menuName) const
 {
     QStringList names;
     for (const Menu& m : menus_) {
@@ -167,12 +167,12 @@ QStringList MenuBar1::ItemNames(const QString& menuName) const
     return names;
 }
 
-void MenuBar1::Bind(const QString& name, Handler handler)
+void MenuBar::Bind(const QString& name, Handler handler)
 {
     handlers_.insert(name, std::move(handler));
 }
 
-bool MenuBar1::Invoke(const QString& name)
+bool MenuBar::Invoke(const QString& name)
 {
     const auto it = handlers_.constFind(name);
     if (it == handlers_.constEnd() || !*it)
@@ -180,7 +180,7 @@ bool MenuBar1::Invoke(const QString& name)
     return (*it)();
 }
 
-QMenuBar* MenuBar1::MakeMenuBar(QWidget* window)
+QMenuBar* MenuBar::MakeMenuBar(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
     for (const Menu& m : menus_) {
@@ -208,7 +208,7 @@ QMenuBar* MenuBar1::MakeMenuBar(QWidget* window)
     return bar;
 }
 
-void MenuBar1::SetPreferencesItemsEnabled(bool enabled)
+void MenuBar::SetPreferencesItemsEnabled(bool enabled)
 {
     for (const char* name : {"FileNew", "FichierImprimer", "HelpMenu", "ToolsMenu", "PrefMenu"}) {
         if (QAction* a = Item(QString::fromLatin1(name)))
@@ -216,12 +216,12 @@ void MenuBar1::SetPreferencesItemsEnabled(bool enabled)
     }
 }
 
-MenuBar1::PreferencesDialogLock::PreferencesDialogLock(MenuBar1& bar) : bar_(bar)
+MenuBar::PreferencesDialogLock::PreferencesDialogLock(MenuBar& bar) : bar_(bar)
 {
     bar_.SetPreferencesItemsEnabled(false);
 }
 
-MenuBar1::PreferencesDialogLock::~PreferencesDialogLock()
+MenuBar::PreferencesDialogLock::~PreferencesDialogLock()
 {
     bar_.SetPreferencesItemsEnabled(true);
 }
