@@ -225,7 +225,7 @@ void App::AppInit()
 
 void App::AppInit2()
 {
-    CheckDb(GuitarModule::Pref_BDToApp(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
+    CheckDb(PrefsStore::Load(d_->ZQDB, prefs_, *d_->firstMidiNoteManager));
     if (launchFailed_)
         return;
     StartSound();
@@ -420,7 +420,7 @@ void App::Close()
     if (d_->sound)
         d_->sound->CloseMidi();
     if (writing && d_->quitFailure.isEmpty() && WritePrefWhenQuitting) {
-        if (const DbResult saved = GuitarModule::Pref_AppToBD(d_->ZQDB, prefs_); !saved.ok())
+        if (const DbResult saved = PrefsStore::Save(d_->ZQDB, prefs_); !saved.ok())
             d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
     }
     if (writing && d_->quitFailure.isEmpty() && !quit->commit())

@@ -108,7 +108,7 @@ std::optional<QString> MoveIntoPlace(const QString& made, const QString& path)
 DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
 {
     db.close();
-    GuitarModule::Pref_DefaultValues(prefs);
+    hv::ResetDisplayAndSoundSettings(prefs);
     const Prefs& factory = hv::FactorySettings();
     prefs.Pref_Interface_Window_Background_Color = factory.Pref_Interface_Window_Background_Color;
     prefs.Pref_Interface_List_Alternate_Color = factory.Pref_Interface_List_Alternate_Color;

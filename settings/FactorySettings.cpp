@@ -61,11 +61,7 @@ const Prefs& FactorySettings()
     return factory;
 }
 
-} // namespace hv
-
-namespace GuitarModule {
-
-void Pref_DefaultValues(Prefs& prefs)
+void ResetDisplayAndSoundSettings(Prefs& prefs)
 {
     const Prefs& f = hv::FactorySettings();
     prefs.Pref_TabColor = f.Pref_TabColor;
@@ -83,4 +79,4 @@ void Pref_DefaultValues(Prefs& prefs)
     prefs.Pref_HVFontSize = f.Pref_HVFontSize;
 }
 
-} // namespace GuitarModule
+} // namespace hv

@@ -87,13 +87,10 @@ namespace hv {
 // are derived or not stored keep their built-in values here.
 const Prefs& FactorySettings();
 
-} // namespace hv
-
-namespace GuitarModule {
-
 // Factory values (hv::FactorySettings) of the display and sound settings: the degree colours (exactly 13) and
 // the instrument, marker, velocity, octave, first-key and key-label settings. Touches
 // nothing else; the other first values of a new settings file are set when it is created.
-void Pref_DefaultValues(Prefs& prefs);
+// Formerly GuitarModule::Pref_DefaultValues.
+void ResetDisplayAndSoundSettings(Prefs& prefs);
 
-} // namespace GuitarModule
+} // namespace hv

@@ -12,7 +12,7 @@
 #include <sqlcipher/sqlite3.h>
 #include <utility>
 
-namespace GuitarModule {
+namespace PrefsStore {
 
 namespace {
 
@@ -108,7 +108,7 @@ void AssignInterfaceRow(const Cells& c, Prefs& p)
 
 } // namespace
 
-DbResult Pref_BDToApp(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& manager)
+DbResult Load(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& manager)
 {
     // Both rows are read before anything is assigned: a file that cannot give either is a
     // damaged file, and the settings stay as they were.
@@ -123,7 +123,7 @@ DbResult Pref_BDToApp(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteMan
     return DbResult::Ok();
 }
 
-DbResult Pref_AppToBD(SettingsDatabase& db, const Prefs& prefs)
+DbResult Save(SettingsDatabase& db, const Prefs& prefs)
 {
     hv::sql::Transaction transaction(db);
     if (!transaction.begun())
@@ -139,4 +139,4 @@ DbResult Pref_AppToBD(SettingsDatabase& db, const Prefs& prefs)
     return DbResult::Ok();
 }
 
-} // namespace GuitarModule
+} // namespace PrefsStore

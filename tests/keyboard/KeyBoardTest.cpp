@@ -24,7 +24,7 @@ namespace {
 Prefs LaunchPrefs()
 {
     Prefs prefs;
-    GuitarModule::Pref_DefaultValues(prefs);
+    hv::ResetDisplayAndSoundSettings(prefs);
     prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
     prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
     prefs.Pref_VibFirstMidiNote = 40;

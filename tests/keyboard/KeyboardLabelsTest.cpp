@@ -36,7 +36,7 @@ class LabelBoard {
 public:
     LabelBoard(const Layout& layout, int octaves) : board(prefs), shown(board)
     {
-        GuitarModule::Pref_DefaultValues(prefs);
+        hv::ResetDisplayAndSoundSettings(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = 1;
@@ -149,7 +149,7 @@ TEST(KeyboardLabels, NumbersOnBlackKeysAreLight)
 TEST(KeyboardLabels, TitleTextStandsOutOnEveryDefaultDegreeColour)
 {
     Prefs prefs;
-    GuitarModule::Pref_DefaultValues(prefs);
+    hv::ResetDisplayAndSoundSettings(prefs);
     const QColor black(0, 0, 0);
     const QColor white(0xFF, 0xFF, 0xFF);
     // Default degree colours 0 to 12 and the text each needs.

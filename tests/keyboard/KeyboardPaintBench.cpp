@@ -22,7 +22,7 @@ namespace {
 struct Bench {
     Bench(int layout, qreal ratio) : board(prefs), shown(board)
     {
-        GuitarModule::Pref_DefaultValues(prefs);
+        hv::ResetDisplayAndSoundSettings(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = 1;

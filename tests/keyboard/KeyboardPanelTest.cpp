@@ -21,7 +21,7 @@ namespace {
 Prefs PanelPrefs(int instrument)
 {
     Prefs prefs;
-    GuitarModule::Pref_DefaultValues(prefs);
+    hv::ResetDisplayAndSoundSettings(prefs);
     prefs.Pref_Instrument = instrument;
     prefs.Pref_FirstMidiNote = 59; // C3: the first key sounds 60
     prefs.Pref_VibFirstMidiNote = 40;

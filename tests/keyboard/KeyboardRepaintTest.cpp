@@ -26,7 +26,7 @@ struct Case {
 struct Board {
     explicit Board(const Case& c) : board(prefs), shown(board)
     {
-        GuitarModule::Pref_DefaultValues(prefs);
+        hv::ResetDisplayAndSoundSettings(prefs);
         prefs.Pref_HVBackGroundColor = hv::RgbColor(0xE6E6E6);
         prefs.Pref_VibHVKeyColor = hv::RgbColor(0xFFFFFF);
         prefs.Pref_VibKeyUseWoodOrColor = c.woodOrColour;

@@ -11,7 +11,7 @@
 
 class FakeShell : public MainWindowShell {
 public:
-    FakeShell() { GuitarModule::Pref_DefaultValues(settings); }
+    FakeShell() { hv::ResetDisplayAndSoundSettings(settings); }
 
     Prefs settings;
     int count = 0;

@@ -35,7 +35,7 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     Prefs defaults;
-    GuitarModule::Pref_DefaultValues(defaults);
+    hv::ResetDisplayAndSoundSettings(defaults);
 
     {
         hvx::LaunchedHarmovia launched(g_executable, home.path());

@@ -38,7 +38,7 @@ public slots:
 struct PrefWorld {
     PrefWorld()
     {
-        GuitarModule::Pref_DefaultValues(prefs);
+        hv::ResetDisplayAndSoundSettings(prefs);
         firstNotes.Init();
     }
     PrefServices Services() { return PrefServices{prefs, firstNotes, &metronome, QFontDatabase::families(), false}; }

@@ -55,7 +55,7 @@ TEST_F(PrefsStoreTest, SaveThenLoadGivesBackEverySetting)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     const Prefs saved = ChangedSettings();
-    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, saved).ok());
+    ASSERT_TRUE(PrefsStore::Save(db, saved).ok());
     db.close();
 
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -69,7 +69,7 @@ TEST_F(PrefsStoreTest, ASaveIntoAFileThatLostItsRowsWritesThemAgain)
     Exec("delete from Prefs");
     Exec("delete from Interface");
     const Prefs saved = ChangedSettings();
-    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, saved).ok());
+    ASSERT_TRUE(PrefsStore::Save(db, saved).ok());
     db.close();
 
     ASSERT_NO_FATAL_FAILURE(Launch());
@@ -84,7 +84,7 @@ TEST_F(PrefsStoreTest, ASaveThatCannotWriteIsReportedAndLeavesBothRowsAsTheyWere
         SettingsDatabase other;
         ASSERT_TRUE(other.open(DB_HV::DBPath(), DB::GetBDDOpen()));
         ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-        const DbResult saved = GuitarModule::Pref_AppToBD(db, ChangedSettings());
+        const DbResult saved = PrefsStore::Save(db, ChangedSettings());
         EXPECT_EQ(saved.status(), DbResult::Status::Failed);
         EXPECT_FALSE(saved.message().isEmpty());
     }
@@ -102,7 +102,7 @@ TEST_F(PrefsStoreTest, ALoadThatCannotReadATableIsFatalAndChangesNoSetting)
         Exec(qPrintable(QString("drop table ") + table));
         Prefs untouched = ChangedSettings();
         const Prefs expected = untouched;
-        const DbResult loaded = GuitarModule::Pref_BDToApp(db, untouched, manager);
+        const DbResult loaded = PrefsStore::Load(db, untouched, manager);
         EXPECT_TRUE(loaded.fatal());
         EXPECT_TRUE(loaded.message().contains(QString("no such table: ") + table)) << loaded.message().toStdString();
         EXPECT_TRUE(loaded.message().contains(DB_HV::DBPath()));
@@ -122,7 +122,7 @@ TEST_F(PrefsStoreTest, EveryFallbackOfTheLoadIsTheFactoryValue)
          "VibFirstMidiNote = 2, VibKeyUseWoodOrColor = 3 WHERE Id = 1");
     Exec("UPDATE Interface SET BackGroundColor = 'blue', AlternateColor = NULL");
     Prefs loaded;
-    ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, loaded, manager).ok());
+    ASSERT_TRUE(PrefsStore::Load(db, loaded, manager).ok());
     const Prefs& f = hv::FactorySettings();
     EXPECT_EQ(loaded.Pref_TabColor, f.Pref_TabColor);
     EXPECT_EQ(loaded.Pref_Instrument, f.Pref_Instrument);
@@ -211,7 +211,7 @@ TEST_F(PrefsStoreTest, ValuesOutsideTheirTablesLoadAsFactoryValues)
         else
             SetCell(c.update, c.stored.toString());
         Prefs loaded;
-        ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, loaded, manager).ok());
+        ASSERT_TRUE(PrefsStore::Load(db, loaded, manager).ok());
         EXPECT_TRUE(c.holds(loaded));
         ASSERT_EQ(db.exec("ROLLBACK TO one_case"), SQLITE_OK);
         ASSERT_EQ(db.exec("RELEASE one_case"), SQLITE_OK);

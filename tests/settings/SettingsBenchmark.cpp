@@ -52,7 +52,7 @@ void BM_Load(benchmark::State& state)
     SettingsDatabase db;
     DB::OpenZQDataBase(db, file.path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(GuitarModule::Pref_BDToApp(db, file.prefs, file.manager).ok());
+        benchmark::DoNotOptimize(PrefsStore::Load(db, file.prefs, file.manager).ok());
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMicrosecond);
 
@@ -62,7 +62,7 @@ void BM_Save(benchmark::State& state)
     SettingsDatabase db;
     DB::OpenZQDataBase(db, file.path);
     for (auto _ : state)
-        benchmark::DoNotOptimize(GuitarModule::Pref_AppToBD(db, file.prefs).ok());
+        benchmark::DoNotOptimize(PrefsStore::Save(db, file.prefs).ok());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMicrosecond);
 

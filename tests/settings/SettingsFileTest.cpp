@@ -239,7 +239,7 @@ TEST_F(SettingsFileTest, DeleteRemovesTheFileSoTheNextLaunchStartsFromFactoryVal
     DB::DeleteDB(); // no file: nothing happens
     ASSERT_NO_FATAL_FAILURE(Launch());
     prefs.Pref_Volume = 7;
-    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, prefs).ok());
+    ASSERT_TRUE(PrefsStore::Save(db, prefs).ok());
     db.close();
     DB::DeleteDB();
     EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath()));

@@ -40,7 +40,7 @@ protected:
             ASSERT_TRUE(DB_HV::DefineDatabase(db, prefs).ok());
         }
         ASSERT_TRUE(DB_HV::RunMigrations(db).ok());
-        const DbResult loaded = GuitarModule::Pref_BDToApp(db, prefs, manager);
+        const DbResult loaded = PrefsStore::Load(db, prefs, manager);
         ASSERT_TRUE(loaded.ok()) << loaded.message().toStdString();
     }
 

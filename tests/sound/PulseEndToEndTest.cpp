@@ -64,9 +64,9 @@ void WriteSettings(const QString& home)
     ASSERT_EQ(opened.state, DB::OpenState::NoFile);
     ASSERT_TRUE(DB_HV::DefineDatabase(db, prefs).ok());
     ASSERT_TRUE(DB_HV::RunMigrations(db).ok());
-    ASSERT_TRUE(GuitarModule::Pref_BDToApp(db, prefs, manager).ok());
+    ASSERT_TRUE(PrefsStore::Load(db, prefs, manager).ok());
     prefs.Pref_FirstMidiNote = 47;
-    ASSERT_TRUE(GuitarModule::Pref_AppToBD(db, prefs).ok());
+    ASSERT_TRUE(PrefsStore::Save(db, prefs).ok());
     db.close();
 }
 
