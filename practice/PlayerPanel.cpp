@@ -61,6 +61,8 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
     , chooseFile_(&ChooseWithDialog)
     , player_(new FavoritesPlayer(engine, this))
 {
+    setObjectName(QStringLiteral("playerPanel"));
+    player_->setObjectName(QStringLiteral("favoritesPlayer"));
     CreateControls();
     connect(player_, &FavoritesPlayer::playingChanged, this, [this](bool playing) {
         pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay());

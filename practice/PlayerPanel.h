@@ -1,6 +1,7 @@
 // The player group of the practice window: the seven controls that stand in GroupBox2 and
 // their handlers. The window creates the panel, which places the controls on the window
 // itself at their places inside the group, so that moving the group does not move them.
+// The controls keep their object names; the player inside is "favoritesPlayer".
 #pragma once
 
 #include <QObject>
@@ -25,15 +26,6 @@ public:
     // favoritesFolder is asked afresh at each use (it may be empty or missing).
     PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QString()> favoritesFolder);
     ~PlayerPanel() override;
-
-    QPushButton* PushButton3() const { return pushButton3_; }
-    QLineEdit* SndEditFiled() const { return sndEditFiled_; }
-    QPushButton* BevelButton1() const { return bevelButton1_; }
-    QComboBox* PUFavorites() const { return puFavorites_; }
-    QToolButton* BevelButton2() const { return bevelButton2_; }
-    SliderContainer* SndSlider() const { return sndSlider_; }
-    QCheckBox* CBLoop() const { return cbLoop_; }
-    FavoritesPlayer& Player() const { return *player_; }
 
     // The window's opening: volume at its maximum, the favourites listed and the first one
     // loaded, not playing.

@@ -94,11 +94,12 @@ WCircle::WCircle(App& app, QWidget* parent)
     connect(&app_, &App::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
 }
 
-WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText)
+WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText, const QString& name)
 {
     Ring ring{};
     for (int i = 0; i < 12; ++i) {
         auto* label = new QLabel(builtText, this);
+        label->setObjectName(name + QString::number(i));
         label->setGeometry(QRect(at(i), kLabelSize));
         label->setAlignment(Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
@@ -112,20 +113,24 @@ WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText)
 void WCircle::CreateControls()
 {
     canvaTest_ = new CircleArrows(this);
+    canvaTest_->setObjectName(QStringLiteral("directionArrows"));
     canvaTest_->setGeometry(QRect(kArrowsAt, QSize(CircleArrows::kWidth, CircleArrows::kHeight)));
     canvas1_ = new MascotCanvas(this);
+    canvas1_->setObjectName(QStringLiteral("mascot"));
     canvas1_->setGeometry(QRect(kMascotAt, QSize(MascotCanvas::kSize, MascotCanvas::kSize)));
 
-    cText_ = MakeRing(&WCircle::OuterAt, QStringLiteral("1"));
-    minor_ = MakeRing(&WCircle::MiddleAt, QStringLiteral("Em"));
+    cText_ = MakeRing(&WCircle::OuterAt, QStringLiteral("1"), QStringLiteral("outerRing"));
+    minor_ = MakeRing(&WCircle::MiddleAt, QStringLiteral("Em"), QStringLiteral("middleRing"));
     minor_[0]->setText(QStringLiteral("Am"));
-    altText_ = MakeRing(&WCircle::InnerAt, QStringLiteral("0"));
+    altText_ = MakeRing(&WCircle::InnerAt, QStringLiteral("0"), QStringLiteral("innerRing"));
 
     checkBoxCircle_ = new QCheckBox(Strings::CBFollowTonality(), this);
+    checkBoxCircle_->setObjectName(QStringLiteral("followTonality"));
     checkBoxCircle_->setGeometry(14, 8, 120, 20);
     checkBoxCircle_->setFont(SmallFont());
 
     popArrow1_ = new PopArrow(this);
+    popArrow1_->setObjectName(QStringLiteral("tableArrow"));
     popArrow1_->setGeometry(14, 378, 10, 10);
     popArrow1_->UseBlackColor = true;
     popArrow1_->EnsureOpen();
@@ -133,6 +138,7 @@ void WCircle::CreateControls()
 
     // Below the visible area until the triangle reveals it.
     tonalityHelper1_ = new TonalityHelper(this);
+    tonalityHelper1_->setObjectName(QStringLiteral("keySignatureTable"));
     tonalityHelper1_->setGeometry(20, kHeight, 360, TonalityHelper::kHeight);
     tonalityHelper1_->setFocusPolicy(Qt::NoFocus);
     const Prefs& p = app_.prefs();
@@ -156,21 +162,6 @@ void WCircle::Event_Open()
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
     app_.CircleDraw(*this);
-}
-
-QLabel* WCircle::CText(int index) const
-{
-    return index >= 0 && index < 12 ? cText_[static_cast<std::size_t>(index)] : nullptr;
-}
-
-QLabel* WCircle::Minor(int index) const
-{
-    return index >= 0 && index < 12 ? minor_[static_cast<std::size_t>(index)] : nullptr;
-}
-
-QLabel* WCircle::AltText(int index) const
-{
-    return index >= 0 && index < 12 ? altText_[static_cast<std::size_t>(index)] : nullptr;
 }
 
 bool WCircle::FollowsTonality() const

@@ -42,16 +42,6 @@ public:
     // Builds the window hidden and opens it: the rings are filled for the front main window.
     explicit WCircle(App& app, QWidget* parent = nullptr);
 
-    // Labels of the outer, middle and inner ring at an index from 0 to 11.
-    QLabel* CText(int index) const;
-    QLabel* Minor(int index) const;
-    QLabel* AltText(int index) const;
-    QCheckBox* CheckBoxCircle() const { return checkBoxCircle_; }
-    PopArrow* PopArrow1() const { return popArrow1_; }
-    TonalityHelper* TonalityHelper1() const { return tonalityHelper1_; }
-    CircleArrows* CanvaTest() const { return canvaTest_; }
-    MascotCanvas* Canvas1() const { return canvas1_; }
-
     // CircleView.
     bool FollowsTonality() const override;
     void ShowRingTexts(const hv::CircleRingTexts& texts) override;
@@ -70,7 +60,8 @@ private:
     void Event_Open();
     void CheckBoxCircle_Action();
     void PopArrow1_MouseDown();
-    Ring MakeRing(QPoint (*at)(int), const QString& builtText);
+    // Twelve labels named name0 to name11, index 0 at 12 o'clock.
+    Ring MakeRing(QPoint (*at)(int), const QString& builtText, const QString& name);
 
     App& app_;
     Ring cText_{};

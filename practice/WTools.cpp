@@ -241,11 +241,6 @@ void WTools::StopSounds()
     StopMusicPlaying();
 }
 
-QPushButton* WTools::PushButton3() const
-{
-    return player_->PushButton3();
-}
-
 void WTools::StopMusicPlaying()
 {
     player_->StopMusicPlaying();

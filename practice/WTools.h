@@ -65,9 +65,6 @@ public:
     QPushButton* BtnBPMUse() const { return btnBPMUse_; }
     QPushButton* BtnBPMReset() const { return btnBPMReset_; }
     TapingCanvas* TapingCanvas1() const { return tapingCanvas1_; }
-    // The favourites player: its controls stand on the window at their places in GroupBox2.
-    PlayerPanel* Player() const { return player_; }
-    QPushButton* PushButton3() const;
 
     void StopMusicPlaying();
 

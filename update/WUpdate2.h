@@ -39,13 +39,6 @@ public:
     void SetSaveFolder(const QString& folder) { saveFolder_ = folder; }
     static QString DefaultSaveFolder();
 
-    QLineEdit* EditField1() const { return editField1_; }
-    QTextEdit* VersionField() const { return versionField_; }
-    QLabel* STMessage() const { return stMessage_; }
-    QProgressBar* ProgressBar1() const { return progressBar1_; }
-    QPushButton* BevelButton1() const { return bevelButton1_; }
-    QPushButton* BevelButton2() const { return bevelButton2_; }
-
     void BevelButton1_Action();
     void BevelButton2_Action();
 

@@ -3,6 +3,7 @@
 // "Follow Tonality" is ticked, the triangle folds the key-signature table, closing stores the
 // place, and the disc, an arrow head and the mascot are drawn where they belong.
 #include "LaunchedAppFixture.h"
+#include "NamedChild.h"
 
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/AppShell.h"
@@ -27,17 +28,25 @@
 #include <QTest>
 #include <QToolButton>
 
+using hv::test::Child;
+
 namespace {
 
 const QString kCMajorOuter = "C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F";
 const QString kCMajorMiddle = "Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm";
 const QString kCMajorInner = "0, 1#, 2#, 3#, 4#, 5#, 6# 6b, 7# 5b, 4b, 3b, 2b, 1b";
 
-QString Ring(const WCircle& w, QLabel* (WCircle::*label)(int) const)
+// The label at index (0 at 12 o'clock) of the ring named ring, and the texts of the whole ring.
+QLabel* RingLabel(const WCircle& w, const QString& ring, int index)
+{
+    return Child<QLabel>(&w, (ring + QString::number(index)).toLatin1().constData());
+}
+
+QString Ring(const WCircle& w, const QString& ring)
 {
     QStringList texts;
     for (int i = 0; i < 12; ++i)
-        texts << (w.*label)(i)->text();
+        texts << RingLabel(w, ring, i)->text();
     return texts.join(QStringLiteral(", "));
 }
 
@@ -75,16 +84,16 @@ TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
     EXPECT_EQ(circle->size(), QSize(400, 400));
     EXPECT_TRUE(circle->windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(circle->pos(), QPoint(100 + main_->frameGeometry().width() + 20, 60));
-    EXPECT_TRUE(circle->CheckBoxCircle()->isChecked());
-    EXPECT_EQ(circle->CheckBoxCircle()->text(), QStringLiteral("Follow Tonality"));
-    EXPECT_EQ(circle->PopArrow1()->Facing, 0);
-    EXPECT_EQ(Ring(*circle, &WCircle::CText), kCMajorOuter);
-    EXPECT_EQ(Ring(*circle, &WCircle::Minor), kCMajorMiddle);
-    EXPECT_EQ(Ring(*circle, &WCircle::AltText), kCMajorInner);
+    EXPECT_TRUE(Child<QCheckBox>(circle, "followTonality")->isChecked());
+    EXPECT_EQ(Child<QCheckBox>(circle, "followTonality")->text(), QStringLiteral("Follow Tonality"));
+    EXPECT_EQ(Child<PopArrow>(circle, "tableArrow")->Facing, 0);
+    EXPECT_EQ(Ring(*circle, "outerRing"), kCMajorOuter);
+    EXPECT_EQ(Ring(*circle, "middleRing"), kCMajorMiddle);
+    EXPECT_EQ(Ring(*circle, "innerRing"), kCMajorInner);
     for (int i = 0; i < 12; ++i) {
-        EXPECT_EQ(circle->CText(i)->geometry(), QRect(WCircle::OuterAt(i), QSize(40, 20)));
-        EXPECT_EQ(circle->Minor(i)->geometry(), QRect(WCircle::MiddleAt(i), QSize(40, 20)));
-        EXPECT_EQ(circle->AltText(i)->geometry(), QRect(WCircle::InnerAt(i), QSize(40, 20)));
+        EXPECT_EQ(RingLabel(*circle, "outerRing", i)->geometry(), QRect(WCircle::OuterAt(i), QSize(40, 20)));
+        EXPECT_EQ(RingLabel(*circle, "middleRing", i)->geometry(), QRect(WCircle::MiddleAt(i), QSize(40, 20)));
+        EXPECT_EQ(RingLabel(*circle, "innerRing", i)->geometry(), QRect(WCircle::InnerAt(i), QSize(40, 20)));
     }
     EXPECT_EQ(WCircle::OuterAt(3), QPoint(364, 182));
     EXPECT_EQ(WCircle::InnerAt(8), QPoint(96, 245));
@@ -137,9 +146,9 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
     };
     for (const Step& s : steps) {
         s.act();
-        EXPECT_EQ(Ring(*circle, &WCircle::CText), s.outer) << s.name;
-        EXPECT_EQ(Ring(*circle, &WCircle::Minor), s.middle) << s.name;
-        EXPECT_EQ(Ring(*circle, &WCircle::AltText), s.inner) << s.name;
+        EXPECT_EQ(Ring(*circle, "outerRing"), s.outer) << s.name;
+        EXPECT_EQ(Ring(*circle, "middleRing"), s.middle) << s.name;
+        EXPECT_EQ(Ring(*circle, "innerRing"), s.inner) << s.name;
     }
     // The keyboard keeps the marker mode it was given.
     QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
@@ -150,17 +159,17 @@ TEST_F(CircleWindowTest, UntickedBoxFreezesTheRingsUntilTickedAgain)
 {
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    circle->CheckBoxCircle()->click();
-    ASSERT_FALSE(circle->CheckBoxCircle()->isChecked());
+    Child<QCheckBox>(circle, "followTonality")->click();
+    ASSERT_FALSE(Child<QCheckBox>(circle, "followTonality")->isChecked());
     ChooseKey(7);
     QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
-    EXPECT_EQ(Ring(*circle, &WCircle::CText), kCMajorOuter);
-    EXPECT_EQ(Ring(*circle, &WCircle::Minor), kCMajorMiddle);
-    EXPECT_EQ(Ring(*circle, &WCircle::AltText), kCMajorInner);
+    EXPECT_EQ(Ring(*circle, "outerRing"), kCMajorOuter);
+    EXPECT_EQ(Ring(*circle, "middleRing"), kCMajorMiddle);
+    EXPECT_EQ(Ring(*circle, "innerRing"), kCMajorInner);
 
-    circle->CheckBoxCircle()->click();
-    EXPECT_EQ(Ring(*circle, &WCircle::CText), "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4");
-    EXPECT_EQ(circle->AltText(0)->text(), "1#");
+    Child<QCheckBox>(circle, "followTonality")->click();
+    EXPECT_EQ(Ring(*circle, "outerRing"), "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4");
+    EXPECT_EQ(RingLabel(*circle, "innerRing", 0)->text(), "1#");
 }
 
 TEST_F(CircleWindowTest, WithoutAMainWindowNothingOpensAndTheRingsKeepTheirBuiltTexts)
@@ -172,11 +181,11 @@ TEST_F(CircleWindowTest, WithoutAMainWindowNothingOpensAndTheRingsKeepTheirBuilt
 
     auto* circle = new WCircle(*app_);
     circle->show();
-    EXPECT_EQ(Ring(*circle, &WCircle::CText), "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
-    EXPECT_EQ(Ring(*circle, &WCircle::Minor), "Am, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em");
-    EXPECT_EQ(Ring(*circle, &WCircle::AltText), "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0");
+    EXPECT_EQ(Ring(*circle, "outerRing"), "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
+    EXPECT_EQ(Ring(*circle, "middleRing"), "Am, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em");
+    EXPECT_EQ(Ring(*circle, "innerRing"), "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0");
     app_->CircleDraw(*circle);
-    EXPECT_EQ(circle->CText(0)->text(), "1");
+    EXPECT_EQ(RingLabel(*circle, "outerRing", 0)->text(), "1");
     circle->close();
     EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 }
@@ -185,18 +194,18 @@ TEST_F(CircleWindowTest, TriangleUnfoldsTheKeySignatureTableAndFoldsItAgain)
 {
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    const QRect table = circle->TonalityHelper1()->geometry();
+    const QRect table = Child<TonalityHelper>(circle, "keySignatureTable")->geometry();
     EXPECT_EQ(table, QRect(20, 400, 360, TonalityHelper::kHeight));
     EXPECT_FALSE(circle->rect().intersects(table));
 
-    circle->PopArrow1()->PressAt(5, 5);
-    EXPECT_EQ(circle->PopArrow1()->Facing, 1);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EQ(Child<PopArrow>(circle, "tableArrow")->Facing, 1);
     EXPECT_EQ(circle->size(), QSize(400, 672));
     EXPECT_TRUE(circle->rect().contains(table));
     EXPECT_EQ(circle->height() - table.bottom() - 1, 18);
 
-    circle->PopArrow1()->PressAt(5, 5);
-    EXPECT_EQ(circle->PopArrow1()->Facing, 0);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EQ(Child<PopArrow>(circle, "tableArrow")->Facing, 0);
     EXPECT_EQ(circle->size(), QSize(400, 400));
 }
 
@@ -204,9 +213,9 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
 {
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    circle->PopArrow1()->PressAt(5, 5);
-    circle->Canvas1()->PressAt(50, 50);
-    circle->CheckBoxCircle()->click();
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    Child<MascotCanvas>(circle, "mascot")->PressAt(50, 50);
+    Child<QCheckBox>(circle, "followTonality")->click();
     circle->move(500, 300);
     const QPointer<WCircle> closed(circle);
     circle->close();
@@ -222,10 +231,10 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(500, 300));
     EXPECT_EQ(again->size(), QSize(400, 400));
-    EXPECT_EQ(again->PopArrow1()->Facing, 0);
-    EXPECT_FALSE(again->Canvas1()->PindleOn);
-    EXPECT_TRUE(again->CheckBoxCircle()->isChecked());
-    EXPECT_EQ(Ring(*again, &WCircle::CText), kCMajorOuter);
+    EXPECT_EQ(Child<PopArrow>(again, "tableArrow")->Facing, 0);
+    EXPECT_FALSE(Child<MascotCanvas>(again, "mascot")->PindleOn);
+    EXPECT_TRUE(Child<QCheckBox>(again, "followTonality")->isChecked());
+    EXPECT_EQ(Ring(*again, "outerRing"), kCMajorOuter);
 }
 
 TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
@@ -271,17 +280,17 @@ TEST_F(CircleWindowTest, DrawsTheDiscAnArrowAndTheMascot)
     EXPECT_EQ(rgb(390, 30), hv::RgbFromColor(app_->prefs().Pref_Interface_Window_Background_Color))
         << "outside the disc";
     // The right arrow's head hangs below the end of its shaft, at (150, 50) of the arrows.
-    const QColor tinge = CircleArrows::TingeColour(circle->CanvaTest()->palette());
+    const QColor tinge = CircleArrows::TingeColour(Child<CircleArrows>(circle, "directionArrows")->palette());
     EXPECT_EQ(rgb(WCircle::kArrowsAt.x() + 151, WCircle::kArrowsAt.y() + 53), hv::RgbFromColor(tinge));
     EXPECT_EQ(rgb(WCircle::kArrowsAt.x() + 11, WCircle::kArrowsAt.y() + 53), hv::RgbFromColor(tinge));
 
     const QRect square(WCircle::kMascotAt, QSize(MascotCanvas::kSize, MascotCanvas::kSize));
     EXPECT_EQ(NonWhitePixels(before, square), 0);
-    circle->Canvas1()->PressAt(10, 10);
-    EXPECT_TRUE(circle->Canvas1()->PindleOn);
+    Child<MascotCanvas>(circle, "mascot")->PressAt(10, 10);
+    EXPECT_TRUE(Child<MascotCanvas>(circle, "mascot")->PindleOn);
     EXPECT_GT(NonWhitePixels(Shot(circle), square), 500);
-    circle->Canvas1()->PressAt(10, 10);
-    EXPECT_FALSE(circle->Canvas1()->PindleOn);
+    Child<MascotCanvas>(circle, "mascot")->PressAt(10, 10);
+    EXPECT_FALSE(Child<MascotCanvas>(circle, "mascot")->PindleOn);
     EXPECT_EQ(NonWhitePixels(Shot(circle), square), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "support/Eventually.h"
 
 #include "MediaFixtures.h"
+#include "NamedChild.h"
 
 #include <QAudioDevice>
 #include <QCheckBox>
@@ -75,7 +76,15 @@ protected:
         }
         return *panel_;
     }
-    QString Caption() { return Panel().PushButton3()->text(); }
+    // A control of the panel, found on the window as a user finds it.
+    template <class T>
+    T* Control(const char* name)
+    {
+        Panel();
+        return hv::test::Child<T>(&window_, name);
+    }
+    FavoritesPlayer& Player() { return *hv::test::Child<FavoritesPlayer>(&Panel(), "favoritesPlayer"); }
+    QString Caption() { return Control<QPushButton>("PushButton3")->text(); }
     // Lets the synthesiser play on (and so the MIDI file) for ms, then the player notice it.
     void PlayOn(int ms)
     {
@@ -95,7 +104,7 @@ protected:
 
 TEST_F(PlayerPanelTest, PlayWithNothingChosenAsksForAFile)
 {
-    QTest::mouseClick(Panel().PushButton3(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("PushButton3"), Qt::LeftButton);
     EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("You need to select a file or to choose one in the Favorites menu")});
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 }
@@ -105,42 +114,42 @@ TEST_F(PlayerPanelTest, OpensWithTheFirstFavouriteLoadedNotPlaying)
     Midi(QStringLiteral("b.mid"));
     Midi(QStringLiteral("a & b.mid"));
     ASSERT_TRUE(hv::test::WriteFile(QDir(folder_).filePath(QStringLiteral(".DS_Store")), "x"));
-    EXPECT_EQ(Panel().PUFavorites()->count(), 2);
-    EXPECT_EQ(Panel().PUFavorites()->currentIndex(), 0);
-    EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("a & b.mid"));
-    EXPECT_FALSE(Panel().Player().IsPlaying());
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 2);
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->currentIndex(), 0);
+    EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("a & b.mid"));
+    EXPECT_FALSE(Player().IsPlaying());
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
 
     // Choosing another row plays it at once.
-    Panel().PUFavorites()->setCurrentIndex(1);
-    EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("b.mid"));
+    Control<QComboBox>("PUFavorites")->setCurrentIndex(1);
+    EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("b.mid"));
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
 }
 
 TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
 {
     Midi(QStringLiteral("tune.mid"));
-    QPushButton* button = Panel().PushButton3();
+    QPushButton* button = Control<QPushButton>("PushButton3");
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
-    EXPECT_TRUE(Panel().Player().IsPlaying());
+    EXPECT_TRUE(Player().IsPlaying());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
-    EXPECT_FALSE(Panel().Player().IsPlaying());
+    EXPECT_FALSE(Player().IsPlaying());
 
     // The file ends by itself: the caption goes back with it.
     QTest::mouseClick(button, Qt::LeftButton);
     PlayOn(1000);
     EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
-    EXPECT_FALSE(Panel().Player().IsPlaying());
+    EXPECT_FALSE(Player().IsPlaying());
 
     // Looping, it never ends; unticked, the pass that plays is the last.
-    QTest::mouseClick(Panel().CBLoop(), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>("CBLoop"), Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     PlayOn(1000);
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
-    QTest::mouseClick(Panel().CBLoop(), Qt::LeftButton);
+    QTest::mouseClick(Control<QCheckBox>("CBLoop"), Qt::LeftButton);
     PlayOn(1000);
     EXPECT_EVENTUALLY_EQ(Caption(), QStringLiteral("Play"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
@@ -149,16 +158,16 @@ TEST_F(PlayerPanelTest, CaptionFollowsThePlayerThroughPlayPauseEndAndLoop)
 TEST_F(PlayerPanelTest, AddingAFileRemembersItOnceAndPlaysIt)
 {
     chosen_ = Midi(QStringLiteral("Blue Bossa.mid"), dir_.path());
-    QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
     const QFileInfo link(QDir(folder_).filePath(QStringLiteral("Blue Bossa.mid")));
     EXPECT_EQ(link.symLinkTarget(), QFileInfo(chosen_).absoluteFilePath());
-    EXPECT_EQ(Panel().PUFavorites()->currentText(), QStringLiteral("Blue Bossa.mid"));
-    EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("Blue Bossa.mid"));
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->currentText(), QStringLiteral("Blue Bossa.mid"));
+    EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("Blue Bossa.mid"));
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
 
     // A second time: its row is found, nothing is written, it plays again.
-    QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
-    EXPECT_EQ(Panel().PUFavorites()->count(), 1);
+    QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 1);
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
 }
@@ -180,11 +189,11 @@ TEST_F(PlayerPanelTest, AFileThatWillNotPlayIsNotRemembered)
         chosen_ = dir_.filePath(QString::fromLatin1(c.name));
         ASSERT_TRUE(hv::test::WriteFile(chosen_, c.content));
         answerer_.texts.clear();
-        QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
         EXPECT_EQ(answerer_.texts, QStringList{QString::fromLatin1(c.message)});
         EXPECT_FALSE(QFileInfo(QDir(folder_).filePath(QString::fromLatin1(c.name))).isSymLink());
         // What was loaded stays loaded.
-        EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("tune.mid"));
+        EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("tune.mid"));
         EXPECT_EQ(Caption(), QStringLiteral("Play"));
     }
 }
@@ -211,10 +220,10 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
             Panel().RefreshFavoriteMenu();
             answerer_.texts.clear();
             if (fromMenu) {
-                Panel().PUFavorites()->setCurrentIndex(Panel().PUFavorites()->findText(name));
+                Control<QComboBox>("PUFavorites")->setCurrentIndex(Control<QComboBox>("PUFavorites")->findText(name));
             } else {
                 chosen_ = path;
-                QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
             }
             const std::string context = std::string(f.name) + (fromMenu ? " from the menu" : " selected");
             EXPECT_EVENTUALLY_TRUE(!answerer_.texts.isEmpty()) << context;
@@ -223,8 +232,8 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
             ASSERT_EQ(answerer_.texts.size(), 1) << context << ": " << answerer_.texts.join(" | ").toStdString();
             EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("This file cannot be opened: ") + name)) << context;
             EXPECT_EQ(Caption(), QStringLiteral("Play")) << context;
-            EXPECT_FALSE(Panel().Player().IsPlaying()) << context;
-            EXPECT_TRUE(Panel().SndEditFiled()->text().isEmpty()) << context;
+            EXPECT_FALSE(Player().IsPlaying()) << context;
+            EXPECT_TRUE(Control<QLineEdit>("SndEditFiled")->text().isEmpty()) << context;
             if (!fromMenu) {
                 EXPECT_FALSE(QFileInfo(QDir(folder_).filePath(name)).isSymLink()) << context << " was linked";
             }
@@ -249,7 +258,7 @@ TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
         Midi(n.name);
     for (int i = 0; i < 2000; ++i)
         ASSERT_TRUE(hv::test::WriteFile(QDir(folder_).filePath(QStringLiteral("take %1.wav").arg(i, 4, 10, QChar(u'0'))), "x"));
-    QComboBox* menu = Panel().PUFavorites();
+    QComboBox* menu = Control<QComboBox>("PUFavorites");
     ASSERT_EQ(menu->count(), 2003);
     for (const auto& n : names) {
         const int row = menu->findData(n.name);
@@ -261,7 +270,7 @@ TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
         EXPECT_EQ(menu->itemData(row, Qt::ToolTipRole).toString(), n.name);
     }
     menu->setCurrentIndex(menu->findData(longName));
-    EXPECT_EQ(Panel().SndEditFiled()->text(), longName);
+    EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), longName);
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
     EXPECT_TRUE(answerer_.texts.isEmpty());
 
@@ -310,7 +319,7 @@ TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
         static_cast<QDialog*>(dialog)->accept();
     });
     answer.start(10);
-    QTest::mouseClick(panel.BevelButton1(), Qt::LeftButton);
+    QTest::mouseClick(hv::test::Child<QPushButton>(&window_, "BevelButton1"), Qt::LeftButton);
     ASSERT_EQ(filters.size(), 16);
     ASSERT_FALSE(answerer_.texts.isEmpty()) << "the dialog was not answered";
     EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));
@@ -320,7 +329,7 @@ TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
     EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
     EXPECT_LE(width, screenWidth);
     EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This file is not of a playable type: notes.txt")});
-    EXPECT_EQ(panel.PUFavorites()->count(), 0);
+    EXPECT_EQ(hv::test::Child<QComboBox>(&window_, "PUFavorites")->count(), 0);
 }
 
 TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)
@@ -328,11 +337,11 @@ TEST_F(PlayerPanelTest, AFailedLinkIsToldAndTheFileStillPlays)
     // An entry of that name that the menu does not list (a folder) blocks the link.
     ASSERT_TRUE(QDir().mkpath(QDir(folder_).filePath(QStringLiteral("Solar.mid"))));
     chosen_ = Midi(QStringLiteral("Solar.mid"), dir_.path());
-    QTest::mouseClick(Panel().BevelButton1(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
     ASSERT_EQ(answerer_.texts.size(), 1);
     EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("Alias creation falied : 17 ")));
-    EXPECT_EQ(Panel().PUFavorites()->currentIndex(), -1);
-    EXPECT_EQ(Panel().SndEditFiled()->text(), QStringLiteral("Solar.mid"));
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->currentIndex(), -1);
+    EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("Solar.mid"));
     EXPECT_EQ(Caption(), QStringLiteral("Pause"));
 }
 
@@ -344,7 +353,7 @@ TEST_F(PlayerPanelTest, TheFolderButtonShowsTheFolderOrSaysWhereItIs)
             asked << url;
             return managerStarts;
         });
-        QTest::mouseClick(Panel().BevelButton2(), Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>("BevelButton2"), Qt::LeftButton);
         EXPECT_EQ(asked, QList<QUrl>{QUrl::fromLocalFile(folder_)});
         // Without a file manager the click is not lost in silence: a notice gives the path.
         const QList<QMessageBox*> notices = window_.findChildren<QMessageBox*>();
@@ -364,25 +373,25 @@ TEST_F(PlayerPanelTest, AFavouriteThatVanishedIsReportedAndTheMenuRefreshed)
 {
     const QString first = Midi(QStringLiteral("a.mid"));
     const QString second = Midi(QStringLiteral("b.mid"));
-    ASSERT_EQ(Panel().PUFavorites()->count(), 2);
+    ASSERT_EQ(Control<QComboBox>("PUFavorites")->count(), 2);
 
     // Chosen from the menu after it went.
     ASSERT_TRUE(QFile::remove(second));
-    Panel().PUFavorites()->setCurrentIndex(1);
+    Control<QComboBox>("PUFavorites")->setCurrentIndex(1);
     EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: b.mid")});
-    EXPECT_EQ(Panel().PUFavorites()->count(), 1);
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 1);
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 
     // Loaded, then gone before Play.
-    Panel().PUFavorites()->setCurrentIndex(0);
-    QTest::mouseClick(Panel().PushButton3(), Qt::LeftButton);
+    Control<QComboBox>("PUFavorites")->setCurrentIndex(0);
+    QTest::mouseClick(Control<QPushButton>("PushButton3"), Qt::LeftButton);
     ASSERT_EQ(Caption(), QStringLiteral("Play"));
     ASSERT_TRUE(QFile::remove(first));
     answerer_.texts.clear();
-    QTest::mouseClick(Panel().PushButton3(), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("PushButton3"), Qt::LeftButton);
     EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: a.mid")});
-    EXPECT_EQ(Panel().PUFavorites()->count(), 0);
-    EXPECT_TRUE(Panel().SndEditFiled()->text().isEmpty());
+    EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 0);
+    EXPECT_TRUE(Control<QLineEdit>("SndEditFiled")->text().isEmpty());
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 }
 

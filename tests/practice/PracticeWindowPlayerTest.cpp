@@ -3,6 +3,7 @@
 #include "PracticeFixture.h"
 
 #include "MediaFixtures.h"
+#include "NamedChild.h"
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
 #include "widgets/CustomSlider.h"
@@ -16,33 +17,34 @@
 #include <QTest>
 #include <QToolButton>
 
+using hv::test::Child;
+
 namespace {
 
 TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    PlayerPanel* p = w->Player();
     struct Place {
         QWidget* control;
         QRect rect;
     };
     const Place places[] = {
-        {p->PushButton3(), {180, 216, 90, 20}}, {p->SndEditFiled(), {40, 254, 230, 20}},
-        {p->BevelButton1(), {40, 216, 112, 22}}, {p->PUFavorites(), {40, 288, 193, 22}},
-        {p->CBLoop(), {180, 322, 80, 20}},      {p->BevelButton2(), {246, 285, 26, 26}},
-        {p->SndSlider(), {40, 321, 112, 22}},
+        {Child<QPushButton>(w, "PushButton3"), {180, 216, 90, 20}}, {Child<QLineEdit>(w, "SndEditFiled"), {40, 254, 230, 20}},
+        {Child<QPushButton>(w, "BevelButton1"), {40, 216, 112, 22}}, {Child<QComboBox>(w, "PUFavorites"), {40, 288, 193, 22}},
+        {Child<QCheckBox>(w, "CBLoop"), {180, 322, 80, 20}},      {Child<QToolButton>(w, "BevelButton2"), {246, 285, 26, 26}},
+        {Child<SliderContainer>(w, "SndSlider"), {40, 321, 112, 22}},
     };
     for (const Place& place : places) {
         EXPECT_EQ(InWindow(place.control), place.rect) << place.control->objectName().toStdString();
         EXPECT_TRUE(place.control->isVisible()) << place.control->objectName().toStdString();
     }
-    EXPECT_EQ(p->PushButton3()->text(), QStringLiteral("Play"));
-    EXPECT_EQ(p->BevelButton1()->text(), QStringLiteral("Select a file :"));
-    EXPECT_EQ(p->CBLoop()->text(), QStringLiteral("Loop"));
-    EXPECT_EQ(p->BevelButton2()->toolTip(), QStringLiteral("Open Favorites Folder"));
-    EXPECT_FALSE(p->BevelButton2()->icon().isNull());
-    EXPECT_TRUE(p->SndEditFiled()->isReadOnly());
-    EXPECT_EQ(p->SndSlider()->TheSlider()->Value(), 127);
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Play"));
+    EXPECT_EQ(Child<QPushButton>(w, "BevelButton1")->text(), QStringLiteral("Select a file :"));
+    EXPECT_EQ(Child<QCheckBox>(w, "CBLoop")->text(), QStringLiteral("Loop"));
+    EXPECT_EQ(Child<QToolButton>(w, "BevelButton2")->toolTip(), QStringLiteral("Open Favorites Folder"));
+    EXPECT_FALSE(Child<QToolButton>(w, "BevelButton2")->icon().isNull());
+    EXPECT_TRUE(Child<QLineEdit>(w, "SndEditFiled")->isReadOnly());
+    EXPECT_EQ(Child<SliderContainer>(w, "SndSlider")->TheSlider()->Value(), 127);
 
     w->PopArrow1()->PressAt(5, 5);
     for (const Place& place : places)
@@ -59,22 +61,21 @@ TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
         ASSERT_TRUE(hv::test::WriteFile(QDir(app_->FavoritesFolder).filePath(QString::fromLatin1(name)),
                                         hv::test::MidiFile({60, 62, 64})));
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    PlayerPanel* p = w->Player();
-    EXPECT_EQ(p->PUFavorites()->count(), 2);
-    EXPECT_EQ(p->SndEditFiled()->text(), QStringLiteral("Autumn Leaves.mid"));
-    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Play"));
+    EXPECT_EQ(Child<QComboBox>(w, "PUFavorites")->count(), 2);
+    EXPECT_EQ(Child<QLineEdit>(w, "SndEditFiled")->text(), QStringLiteral("Autumn Leaves.mid"));
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Play"));
 
-    QTest::mouseClick(w->PushButton3(), Qt::LeftButton);
-    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Pause"));
+    QTest::mouseClick(Child<QPushButton>(w, "PushButton3"), Qt::LeftButton);
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Pause"));
     w->StopSounds();
-    EXPECT_EQ(w->PushButton3()->text(), QStringLiteral("Play"));
-    EXPECT_FALSE(p->Player().IsPlaying());
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Play"));
+    EXPECT_FALSE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
 
     // Closing lets the synthesiser go with the window, playing or not.
-    QTest::mouseClick(w->PushButton3(), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(w, "PushButton3"), Qt::LeftButton);
     w->close();
-    EXPECT_FALSE(p->Player().IsPlaying());
-    EXPECT_TRUE(p->Player().CurrentFile().isEmpty());
+    EXPECT_FALSE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
+    EXPECT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->CurrentFile().isEmpty());
 }
 
 } // namespace

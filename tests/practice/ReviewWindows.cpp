@@ -1,6 +1,7 @@
 // Draws the main, Practice and Circle windows under the light palette of the style and under a
 // dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
 // it; it checks nothing and is not one of the tests.
+#include "NamedChild.h"
 #include "app/App.h"
 #include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
@@ -47,7 +48,7 @@ bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix,
     saved = Save(circle, out, QStringLiteral("circle-window") + suffix) && saved;
     if (circle) {
         // The key-signature table unfolded.
-        circle->PopArrow1()->PressAt(5, 5);
+        hv::test::Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
         saved = Save(circle, out, QStringLiteral("circle-window-table") + suffix) && saved;
     }
     // The window background setting off: the main window follows the desktop's palette.

@@ -3,6 +3,7 @@
 // an open circle window, the tool windows are owned by a main window and open where the other is
 // not, and the Edit items follow the focused control.
 #include "LaunchedAppFixture.h"
+#include "NamedChild.h"
 #include "support/Eventually.h"
 
 #include "app/ToolWindowOwner.h"
@@ -38,6 +39,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+
+using hv::test::Child;
 
 namespace {
 
@@ -258,11 +261,11 @@ TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
         const QList<QWidget*> walk = TabWalk(circle);
         EXPECT_EQ(OutOfReadingOrder(circle, walk), "") << "table shown " << tableShown;
         EXPECT_EQ(hv::test::TabStopsOutside(circle), "") << "table shown " << tableShown;
-        EXPECT_TRUE(walk.contains(circle->CheckBoxCircle()));
-        EXPECT_TRUE(walk.contains(circle->PopArrow1()));
-        EXPECT_EQ(walk.contains(circle->TonalityHelper1()), tableShown);
-        circle->PopArrow1()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(circle->PopArrow1(), Qt::Key_Space);
+        EXPECT_TRUE(walk.contains(Child<QCheckBox>(circle, "followTonality")));
+        EXPECT_TRUE(walk.contains(Child<PopArrow>(circle, "tableArrow")));
+        EXPECT_EQ(walk.contains(Child<TonalityHelper>(circle, "keySignatureTable")), tableShown);
+        Child<PopArrow>(circle, "tableArrow")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Child<PopArrow>(circle, "tableArrow"), Qt::Key_Space);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "LoopbackCertificate.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
+#include "practice/NamedChild.h"
 
 #include <QElapsedTimer>
 #include <QSslCertificate>
@@ -17,6 +18,8 @@
 
 #include <chrono>
 #include <thread>
+
+using hv::test::Child;
 
 namespace {
 
@@ -72,8 +75,8 @@ TEST_F(UpdateFixture, NewerVersionRequestsNotesAndOffersThemInTheWindow)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Update");
     EXPECT_EQ(w->size(), QSize(460, 430));
-    EXPECT_EQ(w->VersionField()->toPlainText(), "What's new\n- faster");
-    EXPECT_EQ(w->EditField1()->text(), "A new version is available. Would you like to download it now ?");
+    EXPECT_EQ(Child<QTextEdit>(w, "VersionField")->toPlainText(), "What's new\n- faster");
+    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), "A new version is available. Would you like to download it now ?");
     EXPECT_EQ(w->MacAppName, "mac/Harmovia-1.2.0.1.deb");
     EXPECT_EQ(w->WinAppName, "win/Setup.exe");
     EXPECT_EQ(w->VersionNumber, "1201");
@@ -203,7 +206,7 @@ TEST_F(UpdateFixture, MissingNotesStillOfferTheVersion)
     server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.3%x.deb%y"));
     EXPECT_EQ(RunCheck(false), Outcome::Offered);
     ASSERT_NE(check->Window(), nullptr);
-    EXPECT_TRUE(check->Window()->VersionField()->toPlainText().isEmpty());
+    EXPECT_TRUE(Child<QTextEdit>(check->Window(), "VersionField")->toPlainText().isEmpty());
 }
 
 TEST_F(UpdateFixture, ASecondRequestJoinsTheCheckInFlight)

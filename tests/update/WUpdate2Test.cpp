@@ -3,6 +3,7 @@
 #include "FloodServer.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
+#include "practice/NamedChild.h"
 #include "support/TabStops.h"
 #include "update/NotesText.h"
 #include "support/Eventually.h"
@@ -16,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
+
+using hv::test::Child;
 
 namespace {
 
@@ -65,7 +68,7 @@ protected:
     QString Download(WUpdate2& w, int timeoutMs = hvt::kEventuallyMs)
     {
         QSignalSpy ended(&w, &WUpdate2::downloadEnded);
-        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
         EXPECT_TRUE(ended.wait(timeoutMs)) << "the download did not end";
         return ended.isEmpty() ? QString() : ended.first().first().toString();
     }
@@ -84,18 +87,18 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     const QByteArray body = Payload(200000);
     server.Set("/hvupdate/a/b/Harmovia-1.3.deb", {200, body, {}, TestHttpServer::Send::Pieces, 5, 150, true});
     WUpdate2& w = Window("a/b/Harmovia-1.3.deb");
-    EXPECT_FALSE(w.STMessage()->isVisible());
-    EXPECT_FALSE(w.ProgressBar1()->isVisible());
+    EXPECT_FALSE(Child<QLabel>(&w, "STMessage")->isVisible());
+    EXPECT_FALSE(Child<QProgressBar>(&w, "ProgressBar1")->isVisible());
 
     QList<int> values;
-    QObject::connect(w.ProgressBar1(), &QProgressBar::valueChanged, [&values](int v) { values << v; });
+    QObject::connect(Child<QProgressBar>(&w, "ProgressBar1"), &QProgressBar::valueChanged, [&values](int v) { values << v; });
     QSignalSpy ended(&w, &WUpdate2::downloadEnded);
-    QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-    EXPECT_EQ(w.STMessage()->text(), "DownloadingHarmovia-1.3.deb...");
-    EXPECT_TRUE(w.STMessage()->isVisible());
-    EXPECT_TRUE(w.ProgressBar1()->isVisible());
-    EXPECT_FALSE(w.BevelButton1()->isEnabled());
-    EXPECT_FALSE(w.BevelButton2()->isEnabled());
+    QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "DownloadingHarmovia-1.3.deb...");
+    EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->isVisible());
+    EXPECT_TRUE(Child<QProgressBar>(&w, "ProgressBar1")->isVisible());
+    EXPECT_FALSE(Child<QPushButton>(&w, "BevelButton1")->isEnabled());
+    EXPECT_FALSE(Child<QPushButton>(&w, "BevelButton2")->isEnabled());
     ASSERT_EVENTUALLY_TRUE(!ended.isEmpty());
 
     const QString saved = desktop.filePath("Harmovia-1.3.deb");
@@ -153,11 +156,11 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
         EXPECT_TRUE(Download(w).isEmpty()) << c.name;
         EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
         EXPECT_TRUE(w.isVisible()) << c.name;
-        EXPECT_TRUE(w.STMessage()->text().startsWith("The download failed.")) << c.name;
-        EXPECT_TRUE(w.STMessage()->text().contains(c.reason)) << c.name << ": " << w.STMessage()->text().toStdString();
-        EXPECT_FALSE(w.ProgressBar1()->isVisible()) << c.name;
-        EXPECT_TRUE(w.BevelButton1()->isEnabled()) << c.name;
-        EXPECT_TRUE(w.BevelButton2()->isEnabled()) << c.name;
+        EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().startsWith("The download failed.")) << c.name;
+        EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().contains(c.reason)) << c.name << ": " << Child<QLabel>(&w, "STMessage")->text().toStdString();
+        EXPECT_FALSE(Child<QProgressBar>(&w, "ProgressBar1")->isVisible()) << c.name;
+        EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled()) << c.name;
+        EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton2")->isEnabled()) << c.name;
         EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr) << c.name;
         delete window.data();
     }
@@ -167,8 +170,8 @@ TEST_F(WUpdate2Test, ClosingDuringTheDownloadCancelsItAndWritesNothing)
 {
     server.Set("/hvupdate/slow.deb", {200, Payload(100000), {}, TestHttpServer::Send::Pieces, 20, 100, true});
     WUpdate2& w = Window("slow.deb");
-    QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-    ASSERT_EVENTUALLY_TRUE(w.ProgressBar1()->value() > 0) << "no data arrived";
+    QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
+    ASSERT_EVENTUALLY_TRUE(Child<QProgressBar>(&w, "ProgressBar1")->value() > 0) << "no data arrived";
     w.close();
     EXPECT_EVENTUALLY_TRUE(window.isNull());
     EXPECT_TRUE(DesktopFiles().isEmpty()) << DesktopFiles().join(", ").toStdString();
@@ -179,9 +182,9 @@ TEST_F(WUpdate2Test, HostileFileNamesAreRefusedWithoutARequest)
 {
     for (const char* path : {"dir/", "a/..", ".bashrc", "x/name with space.deb", "pkg/x;y.deb"}) {
         WUpdate2& w = Window(path);
-        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-        EXPECT_EQ(w.STMessage()->text(), "The download failed. The server named no usable file name.") << path;
-        EXPECT_TRUE(w.BevelButton2()->isEnabled()) << path;
+        QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
+        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The server named no usable file name.") << path;
+        EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton2")->isEnabled()) << path;
         delete window.data();
     }
     EXPECT_TRUE(server.requests.isEmpty());
@@ -195,7 +198,7 @@ TEST_F(WUpdate2Test, UnknownSizeShowsActivity)
     int busyMaximum = -1;
     QTimer probe;
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (window && window->ProgressBar1()->maximum() == 0)
+        if (window && Child<QProgressBar>(window, "ProgressBar1")->maximum() == 0)
             busyMaximum = 0;
     });
     probe.start(1);
@@ -206,11 +209,11 @@ TEST_F(WUpdate2Test, UnknownSizeShowsActivity)
 TEST_F(WUpdate2Test, LaterAndCtrlWCloseTheWindowWithoutARequest)
 {
     WUpdate2& later = Window("x.deb");
-    QTest::mouseClick(later.BevelButton2(), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&later, "BevelButton2"), Qt::LeftButton);
     EXPECT_EVENTUALLY_TRUE(window.isNull());
 
     WUpdate2& keyed = Window("x.deb");
-    QTest::keyClick(keyed.EditField1(), Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(Child<QLineEdit>(&keyed, "EditField1"), Qt::Key_W, Qt::ControlModifier);
     EXPECT_EVENTUALLY_TRUE(window.isNull());
     EXPECT_TRUE(server.requests.isEmpty());
 }
@@ -220,9 +223,9 @@ TEST_F(WUpdate2Test, TabReachesTheFieldsAndBothButtonsInReadingOrder)
     WUpdate2& w = Window("x.deb");
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    const QList<QWidget*> walk = hv::test::TabWalk(w.EditField1());
-    EXPECT_EQ(walk.indexOf(w.BevelButton2()) + 1, walk.indexOf(w.BevelButton1())) << "Later, then Download";
-    EXPECT_GT(walk.indexOf(w.BevelButton2()), 0);
+    const QList<QWidget*> walk = hv::test::TabWalk(Child<QLineEdit>(&w, "EditField1"));
+    EXPECT_EQ(walk.indexOf(Child<QPushButton>(&w, "BevelButton2")) + 1, walk.indexOf(Child<QPushButton>(&w, "BevelButton1"))) << "Later, then Download";
+    EXPECT_GT(walk.indexOf(Child<QPushButton>(&w, "BevelButton2")), 0);
     EXPECT_TRUE(server.requests.isEmpty()) << "Tab pressed nothing";
 }
 
@@ -246,8 +249,8 @@ TEST_F(WUpdate2Test, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
     w.SetSaveFolder(desktop.filePath("not-a-folder/inside"));
 
     EXPECT_TRUE(Download(w).isEmpty());
-    EXPECT_TRUE(w.STMessage()->text().startsWith("The download failed. The file could not be written:"));
-    EXPECT_TRUE(w.BevelButton1()->isEnabled());
+    EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().startsWith("The download failed. The file could not be written:"));
+    EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled());
     EXPECT_EQ(DesktopFiles(), QStringList({"not-a-folder"}));
 }
 
@@ -286,7 +289,7 @@ TEST_F(WUpdate2Test, FastLargeDownloadsAreWrittenAsTheyArriveWithFlatMemory)
         EXPECT_LT(memory.GrowthMb(), 32) << c.name;
         if (c.saved < 0) {
             EXPECT_TRUE(saved.isEmpty()) << c.name;
-            EXPECT_TRUE(w.STMessage()->text().contains("more data than expected")) << c.name;
+            EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().contains("more data than expected")) << c.name;
             EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
             delete window.data();
         } else {
@@ -307,7 +310,7 @@ TEST_F(WUpdate2Test, ADownloadThatNeverStallsStillEndsAtTheOverallLimit)
     clock.start();
     EXPECT_TRUE(Download(w).isEmpty());
     EXPECT_GE(clock.elapsed(), limits.downloadTotalMs - 50);
-    EXPECT_EQ(w.STMessage()->text(), "The download failed. The transfer took longer than allowed.");
+    EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The transfer took longer than allowed.");
     EXPECT_TRUE(DesktopFiles().isEmpty());
 }
 
@@ -318,9 +321,9 @@ TEST_F(WUpdate2Test, PathsThatAServerCouldReadOtherwiseAreRefusedWithoutARequest
                            "a%5c..%5cb/x.dmg", "a\\b/x.dmg", "a/%252e/x.dmg", "%2e/x.dmg"};
     for (const char* path : paths) {
         WUpdate2& w = Window(path);
-        QTest::mouseClick(w.BevelButton1(), Qt::LeftButton);
-        EXPECT_EQ(w.STMessage()->text(), "The download failed. The server named no usable download path.") << path;
-        EXPECT_TRUE(w.BevelButton1()->isEnabled()) << path;
+        QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
+        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The server named no usable download path.") << path;
+        EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled()) << path;
         delete window.data();
     }
     EXPECT_TRUE(server.requests.isEmpty()) << server.requests.join(", ").toStdString();
@@ -368,10 +371,10 @@ TEST_F(WUpdate2Test, NotesOfAMillionLetterWordOpenInUnderASecond)
         QElapsedTimer clock;
         clock.start();
         w.SetNotes(notes);
-        w.VersionField()->document()->size(); // the whole text laid out
+        Child<QTextEdit>(&w, "VersionField")->document()->size(); // the whole text laid out
         w.grab();                             // and the window painted
         EXPECT_LT(clock.elapsed(), 1000) << notes.left(12).toStdString();
-        EXPECT_TRUE(w.VersionField()->toPlainText().startsWith(notes.left(NotesText::kMaxWord)));
+        EXPECT_TRUE(Child<QTextEdit>(&w, "VersionField")->toPlainText().startsWith(notes.left(NotesText::kMaxWord)));
         delete window.data();
     }
 }
