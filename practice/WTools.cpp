@@ -246,9 +246,9 @@ void WTools::StopMusicPlaying()
     player_->StopMusicPlaying();
 }
 
-bool WTools::PadShown() const
+WTools::State WTools::Inside() const
 {
-    return popArrow1_->Facing == 1;
+    return {metronomeValue_, metroSound_, periodMs_, popArrow1_->Facing == 1, metronome_.get()};
 }
 
 // The tempo field is the one source of the tempo: any change of its text stops the metronome

@@ -38,33 +38,22 @@ public:
     ~WTools() override;
 
     bool IsRunning() const { return isRunning_; }
-    int MetronomeValue() const { return metronomeValue_; }
-    int MetroSound() const { return metroSound_; }
-    // The beat period of the running tempo in whole milliseconds.
-    int PeriodMs() const { return periodMs_; }
-    bool PadShown() const;
-    // Null once the window has closed.
-    Metronome* TheMetronome() const { return metronome_.get(); }
+
+    // What the window holds, for tests: the tempo taken from the field, the click volume, the
+    // beat period in whole milliseconds, whether the tap pad shows, and the metronome (null once closed).
+    struct State {
+        int tempo;
+        int clickVolume;
+        int periodMs;
+        bool padShown;
+        Metronome* metronome;
+    };
+    State Inside() const;
 
     // Start when stopped, stop when running.
     void PlayMetro();
     void StopMetro();
 
-    QGroupBox* GroupBox1() const { return groupBox1_; }
-    QLineEdit* EditField1() const { return editField1_; }
-    QPushButton* PushButton1() const { return pushButton1_; }
-    UpDownArrows* UpDownArrows1() const { return upDownArrows1_; }
-    QLabel* StaticText1() const { return staticText1_; }
-    QComboBox* PopupTime() const { return popupTime_; }
-    QLabel* StaticText2() const { return staticText2_; }
-    QCheckBox* CBBeat() const { return cbBeat_; }
-    PopArrow* PopArrow1() const { return popArrow1_; }
-    QLabel* Label1() const { return label1_; }
-    SliderContainer* MetroSndSlider() const { return metroSndSlider_; }
-    QGroupBox* GroupBox2() const { return groupBox2_; }
-    QPushButton* BtnBPMUse() const { return btnBPMUse_; }
-    QPushButton* BtnBPMReset() const { return btnBPMReset_; }
-    TapingCanvas* TapingCanvas1() const { return tapingCanvas1_; }
 
     void StopMusicPlaying();
 

@@ -38,7 +38,7 @@ protected:
     {
         while (log_->nowMs < ms) {
             log_->nowMs = std::min(ms, log_->nowMs + Metronome::kFeedEveryMs);
-            if (Metronome* m = w_->TheMetronome())
+            if (Metronome* m = w_->Inside().metronome)
                 m->Feed();
         }
     }
@@ -58,10 +58,10 @@ protected:
 
 TEST_F(MetronomeWindowTest, StartPlaysAccentedFirstBeatsOnePeriodApartQueuedAhead)
 {
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     EXPECT_TRUE(w_->IsRunning());
-    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Stop"));
-    EXPECT_EQ(w_->PeriodMs(), 1000);
+    EXPECT_EQ(Child<QPushButton>(w_, "PushButton1")->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(w_->Inside().periodMs, 1000);
     EXPECT_TRUE(log_->queued.empty()); // the first click comes one period after Start
 
     RunUntil(880);
@@ -77,9 +77,9 @@ TEST_F(MetronomeWindowTest, StartPlaysAccentedFirstBeatsOnePeriodApartQueuedAhea
     EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
     EXPECT_EQ(log_->queued[0].velocity, 100);
 
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     EXPECT_FALSE(w_->IsRunning());
-    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Child<QPushButton>(w_, "PushButton1")->text(), QStringLiteral("Start"));
 }
 
 // After the GUI thread stalled (here the voice cannot call back, so the window's timer feeds
@@ -87,11 +87,11 @@ TEST_F(MetronomeWindowTest, StartPlaysAccentedFirstBeatsOnePeriodApartQueuedAhea
 // beats and accents.
 TEST_F(MetronomeWindowTest, ClicksWhoseMomentPassedDuringAStallAreNotPlayed)
 {
-    w_->EditField1()->setText("120");
-    w_->PushButton1()->click();
+    Child<QLineEdit>(w_, "EditField1")->setText("120");
+    Child<QPushButton>(w_, "PushButton1")->click();
     RunUntil(400);
     log_->nowMs = 1700; // 1.3 s without a feed: the clicks at 1000 and 1500 are past
-    w_->TheMetronome()->Feed();
+    w_->Inside().metronome->Feed();
     ASSERT_EQ(log_->queued.size(), 1u);
     RunUntil(2500);
     std::vector<double> at;
@@ -103,9 +103,9 @@ TEST_F(MetronomeWindowTest, ClicksWhoseMomentPassedDuringAStallAreNotPlayed)
 
 TEST_F(MetronomeWindowTest, DeadlinesAt90DoNotDrift)
 {
-    w_->EditField1()->setText("90");
-    w_->PushButton1()->click();
-    EXPECT_EQ(w_->PeriodMs(), 666);
+    Child<QLineEdit>(w_, "EditField1")->setText("90");
+    Child<QPushButton>(w_, "PushButton1")->click();
+    EXPECT_EQ(w_->Inside().periodMs, 666);
     RunUntil(60000);
     ASSERT_EQ(log_->queued.size(), 90u);
     EXPECT_NEAR(log_->queued[0].atMs, 666.667, 1e-3);
@@ -115,11 +115,11 @@ TEST_F(MetronomeWindowTest, DeadlinesAt90DoNotDrift)
 
 TEST_F(MetronomeWindowTest, RestartBeginsOnAnAccentedFirstBeatAndStopTakesQueuedClicksBack)
 {
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     RunUntil(6000);
     ASSERT_EQ(log_->queued.size(), 6u);
     log_->nowMs = 6050; // the 7th click (7000) is not queued yet
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     EXPECT_GE(log_->cancels, 1);
     log_->queued.clear();
 
@@ -127,7 +127,7 @@ TEST_F(MetronomeWindowTest, RestartBeginsOnAnAccentedFirstBeatAndStopTakesQueued
     RunUntil(9000);
     EXPECT_TRUE(log_->queued.empty());
 
-    w_->PushButton1()->click(); // start at 9000
+    Child<QPushButton>(w_, "PushButton1")->click(); // start at 9000
     RunUntil(14000);
     EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 0, 0, 1}));
     EXPECT_DOUBLE_EQ(log_->queued[0].atMs, 10000.0);
@@ -135,22 +135,22 @@ TEST_F(MetronomeWindowTest, RestartBeginsOnAnAccentedFirstBeatAndStopTakesQueued
     // A click queued ahead of the clock is taken back by a stop.
     RunUntil(14950);
     ASSERT_EQ(log_->queued.back().atMs, 15000.0);
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     EXPECT_DOUBLE_EQ(log_->queued.back().atMs, 14000.0);
 }
 
 TEST_F(MetronomeWindowTest, MetreBoxAndVolumeChangeWhileRunningWithoutARestart)
 {
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     RunUntil(10000); // counts 0..9 in 4/4
-    w_->PopupTime()->setCurrentIndex(1); // 3/4 at count 10
+    Child<QComboBox>(w_, "PopupTime")->setCurrentIndex(1); // 3/4 at count 10
     RunUntil(16000);
     const std::vector<bool> f = Firsts();
     EXPECT_EQ(std::vector<bool>(f.begin() + 10, f.end()), (std::vector<bool>{0, 0, 1, 0, 0, 1}));
 
-    w_->CBBeat()->setChecked(false);
-    w_->MetroSndSlider()->TheSlider()->SetValue(40);
-    emit w_->MetroSndSlider()->TheValueChanged(40);
+    Child<QCheckBox>(w_, "CBBeat")->setChecked(false);
+    Child<SliderContainer>(w_, "MetroSndSlider")->TheSlider()->SetValue(40);
+    emit Child<SliderContainer>(w_, "MetroSndSlider")->TheValueChanged(40);
     RunUntil(18000);
     EXPECT_FALSE(log_->queued[16].firstBeat);
     EXPECT_FALSE(log_->queued[17].firstBeat);
@@ -160,60 +160,60 @@ TEST_F(MetronomeWindowTest, MetreBoxAndVolumeChangeWhileRunningWithoutARestart)
 
 TEST_F(MetronomeWindowTest, TheTempoFieldStopsARunningMetronomeAndEmptyOrZeroPlaysAt60)
 {
-    w_->PushButton1()->click();
-    w_->EditField1()->setText("1");
+    Child<QPushButton>(w_, "PushButton1")->click();
+    Child<QLineEdit>(w_, "EditField1")->setText("1");
     EXPECT_FALSE(w_->IsRunning());
-    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
-    EXPECT_EQ(w_->MetronomeValue(), 1);
+    EXPECT_EQ(Child<QPushButton>(w_, "PushButton1")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(w_->Inside().tempo, 1);
 
     for (const char* text : {"", "000", "0"}) {
-        w_->EditField1()->setText(QString::fromLatin1(text));
-        w_->PushButton1()->click();
-        EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("60")) << text;
-        EXPECT_EQ(w_->PeriodMs(), 1000) << text;
+        Child<QLineEdit>(w_, "EditField1")->setText(QString::fromLatin1(text));
+        Child<QPushButton>(w_, "PushButton1")->click();
+        EXPECT_EQ(Child<QLineEdit>(w_, "EditField1")->text(), QStringLiteral("60")) << text;
+        EXPECT_EQ(w_->Inside().periodMs, 1000) << text;
         EXPECT_TRUE(w_->IsRunning());
-        w_->PushButton1()->click();
+        Child<QPushButton>(w_, "PushButton1")->click();
     }
 }
 
 TEST_F(MetronomeWindowTest, Arrows)
 {
-    QToolButton* up = w_->UpDownArrows1()->UpButton();
-    QToolButton* down = w_->UpDownArrows1()->DownButton();
-    w_->EditField1()->setText("119");
+    QToolButton* up = Child<UpDownArrows>(w_, "UpDownArrows1")->UpButton();
+    QToolButton* down = Child<UpDownArrows>(w_, "UpDownArrows1")->DownButton();
+    Child<QLineEdit>(w_, "EditField1")->setText("119");
     up->click();
-    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("120"));
-    EXPECT_EQ(w_->MetronomeValue(), 120);
+    EXPECT_EQ(Child<QLineEdit>(w_, "EditField1")->text(), QStringLiteral("120"));
+    EXPECT_EQ(w_->Inside().tempo, 120);
 
-    w_->EditField1()->setText("1");
+    Child<QLineEdit>(w_, "EditField1")->setText("1");
     down->click();
-    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLineEdit>(w_, "EditField1")->text(), QStringLiteral("1"));
     EXPECT_FALSE(w_->IsRunning());
 
     // While running: the new tempo shows and the metronome stops; Start plays it.
-    w_->EditField1()->setText("100");
-    w_->PushButton1()->click();
+    Child<QLineEdit>(w_, "EditField1")->setText("100");
+    Child<QPushButton>(w_, "PushButton1")->click();
     up->click();
     EXPECT_FALSE(w_->IsRunning());
-    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
-    EXPECT_EQ(w_->EditField1()->text(), QStringLiteral("101"));
-    w_->PushButton1()->click();
-    EXPECT_EQ(w_->TheMetronome()->Tempo(), 101);
+    EXPECT_EQ(Child<QPushButton>(w_, "PushButton1")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Child<QLineEdit>(w_, "EditField1")->text(), QStringLiteral("101"));
+    Child<QPushButton>(w_, "PushButton1")->click();
+    EXPECT_EQ(w_->Inside().metronome->Tempo(), 101);
 }
 
 TEST_F(MetronomeWindowTest, StopSoundsAndClosingSilenceTheMetronome)
 {
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     ASSERT_EQ(app_->GetToolsWindow(), w_.data());
     ASSERT_TRUE(QMetaObject::invokeMethod(app_->GetToolsWindow(), "StopSounds"));
     EXPECT_FALSE(w_->IsRunning());
-    EXPECT_EQ(w_->PushButton1()->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Child<QPushButton>(w_, "PushButton1")->text(), QStringLiteral("Start"));
 
-    w_->PushButton1()->click();
+    Child<QPushButton>(w_, "PushButton1")->click();
     RunUntil(2950); // the third click is queued ahead
     ASSERT_EQ(log_->queued.back().atMs, 3000.0);
     const int cancelsBefore = log_->cancels;
-    w_->EditField1()->setText("77");
+    Child<QLineEdit>(w_, "EditField1")->setText("77");
     w_->close();
     EXPECT_GT(log_->cancels, cancelsBefore);
     EXPECT_DOUBLE_EQ(log_->queued.back().atMs, 2000.0);

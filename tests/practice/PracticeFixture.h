@@ -2,11 +2,14 @@
 // practice window's tests.
 #pragma once
 
+#include "NamedChild.h"
 #include "app/AppFixture.h"
 #include "practice/PracticeCommands.h"
 #include "practice/WTools.h"
 
 #include <QApplication>
+
+using hv::test::Child;
 
 class PracticeTest : public AppTest {
 protected:

@@ -3,7 +3,6 @@
 #include "PracticeFixture.h"
 
 #include "MediaFixtures.h"
-#include "NamedChild.h"
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
 #include "widgets/CustomSlider.h"
@@ -16,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
-
-using hv::test::Child;
 
 namespace {
 
@@ -46,10 +43,10 @@ TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
     EXPECT_TRUE(Child<QLineEdit>(w, "SndEditFiled")->isReadOnly());
     EXPECT_EQ(Child<SliderContainer>(w, "SndSlider")->TheSlider()->Value(), 127);
 
-    w->PopArrow1()->PressAt(5, 5);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     for (const Place& place : places)
         EXPECT_EQ(InWindow(place.control), place.rect.translated(0, WTools::kPadStep));
-    w->PopArrow1()->PressAt(5, 5);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     for (const Place& place : places)
         EXPECT_EQ(InWindow(place.control), place.rect);
 }

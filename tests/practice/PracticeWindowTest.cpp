@@ -56,32 +56,32 @@ TEST_F(PracticeTest, ControlsAsBuilt)
         QRect rect;
     };
     const Place places[] = {
-        {w->GroupBox1(), {20, 14, 270, 160}},      {w->EditField1(), {84, 43, 41, 20}},
-        {w->PushButton1(), {180, 42, 90, 20}},     {w->StaticText1(), {40, 43, 37, 20}},
-        {w->PopupTime(), {180, 80, 90, 20}},       {w->StaticText2(), {40, 80, 112, 20}},
-        {w->CBBeat(), {180, 114, 100, 20}},        {w->PopArrow1(), {40, 150, 10, 10}},
-        {w->Label1(), {58, 145, 101, 20}},         {w->MetroSndSlider(), {40, 113, 112, 22}},
-        {w->GroupBox2(), {20, 186, 270, 168}},     {w->BtnBPMUse(), {716, 262, 90, 22}},
-        {w->BtnBPMReset(), {576, 262, 90, 22}},    {w->TapingCanvas1(), {576, 173, 230, 80}},
+        {Child<QGroupBox>(w, "GroupBox1"), {20, 14, 270, 160}},      {Child<QLineEdit>(w, "EditField1"), {84, 43, 41, 20}},
+        {Child<QPushButton>(w, "PushButton1"), {180, 42, 90, 20}},     {Child<QLabel>(w, "StaticText1"), {40, 43, 37, 20}},
+        {Child<QComboBox>(w, "PopupTime"), {180, 80, 90, 20}},       {Child<QLabel>(w, "StaticText2"), {40, 80, 112, 20}},
+        {Child<QCheckBox>(w, "CBBeat"), {180, 114, 100, 20}},        {Child<PopArrow>(w, "PopArrow1"), {40, 150, 10, 10}},
+        {Child<QLabel>(w, "Label1"), {58, 145, 101, 20}},         {Child<SliderContainer>(w, "MetroSndSlider"), {40, 113, 112, 22}},
+        {Child<QGroupBox>(w, "GroupBox2"), {20, 186, 270, 168}},     {Child<QPushButton>(w, "BtnBPMUse"), {716, 262, 90, 22}},
+        {Child<QPushButton>(w, "BtnBPMReset"), {576, 262, 90, 22}},    {Child<TapingCanvas>(w, "TapingCanvas1"), {576, 173, 230, 80}},
     };
     for (const Place& p : places)
         EXPECT_EQ(InWindow(p.control), p.rect) << p.control->objectName().toStdString();
 
-    EXPECT_EQ(w->GroupBox1()->title(), QStringLiteral("Metronome"));
-    EXPECT_EQ(w->GroupBox2()->title(), QStringLiteral(" Player "));
-    EXPECT_EQ(w->StaticText2()->text(), QStringLiteral("Time Signature : "));
-    EXPECT_EQ(w->Label1()->text(), QStringLiteral("Bpm detector"));
-    EXPECT_EQ(w->PushButton1()->text(), QStringLiteral("Start"));
-    EXPECT_EQ(w->MetroSndSlider()->toolTip(), QStringLiteral("Adjust volume"));
-    EXPECT_EQ(w->PopupTime()->currentText(), QStringLiteral("4/4"));
-    EXPECT_EQ(w->PopupTime()->count(), 3);
-    EXPECT_TRUE(w->CBBeat()->isChecked());
-    EXPECT_EQ(w->CBBeat()->text(), QStringLiteral("First beat"));
-    EXPECT_EQ(w->MetroSndSlider()->TheSlider()->Value(), 100);
-    EXPECT_EQ(w->MetroSound(), 100);
-    EXPECT_EQ(w->PopArrow1()->Facing, 0);
+    EXPECT_EQ(Child<QGroupBox>(w, "GroupBox1")->title(), QStringLiteral("Metronome"));
+    EXPECT_EQ(Child<QGroupBox>(w, "GroupBox2")->title(), QStringLiteral(" Player "));
+    EXPECT_EQ(Child<QLabel>(w, "StaticText2")->text(), QStringLiteral("Time Signature : "));
+    EXPECT_EQ(Child<QLabel>(w, "Label1")->text(), QStringLiteral("Bpm detector"));
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton1")->text(), QStringLiteral("Start"));
+    EXPECT_EQ(Child<SliderContainer>(w, "MetroSndSlider")->toolTip(), QStringLiteral("Adjust volume"));
+    EXPECT_EQ(Child<QComboBox>(w, "PopupTime")->currentText(), QStringLiteral("4/4"));
+    EXPECT_EQ(Child<QComboBox>(w, "PopupTime")->count(), 3);
+    EXPECT_TRUE(Child<QCheckBox>(w, "CBBeat")->isChecked());
+    EXPECT_EQ(Child<QCheckBox>(w, "CBBeat")->text(), QStringLiteral("First beat"));
+    EXPECT_EQ(Child<SliderContainer>(w, "MetroSndSlider")->TheSlider()->Value(), 100);
+    EXPECT_EQ(w->Inside().clickVolume, 100);
+    EXPECT_EQ(Child<PopArrow>(w, "PopArrow1")->Facing, 0);
     EXPECT_FALSE(w->IsRunning());
-    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("60"));
+    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QStringLiteral("60"));
 }
 
 // Every text at its full length, with the tap pad hidden and shown: the labels are sized for
@@ -90,15 +90,15 @@ TEST_F(PracticeTest, EveryTextFitsItsControl)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
     EXPECT_EQ(hv::test::ControlsWithCutText(*w), "");
-    w->PopArrow1()->PressAt(5, 5);
-    ASSERT_TRUE(w->PadShown());
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    ASSERT_TRUE(w->Inside().padShown);
     EXPECT_EQ(hv::test::ControlsWithCutText(*w), "");
 }
 
 TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    w->EditField1()->setText("90");
+    Child<QLineEdit>(w, "EditField1")->setText("90");
     w->move(400, 300);
     ASSERT_TRUE(w->close());
     EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Practice));
@@ -109,8 +109,8 @@ TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
     WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(400, 300));
-    EXPECT_EQ(again->EditField1()->text(), QStringLiteral("90"));
-    EXPECT_EQ(again->MetronomeValue(), 90);
+    EXPECT_EQ(Child<QLineEdit>(again, "EditField1")->text(), QStringLiteral("90"));
+    EXPECT_EQ(again->Inside().tempo, 90);
 }
 
 TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
@@ -122,7 +122,7 @@ TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
     for (const auto& c : cases) {
         app_->prefs().Pref_LastUsedBPM = c.stored;
         WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-        EXPECT_EQ(w->EditField1()->text(), QString::fromLatin1(c.shown)) << c.stored;
+        EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QString::fromLatin1(c.shown)) << c.stored;
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -131,12 +131,12 @@ TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
 TEST_F(PracticeTest, StaysOpenAndInFrontWhenTheApplicationBecomesActive)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    w->EditField1()->setText("75");
+    Child<QLineEdit>(w, "EditField1")->setText("75");
     QEvent activate(QEvent::ApplicationActivate);
     QCoreApplication::sendEvent(app_.get(), &activate);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(app_->GetToolsWindow(), w);
-    EXPECT_EQ(w->MetronomeValue(), 75);
+    EXPECT_EQ(w->Inside().tempo, 75);
 }
 
 TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)

@@ -1,5 +1,6 @@
 // Draws the practice window, with its tap pad hidden and shown, into PNG files for a person to
 // look at: scripts/review-pictures.sh runs it; it checks nothing and is not one of the tests.
+#include "NamedChild.h"
 #include "app/App.h"
 #include "practice/TapingCanvas.h"
 #include "practice/WTools.h"
@@ -27,9 +28,9 @@ int main(int argc, char* argv[])
     auto* w = new WTools(app);
     w->show();
     bool saved = w->grab().save(out.filePath("practice-window.png"));
-    w->PopArrow1()->PressAt(5, 5);
-    w->TapingCanvas1()->TapAt(0);
-    w->TapingCanvas1()->TapAt(500);
+    hv::test::Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    hv::test::Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(0);
+    hv::test::Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(500);
     saved = w->grab().save(out.filePath("practice-window-tap-pad.png")) && saved;
     delete w; // without closing: there is no settings file to store its place in
     std::printf("review pictures of the practice window in %s\n", qPrintable(out.absolutePath()));

@@ -98,63 +98,63 @@ TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
     for (bool shown : {false, true}) {
         if (shown)
-            w->PopArrow1()->PressAt(5, 5);
-        ASSERT_EQ(w->PadShown(), shown);
+            Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+        ASSERT_EQ(w->Inside().padShown, shown);
         EXPECT_EQ(hv::test::TabStopsOutside(w), "") << "pad shown " << shown;
-        EXPECT_EQ(hv::test::TabStops(w).contains(w->BtnBPMUse()), shown);
+        EXPECT_EQ(hv::test::TabStops(w).contains(Child<QPushButton>(w, "BtnBPMUse")), shown);
     }
 }
 
 TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    w->TapingCanvas1()->TapAt(0);
-    w->TapingCanvas1()->TapAt(500);
-    ASSERT_EQ(w->TapingCanvas1()->Moyenne(), 120);
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(0);
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(500);
+    ASSERT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 120);
 
-    w->PopArrow1()->PressAt(5, 5);
-    EXPECT_TRUE(w->PadShown());
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    EXPECT_TRUE(w->Inside().padShown);
     EXPECT_EQ(w->size(), QSize(310, 494));
-    EXPECT_EQ(InWindow(w->GroupBox1()), QRect(20, 14, 270, 280));
-    EXPECT_EQ(InWindow(w->GroupBox2()), QRect(20, 306, 270, 168));
-    EXPECT_EQ(InWindow(w->TapingCanvas1()), QRect(40, 173, 230, 80));
-    EXPECT_EQ(InWindow(w->BtnBPMReset()), QRect(40, 262, 90, 22));
-    EXPECT_EQ(InWindow(w->BtnBPMUse()), QRect(180, 262, 90, 22));
-    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 0); // showing starts a new measurement
+    EXPECT_EQ(InWindow(Child<QGroupBox>(w, "GroupBox1")), QRect(20, 14, 270, 280));
+    EXPECT_EQ(InWindow(Child<QGroupBox>(w, "GroupBox2")), QRect(20, 306, 270, 168));
+    EXPECT_EQ(InWindow(Child<TapingCanvas>(w, "TapingCanvas1")), QRect(40, 173, 230, 80));
+    EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMReset")), QRect(40, 262, 90, 22));
+    EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMUse")), QRect(180, 262, 90, 22));
+    EXPECT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 0); // showing starts a new measurement
 
-    w->TapingCanvas1()->TapAt(1000);
-    w->TapingCanvas1()->TapAt(2000);
-    w->PopArrow1()->PressAt(5, 5);
-    EXPECT_FALSE(w->PadShown());
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(1000);
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(2000);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    EXPECT_FALSE(w->Inside().padShown);
     EXPECT_EQ(w->size(), QSize(310, 374));
-    EXPECT_EQ(InWindow(w->GroupBox1()), QRect(20, 14, 270, 160));
-    EXPECT_EQ(InWindow(w->GroupBox2()), QRect(20, 186, 270, 168));
-    EXPECT_EQ(InWindow(w->TapingCanvas1()), QRect(400, 173, 230, 80));
-    EXPECT_EQ(InWindow(w->BtnBPMReset()), QRect(400, 262, 90, 22));
-    EXPECT_EQ(InWindow(w->BtnBPMUse()), QRect(540, 262, 90, 22));
-    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 60); // hiding keeps the measurement
+    EXPECT_EQ(InWindow(Child<QGroupBox>(w, "GroupBox1")), QRect(20, 14, 270, 160));
+    EXPECT_EQ(InWindow(Child<QGroupBox>(w, "GroupBox2")), QRect(20, 186, 270, 168));
+    EXPECT_EQ(InWindow(Child<TapingCanvas>(w, "TapingCanvas1")), QRect(400, 173, 230, 80));
+    EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMReset")), QRect(400, 262, 90, 22));
+    EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMUse")), QRect(540, 262, 90, 22));
+    EXPECT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 60); // hiding keeps the measurement
 }
 
 TEST_F(PracticeTest, UseWritesTheMeasuredTempoAndStopsTheMetronome)
 {
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    w->PopArrow1()->PressAt(5, 5);
-    w->BtnBPMUse()->click(); // nothing measured yet
-    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("0"));
-    EXPECT_EQ(w->MetronomeValue(), 0);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    Child<QPushButton>(w, "BtnBPMUse")->click(); // nothing measured yet
+    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->Inside().tempo, 0);
 
-    w->PushButton1()->click(); // 0 plays at 60
+    Child<QPushButton>(w, "PushButton1")->click(); // 0 plays at 60
     ASSERT_TRUE(w->IsRunning());
-    w->TapingCanvas1()->TapAt(0);
-    w->TapingCanvas1()->TapAt(500);
-    w->BtnBPMUse()->click();
-    EXPECT_EQ(w->EditField1()->text(), QStringLiteral("120"));
-    EXPECT_EQ(w->MetronomeValue(), 120);
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(0);
+    Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(500);
+    Child<QPushButton>(w, "BtnBPMUse")->click();
+    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QStringLiteral("120"));
+    EXPECT_EQ(w->Inside().tempo, 120);
     EXPECT_FALSE(w->IsRunning());
 
-    w->BtnBPMReset()->click();
-    EXPECT_EQ(w->TapingCanvas1()->Moyenne(), 0);
-    EXPECT_TRUE(w->TapingCanvas1()->Taps().TabTime().isEmpty());
+    Child<QPushButton>(w, "BtnBPMReset")->click();
+    EXPECT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 0);
+    EXPECT_TRUE(Child<TapingCanvas>(w, "TapingCanvas1")->Taps().TabTime().isEmpty());
 }
 
 } // namespace

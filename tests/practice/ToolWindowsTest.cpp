@@ -193,7 +193,7 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
     ASSERT_NE(practice, nullptr);
     Activate(practice);
-    QLineEdit* tempo = practice->EditField1();
+    QLineEdit* tempo = Child<QLineEdit>(practice, "EditField1");
     tempo->setFocus();
     ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), tempo);
     tempo->deselect();
@@ -242,16 +242,16 @@ TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
         const QList<QWidget*> walk = TabWalk(practice);
         EXPECT_EQ(OutOfReadingOrder(practice, walk), "") << "pad shown " << padShown;
         EXPECT_EQ(hv::test::TabStopsOutside(practice), "") << "pad shown " << padShown;
-        for (QWidget* control : {static_cast<QWidget*>(practice->EditField1()), static_cast<QWidget*>(practice->PushButton1()),
-                                 static_cast<QWidget*>(practice->PopupTime()), static_cast<QWidget*>(practice->CBBeat()),
-                                 static_cast<QWidget*>(practice->PopArrow1()),
-                                 static_cast<QWidget*>(practice->MetroSndSlider()->TheSlider())})
+        for (QWidget* control : {static_cast<QWidget*>(Child<QLineEdit>(practice, "EditField1")), static_cast<QWidget*>(Child<QPushButton>(practice, "PushButton1")),
+                                 static_cast<QWidget*>(Child<QComboBox>(practice, "PopupTime")), static_cast<QWidget*>(Child<QCheckBox>(practice, "CBBeat")),
+                                 static_cast<QWidget*>(Child<PopArrow>(practice, "PopArrow1")),
+                                 static_cast<QWidget*>(Child<SliderContainer>(practice, "MetroSndSlider")->TheSlider())})
             EXPECT_TRUE(walk.contains(control)) << control->objectName().toStdString() << " not reached";
-        EXPECT_EQ(walk.contains(practice->BtnBPMUse()), padShown);
+        EXPECT_EQ(walk.contains(Child<QPushButton>(practice, "BtnBPMUse")), padShown);
         // Space on the focused triangle unfolds the pad, as a click does.
-        practice->PopArrow1()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(practice->PopArrow1(), Qt::Key_Space);
-        EXPECT_EQ(practice->PadShown(), !padShown);
+        Child<PopArrow>(practice, "PopArrow1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Child<PopArrow>(practice, "PopArrow1"), Qt::Key_Space);
+        EXPECT_EQ(practice->Inside().padShown, !padShown);
     }
 
     WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
