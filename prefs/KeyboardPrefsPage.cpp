@@ -125,9 +125,11 @@ void KeyboardPrefsPage::CreateFirstKeyGroups()
 {
     Group(this, HVStrings::kPianoSettings(), {20, 187, 390, 65});
     pmFirstNote_ = Popup(this, {316, 217, 58, 20});
+    pmFirstNote_->setObjectName(QStringLiteral("firstPianoKey"));
     Label(this, HVStrings::kFirstNote(), {38, 217, 93, 20});
     Group(this, HVStrings::kVibraphoneSettings(), {20, 259, 390, 236});
     pmFirstNoteMallet_ = Popup(this, {316, 289, 58, 20});
+    pmFirstNoteMallet_->setObjectName(QStringLiteral("firstMalletKey"));
     Label(this, HVStrings::kFirstNote(), {38, 289, 93, 20});
     Label(this, HVStrings::kKeyBackGround(), {38, 321, 128, 20});
     theWoodSelector_ = new WoodSelector(this);

@@ -38,16 +38,12 @@ public:
     QComboBox* FontSizePM() const { return fontSizePM_; }
     QRadioButton* RBR() const { return rbr_; }
     QRadioButton* RBC() const { return rbc_; }
-    DrawnControl* TestC1() const { return testC1_; }
-    DrawnControl* TestC2() const { return testC2_; }
     ColorCanvas* BSelectionColor2() const { return bSelectionColor2_; }
     QComboBox* HVFontPM() const { return hvFontPM_; }
     QComboBox* HVFontSizePM() const { return hvFontSizePM_; }
     QCheckBox* CBShowNote() const { return cbShowNote_; }
     QCheckBox* CBShowNumber() const { return cbShowNumber_; }
     ColorCanvas* BBackGroundColor() const { return bBackGroundColor_; }
-    QComboBox* PMFirstNote() const { return pmFirstNote_; }
-    QComboBox* PMFirstNoteMallet() const { return pmFirstNoteMallet_; }
     WoodSelector* TheWoodSelector() const { return theWoodSelector_; }
     ColorCanvas* BKeyColor() const { return bKeyColor_; }
     QRadioButton* RBHVw() const { return rbHVw_; }

@@ -70,8 +70,10 @@ void WPref::CreateControls()
     timer1_->setTimerType(Qt::PreciseTimer);
 
     btnOK_ = new QPushButton(PrefTexts::kOK(), content_);
+    btnOK_->setObjectName(QStringLiteral("okButton"));
     btnOK_->setDefault(true);
     btnCancel_ = new QPushButton(Strings::MCancel(), content_);
+    btnCancel_->setObjectName(QStringLiteral("cancelButton"));
 
     connect(toolbar_, &ToolbarPref::Action, this, &WPref::MyToolbarPref_Action);
     connect(timer1_, &QTimer::timeout, this, &WPref::Timer1_Action);
@@ -79,9 +81,9 @@ void WPref::CreateControls()
     connect(btnCancel_, &QPushButton::clicked, this, &WPref::BtnCancel_Action);
 }
 
-int WPref::ContentHeight() const
+WPref::State WPref::Inside() const
 {
-    return content_->height();
+    return {selectedPref_, content_->height(), *timer1_};
 }
 
 void WPref::SetContentHeight(int height)

@@ -45,32 +45,27 @@ public:
     QColor SelectionColor;
     int NoteShape = 0;
 
-    // The name of the toolbar item whose page is shown.
-    QString SelectedPref() const { return selectedPref_; }
     // "Check for update now !" closed the dialog: the opener starts the check afterwards.
     bool CheckForUpdateAsked() const { return checkForUpdateAsked_; }
-    int ContentHeight() const;
 
-    ToolbarPref* MyToolbarPref() const { return toolbar_; }
-    QStackedWidget* PagePanel1() const { return pagePanel1_; }
+    // What the dialog holds, for tests: the toolbar item whose page is shown, the height of
+    // the content area below the toolbar, and the timer of the height bounce.
+    struct State {
+        QString selectedPref;
+        int contentHeight;
+        const QTimer& bounceTimer;
+    };
+    State Inside() const;
+
     KeyboardPrefsPage* KeyboardPage() const { return keyboardPage_; }
     ColorCanvas* WinColor2() const { return winColor2_; }
     ColorCanvas* ListColor2() const { return listColor2_; }
     QCheckBox* CBWinColorOn() const { return cbWinColorOn_; }
     QCheckBox* CBListColorOn() const { return cbListColorOn_; }
-    QPushButton* BevelButton1() const { return bevelButton1_; }
     QCheckBox* CheckBox1() const { return checkBox1_; }
-    QPushButton* PushButton1() const { return pushButton1_; }
-    QLabel* StaticText1() const { return staticText1_; }
-    QRadioButton* RBUseStandardMetro() const { return rbUseStandardMetro_; }
     QRadioButton* RBUseDrumKit() const { return rbUseDrumKit_; }
-    QToolButton* BsoundChord() const { return bsoundChord_; }
-    QToolButton* BsoundChord1() const { return bsoundChord1_; }
     QComboBox* PopupMenu1() const { return popupMenu1_; }
     QComboBox* PopupMenu2() const { return popupMenu2_; }
-    QTimer* Timer1() const { return timer1_; }
-    QPushButton* BtnOK() const { return btnOK_; }
-    QPushButton* BtnCancel() const { return btnCancel_; }
 
     // Handlers.
     void MyToolbarPref_Action(const QString& itemName);

@@ -57,6 +57,7 @@ QWidget* WPref::CreateUpdatePage()
     checkBox1_ = Check(page, Strings::CBCheckForUpdateAutomatically(), {47, 44, 408, 20});
     pushButton1_ = Button(page, Strings::BCheckForUpdateNow(), {335, 84, 180, 20});
     staticText1_ = Label(page, Strings::SLastCheck(), {201, 124, 448, 20});
+    staticText1_->setObjectName(QStringLiteral("lastCheck"));
     staticText1_->setAlignment(Qt::AlignCenter);
     connect(pushButton1_, &QPushButton::clicked, this, &WPref::PushButton1_Action);
     return page;
@@ -67,6 +68,7 @@ QWidget* WPref::CreateMetronomePage()
     auto* page = new QWidget;
     Group(page, Strings::kMetroSound(), {20, 14, 810, 181});
     rbUseStandardMetro_ = Radio(page, Strings::kDefault(), {51, 39, 164, 20});
+    rbUseStandardMetro_->setObjectName(QStringLiteral("standardClick"));
     rbUseDrumKit_ = Radio(page, Strings::kUseDrumKit(), {51, 77, 164, 20});
     Exclusive(this, rbUseStandardMetro_, rbUseDrumKit_);
     Label(page, Strings::kFirstBeat(), {115, 116, 100, 20});

@@ -96,8 +96,8 @@ Prefs KeyboardState(wMain& w, Prefs& shared)
 void ChangeEverythingLive(WPref& d)
 {
     d.BevelButton1_Action();
-    hv::SelectRow(d.KeyboardPage()->PMFirstNote(), 4);    // 71
-    hv::SelectRow(d.KeyboardPage()->PMFirstNoteMallet(), 7); // 59
+    hv::SelectRow(Child<QComboBox>(d.KeyboardPage(), "firstPianoKey"), 4);    // 71
+    hv::SelectRow(Child<QComboBox>(d.KeyboardPage(), "firstMalletKey"), 7); // 59
     d.UpdateControls = true;
     d.RBUseDrumKit()->click();
     d.CheckBox1()->setChecked(true);

@@ -17,12 +17,12 @@ QList<int> SwitchAndBounce(WPref& d, const QString& page)
 {
     QList<int> heights;
     d.MyToolbarPref_Action(page);
-    heights << d.ContentHeight();
-    for (int tick = 0; tick < hv::kBounceTicks && d.Timer1()->isActive(); ++tick) {
-        const int before = d.ContentHeight();
+    heights << d.Inside().contentHeight;
+    for (int tick = 0; tick < hv::kBounceTicks && d.Inside().bounceTimer.isActive(); ++tick) {
+        const int before = d.Inside().contentHeight;
         d.Timer1_Action();
-        if (d.ContentHeight() != before)
-            heights << d.ContentHeight();
+        if (d.Inside().contentHeight != before)
+            heights << d.Inside().contentHeight;
     }
     return heights;
 }
@@ -35,23 +35,23 @@ TEST(WPref, OpensOnTheKeyboardPageAt850By530)
     auto d = world.Dialog();
     EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Pr\u00e9f\u00e9rences..."));
     EXPECT_EQ(d->width(), 850);
-    EXPECT_EQ(d->ContentHeight(), 530);
-    EXPECT_EQ(d->SelectedPref(), "Keyboard");
-    EXPECT_EQ(d->PagePanel1()->currentIndex(), 0);
+    EXPECT_EQ(d->Inside().contentHeight, 530);
+    EXPECT_EQ(d->Inside().selectedPref, "Keyboard");
+    EXPECT_EQ(Child<QStackedWidget>(d.get(), "PagePanel1")->currentIndex(), 0);
     EXPECT_EQ(d->ButtonPushed, 0);
     EXPECT_FALSE(d->UpdateControls);
 
     // The page already shown: nothing moves.
     d->MyToolbarPref_Action("Keyboard");
-    EXPECT_EQ(d->ContentHeight(), 530);
-    EXPECT_FALSE(d->Timer1()->isActive());
+    EXPECT_EQ(d->Inside().contentHeight, 530);
+    EXPECT_FALSE(d->Inside().bounceTimer.isActive());
 }
 
 TEST(WPref, ToolbarHoldsFourPagesAndFourSeparators)
 {
     PrefWorld world;
     auto d = world.Dialog();
-    ToolbarPref* bar = d->MyToolbarPref();
+    ToolbarPref* bar = Child<ToolbarPref>(d.get(), "MyToolbarPref");
     const QStringList names{"Keyboard", "Sep1", "Metro", "Sep3", "General", "Sep4", "Update", "Sep5"};
     ASSERT_EQ(bar->ItemCount(), names.size());
     for (int i = 0; i < names.size(); ++i) {
@@ -65,7 +65,7 @@ TEST(WPref, ToolbarHoldsFourPagesAndFourSeparators)
     // Choosing another page releases Keyboard: one group.
     bar->General()->trigger();
     EXPECT_FALSE(bar->Keyboard()->isChecked());
-    EXPECT_EQ(d->SelectedPref(), "General");
+    EXPECT_EQ(d->Inside().selectedPref, "General");
 }
 
 TEST(WPref, StoreBuildHasNoUpdatePage)
@@ -75,8 +75,8 @@ TEST(WPref, StoreBuildHasNoUpdatePage)
     services.runningFromAppStore = true;
     WPref d(services);
     QStringList names;
-    for (int i = 0; i < d.MyToolbarPref()->ItemCount(); ++i)
-        names << d.MyToolbarPref()->Item(i)->objectName();
+    for (int i = 0; i < Child<ToolbarPref>(&d, "MyToolbarPref")->ItemCount(); ++i)
+        names << Child<ToolbarPref>(&d, "MyToolbarPref")->Item(i)->objectName();
     EXPECT_EQ(names, QStringList({"Keyboard", "Sep1", "Metro", "Sep3", "General", "Sep4"}));
 }
 
@@ -100,11 +100,11 @@ TEST(WPref, PageSwitchBouncesToEachPagesHeight)
         if (QString(c.from) != "Keyboard")
             SwitchAndBounce(*d, c.from);
         EXPECT_EQ(SwitchAndBounce(*d, c.page), c.heights) << c.page;
-        EXPECT_FALSE(d->Timer1()->isActive());
-        EXPECT_EQ(d->Timer1()->interval(), hv::kLaterTickMs);
+        EXPECT_FALSE(d->Inside().bounceTimer.isActive());
+        EXPECT_EQ(d->Inside().bounceTimer.interval(), hv::kLaterTickMs);
         // OK and Cancel follow the bottom edge.
-        EXPECT_EQ(d->BtnOK()->geometry(), QRect(730, c.heights.last() - 32, 100, 20));
-        EXPECT_EQ(d->BtnCancel()->geometry(), QRect(590, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(Child<QPushButton>(d.get(), "okButton")->geometry(), QRect(730, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(Child<QPushButton>(d.get(), "cancelButton")->geometry(), QRect(590, c.heights.last() - 32, 100, 20));
     }
 }
 
@@ -131,9 +131,9 @@ TEST(WPref, OnlyOkReportsOne)
         d->show();
         const QString way = c.way;
         if (way == "ok")
-            d->BtnOK()->click();
+            Child<QPushButton>(d.get(), "okButton")->click();
         else if (way == "cancel")
-            d->BtnCancel()->click();
+            Child<QPushButton>(d.get(), "cancelButton")->click();
         else if (way == "close")
             d->close();
         else

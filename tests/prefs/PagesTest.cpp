@@ -40,10 +40,10 @@ TEST(KeyboardPrefsPage, FirstKeyPopupsOpenOnTheStoredRow)
         world.prefs.Pref_VibFirstMidiNote = c.vib;
         auto d = world.Dialog();
         KeyboardPrefsPage& page = *d->KeyboardPage();
-        EXPECT_EQ(hv::SelectedRow(page.PMFirstNote()), c.pianoRow) << c.piano;
-        EXPECT_EQ(page.PMFirstNote()->currentText(), c.pianoText);
-        EXPECT_EQ(hv::SelectedRow(page.PMFirstNoteMallet()), c.vibRow) << c.vib;
-        EXPECT_EQ(page.PMFirstNoteMallet()->currentText(), c.vibText);
+        EXPECT_EQ(hv::SelectedRow(Child<QComboBox>(&page, "firstPianoKey")), c.pianoRow) << c.piano;
+        EXPECT_EQ(Child<QComboBox>(&page, "firstPianoKey")->currentText(), c.pianoText);
+        EXPECT_EQ(hv::SelectedRow(Child<QComboBox>(&page, "firstMalletKey")), c.vibRow) << c.vib;
+        EXPECT_EQ(Child<QComboBox>(&page, "firstMalletKey")->currentText(), c.vibText);
         // Opening stores nothing.
         EXPECT_EQ(world.prefs.Pref_FirstMidiNote, c.piano);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.vib);
@@ -59,13 +59,13 @@ TEST(KeyboardPrefsPage, PickedFirstKeyRowIsStoredAtOnce)
     for (const Case c : {Case{0, 40}, Case{4, 88}, Case{5, 35}, Case{7, 59}, Case{9, 83}}) {
         PrefWorld world;
         auto d = world.Dialog();
-        QComboBox* vib = d->KeyboardPage()->PMFirstNoteMallet();
+        QComboBox* vib = Child<QComboBox>(d->KeyboardPage(), "firstMalletKey");
         hv::SelectRow(vib, c.row);
         EXPECT_EQ(world.prefs.Pref_VibFirstMidiNote, c.note) << c.row;
     }
     PrefWorld world;
     auto d = world.Dialog();
-    hv::SelectRow(d->KeyboardPage()->PMFirstNote(), 3);
+    hv::SelectRow(Child<QComboBox>(d->KeyboardPage(), "firstPianoKey"), 3);
     EXPECT_EQ(world.prefs.Pref_FirstMidiNote, 59);
 }
 
@@ -116,13 +116,13 @@ TEST(MetronomePage, OpensFromTheSettingsAndSwitchesTheVoiceOnlyOnceActive)
     EXPECT_EQ(d->PopupMenu1()->currentIndex(), 4);
     EXPECT_EQ(d->PopupMenu2()->currentIndex(), 47);
     EXPECT_TRUE(d->RBUseDrumKit()->isChecked());
-    EXPECT_FALSE(d->RBUseStandardMetro()->isChecked());
+    EXPECT_FALSE(Child<QRadioButton>(d.get(), "standardClick")->isChecked());
 
-    d->RBUseStandardMetro()->click();
+    Child<QRadioButton>(d.get(), "standardClick")->click();
     EXPECT_TRUE(world.metronome.calls.isEmpty());
     d->UpdateControls = true;
     d->RBUseDrumKit()->click();
-    d->RBUseStandardMetro()->click();
+    Child<QRadioButton>(d.get(), "standardClick")->click();
     EXPECT_EQ(world.metronome.calls, QStringList({"drumkit", "woodblock"}));
     EXPECT_TRUE(world.prefs.Pref_UseDrumKit) << "the voice buttons leave the setting alone";
 }
@@ -152,12 +152,12 @@ TEST(UpdatePage, ShowsTheAutomaticCheckAndTheLastCheck)
     world.prefs.Pref_AutoUpdate = true;
     auto never = world.Dialog();
     EXPECT_TRUE(never->CheckBox1()->isChecked());
-    EXPECT_EQ(never->StaticText1()->text(), "Last check : ");
+    EXPECT_EQ(Child<QLabel>(never.get(), "lastCheck")->text(), "Last check : ");
 
     world.prefs.Pref_LastDayCheck = QDateTime(QDate(2026, 3, 4), QTime(10, 30));
     auto checked = world.Dialog();
-    EXPECT_TRUE(checked->StaticText1()->text().startsWith("Last check : "));
-    EXPECT_GT(checked->StaticText1()->text().size(), QString("Last check : ").size());
+    EXPECT_TRUE(Child<QLabel>(checked.get(), "lastCheck")->text().startsWith("Last check : "));
+    EXPECT_GT(Child<QLabel>(checked.get(), "lastCheck")->text().size(), QString("Last check : ").size());
 }
 
 TEST(MarkerPreview, TextIsCentredWithItsBaselineBelowTheMiddle)

@@ -2,6 +2,7 @@
 // voice that records what it is asked, and a dialog built over them.
 #pragma once
 
+#include "practice/NamedChild.h"
 #include "prefs/PrefServices.h"
 #include "prefs/WPref.h"
 #include "settings/FirstMidiNoteManager.h"
@@ -12,6 +13,8 @@
 #include <QWidget>
 
 #include <memory>
+
+using hv::test::Child;
 
 class RecordingMetronome : public MetronomeVoice {
 public:
