@@ -36,9 +36,6 @@ public:
 
     // 1 after OK; 0 after Cancel and any other way out.
     int ButtonPushed = 0;
-    // Tick counter and base height of the height bounce.
-    int Bouncer = 0;
-    int TheNextHeight = 0;
     // False until the dialog is first activated: until then the voice buttons do nothing.
     bool UpdateControls = false;
     // Working copies of the marker look, set by the opener and edited on the Keyboard page.
@@ -93,6 +90,9 @@ private:
     void PreviewSound(const QComboBox* menu);
 
     PrefServices services_;
+    // Tick counter and base height of the height bounce.
+    int Bouncer = 0;
+    int TheNextHeight = 0;
     QString selectedPref_;
     bool checkForUpdateAsked_ = false;
 
