@@ -45,12 +45,7 @@ public:
     // Controls; an index outside 0 to 11 (or a degree outside 1 to 12) gives null.
     QToolButton* PrintButton() const { return printButton_; }
     DegreeSwatch* RectDegre(int degree) const;
-    QLabel* TextDegre(int degree) const;
     QTimer& TimerNote() { return timerNote_; }
-    QLabel* TextDai(int index) const;
-    QLabel* RelativeText() const { return relativeText_; }
-    QLabel* TextRelative() const { return textRelative_; }
-    QLabel* TextNote(int index) const;
     NoteCell* RectNote(int index) const;
     QCheckBox* CBCustom(int index) const;
 

@@ -10,6 +10,7 @@
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/Selection.h"
+#include "mainwindow/NamedChild.h"
 #include "settings/Prefs.h"
 
 #include <QApplication>
@@ -137,14 +138,14 @@ protected:
     {
         QStringList l;
         for (int i = 0; i < 12; ++i)
-            l.append(panel.TextNote(i)->text());
+            l.append(hvtest::Child<QLabel>(&panel, "cellText", i)->text());
         return l.join(u'|');
     }
     QString Row() const
     {
         QStringList l;
         for (int i = 0; i < 12; ++i)
-            l.append(panel.TextDai(i)->text());
+            l.append(hvtest::Child<QLabel>(&panel, "rowText", i)->text());
         return l.join(u'|');
     }
     void ClickCell(int i) { QTest::mouseClick(panel.RectNote(i), Qt::LeftButton, {}, QPoint(10, 10)); }
@@ -163,12 +164,12 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(panel.RectNote(i)->geometry(), QRect(34 * i, 44, 35, 30));
-        EXPECT_EQ(panel.TextDai(i)->geometry(), QRect(34 * i, 20, 35, 20));
+        EXPECT_EQ(hvtest::Child<QLabel>(&panel, "rowText", i)->geometry(), QRect(34 * i, 20, 35, 20));
         EXPECT_EQ(panel.RectDegre(i + 1)->geometry(), QRect(34 * i, 73, 35, 30));
-        EXPECT_EQ(panel.TextDegre(i + 1)->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
-        EXPECT_EQ(panel.TextDegre(i + 1)->text(), QString::number(i + 1));
+        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
+        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->text(), QString::number(i + 1));
         EXPECT_EQ(panel.CBCustom(i)->geometry(), QRect(34 * i + 8, -26, 18, 20));
-        EXPECT_FALSE(panel.TextNote(i)->isVisible());
+        EXPECT_FALSE(hvtest::Child<QLabel>(&panel, "cellText", i)->isVisible());
         EXPECT_EQ(panel.RectNote(i)->toolTip(), "Click to show the note on the keyboard !");
         EXPECT_EQ(panel.RectDegre(i + 1)->toolTip(), "Click to choose a color !");
         EXPECT_EQ(panel.CBCustom(i)->toolTip(), "Choose note to show");
@@ -177,8 +178,8 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     EXPECT_EQ(panel.PrintButton()->geometry(), QRect(441, 69, 34, 34));
     EXPECT_TRUE(panel.PrintButton()->text().isEmpty());
     EXPECT_EQ(panel.PrintButton()->toolTip(), "Print...");
-    EXPECT_EQ(panel.RelativeText()->text(), "Relative chord / scale");
-    EXPECT_EQ(panel.TextRelative()->text(), "void");
+    EXPECT_EQ(hvtest::Child<QLabel>(&panel, "relativeCaption")->text(), "Relative chord / scale");
+    EXPECT_EQ(hvtest::Child<QLabel>(&panel, "relativeName")->text(), "void");
     EXPECT_FALSE(panel.TimerNote().isActive());
     EXPECT_EQ(panel.TheBlinkCell, -1);
     EXPECT_EQ(panel.TheBlackNote, -1);
@@ -204,12 +205,12 @@ TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
 
     window.relativeType = 1;
     panel.SetRelativeText();
-    EXPECT_EQ(panel.TextRelative()->text(), "C");
-    EXPECT_TRUE(panel.RelativeText()->isVisible());
+    EXPECT_EQ(hvtest::Child<QLabel>(&panel, "relativeName")->text(), "C");
+    EXPECT_TRUE(hvtest::Child<QLabel>(&panel, "relativeCaption")->isVisible());
     window.page = 2;
     panel.SetRelativeText();
-    EXPECT_FALSE(panel.RelativeText()->isVisible());
-    EXPECT_FALSE(panel.TextRelative()->isVisible());
+    EXPECT_FALSE(hvtest::Child<QLabel>(&panel, "relativeCaption")->isVisible());
+    EXPECT_FALSE(hvtest::Child<QLabel>(&panel, "relativeName")->isVisible());
     EXPECT_EQ(window.Current().markerMode, 1);
 }
 

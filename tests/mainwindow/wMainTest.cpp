@@ -8,6 +8,7 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar.h"
+#include "mainwindow/NamedChild.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "mainwindow/wMain.h"
@@ -68,7 +69,7 @@ QList<int> FilledCells(const wMain& w)
 {
     QList<int> filled;
     for (int i = 0; i < 12; ++i)
-        if (!w.TheDegreePanel()->TextNote(i)->text().isEmpty())
+        if (!hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", i)->text().isEmpty())
             filled << i;
     return filled;
 }
@@ -231,7 +232,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     Window win;
     wMain& w = *win.w;
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "C");
+    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "C");
 
     // A key chosen is one change of the selection: the markers are planned once.
     QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
@@ -239,7 +240,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(win.s().key, 2);
     EXPECT_EQ(w.SpelledNoteName(0), "D");
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "D");
+    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "D");
 
     w.LBGamme()->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
@@ -411,7 +412,7 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
     QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(win.s().markerMode, 2);
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "T");
+    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "T");
     EXPECT_EQ(names.count(), 1);
 
     // Fewer octaves than the chosen one: the selection moves down to the last.
