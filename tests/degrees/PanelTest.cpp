@@ -181,8 +181,8 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     EXPECT_EQ(hvtest::Child<QLabel>(&panel, "relativeCaption")->text(), "Relative chord / scale");
     EXPECT_EQ(hvtest::Child<QLabel>(&panel, "relativeName")->text(), "void");
     EXPECT_FALSE(panel.TimerNote().isActive());
-    EXPECT_EQ(panel.TheBlinkCell, -1);
-    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.Marks().blinkCell, -1);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
     EXPECT_EQ(panel.RectNote(12), nullptr);
     EXPECT_EQ(panel.RectDegre(0), nullptr);
 }
@@ -233,7 +233,7 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     EXPECT_EQ(played.pixelColor(1, 1), Highlight());
     EXPECT_EQ(played.pixelColor(3, 15), Highlight());
     EXPECT_EQ(played.pixelColor(4, 15), QColor(Qt::white));
-    EXPECT_EQ(panel.TheBlackNote, 2);
+    EXPECT_EQ(panel.Marks().framedCell, 2);
     EXPECT_EQ(CellPicture(0).pixelColor(1, 1), QColor(Qt::white));
 
     if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
@@ -245,7 +245,7 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     window.highlightedCell = 14;
     CellPicture(2);
     panel.ResetRectWhite();
-    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
     EXPECT_FALSE(panel.RectNote(2)->Framed());
 }
 
@@ -269,7 +269,7 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.repaints, 1); // the moved blink starts its new phase at once
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.RectNote(2)->Framed());
-    EXPECT_EQ(panel.TheBlinkCell, 2);
+    EXPECT_EQ(panel.Marks().blinkCell, 2);
 
     ClickCell(2);
     EXPECT_EQ(window.Current().blinkingNote, -1000);
@@ -285,11 +285,11 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.Current().blinkingNote, 11);
 
     // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
-    panel.TheBlinkCell = 3;
+    panel.Marks().blinkCell = 3;
     panel.RectNoteBlack(3);
     panel.ResetRectWhite();
-    EXPECT_EQ(panel.TheBlackNote, -1);
-    EXPECT_EQ(panel.TheBlinkCell, 3);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
+    EXPECT_EQ(panel.Marks().blinkCell, 3);
     EXPECT_FALSE(panel.RectNote(3)->Framed());
 }
 
