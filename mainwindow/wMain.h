@@ -127,8 +127,6 @@ public:
     // The window's own background colour, kept while the background setting is off.
     QColor BackColor() const { return backColor_; }
 
-    // Element i (0 to 11) of the window's note names for its key, from the tonic up.
-    QString SpelledNoteName(int semitonesAboveTonic) const;
     bool SpellsWithFlats() const;
 
     // DegreePanelHost.
@@ -157,6 +155,8 @@ protected:
 
 private:
     const hv::Selection& CurrentSelection() const { return selection_->Current(); }
+    // Element i (0 to 11) of the window's note names for its key, from the tonic up.
+    QString SpelledNoteName(int semitonesAboveTonic) const;
 
     // Building (wMain.cpp).
     void Layout();

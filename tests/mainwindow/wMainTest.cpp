@@ -50,6 +50,8 @@ QToolButton* SharpSpelling(const QObject* w) { return hvtest::Child<QToolButton>
 GradientTabBar* ModeTabs(const QObject* w) { return hvtest::Child<GradientTabBar>(w, "modeTabs"); }
 HVListBox* ScaleList(const QObject* w) { return hvtest::Child<HVListBox>(w, "scaleList"); }
 HVListBox* ChordList(const QObject* w) { return hvtest::Child<HVListBox>(w, "chordList"); }
+// The tonic's degree cell: in note-name mode the tonic as the window spells it.
+QString TonicCell(const wMain* w) { return hvtest::Child<QLabel>(w->TheDegreePanel(), "cellText", 0)->text(); }
 
 struct Window {
     FakeShell shell;
@@ -149,7 +151,7 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_TRUE(hvtest::Child<QLabel>(&w, "suggestedChordsCaption")->isHidden());
     EXPECT_EQ(hvtest::Child<QGroupBox>(&w, "keyGroup")->geometry(), QRect(100, 28, 730, 273));
     EXPECT_EQ(PanelOf(&w)->geometry(), QRect(20, 320, 810, 240));
-    EXPECT_EQ(w.SpelledNoteName(0), "C");
+    EXPECT_EQ(TonicCell(&w), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
     // Drawing is on: the window's picture shows the keyboard's keys.
     w.grab();
@@ -241,15 +243,14 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     Window win;
     wMain& w = *win.w;
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
-    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "C");
+    EXPECT_EQ(TonicCell(&w), "C");
 
     // A key chosen is one change of the selection: the markers are planned once.
     QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
     KeyList(&w)->setCurrentRow(2);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(win.s().key, 2);
-    EXPECT_EQ(w.SpelledNoteName(0), "D");
-    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "D");
+    EXPECT_EQ(TonicCell(&w), "D");
 
     ScaleList(&w)->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
@@ -355,13 +356,13 @@ TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
     EXPECT_EQ(Row(KeyList(a.w), 1), QString::fromUtf8("D\u266D"));
     EXPECT_EQ(KeyList(a.w)->currentRow(), 1);
     EXPECT_EQ(a.s().key, 1);
-    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("D\u266D"));
+    EXPECT_EQ(TonicCell(a.w), QString::fromUtf8("D\u266D"));
     // The other window keeps its own spelling.
-    EXPECT_EQ(b.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(TonicCell(b.w), QString::fromUtf8("C\u266F"));
     EXPECT_EQ(Row(KeyList(b.w), 1), QString::fromUtf8("C\u266F"));
 
     a.w->BtnDiese_Action();
-    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(TonicCell(a.w), QString::fromUtf8("C\u266F"));
 }
 
 TEST(wMainVoicing, InversionsAndTheirButtons)
@@ -421,7 +422,7 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
     QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(win.s().markerMode, 2);
-    EXPECT_EQ(hvtest::Child<QLabel>(w.TheDegreePanel(), "cellText", 0)->text(), "T");
+    EXPECT_EQ(TonicCell(&w), "T");
     EXPECT_EQ(names.count(), 1);
 
     // Fewer octaves than the chosen one: the selection moves down to the last.
