@@ -124,8 +124,6 @@ public:
     void Pref_FromAppToZQ();
     void Pref_FromZQToApp();
     void Event_ContentsChanged();
-    // The window's own background colour, kept while the background setting is off.
-    QColor BackColor() const { return backColor_; }
 
     bool SpellsWithFlats() const;
 
@@ -207,6 +205,7 @@ private:
     hv::SelectionModel* selection_ = nullptr;
     KeyboardLook look_;
     QList<Anchored> anchored_;
+    // The window's own background colour, kept while the background setting is off.
     QColor backColor_;
     bool closing_ = false;
     // Relation of the shown scale or chord to its relative major or minor: 0 major, 1 minor,
