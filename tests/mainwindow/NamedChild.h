@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -20,12 +19,6 @@ T* Child(const QObject* w, const char* name, int index = -1)
     if (!child)
         throw std::runtime_error("no child named " + full.toStdString() + " of the expected type");
     return child;
-}
-
-template <class T, class W>
-T* Child(const std::unique_ptr<W>& w, const char* name, int index = -1)
-{
-    return Child<T>(w.get(), name, index);
 }
 
 } // namespace hvtest
