@@ -107,19 +107,24 @@ void DegreePanel::CreateControls()
     timerNote_.setInterval(hv::kBlinkPeriodMs);
     connect(&timerNote_, &QTimer::timeout, this, &DegreePanel::TimerNote_Action);
 
-    for (int i = 11; i >= 0; --i)
+    for (int i = 11; i >= 0; --i) {
         textDai_[i] = OnWhiteCell(
             MakeLabel(this, QStringLiteral("1"), QRect(kColumnStep * i, 20, 35, 20), Qt::AlignHCenter, 10));
+        textDai_[i]->setObjectName(QStringLiteral("rowText%1").arg(i));
+    }
 
     // The relative key's line stands on the window's ground and takes its palette.
     relativeText_
         = MakeLabel(this, Strings::RelativeTextContainer(), QRect(0, 0, 146, 20), Qt::AlignLeft, 11);
     textRelative_ = MakeLabel(this, QStringLiteral("void"), QRect(160, 0, 59, 20), Qt::AlignLeft, 11);
+    relativeText_->setObjectName(QStringLiteral("relativeCaption"));
+    textRelative_->setObjectName(QStringLiteral("relativeName"));
 
     // Hidden holders of the cell texts.
     for (int i = 0; i < 12; ++i) {
         textNote_[i] = OnWhiteCell(MakeLabel(this, QStringLiteral("A"),
             QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0));
+        textNote_[i]->setObjectName(QStringLiteral("cellText%1").arg(i));
         textNote_[i]->hide();
     }
 
@@ -161,22 +166,6 @@ void DegreePanel::EventOpen()
 DegreeSwatch* DegreePanel::RectDegre(int degree) const
 {
     return degree >= 1 && degree <= 12 ? swatches_[degree - 1] : nullptr;
-}
-
-QLabel* DegreePanel::TextDegre(int degree) const
-{
-    DegreeSwatch* s = RectDegre(degree);
-    return s ? s->NumberLabel() : nullptr;
-}
-
-QLabel* DegreePanel::TextDai(int index) const
-{
-    return ValidIndex(index) ? textDai_[index] : nullptr;
-}
-
-QLabel* DegreePanel::TextNote(int index) const
-{
-    return ValidIndex(index) ? textNote_[index] : nullptr;
 }
 
 NoteCell* DegreePanel::RectNote(int index) const

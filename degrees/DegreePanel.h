@@ -37,20 +37,17 @@ public:
     DegreePanel(DegreePanelHost& host, QWidget* parent = nullptr);
     ~DegreePanel() override;
 
-    // Index of the cell to which the blinking last moved from another cell; -1 before.
-    int TheBlinkCell = -1;
-    // Cell last drawn with the highlight frame; -1 none.
-    int TheBlackNote = -1;
+    // For tests: the blink and highlight bookkeeping, which no user reaches.
+    struct CellMarks {
+        int& blinkCell;
+        int& framedCell;
+    };
+    CellMarks Marks() { return {TheBlinkCell, TheBlackNote}; }
 
     // Controls; an index outside 0 to 11 (or a degree outside 1 to 12) gives null.
     QToolButton* PrintButton() const { return printButton_; }
     DegreeSwatch* RectDegre(int degree) const;
-    QLabel* TextDegre(int degree) const;
     QTimer& TimerNote() { return timerNote_; }
-    QLabel* TextDai(int index) const;
-    QLabel* RelativeText() const { return relativeText_; }
-    QLabel* TextRelative() const { return textRelative_; }
-    QLabel* TextNote(int index) const;
     NoteCell* RectNote(int index) const;
     QCheckBox* CBCustom(int index) const;
 
@@ -108,6 +105,10 @@ private:
     QString CellText(int index) const;
     hv::NoteTitleFn Titles() const;
 
+    // Index of the cell to which the blinking last moved from another cell; -1 before.
+    int TheBlinkCell = -1;
+    // Cell last drawn with the highlight frame; -1 none.
+    int TheBlackNote = -1;
     DegreePanelHost& host_;
     QToolButton* printButton_ = nullptr;
     std::array<DegreeSwatch*, 12> swatches_ {};

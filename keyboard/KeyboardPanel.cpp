@@ -93,6 +93,7 @@ void KeyboardPanel::CreateControls()
     connect(keyBoard_, &KeyBoard::KeyDragged, this, &KeyboardPanel::TheKeyBoard_MouseDrag);
 
     midiNote_ = new QLabel(kMidiPrefix, this);
+    midiNote_->setObjectName(QStringLiteral("midiNote"));
     midiNote_->setGeometry(314, 5, 60, 20);
     midiNote_->setFont(SizedFont(11));
 
@@ -123,6 +124,7 @@ void KeyboardPanel::CreateControls()
     connect(rButton_, &QToolButton::clicked, this, &KeyboardPanel::RButton_Action);
 
     lOctaveSelected_ = new QLabel(QStringLiteral("O"), this);
+    lOctaveSelected_->setObjectName(QStringLiteral("selectedOctave"));
     lOctaveSelected_->setGeometry(256, 4, 20, 20);
     lOctaveSelected_->setAlignment(Qt::AlignCenter);
     lOctaveSelected_->setFont(SizedFont(11));

@@ -34,7 +34,6 @@ public:
     void SetNoteToPlay(int note) { noteToPlay_ = note; }
 
     KeyBoard* TheKeyBoard() const { return keyBoard_; }
-    QLabel* MidiNote() const { return midiNote_; }
     QComboBox* PMOctave() const { return pMOctave_; }
     QComboBox* PMInstrument() const { return pMInstrument_; }
     QRadioButton* RadioButton1() const { return radioButton1_; }
@@ -43,7 +42,6 @@ public:
     QToolButton* PlayButton() const { return playButton_; }
     QToolButton* LButton() const { return lButton_; }
     QToolButton* RButton() const { return rButton_; }
-    QLabel* LOctaveSelected() const { return lOctaveSelected_; }
     SliderContainer* SliderContainer1() const { return sliderContainer1_; }
     QComboBox* PopupMenu1() const { return popupMenu1_; }
 

@@ -153,10 +153,12 @@ void wMain::CreateControls()
     QWidget* content = centralWidget();
 
     groupBox1_ = new QGroupBox(content);
+    groupBox1_->setObjectName(QStringLiteral("keyGroup"));
     groupBox1_->setFont(SystemFont(0));
     Place(groupBox1_, QRect(18, 4, 46, 14), "LTR");
 
     tabPanel1_ = new QStackedWidget(content);
+    tabPanel1_->setObjectName(QStringLiteral("modePages"));
     Place(tabPanel1_, QRect(100, 32, 730, 266), "LTR");
     for (int i = 0; i < 3; ++i) {
         auto* page = new QWidget;
@@ -171,22 +173,26 @@ void wMain::CreateControls()
     const auto onPage = [](const QRect& r) { return r.translated(-kTabPanelOrigin); };
 
     lbGamme_ = new HVListBox(page0);
+    lbGamme_->setObjectName(QStringLiteral("scaleList"));
     ListSettings(lbGamme_, Strings::kChooseScale());
     lbGamme_->setGeometry(onPage(QRect(116, 53, 170, 236)));
     connect(lbGamme_, &HVListBox::Change, this, &wMain::LBGamme_Change);
     connect(lbGamme_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
     lbChords_ = new HVListBox(page1);
+    lbChords_->setObjectName(QStringLiteral("chordList"));
     ListSettings(lbChords_, Strings::kChooseChord());
     lbChords_->setGeometry(onPage(QRect(116, 53, 170, 236)));
     connect(lbChords_, &HVListBox::Change, this, &wMain::LBChords_Change);
     connect(lbChords_, &HVListBox::SpacePressed, this, [this] { HandleKeyDownEvent(" ", 0); });
 
     stScales_ = new QLabel(Strings::RelativeDiatonicText(), page1);
+    stScales_->setObjectName(QStringLiteral("relativeScaleCaption"));
     LabelSettings(stScales_, 11);
     stScales_->setGeometry(onPage(QRect(307, 159, 150, 20)));
 
     textScales_ = new QLabel(page1);
+    textScales_->setObjectName(QStringLiteral("relativeScale"));
     LabelSettings(textScales_, 11);
     textScales_->setFont(LucidaFont(11));
     textScales_->setGeometry(onPage(QRect(467, 159, 100, 20)));
@@ -194,6 +200,7 @@ void wMain::CreateControls()
     // A read-only area that wraps and scrolls: the longest suggestions need more lines than the
     // box's 70 pixels hold.
     textSuggestedChord_ = new QPlainTextEdit(page2);
+    textSuggestedChord_->setObjectName(QStringLiteral("suggestedChords"));
     textSuggestedChord_->setReadOnly(true);
     textSuggestedChord_->setFont(SystemFont(11));
     textSuggestedChord_->setFrameShape(QFrame::NoFrame);
@@ -206,17 +213,20 @@ void wMain::CreateControls()
     Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);
+    stSuggestedChord_->setObjectName(QStringLiteral("suggestedChordsCaption"));
     LabelSettings(stSuggestedChord_, 11);
     stSuggestedChord_->setWordWrap(true);
     stSuggestedChord_->setGeometry(onPage(QRect(307, 103, 120, 20)));
     stSuggestedChord_->hide();
 
     groupBox2_ = new QGroupBox(wMainTexts::kVoicing(), page1);
+    groupBox2_->setObjectName(QStringLiteral("voicingGroup"));
     groupBox2_->setFont(SystemFont(11));
     groupBox2_->setGeometry(onPage(QRect(307, 54, 187, 94)));
     const auto inGroup2 = [](const QRect& r) { return r.translated(-kGroupBox2Origin); };
 
     cbCloseVoicing_ = new QCheckBox(HVStrings::kCloseVoicing(), groupBox2_);
+    cbCloseVoicing_->setObjectName(QStringLiteral("closeVoicing"));
     cbCloseVoicing_->setFont(SystemFont(11));
     cbCloseVoicing_->setGeometry(inGroup2(QRect(324, 79, 153, 20)));
     cbCloseVoicing_->setChecked(false);
@@ -224,11 +234,13 @@ void wMain::CreateControls()
     connect(cbCloseVoicing_, &QCheckBox::clicked, this, &wMain::CBCloseVoicing_Action);
 
     bbl_ = BevelButton(groupBox2_);
+    bbl_->setObjectName(QStringLiteral("invertDown"));
     bbl_->setToolTip(HVStrings::kRotate());
     bbl_->setGeometry(inGroup2(QRect(324, 116, 22, 22)));
     connect(bbl_, &QToolButton::clicked, this, &wMain::BBL_Action);
 
     bbr_ = BevelButton(groupBox2_);
+    bbr_->setObjectName(QStringLiteral("invertUp"));
     bbr_->setToolTip(HVStrings::kRotate());
     bbr_->setGeometry(inGroup2(QRect(361, 116, 22, 22)));
     connect(bbr_, &QToolButton::clicked, this, &wMain::BBR_Action);
@@ -236,6 +248,7 @@ void wMain::CreateControls()
     // The degree panel stays a child of the window, above the page panel, so that its cells
     // get their clicks; it keeps its place under the group box that frames it.
     degreePanel_ = new DegreePanel(static_cast<DegreePanelHost&>(*this), content);
+    degreePanel_->setObjectName(QStringLiteral("degreePanel"));
     Place(degreePanel_, QRect(307, 187, 500, 115), "T");
     connect(degreePanel_, &DegreePanel::StopRequested, this, &wMain::StopPlaying);
     connect(degreePanel_, &DegreePanel::CustomTicksChanged, this, &wMain::CustumGetStrToShow);
@@ -244,6 +257,7 @@ void wMain::CreateControls()
     connect(degreePanel_, &DegreePanel::KeyboardBlinkDue, this, &wMain::RepaintKeyboard);
 
     listBoxTonalite_ = new HVListBox(content);
+    listBoxTonalite_->setObjectName(QStringLiteral("keyList"));
     ListSettings(listBoxTonalite_, Strings::kChooseTonality());
     listBoxTonalite_->addItems({"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"});
     Place(listBoxTonalite_, QRect(20, 53, 40, 236), "LT");
@@ -261,6 +275,7 @@ void wMain::CreateControls()
     connect(arpeggio_, &ArpeggioPlayer::finished, this, &wMain::ArpeggioFinished);
 
     keyboardPanel_ = new KeyboardPanel(shell_.prefs(), content);
+    keyboardPanel_->setObjectName(QStringLiteral("keyboardPanel"));
     selection_ = new hv::SelectionModel(this);
     keyboardPanel_->ShowSelection(selection_->Current(), selection_->Plan());
     connect(selection_, &hv::SelectionModel::Changed, this, &wMain::OnSelectionChanged);
@@ -281,6 +296,7 @@ void wMain::CreateControls()
     Place(keyboardPanel_, QRect(20, 320, 810, 240), "LTRB");
 
     btnBemol_ = BevelButton(content);
+    btnBemol_->setObjectName(QStringLiteral("flatSpelling"));
     btnBemol_->setText(QString(QChar(0x266D)));
     btnBemol_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnBemol_->setFont(LucidaFont(11));
@@ -288,6 +304,7 @@ void wMain::CreateControls()
     connect(btnBemol_, &QToolButton::clicked, this, &wMain::BtnBemol_Action);
 
     btnDiese_ = BevelButton(content);
+    btnDiese_->setObjectName(QStringLiteral("sharpSpelling"));
     btnDiese_->setText(QString(QChar(0x266F)));
     btnDiese_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnDiese_->setFont(LucidaFont(11));
@@ -314,6 +331,7 @@ void wMain::CreateControls()
     connect(resetHVTimer_, &QTimer::timeout, this, &wMain::ResetHVTimer_Action);
 
     modeTabs_ = new GradientTabBar(content);
+    modeTabs_->setObjectName(QStringLiteral("modeTabs"));
     modeTabs_->Caption = Strings::PScales() + '\r' + Strings::PChords() + '\r' + Strings::PCustom();
     modeTabs_->TextSize = 11;
     modeTabs_->TextFont = QStringLiteral("System");

@@ -55,44 +55,23 @@ public:
     static constexpr int kWidth = 850;
     static constexpr int kHeight = 590;
 
-    // Controls, by the names the rest of the application knows them by.
-    QGroupBox* GroupBox1() const { return groupBox1_; }
-    QStackedWidget* TabPanel1() const { return tabPanel1_; }
-    HVListBox* LBGamme() const { return lbGamme_; }
-    HVListBox* LBChords() const { return lbChords_; }
-    QLabel* STScales() const { return stScales_; }
-    QLabel* TextScales() const { return textScales_; }
-    QPlainTextEdit* TextSuggestedChord() const { return textSuggestedChord_; }
-    QLabel* STSuggestedChord() const { return stSuggestedChord_; }
-    QGroupBox* GroupBox2() const { return groupBox2_; }
-    QCheckBox* CBCloseVoicing() const { return cbCloseVoicing_; }
-    QToolButton* BBL() const { return bbl_; }
-    QToolButton* BBR() const { return bbr_; }
     DegreePanel* TheDegreePanel() const { return degreePanel_; }
-    HVListBox* ListBoxTonalite() const { return listBoxTonalite_; }
-    HeldNote& TheHeldNote() const { return *heldNote_; }
-    ArpeggioPlayer& Arpeggio() const { return *arpeggio_; }
-    KeyboardPanel* TheKeyboardPanel() const { return keyboardPanel_; }
-    TonalityManager& TheTonalityManager() { return tonalityManager_; }
-    const TonalityManager& TheTonalityManager() const { return tonalityManager_; }
-    QToolButton* BtnBemol() const { return btnBemol_; }
-    QToolButton* BtnDiese() const { return btnDiese_; }
-    DegreeHighlightTimer& HighlightTimer() const { return *highlightTimer_; }
-    QTimer& ResetHVTimer() const { return *resetHVTimer_; }
-    GradientTabBar* ModeTabs() const { return modeTabs_; }
     QTimer& UpdateMsgTimer() const { return *updateMsgTimer_; }
-    QTimer& VoicingTimer() const { return *voicingTimer_; }
+    // For tests: the playback machinery, which no user reaches.
+    struct Playback {
+        ArpeggioPlayer& arpeggio;
+        DegreeHighlightTimer& highlight;
+        QTimer& resetHV;
+    };
+    Playback PlaybackMachinery() const { return {*arpeggio_, *highlightTimer_, *resetHVTimer_}; }
     // The window's selection: what its keyboard, degree panel and circle of fifths show.
     hv::SelectionModel& TheSelection() override { return *selection_; }
-    const hv::Selection& CurrentSelection() const { return selection_->Current(); }
     // The keyboard's look (degree colours, marker shape, outline colour).
     const KeyboardLook& Look() const { return look_; }
     // The keyboard picture as last drawn (printout, clipboard).
     QImage KeyboardPicture() const override;
     void RepaintKeyboard();
 
-    // Chord names that contain the notes ticked on the custom page (kept by the degree panel).
-    QStringList CBChords() const;
     // False until the opening has filled the lists; until then the list handlers and
     // StopPlaying do nothing.
     bool UpdateControls = false;
@@ -145,11 +124,7 @@ public:
     void Pref_FromAppToZQ();
     void Pref_FromZQToApp();
     void Event_ContentsChanged();
-    // The window's own background colour, kept while the background setting is off.
-    QColor BackColor() const { return backColor_; }
 
-    // Element i (0 to 11) of the window's note names for its key, from the tonic up.
-    QString SpelledNoteName(int semitonesAboveTonic) const;
     bool SpellsWithFlats() const;
 
     // DegreePanelHost.
@@ -177,6 +152,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const hv::Selection& CurrentSelection() const { return selection_->Current(); }
+    // Element i (0 to 11) of the window's note names for its key, from the tonic up.
+    QString SpelledNoteName(int semitonesAboveTonic) const;
+
     // Building (wMain.cpp).
     void Layout();
     void CreateControls();
@@ -226,6 +205,7 @@ private:
     hv::SelectionModel* selection_ = nullptr;
     KeyboardLook look_;
     QList<Anchored> anchored_;
+    // The window's own background colour, kept while the background setting is off.
     QColor backColor_;
     bool closing_ = false;
     // Relation of the shown scale or chord to its relative major or minor: 0 major, 1 minor,

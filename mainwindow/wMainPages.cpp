@@ -121,7 +121,3 @@ void wMain::ShowSuggestedChords(bool visible, const QString& text)
     stSuggestedChord_->setVisible(visible);
 }
 
-QStringList wMain::CBChords() const
-{
-    return degreePanel_->CBChords();
-}

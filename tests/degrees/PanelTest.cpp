@@ -10,6 +10,7 @@
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/Selection.h"
+#include "support/NamedChild.h"
 #include "settings/Prefs.h"
 
 #include <QApplication>
@@ -137,14 +138,14 @@ protected:
     {
         QStringList l;
         for (int i = 0; i < 12; ++i)
-            l.append(panel.TextNote(i)->text());
+            l.append(hv::test::Child<QLabel>(&panel, "cellText", i)->text());
         return l.join(u'|');
     }
     QString Row() const
     {
         QStringList l;
         for (int i = 0; i < 12; ++i)
-            l.append(panel.TextDai(i)->text());
+            l.append(hv::test::Child<QLabel>(&panel, "rowText", i)->text());
         return l.join(u'|');
     }
     void ClickCell(int i) { QTest::mouseClick(panel.RectNote(i), Qt::LeftButton, {}, QPoint(10, 10)); }
@@ -163,12 +164,12 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(panel.RectNote(i)->geometry(), QRect(34 * i, 44, 35, 30));
-        EXPECT_EQ(panel.TextDai(i)->geometry(), QRect(34 * i, 20, 35, 20));
+        EXPECT_EQ(hv::test::Child<QLabel>(&panel, "rowText", i)->geometry(), QRect(34 * i, 20, 35, 20));
         EXPECT_EQ(panel.RectDegre(i + 1)->geometry(), QRect(34 * i, 73, 35, 30));
-        EXPECT_EQ(panel.TextDegre(i + 1)->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
-        EXPECT_EQ(panel.TextDegre(i + 1)->text(), QString::number(i + 1));
+        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
+        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->text(), QString::number(i + 1));
         EXPECT_EQ(panel.CBCustom(i)->geometry(), QRect(34 * i + 8, -26, 18, 20));
-        EXPECT_FALSE(panel.TextNote(i)->isVisible());
+        EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "cellText", i)->isVisible());
         EXPECT_EQ(panel.RectNote(i)->toolTip(), "Click to show the note on the keyboard !");
         EXPECT_EQ(panel.RectDegre(i + 1)->toolTip(), "Click to choose a color !");
         EXPECT_EQ(panel.CBCustom(i)->toolTip(), "Choose note to show");
@@ -177,11 +178,11 @@ TEST_F(Panel, ControlsStandInTheirColumns)
     EXPECT_EQ(panel.PrintButton()->geometry(), QRect(441, 69, 34, 34));
     EXPECT_TRUE(panel.PrintButton()->text().isEmpty());
     EXPECT_EQ(panel.PrintButton()->toolTip(), "Print...");
-    EXPECT_EQ(panel.RelativeText()->text(), "Relative chord / scale");
-    EXPECT_EQ(panel.TextRelative()->text(), "void");
+    EXPECT_EQ(hv::test::Child<QLabel>(&panel, "relativeCaption")->text(), "Relative chord / scale");
+    EXPECT_EQ(hv::test::Child<QLabel>(&panel, "relativeName")->text(), "void");
     EXPECT_FALSE(panel.TimerNote().isActive());
-    EXPECT_EQ(panel.TheBlinkCell, -1);
-    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.Marks().blinkCell, -1);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
     EXPECT_EQ(panel.RectNote(12), nullptr);
     EXPECT_EQ(panel.RectDegre(0), nullptr);
 }
@@ -204,12 +205,12 @@ TEST_F(Panel, RedrawReadsTheKeyboardAndKeepsItsMode)
 
     window.relativeType = 1;
     panel.SetRelativeText();
-    EXPECT_EQ(panel.TextRelative()->text(), "C");
-    EXPECT_TRUE(panel.RelativeText()->isVisible());
+    EXPECT_EQ(hv::test::Child<QLabel>(&panel, "relativeName")->text(), "C");
+    EXPECT_TRUE(hv::test::Child<QLabel>(&panel, "relativeCaption")->isVisible());
     window.page = 2;
     panel.SetRelativeText();
-    EXPECT_FALSE(panel.RelativeText()->isVisible());
-    EXPECT_FALSE(panel.TextRelative()->isVisible());
+    EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "relativeCaption")->isVisible());
+    EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "relativeName")->isVisible());
     EXPECT_EQ(window.Current().markerMode, 1);
 }
 
@@ -232,7 +233,7 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     EXPECT_EQ(played.pixelColor(1, 1), Highlight());
     EXPECT_EQ(played.pixelColor(3, 15), Highlight());
     EXPECT_EQ(played.pixelColor(4, 15), QColor(Qt::white));
-    EXPECT_EQ(panel.TheBlackNote, 2);
+    EXPECT_EQ(panel.Marks().framedCell, 2);
     EXPECT_EQ(CellPicture(0).pixelColor(1, 1), QColor(Qt::white));
 
     if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
@@ -244,7 +245,7 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     window.highlightedCell = 14;
     CellPicture(2);
     panel.ResetRectWhite();
-    EXPECT_EQ(panel.TheBlackNote, -1);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
     EXPECT_FALSE(panel.RectNote(2)->Framed());
 }
 
@@ -268,7 +269,7 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.repaints, 1); // the moved blink starts its new phase at once
     EXPECT_FALSE(panel.RectNote(4)->Framed());
     EXPECT_TRUE(panel.RectNote(2)->Framed());
-    EXPECT_EQ(panel.TheBlinkCell, 2);
+    EXPECT_EQ(panel.Marks().blinkCell, 2);
 
     ClickCell(2);
     EXPECT_EQ(window.Current().blinkingNote, -1000);
@@ -284,11 +285,11 @@ TEST_F(Panel, ClickingCellsBlinksTheNote)
     EXPECT_EQ(window.Current().blinkingNote, 11);
 
     // The reset paints plain both the moved-to cell and the framed one, and forgets the latter.
-    panel.TheBlinkCell = 3;
+    panel.Marks().blinkCell = 3;
     panel.RectNoteBlack(3);
     panel.ResetRectWhite();
-    EXPECT_EQ(panel.TheBlackNote, -1);
-    EXPECT_EQ(panel.TheBlinkCell, 3);
+    EXPECT_EQ(panel.Marks().framedCell, -1);
+    EXPECT_EQ(panel.Marks().blinkCell, 3);
     EXPECT_FALSE(panel.RectNote(3)->Framed());
 }
 

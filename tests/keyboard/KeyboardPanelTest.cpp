@@ -2,6 +2,7 @@
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
 #include "keyboard/MarkerPlan.h"
+#include "support/NamedChild.h"
 #include "settings/Prefs.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
@@ -92,7 +93,7 @@ TEST_F(PanelFixture, OpeningState)
     EXPECT_TRUE(panel.RButton()->isEnabled());
     EXPECT_EQ(panel.Velocity(), 80);
     EXPECT_EQ(panel.SliderContainer1()->TheSlider()->Value(), 80.0);
-    EXPECT_FALSE(panel.MidiNote()->isVisible());
+    EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "midiNote")->isVisible());
     EXPECT_EQ(panel.PopupMenu1()->currentIndex(), 0);
     EXPECT_EQ(prefs.Pref_NbOctave, 2); // opening leaves the setting alone
 }
@@ -121,7 +122,7 @@ TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
 
     // The paint shows the selected octave between the buttons.
     PaintBoard();
-    EXPECT_EQ(panel.LOctaveSelected()->text(), QStringLiteral("2"));
+    EXPECT_EQ(hv::test::Child<QLabel>(&panel, "selectedOctave")->text(), QStringLiteral("2"));
 }
 
 TEST_F(PanelFixture, InstrumentChoice)
@@ -177,13 +178,13 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     // A press beside the keys reaches no handler.
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(3, 150));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(3, 150));
-    EXPECT_FALSE(panel.MidiNote()->isVisible());
+    EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "midiNote")->isVisible());
     EXPECT_EQ(held.count(), 0);
 
     // C (note 60), then a drag within it, onto D (62), off the keys and back onto C.
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 150));
-    EXPECT_TRUE(panel.MidiNote()->isVisible());
-    EXPECT_EQ(panel.MidiNote()->text(), QStringLiteral("Midi : 60"));
+    EXPECT_TRUE(hv::test::Child<QLabel>(&panel, "midiNote")->isVisible());
+    EXPECT_EQ(hv::test::Child<QLabel>(&panel, "midiNote")->text(), QStringLiteral("Midi : 60"));
     EXPECT_EQ(held.count(), 1);
 
     const struct { QPoint to; const char* label; int restarts; } drags[] = {
@@ -194,11 +195,11 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     };
     for (const auto& d : drags) {
         QTest::mouseMove(view, d.to);
-        EXPECT_EQ(panel.MidiNote()->text(), QString::fromLatin1(d.label)) << d.to.x();
+        EXPECT_EQ(hv::test::Child<QLabel>(&panel, "midiNote")->text(), QString::fromLatin1(d.label)) << d.to.x();
         EXPECT_EQ(held.count(), d.restarts) << d.to.x();
     }
 
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(20, 150));
-    EXPECT_FALSE(panel.MidiNote()->isVisible());
+    EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "midiNote")->isVisible());
     EXPECT_EQ(board().Shown().keyClicked, -1);
 }

@@ -8,6 +8,7 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar.h"
+#include "support/NamedChild.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
 #include "mainwindow/wMain.h"
@@ -41,6 +42,17 @@
 
 namespace {
 
+// The window's controls, found by name as an accessibility tool finds them.
+HVListBox* KeyList(const QObject* w) { return hv::test::Child<HVListBox>(w, "keyList"); }
+KeyboardPanel* PanelOf(const QObject* w) { return hv::test::Child<KeyboardPanel>(w, "keyboardPanel"); }
+QCheckBox* CloseVoicing(const QObject* w) { return hv::test::Child<QCheckBox>(w, "closeVoicing"); }
+QToolButton* SharpSpelling(const QObject* w) { return hv::test::Child<QToolButton>(w, "sharpSpelling"); }
+GradientTabBar* ModeTabs(const QObject* w) { return hv::test::Child<GradientTabBar>(w, "modeTabs"); }
+HVListBox* ScaleList(const QObject* w) { return hv::test::Child<HVListBox>(w, "scaleList"); }
+HVListBox* ChordList(const QObject* w) { return hv::test::Child<HVListBox>(w, "chordList"); }
+// The tonic's degree cell: in note-name mode the tonic as the window spells it.
+QString TonicCell(const wMain* w) { return hv::test::Child<QLabel>(w->TheDegreePanel(), "cellText", 0)->text(); }
+
 struct Window {
     FakeShell shell;
     wMain* w;
@@ -50,8 +62,8 @@ struct Window {
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     ~Window() { delete w; }
-    KeyBoard& k() { return *w->TheKeyboardPanel()->TheKeyBoard(); }
-    const hv::Selection& s() const { return w->CurrentSelection(); }
+    KeyBoard& k() { return *PanelOf(w)->TheKeyBoard(); }
+    const hv::Selection& s() const { return w->TheSelection().Current(); }
     QString degrees() const { return hv::DegreesText(s().degrees); }
     template <typename Edit>
     void Change(Edit&& edit) { w->TheSelection().Change(std::forward<Edit>(edit)); }
@@ -59,7 +71,7 @@ struct Window {
 
 void ChooseTab(wMain& w, int tab)
 {
-    w.ModeTabs()->TabSelected = tab;
+    ModeTabs(&w)->TabSelected = tab;
     w.ModeTabs_Action();
 }
 
@@ -68,7 +80,7 @@ QList<int> FilledCells(const wMain& w)
 {
     QList<int> filled;
     for (int i = 0; i < 12; ++i)
-        if (!w.TheDegreePanel()->TextNote(i)->text().isEmpty())
+        if (!hv::test::Child<QLabel>(w.TheDegreePanel(), "cellText", i)->text().isEmpty())
             filled << i;
     return filled;
 }
@@ -126,20 +138,20 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(w.centralWidget()->minimumSize(), QSize(850, 590));
     EXPECT_EQ(w.centralWidget()->size(), QSize(850, 590));
     EXPECT_EQ(w.Page(), 0);
-    EXPECT_EQ(w.ModeTabs()->TabSelected, 1);
-    ASSERT_EQ(w.ListBoxTonalite()->count(), 12);
-    EXPECT_EQ(Row(w.ListBoxTonalite(), 1), QString::fromUtf8("C\u266F"));
-    EXPECT_EQ(w.ListBoxTonalite()->currentRow(), 0);
-    EXPECT_EQ(w.LBGamme()->count(), 23);
-    EXPECT_EQ(w.LBChords()->count(), 23);
+    EXPECT_EQ(ModeTabs(&w)->TabSelected, 1);
+    ASSERT_EQ(KeyList(&w)->count(), 12);
+    EXPECT_EQ(Row(KeyList(&w), 1), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(KeyList(&w)->currentRow(), 0);
+    EXPECT_EQ(ScaleList(&w)->count(), 23);
+    EXPECT_EQ(ChordList(&w)->count(), 23);
     EXPECT_EQ(win.degrees(), "1,3,5,6,8,10,12");
     EXPECT_EQ(w.GetCanvasNeckRelativeType(), 0);
     EXPECT_EQ(win.s().key, 0);
-    EXPECT_FALSE(w.CBCloseVoicing()->isChecked());
-    EXPECT_TRUE(w.STSuggestedChord()->isHidden());
-    EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 730, 273));
-    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 810, 240));
-    EXPECT_EQ(w.SpelledNoteName(0), "C");
+    EXPECT_FALSE(CloseVoicing(&w)->isChecked());
+    EXPECT_TRUE(hv::test::Child<QLabel>(&w, "suggestedChordsCaption")->isHidden());
+    EXPECT_EQ(hv::test::Child<QGroupBox>(&w, "keyGroup")->geometry(), QRect(100, 28, 730, 273));
+    EXPECT_EQ(PanelOf(&w)->geometry(), QRect(20, 320, 810, 240));
+    EXPECT_EQ(TonicCell(&w), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
     // Drawing is on: the window's picture shows the keyboard's keys.
     w.grab();
@@ -175,8 +187,8 @@ TEST(wMainOpening, SavedMalletLayoutAndMidiBarFollowTheSettings)
     shell.settings.Pref_HVDIsplay = 1;
     shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = true;
     std::unique_ptr<wMain> w(new wMain(shell));
-    EXPECT_EQ(w->CurrentSelection().layout, 1);
-    EXPECT_EQ(w->TheKeyboardPanel()->PopupMenu1()->currentIndex(), 1);
+    EXPECT_EQ(w->TheSelection().Current().layout, 1);
+    EXPECT_EQ(PanelOf(w.get())->PopupMenu1()->currentIndex(), 1);
     EXPECT_TRUE(shell.calls.contains("ShowMidiDeviceBar"));
     w->setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -189,13 +201,13 @@ TEST(wMainLayout, AnchorsFollowAResize)
     const int extraHeight = w.height() - w.centralWidget()->height();
     w.resize(950, 640 + extraHeight);
     ASSERT_EVENTUALLY_EQ(w.centralWidget()->size(), QSize(950, 640));
-    EXPECT_EQ(w.TabPanel1()->geometry(), QRect(100, 32, 830, 266));
-    EXPECT_EQ(w.TheKeyboardPanel()->geometry(), QRect(20, 320, 910, 290));
-    EXPECT_EQ(w.GroupBox1()->geometry(), QRect(100, 28, 830, 273));
-    EXPECT_EQ(w.TextSuggestedChord()->width(), 471);
-    EXPECT_EQ(w.ListBoxTonalite()->geometry(), QRect(20, 53, 40, 236));
-    EXPECT_EQ(w.BtnBemol()->geometry(), QRect(41, 28, 20, 20));
-    EXPECT_EQ(w.ModeTabs()->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
+    EXPECT_EQ(hv::test::Child<QStackedWidget>(&w, "modePages")->geometry(), QRect(100, 32, 830, 266));
+    EXPECT_EQ(PanelOf(&w)->geometry(), QRect(20, 320, 910, 290));
+    EXPECT_EQ(hv::test::Child<QGroupBox>(&w, "keyGroup")->geometry(), QRect(100, 28, 830, 273));
+    EXPECT_EQ(hv::test::Child<QPlainTextEdit>(&w, "suggestedChords")->width(), 471);
+    EXPECT_EQ(KeyList(&w)->geometry(), QRect(20, 53, 40, 236));
+    EXPECT_EQ(hv::test::Child<QToolButton>(&w, "flatSpelling")->geometry(), QRect(41, 28, 20, 20));
+    EXPECT_EQ(ModeTabs(&w)->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
     EXPECT_EQ(win.shell.settings.Pref_WinWidth, w.width());
     EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
 }
@@ -204,11 +216,11 @@ TEST(wMainLayout, FixedTextsFitTheirBoxes)
 {
     Window win;
     wMain& w = *win.w;
-    for (QLabel* label : {w.STScales(), w.STSuggestedChord()}) {
+    for (QLabel* label : {hv::test::Child<QLabel>(&w, "relativeScaleCaption"), hv::test::Child<QLabel>(&w, "suggestedChordsCaption")}) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     }
-    EXPECT_LE(w.CBCloseVoicing()->sizeHint().width(), w.CBCloseVoicing()->width());
+    EXPECT_LE(CloseVoicing(&w)->sizeHint().width(), CloseVoicing(&w)->width());
 }
 
 TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
@@ -219,7 +231,7 @@ TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
     wMain& w = *win.w;
     w.show();
     const QImage image = w.centralWidget()->grab().toImage();
-    const QPoint panel = w.TheKeyboardPanel()->pos();
+    const QPoint panel = PanelOf(&w)->pos();
     const QRgb windowBack = image.pixel(panel.x() - 10, panel.y() + 30);
     EXPECT_EQ(image.pixel(panel + QPoint(380, 32)), windowBack);
     EXPECT_EQ(image.pixel(panel + QPoint(300, 32)), windowBack);
@@ -231,17 +243,16 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     Window win;
     wMain& w = *win.w;
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 4, 5, 7, 9, 11}));
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "C");
+    EXPECT_EQ(TonicCell(&w), "C");
 
     // A key chosen is one change of the selection: the markers are planned once.
     QSignalSpy changes(&w.TheSelection(), &hv::SelectionModel::Changed);
-    w.ListBoxTonalite()->setCurrentRow(2);
+    KeyList(&w)->setCurrentRow(2);
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(win.s().key, 2);
-    EXPECT_EQ(w.SpelledNoteName(0), "D");
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "D");
+    EXPECT_EQ(TonicCell(&w), "D");
 
-    w.LBGamme()->setCurrentRow(1); // Harmonic Minor
+    ScaleList(&w)->setCurrentRow(1); // Harmonic Minor
     EXPECT_EQ(win.degrees(), "1,3,4,6,8,9,12");
     EXPECT_EQ(w.GetCanvasNeckRelativeType(), 1);
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 2, 3, 5, 7, 8, 11}));
@@ -250,17 +261,17 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(w.Page(), 1);
     EXPECT_EQ(win.degrees(), "1,5,8");
     EXPECT_EQ(FilledCells(w), (QList<int>{0, 4, 7}));
-    EXPECT_EQ(w.ListBoxTonalite()->hasFocus() || !w.isVisible(), true);
+    EXPECT_EQ(KeyList(&w)->hasFocus() || !w.isVisible(), true);
 
-    w.ListBoxTonalite()->setCurrentRow(0);
-    w.LBChords()->setCurrentRow(2); // 7M: C and G major hold it
+    KeyList(&w)->setCurrentRow(0);
+    ChordList(&w)->setCurrentRow(2); // 7M: C and G major hold it
     EXPECT_EQ(win.degrees(), "1,5,8,12");
     EXPECT_EQ(hv::DegreesText(win.s().voicingSource), "1,5,8,12");
-    EXPECT_EQ(w.TextScales()->text(), "C G ");
-    w.LBChords()->setCurrentRow(13); // m7
-    EXPECT_EQ(w.TextScales()->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
-    w.LBChords()->setCurrentRow(4); // 9: no relative scale
-    EXPECT_EQ(w.TextScales()->text(), "");
+    EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), "C G ");
+    ChordList(&w)->setCurrentRow(13); // m7
+    EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
+    ChordList(&w)->setCurrentRow(4); // 9: no relative scale
+    EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), "");
     EXPECT_EQ(win.degrees(), "1,5,8,11,15");
 
     ChooseTab(w, 1);
@@ -270,7 +281,7 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
 TEST(wMainSelection, TheUserCannotClearAListSelection)
 {
     Window win;
-    HVListBox* list = win.w->LBGamme();
+    HVListBox* list = ScaleList(win.w);
     win.w->show();
     const QPoint selected = list->visualItemRect(list->item(0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, selected);
@@ -292,7 +303,7 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
                 for (int i = 0; i < 12; ++i)
                     w.TheDegreePanel()->CBCustom(i)->setChecked(i == a || i == b || i == c);
                 w.TheDegreePanel()->CBCustom_Action();
-                const QString text = w.TextSuggestedChord()->toPlainText();
+                const QString text = hv::test::Child<QPlainTextEdit>(&w, "suggestedChords")->toPlainText();
                 if (text.size() > longest.size()) {
                     longest = text;
                     longestTicks = {a, b, c};
@@ -301,7 +312,7 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
     for (int i = 0; i < 12; ++i)
         w.TheDegreePanel()->CBCustom(i)->setChecked(longestTicks.contains(i));
     w.TheDegreePanel()->CBCustom_Action();
-    QPlainTextEdit* area = w.TextSuggestedChord();
+    QPlainTextEdit* area = hv::test::Child<QPlainTextEdit>(&w, "suggestedChords");
     ASSERT_EQ(area->toPlainText(), longest);
     EXPECT_EQ(area->size(), QSize(371, 70));
     area->moveCursor(QTextCursor::End);
@@ -338,20 +349,20 @@ TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
 {
     Window a;
     Window b;
-    a.w->ListBoxTonalite()->setCurrentRow(1);
-    b.w->ListBoxTonalite()->setCurrentRow(1);
+    KeyList(a.w)->setCurrentRow(1);
+    KeyList(b.w)->setCurrentRow(1);
 
     a.w->BtnBemol_Action();
-    EXPECT_EQ(Row(a.w->ListBoxTonalite(), 1), QString::fromUtf8("D\u266D"));
-    EXPECT_EQ(a.w->ListBoxTonalite()->currentRow(), 1);
+    EXPECT_EQ(Row(KeyList(a.w), 1), QString::fromUtf8("D\u266D"));
+    EXPECT_EQ(KeyList(a.w)->currentRow(), 1);
     EXPECT_EQ(a.s().key, 1);
-    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("D\u266D"));
+    EXPECT_EQ(TonicCell(a.w), QString::fromUtf8("D\u266D"));
     // The other window keeps its own spelling.
-    EXPECT_EQ(b.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
-    EXPECT_EQ(Row(b.w->ListBoxTonalite(), 1), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(TonicCell(b.w), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(Row(KeyList(b.w), 1), QString::fromUtf8("C\u266F"));
 
     a.w->BtnDiese_Action();
-    EXPECT_EQ(a.w->SpelledNoteName(0), QString::fromUtf8("C\u266F"));
+    EXPECT_EQ(TonicCell(a.w), QString::fromUtf8("C\u266F"));
 }
 
 TEST(wMainVoicing, InversionsAndTheirButtons)
@@ -363,9 +374,9 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
     ASSERT_EQ(win.degrees(), "1,5,8");
     // The keyboard's marker plan decides the buttons, with no paint: a triad cannot go down
     // from the first octave.
-    EXPECT_FALSE(w.BBL()->isEnabled());
-    EXPECT_TRUE(w.BBR()->isEnabled());
-    EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertDown")->isEnabled());
+    EXPECT_TRUE(hv::test::Child<QToolButton>(&w, "invertUp")->isEnabled());
+    EXPECT_FALSE(CloseVoicing(&w)->isEnabled());
 
     w.BBR_Action();
     EXPECT_EQ(win.degrees(), "5,8,13");
@@ -381,22 +392,22 @@ TEST(wMainVoicing, InversionsAndTheirButtons)
         s.octaveCount = 2;
         s.octave = 1;
     });
-    EXPECT_FALSE(w.BBL()->isEnabled());
-    EXPECT_TRUE(w.BBR()->isEnabled());
-    EXPECT_FALSE(w.CBCloseVoicing()->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertDown")->isEnabled());
+    EXPECT_TRUE(hv::test::Child<QToolButton>(&w, "invertUp")->isEnabled());
+    EXPECT_FALSE(CloseVoicing(&w)->isEnabled());
     win.Change([](hv::Selection& s) { s.degrees = {13, 17, 20}; });
-    EXPECT_TRUE(w.BBL()->isEnabled());
-    EXPECT_FALSE(w.BBR()->isEnabled());
+    EXPECT_TRUE(hv::test::Child<QToolButton>(&w, "invertDown")->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertUp")->isEnabled());
     win.Change([](hv::Selection& s) { s.octave = 2; }); // a degree beyond the last key
-    EXPECT_FALSE(w.BBR()->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertUp")->isEnabled());
     win.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
-    EXPECT_TRUE(w.CBCloseVoicing()->isEnabled());
+    EXPECT_TRUE(CloseVoicing(&w)->isEnabled());
     win.Change([](hv::Selection& s) { s.closeVoicing = true; });
-    EXPECT_FALSE(w.BBL()->isEnabled());
-    EXPECT_FALSE(w.BBR()->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertDown")->isEnabled());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(&w, "invertUp")->isEnabled());
     win.Change([](hv::Selection& s) { s.closeVoicing = false; });
 
-    w.CBCloseVoicing()->setChecked(true);
+    CloseVoicing(&w)->setChecked(true);
     w.CBCloseVoicing_Action();
     EXPECT_TRUE(win.s().closeVoicing);
 }
@@ -405,13 +416,13 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
 {
     Window win;
     wMain& w = *win.w;
-    KeyboardPanel* strip = w.TheKeyboardPanel();
+    KeyboardPanel* strip = PanelOf(&w);
 
     // Interval names: the selection takes the mode, the degree panel and the circle follow.
     QSignalSpy names(&w, &wMain::NoteNamesChanged);
     QTest::mouseClick(strip->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(win.s().markerMode, 2);
-    EXPECT_EQ(w.TheDegreePanel()->TextNote(0)->text(), "T");
+    EXPECT_EQ(TonicCell(&w), "T");
     EXPECT_EQ(names.count(), 1);
 
     // Fewer octaves than the chosen one: the selection moves down to the last.
@@ -462,8 +473,8 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     // Both play at once; each window has its own machine and players.
     up.w->PlayIt();
     down.w->PlayIt();
-    EXPECT_EQ(up.w->HighlightTimer().Mode(), 2);
-    ASSERT_EVENTUALLY_TRUE(!up.w->Arpeggio().IsRunning() && !down.w->Arpeggio().IsRunning());
+    EXPECT_EQ(up.w->PlaybackMachinery().highlight.Mode(), 2);
+    ASSERT_EVENTUALLY_TRUE(!up.w->PlaybackMachinery().arpeggio.IsRunning() && !down.w->PlaybackMachinery().arpeggio.IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
     EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
@@ -478,8 +489,8 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     EXPECT_EQ(downChannels.size(), 1);
     EXPECT_NE(upChannels, downChannels);
     EXPECT_EQ(up.s().blinkingNote, -1000);
-    EXPECT_EQ(up.w->HighlightTimer().CellToHighlight, -1);
-    EXPECT_TRUE(up.w->ResetHVTimer().isActive());
+    EXPECT_EQ(up.w->PlaybackMachinery().highlight.CellToHighlight, -1);
+    EXPECT_TRUE(up.w->PlaybackMachinery().resetHV.isActive());
 }
 
 TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
@@ -488,21 +499,21 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     NoteLog log;
     win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
     win.w->SetShiftQuery([] { return false; });
-    win.w->LBGamme()->setCurrentRow(3);
-    QTest::keyClick(win.w->LBGamme(), Qt::Key_Space);
+    ScaleList(win.w)->setCurrentRow(3);
+    QTest::keyClick(ScaleList(win.w), Qt::Key_Space);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
     EXPECT_EQ(win.s().blinkingNote, 0);
-    EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, 0);
+    EXPECT_EQ(win.w->PlaybackMachinery().highlight.CellToHighlight, 0);
 
-    QTest::keyClick(win.w->ListBoxTonalite(), Qt::Key_Space);
-    EXPECT_FALSE(win.w->Arpeggio().IsRunning());
-    EXPECT_EQ(win.w->LBGamme()->currentRow(), 3);
-    EXPECT_EQ(win.w->ListBoxTonalite()->currentRow(), 0);
+    QTest::keyClick(KeyList(win.w), Qt::Key_Space);
+    EXPECT_FALSE(win.w->PlaybackMachinery().arpeggio.IsRunning());
+    EXPECT_EQ(ScaleList(win.w)->currentRow(), 3);
+    EXPECT_EQ(KeyList(win.w)->currentRow(), 0);
     ASSERT_EQ(log.events.size(), 2);
     EXPECT_EQ(log.events[1].velocity, 0);
     EXPECT_EQ(win.s().blinkingNote, -1000);
-    EXPECT_EQ(win.w->HighlightTimer().CellToHighlight, -1);
-    EXPECT_FALSE(win.w->HighlightTimer().isActive());
+    EXPECT_EQ(win.w->PlaybackMachinery().highlight.CellToHighlight, -1);
+    EXPECT_FALSE(win.w->PlaybackMachinery().highlight.isActive());
     EXPECT_FALSE(win.w->TheDegreePanel()->TimerNote().isActive());
 }
 
@@ -518,7 +529,7 @@ TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
     w->SetMouseButtonQuery([] { return true; });
     w->show();
     w->PlayIt();
-    emit w->TheKeyboardPanel()->HeldNoteWanted(72);
+    emit PanelOf(w)->HeldNoteWanted(72);
     ASSERT_EVENTUALLY_EQ(log.events.size(), 2); // held note and first arpeggio note sound
 
     w->close(); // the close box
@@ -537,7 +548,7 @@ TEST(wMainLifecycle, LastWindowStoresItsPlaceAndQuitsOnce)
     shell.count = 1;
     auto* w = new wMain(shell);
     w->show();
-    w->TheKeyboardPanel()->SetVelocity(99);
+    PanelOf(w)->SetVelocity(99);
     w->close();
     EXPECT_EQ(shell.calls, (QStringList{"WriteWindowPosition", "Quit"}));
     EXPECT_EQ(shell.settings.Pref_Volume, 99);
@@ -561,8 +572,8 @@ TEST(wMainSettings, ExchangeKeepsColoursAndClampsTheOctave)
     win.w->Pref_FromAppToZQ();
     EXPECT_EQ(win.s().octaveCount, 2);
     EXPECT_EQ(win.s().octave, 2);
-    EXPECT_EQ(win.w->TheKeyboardPanel()->Velocity(), 64);
-    EXPECT_EQ(win.w->TheKeyboardPanel()->PMOctave()->currentText(), "2");
+    EXPECT_EQ(PanelOf(win.w)->Velocity(), 64);
+    EXPECT_EQ(PanelOf(win.w)->PMOctave()->currentText(), "2");
 
     p.Pref_Interface_WithBackGround = false;
     win.w->Pref_FromAppToZQ();
@@ -655,8 +666,8 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
     const QString out = qEnvironmentVariable("HV_TEST_OUTPUT");
     for (const int layout : {0, 1}) {
         for (const int octaves : {2, 5}) {
-            w.TheKeyboardPanel()->PopupMenu1()->setCurrentIndex(layout);
-            w.TheKeyboardPanel()->PMOctave()->setCurrentIndex(octaves - 2);
+            PanelOf(&w)->PopupMenu1()->setCurrentIndex(layout);
+            PanelOf(&w)->PMOctave()->setCurrentIndex(octaves - 2);
             // The window's picture is the keyboard as the user sees it, painted at that count.
             const QImage shot = w.grab().toImage();
             EXPECT_EQ(win.s().layout, layout);
@@ -685,9 +696,9 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
 {
     Window a;
     ShowActive(*a.w);
-    KeyboardPanel* strip = a.w->TheKeyboardPanel();
+    KeyboardPanel* strip = PanelOf(a.w);
     const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
-        const QList<QWidget*> walk = hv::test::TabWalk(a.w->BtnDiese());
+        const QList<QWidget*> walk = hv::test::TabWalk(SharpSpelling(a.w));
         qsizetype from = 0;
         for (QWidget* control : expected) {
             const qsizetype at = walk.indexOf(control, from);
@@ -709,7 +720,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     });
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
-    expectWalk({a.w->BtnDiese(), a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBGamme(),
+    expectWalk({SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), ScaleList(a.w),
                 a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
                 strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
                 strip->RadioButton1()},
@@ -718,12 +729,12 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     // A chord that can go both ways and be voiced close: every voicing control enabled.
     a.w->BBR_Action();
     a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
-    ASSERT_TRUE(a.w->CBCloseVoicing()->isEnabled() && a.w->BBL()->isEnabled() && a.w->BBR()->isEnabled());
-    expectWalk({a.w->ModeTabs(), a.w->ListBoxTonalite(), a.w->LBChords(), a.w->CBCloseVoicing(), a.w->BBL(),
-                a.w->BBR(), a.w->TheDegreePanel()->PrintButton()},
+    ASSERT_TRUE(CloseVoicing(a.w)->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertDown")->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertUp")->isEnabled());
+    expectWalk({ModeTabs(a.w), KeyList(a.w), ChordList(a.w), CloseVoicing(a.w), hv::test::Child<QToolButton>(a.w, "invertDown"),
+                hv::test::Child<QToolButton>(a.w, "invertUp"), a.w->TheDegreePanel()->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);
-    expectWalk({a.w->ListBoxTonalite(), a.w->TheDegreePanel()->CBCustom(0), a.w->TheDegreePanel()->CBCustom(11),
+    expectWalk({KeyList(a.w), a.w->TheDegreePanel()->CBCustom(0), a.w->TheDegreePanel()->CBCustom(11),
                 a.w->TheDegreePanel()->PrintButton()},
                "custom");
 }
@@ -732,22 +743,22 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
 {
     Window a;
     ShowActive(*a.w);
-    KeyboardPanel* strip = a.w->TheKeyboardPanel();
+    KeyboardPanel* strip = PanelOf(a.w);
 
     // The spelling toggle: one stop, the side in use pressed, an arrow turns it.
-    EXPECT_TRUE(a.w->BtnDiese()->isChecked());
-    EXPECT_FALSE(a.w->BtnBemol()->isChecked());
-    a.w->BtnDiese()->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(a.w->BtnDiese(), Qt::Key_Right);
+    EXPECT_TRUE(SharpSpelling(a.w)->isChecked());
+    EXPECT_FALSE(hv::test::Child<QToolButton>(a.w, "flatSpelling")->isChecked());
+    SharpSpelling(a.w)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(SharpSpelling(a.w), Qt::Key_Right);
     EXPECT_TRUE(a.w->SpellsWithFlats());
-    EXPECT_TRUE(a.w->BtnBemol()->isChecked());
-    EXPECT_FALSE(a.w->BtnDiese()->isChecked());
+    EXPECT_TRUE(hv::test::Child<QToolButton>(a.w, "flatSpelling")->isChecked());
+    EXPECT_FALSE(SharpSpelling(a.w)->isChecked());
     EXPECT_EQ(strip->RadioButton1()->isChecked(), true) << "the toggle leaves the marker buttons alone";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     EXPECT_FALSE(a.w->SpellsWithFlats());
 
     // The key list, reached with Tab, frames its current row.
-    HVListBox* keys = a.w->ListBoxTonalite();
+    HVListBox* keys = KeyList(a.w);
     const QImage listUnfocused = keys->grab().toImage();
     keys->setFocus(Qt::TabFocusReason);
     ASSERT_EVENTUALLY_TRUE(keys->hasFocus());
@@ -759,7 +770,7 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     a.w->menuBar()->setActiveAction(nullptr);
 
     // The mode tabs: arrows choose the page; the focused tab is framed.
-    GradientTabBar* tabs = a.w->ModeTabs();
+    GradientTabBar* tabs = ModeTabs(a.w);
     const QImage unfocused = tabs->grab().toImage();
     tabs->setFocus(Qt::TabFocusReason);
     ASSERT_EVENTUALLY_TRUE(tabs->hasFocus());

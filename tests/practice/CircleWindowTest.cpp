@@ -3,7 +3,7 @@
 // "Follow Tonality" is ticked, the triangle folds the key-signature table, closing stores the
 // place, and the disc, an arrow head and the mascot are drawn where they belong.
 #include "LaunchedAppFixture.h"
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/AppShell.h"
@@ -70,7 +70,7 @@ protected:
         return open.size() == 1 ? open.first() : nullptr;
     }
 
-    void ChooseKey(int row) { main_->ListBoxTonalite()->setCurrentRow(row); }
+    void ChooseKey(int row) { hv::test::Child<HVListBox>(main_, "keyList")->setCurrentRow(row); }
 };
 
 TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
@@ -130,15 +130,15 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
          "Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am", fromG},
         {"key C♯", [this] { ChooseKey(1); }, "C♯, A♭, E♭, B♭, F, C, G, D, A, E, B, F♯",
          "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
-        {"flat spelling", [this] { main_->BtnBemol()->click(); }, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
+        {"flat spelling", [this] { hv::test::Child<QToolButton>(main_, "flatSpelling")->click(); }, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
          "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m", fromDFlat},
-        {"interval names", [this] { QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton); },
+        {"interval names", [this] { QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton2(), Qt::LeftButton); },
          "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4", none, fromDFlat},
-        {"order numbers", [this] { QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton3(), Qt::LeftButton); },
+        {"order numbers", [this] { QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton3(), Qt::LeftButton); },
          "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", none, fromDFlat},
         {"note names again, key C",
          [this] {
-             QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton1(), Qt::LeftButton);
+             QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton1(), Qt::LeftButton);
              ChooseKey(0);
          },
          "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm",
@@ -151,7 +151,7 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
         EXPECT_EQ(Ring(*circle, "innerRing"), s.inner) << s.name;
     }
     // The keyboard keeps the marker mode it was given.
-    QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
+    QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(main_->CircleMarkerMode(), 2);
 }
 
@@ -162,7 +162,7 @@ TEST_F(CircleWindowTest, UntickedBoxFreezesTheRingsUntilTickedAgain)
     Child<QCheckBox>(circle, "followTonality")->click();
     ASSERT_FALSE(Child<QCheckBox>(circle, "followTonality")->isChecked());
     ChooseKey(7);
-    QTest::mouseClick(main_->TheKeyboardPanel()->RadioButton2(), Qt::LeftButton);
+    QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton2(), Qt::LeftButton);
     EXPECT_EQ(Ring(*circle, "outerRing"), kCMajorOuter);
     EXPECT_EQ(Ring(*circle, "middleRing"), kCMajorMiddle);
     EXPECT_EQ(Ring(*circle, "innerRing"), kCMajorInner);

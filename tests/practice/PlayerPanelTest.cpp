@@ -9,7 +9,7 @@
 #include "support/Eventually.h"
 
 #include "MediaFixtures.h"
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 
 #include <QAudioDevice>
 #include <QCheckBox>

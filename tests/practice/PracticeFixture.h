@@ -2,7 +2,7 @@
 // practice window's tests.
 #pragma once
 
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 #include "app/AppFixture.h"
 #include "practice/PracticeCommands.h"
 #include "practice/WTools.h"

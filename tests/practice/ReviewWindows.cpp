@@ -1,7 +1,7 @@
 // Draws the main, Practice and Circle windows under the light palette of the style and under a
 // dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
 // it; it checks nothing and is not one of the tests.
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 #include "app/App.h"
 #include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"

@@ -3,7 +3,7 @@
 // an open circle window, the tool windows are owned by a main window and open where the other is
 // not, and the Edit items follow the focused control.
 #include "LaunchedAppFixture.h"
-#include "NamedChild.h"
+#include "support/NamedChild.h"
 #include "support/Eventually.h"
 
 #include "app/ToolWindowOwner.h"
@@ -185,8 +185,8 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
         return on.join(' ');
     };
     Activate(main_);
-    main_->ListBoxTonalite()->setFocus();
-    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), main_->ListBoxTonalite());
+    hv::test::Child<HVListBox>(main_, "keyList")->setFocus();
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), hv::test::Child<HVListBox>(main_, "keyList"));
     EXPECT_EQ(enabled(), "EditCopyMenu") << "only Copy (the keyboard picture) without a text field";
 
     QGuiApplication::clipboard()->setText(QStringLiteral("90"));
@@ -207,8 +207,8 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
 
     // Back in the list: everything but Copy off again, on the focus change alone.
     Activate(main_);
-    main_->ListBoxTonalite()->setFocus();
-    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), main_->ListBoxTonalite());
+    hv::test::Child<HVListBox>(main_, "keyList")->setFocus();
+    ASSERT_EVENTUALLY_EQ(QApplication::focusWidget(), hv::test::Child<HVListBox>(main_, "keyList"));
     EXPECT_EQ(enabled(), "EditCopyMenu");
 }
 

@@ -138,7 +138,7 @@ TEST_F(Cycle, OkAppliesToTheSettingsAndEveryMainWindow)
         EXPECT_EQ(state.Pref_NoteShape, 1);
         EXPECT_EQ(state.Pref_SelectionColor, QColor(0, 0, 255));
         EXPECT_EQ(state.Pref_Instrument, 12) << "the back window takes the front's instrument";
-        EXPECT_EQ(w->BackColor(), hv::RgbColor(0xD3EBFC));
+        EXPECT_EQ(state.Pref_Interface_Window_Background_Color, hv::RgbColor(0xD3EBFC));
     }
     EXPECT_EQ(updateChecks, 0);
 }

@@ -2,7 +2,7 @@
 // voice that records what it is asked, and a dialog built over them.
 #pragma once
 
-#include "practice/NamedChild.h"
+#include "support/NamedChild.h"
 #include "prefs/PrefServices.h"
 #include "prefs/WPref.h"
 #include "settings/FirstMidiNoteManager.h"

@@ -4,7 +4,7 @@
 #include "LoopbackCertificate.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
-#include "practice/NamedChild.h"
+#include "support/NamedChild.h"
 
 #include <QElapsedTimer>
 #include <QSslCertificate>

@@ -3,7 +3,7 @@
 #include "FloodServer.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
-#include "practice/NamedChild.h"
+#include "support/NamedChild.h"
 #include "support/TabStops.h"
 #include "update/NotesText.h"
 #include "support/Eventually.h"
