@@ -1,6 +1,5 @@
 #include "app/App.h"
 
-
 #include "app/BuildingOptions.h"
 #include "app/DatabaseMessage.h"
 #include "app/ErrorReport.h"
@@ -29,9 +28,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-#include <cxxabi.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <optional>
 #include <utility>
 
@@ -64,7 +63,8 @@ struct App::Impl {
     // The place of the last main window, closed just before the quit: written with the quit's.
     std::optional<QPoint> lastMainWindowPlace;
     std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
-    std::function<Qt::KeyboardModifiers()> modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    std::function<Qt::KeyboardModifiers()> modifiers
+        = [] { return QGuiApplication::queryKeyboardModifiers(); };
 };
 
 App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique<Impl>())
@@ -285,7 +285,8 @@ void App::BringToFront(QWidget* w)
 // blocking anything. The soundfont loads beside the first window's build and show.
 void App::StartSound()
 {
-    d_->sound = std::make_unique<SoundServices>(prefs_, SoundEngine::Output::Audio, Midi_Framework::BackendFactory{},
+    d_->sound = std::make_unique<SoundServices>(prefs_, SoundEngine::Output::Audio,
+                                                Midi_Framework::BackendFactory{},
                                                 SoundEngine::Loading::InBackground);
     connect(&d_->sound->Engine(), &SoundEngine::silentNotice, this,
             [this](const QString& reason) { ShowSilentNotice(reason); });
@@ -383,8 +384,8 @@ void App::OverRidePref()
 void App::CheckFavoritesFolder()
 {
     const QString base = BuildingOptions::IsRunningFromAppStore()
-                             ? DB_HV::DBFolder()
-                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        ? DB_HV::DBFolder()
+        : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     FavoritesFolder = QDir(base).filePath(HVStrings::kFavoriteFolderName());
     if (QFileInfo::exists(FavoritesFolder))
         return;
@@ -428,8 +429,8 @@ void App::Close()
     quit.reset();
     if (!d_->quitFailure.isEmpty()) {
         // Said once, whichever write failed first.
-        DB::ShowDatabaseMessage(DbResult::Fatal(Strings::kSettingsNotSaved().arg(
-            QDir::toNativeSeparators(d_->ZQDB.path()), d_->quitFailure)));
+        DB::ShowDatabaseMessage(DbResult::Fatal(
+            Strings::kSettingsNotSaved().arg(QDir::toNativeSeparators(d_->ZQDB.path()), d_->quitFailure)));
         exitStatus_ = kSettingsNotSavedStatus;
     }
     d_->ZQDB.close();
@@ -485,10 +486,10 @@ void App::SetWindowPosition(QWidget* w)
         DB::ShowDatabaseMessage(read, GetFrontWindow());
         return;
     }
-    const hv::SavedPositions saved{stored.ZQTop,       stored.ZQLetf,     stored.PracticeTop,
+    const hv::SavedPositions saved{stored.ZQTop,        stored.ZQLetf,    stored.PracticeTop,
                                    stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
-    const auto placed =
-        hv::PlacedPosition(registry_.KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
+    const auto placed
+        = hv::PlacedPosition(registry_.KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
     if (placed)
         w->move(*placed);
 }
@@ -530,7 +531,8 @@ void App::WriteWindowPosition(QWidget* w)
 void App::SetWindowSize(QWidget* w)
 {
     if (w)
-        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize(), d_->screens->Screens()));
+        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize(),
+                                 d_->screens->Screens()));
 }
 
 bool App::notify(QObject* receiver, QEvent* event)
@@ -548,8 +550,8 @@ bool App::notify(QObject* receiver, QEvent* event)
         // A closed main window hands its tool windows to the main window now in front.
         // (The last one quits: nothing to hand over.)
         QWidget* front = GetFrontWindow();
-        if (event->isAccepted() && !closed_ && front &&
-            registry_.KindOf(qobject_cast<QWidget*>(guard.data())) == hv::WindowKind::Main) {
+        if (event->isAccepted() && !closed_ && front
+            && registry_.KindOf(qobject_cast<QWidget*>(guard.data())) == hv::WindowKind::Main) {
             for (QWidget* tool : {GetToolsWindow(), GetCircleWindow()}) {
                 if (tool && hv::ToolOwner(tool) == guard.data())
                     OwnToolWindow(tool, front);

@@ -1,6 +1,5 @@
 // The circle-of-fifths labels, written from a main window's key, spelling and marker text mode.
 #include "app/App.h"
-
 #include "app/CircleView.h"
 
 namespace {

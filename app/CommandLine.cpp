@@ -15,9 +15,22 @@ namespace {
 
 // Qt's own options, which the application object reads: accepted and passed on untouched.
 const char* const kQtValueOptions[] = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
-    "qwindowicon", "icon", "qwindowtitle", "title", "session", "style", "stylesheet", "display",
-    "name", "qmljsdebugger",
+    "platform",
+    "platformpluginpath",
+    "platformtheme",
+    "plugin",
+    "qwindowgeometry",
+    "geometry",
+    "qwindowicon",
+    "icon",
+    "qwindowtitle",
+    "title",
+    "session",
+    "style",
+    "stylesheet",
+    "display",
+    "name",
+    "qmljsdebugger",
 };
 const char* const kQtFlagOptions[] = {"reverse", "widgetcount", "sync", "nograb", "dograb", "testability"};
 
@@ -35,7 +48,7 @@ QString dashed(const QString& name)
 QString helpText(const QString& program, const std::vector<OwnOption>& options)
 {
     QString text = CommandLineTexts::kUsage().arg(program) + u'\n' + CommandLineTexts::kDescription()
-                   + QStringLiteral("\n\n") + CommandLineTexts::kOptions() + u'\n';
+        + QStringLiteral("\n\n") + CommandLineTexts::kOptions() + u'\n';
     QStringList columns;
     qsizetype width = 0;
     for (const OwnOption& option : options) {
@@ -46,7 +59,8 @@ QString helpText(const QString& program, const std::vector<OwnOption>& options)
         width = qMax(width, columns.last().size());
     }
     for (std::size_t i = 0; i < options.size(); ++i)
-        text += QStringLiteral("  ") + columns[qsizetype(i)].leftJustified(width + 2) + options[i].description + u'\n';
+        text += QStringLiteral("  ") + columns[qsizetype(i)].leftJustified(width + 2) + options[i].description
+            + u'\n';
     return text + u'\n' + CommandLineTexts::kQtOptions() + u'\n';
 }
 
@@ -62,7 +76,8 @@ QString versionText()
 
 std::optional<CommandLineAnswer> ReadCommandLine(const QStringList& arguments)
 {
-    const QString program = arguments.isEmpty() ? QStringLiteral("harmovia") : QFileInfo(arguments.first()).fileName();
+    const QString program
+        = arguments.isEmpty() ? QStringLiteral("harmovia") : QFileInfo(arguments.first()).fileName();
     const std::vector<OwnOption> own = {
         {{QStringLiteral("h"), QStringLiteral("help")}, CommandLineTexts::kHelpOption()},
         {{QStringLiteral("v"), QStringLiteral("version")}, CommandLineTexts::kVersionOption()},
@@ -82,14 +97,16 @@ std::optional<CommandLineAnswer> ReadCommandLine(const QStringList& arguments)
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
         const QString problem = unknown.isEmpty()
-                                    ? CommandLineTexts::kBadArguments().arg(program, parser.errorText())
-                                    : CommandLineTexts::kUnknownOption().arg(program, dashed(unknown.first()));
+            ? CommandLineTexts::kBadArguments().arg(program, parser.errorText())
+            : CommandLineTexts::kUnknownOption().arg(program, dashed(unknown.first()));
         return CommandLineAnswer{2, {}, problem + u'\n' + helpText(program, own)};
     }
     if (!parser.positionalArguments().isEmpty())
         return CommandLineAnswer{
-            2, {}, CommandLineTexts::kNoFiles().arg(program, parser.positionalArguments().join(QStringLiteral(", "))) + u'\n'
-                   + CommandLineTexts::kTryHelp().arg(program) + u'\n'};
+            2,
+            {},
+            CommandLineTexts::kNoFiles().arg(program, parser.positionalArguments().join(QStringLiteral(", ")))
+                + u'\n' + CommandLineTexts::kTryHelp().arg(program) + u'\n'};
     if (parser.isSet(help))
         return CommandLineAnswer{0, helpText(program, own), {}};
     if (parser.isSet(version))

@@ -16,8 +16,9 @@ HV_TEXT(ErrWin, kObjects, "Objects")
 } // namespace ErrWinTexts
 
 ErrWin::ErrWin(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint)
+    : QWidget(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinimizeButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
@@ -81,7 +82,8 @@ ErrWin::ErrWin(QWidget* parent)
 
     // What the window's opening sets up: the list's headings and fixed column shares.
     Listbox1->setHeaderHidden(false);
-    Listbox1->setHeaderLabels({QStringLiteral("ObjectId"), QStringLiteral("ObjectClass"), QStringLiteral("ObjectRefs")});
+    Listbox1->setHeaderLabels(
+        {QStringLiteral("ObjectId"), QStringLiteral("ObjectClass"), QStringLiteral("ObjectRefs")});
     Listbox1->header()->setSectionsClickable(false);
     Listbox1->header()->setSectionResizeMode(QHeaderView::Fixed);
     Listbox1->header()->setStretchLastSection(true);

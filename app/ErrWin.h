@@ -19,14 +19,15 @@ public:
     static QString kError() { return ::hv::Texts::get("ErrWin.kError", "Error"); }
     static QString kErrorText()
     {
-        return ::hv::Texts::get("ErrWin.kErrorText",
-                                "Oups, seems like something went wrong...\rCould you send our technical staff the "
-                                "information below ( it has already beeen paste in the clipboard ).");
+        return ::hv::Texts::get(
+            "ErrWin.kErrorText",
+            "Oups, seems like something went wrong...\rCould you send our technical staff the "
+            "information below ( it has already beeen paste in the clipboard ).");
     }
 
-    QLabel* StaticText2 = nullptr;    // the message to the user
-    QTabWidget* TabPanel1 = nullptr;  // "Stack" and "Objects"
+    QLabel* StaticText2 = nullptr; // the message to the user
+    QTabWidget* TabPanel1 = nullptr; // "Stack" and "Objects"
     QPlainTextEdit* Terror = nullptr; // the report
-    QTreeWidget* Listbox1 = nullptr;  // live objects
-    QLabel* StaticText1 = nullptr;    // memory line
+    QTreeWidget* Listbox1 = nullptr; // live objects
+    QLabel* StaticText1 = nullptr; // memory line
 };

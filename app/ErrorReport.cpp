@@ -33,7 +33,8 @@ QString OsReleaseValue(const QString& osRelease, const QString& key)
         if (!line.startsWith(key + u'='))
             continue;
         QString value = line.mid(key.size() + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
+            && value.back() == value.front())
             value = value.mid(1, value.size() - 2);
         return value;
     }
@@ -50,7 +51,8 @@ void Collect(const QObject* object, QList<LiveObject>& out)
 
 } // namespace
 
-QString ReportText(const QString& system, const QString& location, const QString& typeName, const QString& stack)
+QString ReportText(const QString& system, const QString& location, const QString& typeName,
+                   const QString& stack)
 {
     QString text = mErrTexts::kSystem() + system;
     text += kCR;
@@ -67,11 +69,13 @@ QString SystemText(const QString& osRelease, const QString& kernelVersion)
 {
     QString name = OsReleaseValue(osRelease, QStringLiteral("PRETTY_NAME"));
     if (name.isEmpty())
-        name = (OsReleaseValue(osRelease, QStringLiteral("NAME")) + u' ' +
-                OsReleaseValue(osRelease, QStringLiteral("VERSION_ID"))).trimmed();
+        name = (OsReleaseValue(osRelease, QStringLiteral("NAME")) + u' '
+                + OsReleaseValue(osRelease, QStringLiteral("VERSION_ID")))
+                   .trimmed();
     QString details = name;
     if (!kernelVersion.isEmpty())
-        details += (details.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("kernel ") + kernelVersion;
+        details += (details.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("kernel ")
+            + kernelVersion;
     QString text = QStringLiteral("Linux ");
     if (!details.isEmpty())
         text += details + u'\n';
@@ -109,7 +113,8 @@ quint64 MemoryInUse()
     return static_cast<quint64>(info.uordblks) + static_cast<quint64>(info.hblkhd);
 }
 
-ErrWin* Display(QPointer<ErrWin>& window, const QString& location, const QString& typeName, const QString& stack)
+ErrWin* Display(QPointer<ErrWin>& window, const QString& location, const QString& typeName,
+                const QString& stack)
 {
     // The report's own line ends are carriage returns; this desktop's text views and the
     // programs the user pastes into expect line feeds.

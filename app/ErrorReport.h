@@ -13,7 +13,8 @@ namespace mErr {
 
 // The report: "System : " system, CR, CR, "Error in module: " location, CR, "Type: " type,
 // CR, then the stack text unchanged.
-QString ReportText(const QString& system, const QString& location, const QString& typeName, const QString& stack);
+QString ReportText(const QString& system, const QString& location, const QString& typeName,
+                   const QString& stack);
 
 // "Linux " followed by the distribution's name and the kernel version and a line end; "Linux "
 // alone when the os-release text names nothing and no kernel version is known.
@@ -37,6 +38,7 @@ quint64 MemoryInUse();
 
 // Builds the report and shows it in the single error window (made when none is open, reused
 // otherwise without bringing it to the front); the same text goes to the clipboard.
-ErrWin* Display(QPointer<ErrWin>& window, const QString& location, const QString& typeName, const QString& stack);
+ErrWin* Display(QPointer<ErrWin>& window, const QString& location, const QString& typeName,
+                const QString& stack);
 
 } // namespace mErr

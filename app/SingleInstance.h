@@ -15,9 +15,9 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        Running,    // no other instance: this one listens for later launches
+        Running, // no other instance: this one listens for later launches
         HandedOver, // another instance took the request: this process should end
-        Alone,      // no runtime folder or no socket: run without hand-over
+        Alone, // no runtime folder or no socket: run without hand-over
     };
 
     // socketPath empty: always Alone.

@@ -13,16 +13,16 @@ bool Same(const QString& a, const QString& b)
 // The frames of the start-up chain, which say nothing about the failure.
 bool IsStartUpFrame(const QString& frame)
 {
-    if (Same(frame, QStringLiteral("_NewAppInstance")) || Same(frame, QStringLiteral("_Main")) ||
-        Same(frame, QStringLiteral("% main")))
+    if (Same(frame, QStringLiteral("_NewAppInstance")) || Same(frame, QStringLiteral("_Main"))
+        || Same(frame, QStringLiteral("% main")))
         return true;
     // The runtime's own module name precedes these two.
     const auto endsAfterModule = [&frame](const QString& tail) {
-        return frame.size() > tail.size() + 1 && frame.endsWith(tail, Qt::CaseInsensitive) &&
-               frame.at(frame.size() - tail.size() - 1) == u'.';
+        return frame.size() > tail.size() + 1 && frame.endsWith(tail, Qt::CaseInsensitive)
+            && frame.at(frame.size() - tail.size() - 1) == u'.';
     };
-    return endsAfterModule(QStringLiteral("_RuntimeRegisterAppObject%%o<Application>")) ||
-           endsAfterModule(QStringLiteral("_RuntimeRun"));
+    return endsAfterModule(QStringLiteral("_RuntimeRegisterAppObject%%o<Application>"))
+        || endsAfterModule(QStringLiteral("_RuntimeRun"));
 }
 
 // Start-up frames of a native stack: the C runtime's entry and our own main.
@@ -89,7 +89,8 @@ QStringList ParseParams(const QString& codes)
             break;
         case 2:
         case 3:
-            names << (state == 2 ? QStringLiteral("int") : QStringLiteral("uint")) + QString::number(DigitValue(c) * 8);
+            names << (state == 2 ? QStringLiteral("int") : QStringLiteral("uint"))
+                    + QString::number(DigitValue(c) * 8);
             state = 0;
             break;
         case 4:
@@ -112,7 +113,8 @@ QStringList ParseParams(const QString& codes)
     // A mark after which no name came ("A1v") has nothing to change.
     for (const ArrayMark& mark : arrays) {
         if (mark.index < names.size())
-            names[mark.index] += QStringLiteral("(") + QString(qMax(mark.dimensions - 1, 0), u',') + QStringLiteral(")");
+            names[mark.index]
+                += QStringLiteral("(") + QString(qMax(mark.dimensions - 1, 0), u',') + QStringLiteral(")");
     }
     for (const qsizetype index : byRefs) {
         if (index < names.size())

@@ -62,7 +62,8 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
     if (top != 0 && left != 0) {
         // A saved place is used only strictly inside a screen that is still there.
         for (const ScreenArea& s : screens) {
-            if (s.top < top && top < s.top + s.availableHeight && s.left < left && left < s.left + s.availableWidth)
+            if (s.top < top && top < s.top + s.availableHeight && s.left < left
+                && left < s.left + s.availableWidth)
                 return QPoint(left, top);
         }
         return std::nullopt;
@@ -73,8 +74,8 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
     const ScreenArea& main = screens.first();
     const int bottom = window.top() + window.height();
     const int right = window.left() + window.width();
-    if (main.top < bottom && bottom < main.top + main.availableHeight && main.left < right &&
-        right < main.left + main.availableWidth)
+    if (main.top < bottom && bottom < main.top + main.availableHeight && main.left < right
+        && right < main.left + main.availableWidth)
         return std::nullopt;
     const auto fallback = DefaultPlace(kind);
     if (!fallback)
@@ -107,7 +108,8 @@ QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QLi
         });
     };
     const auto clear = [&occupied](const QRect& r) {
-        return std::none_of(occupied.cbegin(), occupied.cend(), [&r](const QRect& o) { return o.intersects(r); });
+        return std::none_of(occupied.cbegin(), occupied.cend(),
+                            [&r](const QRect& o) { return o.intersects(r); });
     };
     for (const QPoint& p : places) {
         const QRect r(p, toolSize);

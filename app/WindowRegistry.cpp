@@ -2,7 +2,7 @@
 
 #include <QEvent>
 
-WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
+WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) { }
 
 QList<QWidget*> WindowRegistry::Windows() const
 {
@@ -32,8 +32,8 @@ void WindowRegistry::BeforeEvent(QObject* receiver, const QEvent* event)
     if (!receiver->isWidgetType())
         return;
     auto* w = static_cast<QWidget*>(receiver);
-    if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip ||
-        w->windowType() == Qt::Desktop)
+    if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+        || w->windowType() == Qt::Desktop)
         return;
     switch (event->type()) {
     case QEvent::Show: {

@@ -3,8 +3,8 @@
 #include "app/App.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
-#include "platform/WebLink.h"
 #include "platform/Strings.h"
+#include "platform/WebLink.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/stStaticURL.h"
 
@@ -63,15 +63,15 @@ QString wAbout::HomePage()
     return QStringLiteral(HV_HOMEPAGE_URL);
 }
 
-wAbout::wAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+wAbout::wAbout(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowTitle(QString());
     setFixedSize(300, 331);
 
-    StaticText1 = MakeLabel(this, wAboutTexts::kCopyright(), {20, 260, 260, 20}, 11,
-                            false);
+    StaticText1 = MakeLabel(this, wAboutTexts::kCopyright(), {20, 260, 260, 20}, 11, false);
     StaticText2 = MakeLabel(this, HVStrings::sAppName(), {20, 14, 260, 20}, 14, true);
     StaticText4 = MakeLabel(this, wAboutTexts::kVersion(), {20, 236, 260, 20}, 11, false);
     StaticText5 = MakeLabel(this, wAboutTexts::kMultiPlatform(), {20, 42, 260, 20}, 12, true);

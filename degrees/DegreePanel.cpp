@@ -38,8 +38,8 @@ QFont SystemFont(int size = 0)
     return f;
 }
 
-QLabel* MakeLabel(
-    QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment, int size)
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment,
+                  int size)
 {
     auto* label = new QLabel(text, parent);
     label->setGeometry(geometry);
@@ -70,9 +70,7 @@ std::optional<QColor> DialogColour(const QColor& start, const QString& prompt, Q
 } // namespace
 
 DegreePanel::DegreePanel(DegreePanelHost& host, QWidget* parent)
-    : ContainerControl(parent)
-    , host_(host)
-    , colorPicker_(DialogColour)
+    : ContainerControl(parent), host_(host), colorPicker_(DialogColour)
 {
     resize(500, 103);
     setFocusPolicy(Qt::NoFocus);
@@ -123,7 +121,8 @@ void DegreePanel::CreateControls()
     // Hidden holders of the cell texts.
     for (int i = 0; i < 12; ++i) {
         textNote_[i] = OnWhiteCell(MakeLabel(this, QStringLiteral("A"),
-            QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20), Qt::AlignHCenter, 0));
+                                             QRect(i == 0 ? 4 : kColumnStep * i + 5, 108, 30, 20),
+                                             Qt::AlignHCenter, 0));
         textNote_[i]->setObjectName(QStringLiteral("cellText%1").arg(i));
         textNote_[i]->hide();
     }
@@ -239,8 +238,8 @@ void DegreePanel::Redraw()
 
 void DegreePanel::SetRelativeText()
 {
-    const hv::RelativeLine line = hv::ComputeRelativeLine(host_.GetCanvasNeckRelativeType(),
-                                                          host_.TheSelection().Current().key, host_.ModePage(), Titles());
+    const hv::RelativeLine line = hv::ComputeRelativeLine(
+        host_.GetCanvasNeckRelativeType(), host_.TheSelection().Current().key, host_.ModePage(), Titles());
     textRelative_->setText(line.text);
     textRelative_->setVisible(line.textVisible);
     relativeText_->setVisible(line.captionVisible);
@@ -305,7 +304,7 @@ void DegreePanel::CBCustom_Action()
     selection.Change([](hv::Selection& next) { next.blinkingNote = hv::kNoBlink; });
     Redraw();
 
-    std::array<bool, 12> ticked {};
+    std::array<bool, 12> ticked{};
     for (int i = 0; i < 12; ++i)
         ticked[i] = cBCustom_[i]->isChecked();
     const hv::CustomSearch found = hv::SearchCustomNotes(ticked);

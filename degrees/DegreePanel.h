@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QStringList>
 #include <QTimer>
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -111,14 +112,14 @@ private:
     int TheBlackNote = -1;
     DegreePanelHost& host_;
     QToolButton* printButton_ = nullptr;
-    std::array<DegreeSwatch*, 12> swatches_ {};
+    std::array<DegreeSwatch*, 12> swatches_{};
     QTimer timerNote_;
-    std::array<QLabel*, 12> textDai_ {};
+    std::array<QLabel*, 12> textDai_{};
     QLabel* relativeText_ = nullptr;
     QLabel* textRelative_ = nullptr;
-    std::array<QLabel*, 12> textNote_ {};
-    std::array<NoteCell*, 12> rectNote_ {};
-    std::array<QCheckBox*, 12> cBCustom_ {};
+    std::array<QLabel*, 12> textNote_{};
+    std::array<NoteCell*, 12> rectNote_{};
+    std::array<QCheckBox*, 12> cBCustom_{};
     QStringList cBChords_;
     QList<QColor> degreeColours_;
     ColorPicker colorPicker_;

@@ -7,9 +7,7 @@
 #include <QPainter>
 
 DegreeSwatch::DegreeSwatch(int degree, QWidget* parent)
-    : QWidget(parent)
-    , degree_(degree)
-    , number_(new QLabel(QString::number(degree), this))
+    : QWidget(parent), degree_(degree), number_(new QLabel(QString::number(degree), this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The first number stands 5 pixels in, every other 4.

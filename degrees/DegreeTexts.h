@@ -11,5 +11,5 @@ HV_TEXT(GuitarModule, kSelectColor, "Select a color ")
 HV_TEXT(GuitarModule, kScalesHeader, "Scales :")
 HV_TEXT(GuitarModule, kChordHeader, "Chord :")
 HV_TEXT(GuitarModule, kPrintFailed,
-    "The page could not be printed. Check the printer or the output file and try again.")
+        "The page could not be printed. Check the printer or the output file and try again.")
 } // namespace DegreeTexts

@@ -6,10 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-NoteCell::NoteCell(int index, DegreePanel* panel)
-    : QWidget(panel)
-    , index_(index)
-    , panel_(panel)
+NoteCell::NoteCell(int index, DegreePanel* panel) : QWidget(panel), index_(index), panel_(panel)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);

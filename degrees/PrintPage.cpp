@@ -28,7 +28,7 @@ QFont PageFont(QFontDatabase::SystemFont which, int size)
 }
 
 void PrintHeader(QPainter& g, const QString& product, const QString& header, int x, int y, int size,
-    const QString& suggested)
+                 const QString& suggested)
 {
     g.drawText(x, y, header);
     const QFont remembered = g.font();
@@ -90,7 +90,7 @@ QSize PrintPictureSize(QSize picture, double pageWidth)
     if (picture.isEmpty() || pageWidth <= 0)
         return {};
     const double ratio = (picture.width() + 50) / pageWidth;
-    return { Int(picture.width() / ratio), Int(picture.height() / ratio) };
+    return {Int(picture.width() / ratio), Int(picture.height() / ratio)};
 }
 
 void DrawPrintPage(QPainter& g, const PrintPageContent& c, double pageWidth)
@@ -100,7 +100,7 @@ void DrawPrintPage(QPainter& g, const PrintPageContent& c, double pageWidth)
     if (!header)
         return;
     PrintHeader(g, c.productLine, *header, kHeaderX, kHeaderY, kHeaderSize,
-        c.page == kPageCustom ? c.suggested : QString());
+                c.page == kPageCustom ? c.suggested : QString());
     if (c.picture.isNull())
         return;
     const QSize logical = c.picture.deviceIndependentSize().toSize();

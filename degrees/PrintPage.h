@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+
 #include <optional>
 
 class QPainter;

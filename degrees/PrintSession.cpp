@@ -18,15 +18,9 @@ bool QtPrintDialogs::printDialog(QPrinter& printer, QWidget* parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-PrintSession::PrintSession()
-    : dialogs_(&qtDialogs_)
-{
-}
+PrintSession::PrintSession() : dialogs_(&qtDialogs_) { }
 
-PrintSession::PrintSession(PrintDialogs& dialogs)
-    : dialogs_(&dialogs)
-{
-}
+PrintSession::PrintSession(PrintDialogs& dialogs) : dialogs_(&dialogs) { }
 
 PrintSession::Outcome PrintSession::print(QWidget* parent, const PrintPageContent& content)
 {

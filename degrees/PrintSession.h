@@ -5,6 +5,7 @@
 #include "degrees/PrintPage.h"
 
 #include <QPageLayout>
+
 #include <optional>
 
 class QPrinter;

@@ -8,7 +8,6 @@
 
 #include <QMouseEvent>
 
-
 namespace {
 
 // Held keys kept at most: a source that never sends its note-offs cannot grow the list without
@@ -109,7 +108,8 @@ int KeyBoard::ClickKey(int x, int y)
 
 void KeyBoard::HandleMidiEvent(const hv::MidiNote& received)
 {
-    const int n = received.note - (in_.layout == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
+    const int n
+        = received.note - (in_.layout == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
     if (received.on) {
         SetKeyClicked(n);
         // One entry a key however many note-ons it got: one note-off (which is all a release

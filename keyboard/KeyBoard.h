@@ -94,7 +94,10 @@ public:
         int keyClicked;
         const QList<int>& midiKeysHeld;
     };
-    Drawn Shown() const { return {geometry_, keys_, keyTexts_, !theMalletKey_.isNull(), keyClicked_, midiKeyPressed_}; }
+    Drawn Shown() const
+    {
+        return {geometry_, keys_, keyTexts_, !theMalletKey_.isNull(), keyClicked_, midiKeyPressed_};
+    }
 
 signals:
     // A left press that hit a key, with its MIDI note; only such a press reports drags (the note
@@ -121,7 +124,7 @@ private:
     void Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave);
     void Sub_DrawBlackKey(int a, int base);
     void Sub_DrawWhiteKeyMallet(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
-                             int& octaveCounter);
+                                int& octaveCounter);
     void Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase);
     void DrawKey(int n, const QRegion& region, bool record);
     int GetBestFontSize(KeyText::Kind kind);
@@ -188,23 +191,23 @@ private:
     // What is shown (a new view has no chosen note, so no outline) and its plan.
     hv::Selection in_;
     hv::MarkerPlan plan_;
-    QStringList noteNames_;       // from the tonic up; empty until the window gives them
+    QStringList noteNames_; // from the tonic up; empty until the window gives them
     bool flats_ = false;
 
     KeyboardLook look_;
     int firstMidiNote_ = 0;
     bool drawingOn_ = false;
-    QList<int> midiKeyPressed_;   // key indices held on the MIDI keyboard, one entry a key
+    QList<int> midiKeyPressed_; // key indices held on the MIDI keyboard, one entry a key
 
     int keyClicked_ = -1;
     bool isRefreshing_ = false;
     bool pressClaimed_ = false;
-    bool blinkPhase_ = false;    // blink phase, flipped by every paint
+    bool blinkPhase_ = false; // blink phase, flipped by every paint
     QColor debugDrawColor_ = QColor(0, 0, 0);
     hv::KeyboardGeometry geometry_;
     std::vector<Key> keys_;
     QImage offPic_;
-    QPainter* og_ = nullptr;   // the painter on the picture being drawn while a paint runs
+    QPainter* og_ = nullptr; // the painter on the picture being drawn while a paint runs
     QImage blackKeyPic_;
     QImage blackKeyPicPressed_;
     QImage whiteKeyPicPressed_;
@@ -223,9 +226,9 @@ private:
         bool belowBlackKeys;
         QColor colour;
     };
-    static constexpr int kLabelInset = 2;   // room kept between a label and its key's sides
+    static constexpr int kLabelInset = 2; // room kept between a label and its key's sides
     std::vector<PendingLabel> pendingLabels_;
-    int numberBand_ = 0;       // rows between the black keys and the white markers
+    int numberBand_ = 0; // rows between the black keys and the white markers
     std::vector<KeyText> keyTexts_;
     // A label as the bare picture drew it, drawn again over a redrawn column.
     struct DrawnLabel {
@@ -236,10 +239,10 @@ private:
         int baseline;
     };
     std::vector<DrawnLabel> labels_;
-    QImage bare_;              // background, keys and labels, nothing pressed or outlined
+    QImage bare_; // background, keys and labels, nothing pressed or outlined
     BareLook bareLook_;
     Pass pass_;
     bool needsCompose_ = true; // the markers or the keys' states changed beyond dirty_
-    QRegion dirty_;            // columns of keys whose state changed since the last paint
+    QRegion dirty_; // columns of keys whose state changed since the last paint
     std::map<QString, QFontMetrics> metrics_;
 };

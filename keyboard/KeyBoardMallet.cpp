@@ -1,7 +1,6 @@
 // The mallet-percussion layout: natural bars in the lower row, accidentals centred on their
 // seams in the upper row, in F order or piano order, in wood or in a plain colour.
 #include "keyboard/KeyBoard.h"
-
 #include "keyboard/KeyColours.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-constexpr int kFOrderPitchShift = 5;   // pitch number of F order key 1 is 6 (F)
+constexpr int kFOrderPitchShift = 5; // pitch number of F order key 1 is 6 (F)
 
 } // namespace
 
@@ -88,11 +87,12 @@ void KeyBoard::DisplayAsMallet(QPainter& og)
         for (const int seam : hv::AccidentalSeams(order))
             Sub_DrawBlackKeyMallet((octave - 1) * 7 + seam, base);
     }
-    Sub_DrawWhiteKeyMallet(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1, pianoOrder ? 13 : 18, octaveCounter);
+    Sub_DrawWhiteKeyMallet(og, in_.octaveCount * 12 + 1, 0, in_.octaveCount + 1, pianoOrder ? 13 : 18,
+                           octaveCounter);
 }
 
 void KeyBoard::Sub_DrawWhiteKeyMallet(QPainter& g, int keyIndex, int naturalSlot, int octave, int pitch,
-                                   int& octaveCounter)
+                                      int& octaveCounter)
 {
     const hv::KeyboardGeometry& geo = geometry_;
     const int x = naturalSlot * geo.KeyWidth + geo.OffSetH + (octave - 1) * geo.OctaveWidth;
@@ -164,8 +164,8 @@ void KeyBoard::Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase)
     if (pass_.placeMarkers) {
         const QColor colour = MarkerColour(hv::ColourIndex(pitchNumber, in_.key));
         const QString title = GetNoteTitle(hv::TitleValue(pitchNumber, in_.key, in_.markerMode));
-        keys_[static_cast<std::size_t>(keyIndex)] =
-            Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
+        keys_[static_cast<std::size_t>(keyIndex)]
+            = Key(title, x + 5, top + 20, geo.KeyWidthBlack - 10, geo.KeyHeightBlack - 48, colour);
     }
     if (!Touches(QRect(x, 0, geo.KeyWidthBlack + 1, height())))
         return;
@@ -173,7 +173,8 @@ void KeyBoard::Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase)
     hv::FillRoundRect(og, x, top, geo.KeyWidthBlack, geo.KeyHeightBlack, Qt::white);
     if (IsPressed(keyIndex)) {
         const QSizeF size = blackKeyPicPressed_.deviceIndependentSize();
-        hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1, hv::Int(size.height()) - 2);
+        hv::DrawPicture(og, blackKeyPicPressed_, x, top + 2, hv::Int(size.width()) + 1,
+                        hv::Int(size.height()) - 2);
     } else if (wood) {
         hv::DrawPicture(og, theMalletKey_, x, top);
     } else {
@@ -183,8 +184,8 @@ void KeyBoard::Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase)
 
     if (pass_.queueLabels) {
         if (prefs_.Pref_ShowKeyNumber)
-            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack, 20,
-                       false, debugDrawColor_);
+            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack,
+                       20, false, debugDrawColor_);
         if (prefs_.Pref_ShowNote)
             QueueLabel(KeyText::Kind::NoteName, keyIndex, GetNoteName(pitchNumber), x, geo.KeyWidthBlack,
                        geo.KeyHeightBlack - 10, false, debugDrawColor_);

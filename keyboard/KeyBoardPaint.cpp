@@ -1,7 +1,6 @@
 // The paint entry and what both layouts share: the off-screen picture, the key pictures, the
 // label font, the markers and their titles.
 #include "keyboard/KeyBoard.h"
-
 #include "keyboard/KeyColours.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
@@ -209,13 +208,15 @@ QRect KeyBoard::KeyArea(int n) const
     const hv::KeyboardGeometry& geo = geometry_;
     if (n < 1 || n > std::max(in_.octaveCount, 0) * 12 + 1 || geo.KeyWidth <= 0)
         return {};
-    const hv::KeyOrder order = in_.layout == 1 && !in_.malletPianoOrder ? hv::KeyOrder::FromF : hv::KeyOrder::FromC;
+    const hv::KeyOrder order
+        = in_.layout == 1 && !in_.malletPianoOrder ? hv::KeyOrder::FromF : hv::KeyOrder::FromC;
     const int octave = (n - 1) / 12;
     const int offset = n - octave * 12;
     const auto& naturals = hv::NaturalOffsets(order);
     for (std::size_t slot = 0; slot < naturals.size(); ++slot) {
         if (naturals[slot] == offset)
-            return {static_cast<int>(slot) * geo.KeyWidth + geo.OffSetH + octave * geo.OctaveWidth, 0, geo.KeyWidth, height()};
+            return {static_cast<int>(slot) * geo.KeyWidth + geo.OffSetH + octave * geo.OctaveWidth, 0,
+                    geo.KeyWidth, height()};
     }
     const auto& accidentals = hv::AccidentalOffsets(order);
     for (std::size_t k = 0; k < accidentals.size(); ++k) {
@@ -319,7 +320,8 @@ void KeyBoard::ShowMarkers(const QRegion& region, bool record)
     const int last = static_cast<int>(keys_.size()) - 1;
     for (int i = 1; i <= last; ++i) {
         Key& key = keys_[static_cast<std::size_t>(i)];
-        const bool blinkedOff = in_.blinkingNote != hv::kNoBlinkingNote && i == plan_.KeySelected && blinkPhase_;
+        const bool blinkedOff
+            = in_.blinkingNote != hv::kNoBlinkingNote && i == plan_.KeySelected && blinkPhase_;
         key.Visible = plan_.IsMarked(i) && !blinkedOff;
         if (in_.markerMode == 3 && i < static_cast<int>(plan_.orderNumber.size())
             && plan_.orderNumber[static_cast<std::size_t>(i)] > 0)

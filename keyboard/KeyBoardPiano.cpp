@@ -1,6 +1,5 @@
 // The piano layout: white keys as rounded rectangles, shaded black keys between them.
 #include "keyboard/KeyBoard.h"
-
 #include "keyboard/KeyColours.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-constexpr int kBlackKeyPictureCut = 10;   // rows cut from the top of the black-key gradient
+constexpr int kBlackKeyPictureCut = 10; // rows cut from the top of the black-key gradient
 constexpr int kPressedBlackKeyShift = 5;
 
 } // namespace
@@ -23,12 +22,12 @@ void KeyBoard::BuildPianoPictures()
     blackKeyPic_ = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack, 0x333333, 0xB3B3B3, 0x000000,
                                   kBlackKeyPictureCut, g.KeyWidthBlack - 8,
                                   g.KeyHeightBlack - kBlackKeyPictureCut, ratio);
-    blackKeyPicPressed_ = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, 0x111111, 0xFFFFFF,
-                                         0x000000, kPressedBlackKeyShift, g.KeyWidthBlack - 8,
-                                         g.KeyHeightBlack - 2, ratio);
-    whiteKeyPicPressed_ = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD,
-                                         hv::kLightTinge.rgb() & 0xFFFFFFu, 0, g.KeyWidth - 1,
-                                         g.KeyHeight - 1, ratio);
+    blackKeyPicPressed_
+        = hv::KeyPicture(g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, 0x111111, 0xFFFFFF, 0x000000,
+                         kPressedBlackKeyShift, g.KeyWidthBlack - 8, g.KeyHeightBlack - 2, ratio);
+    whiteKeyPicPressed_
+        = hv::KeyPicture(g.KeyWidth - 1, g.KeyHeight - 1, 0xFFFFFF, 0xDDDDDD,
+                         hv::kLightTinge.rgb() & 0xFFFFFFu, 0, g.KeyWidth - 1, g.KeyHeight - 1, ratio);
 }
 
 // One pass over the piano layout (see Pass): background, then each octave's white keys and
@@ -42,7 +41,8 @@ void KeyBoard::DisplayAsAPiano(QPainter& og)
     for (int octave = 1; octave <= in_.octaveCount; ++octave) {
         const int base = (octave - 1) * 12;
         for (int j = 0; j < 7; ++j)
-            Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j, octave);
+            Sub_DrawWhiteKeyPiano(og, base + hv::kNaturalOffsetsFromC[static_cast<std::size_t>(j)], j,
+                                  octave);
         for (const int seam : hv::kAccidentalSeamsFromC)
             Sub_DrawBlackKey((octave - 1) * 7 + seam, base);
     }
@@ -101,7 +101,8 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     if (pass_.placeMarkers) {
         const QColor colour = MarkerColour(hv::ColourIndex(n, in_.key));
         const QString title = GetNoteTitle(hv::TitleValue(n, in_.key, in_.markerMode));
-        keys_[static_cast<std::size_t>(n)] = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
+        keys_[static_cast<std::size_t>(n)]
+            = Key(title, x + 5, top + 25, picWidth - 2, picHeight - 50, colour);
     }
     if (!Touches(QRect(x, 0, geo.KeyWidthBlack + 1, height())))
         return;
@@ -111,7 +112,8 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     hv::FillRect(og, x + 4, top, geo.KeyWidthBlack - 8, geo.KeyHeightBlack - 5, hv::kBlackKeyFace);
     if (IsPressed(n)) {
         const int pressedHeight = blackKeyPicPressed_.isNull()
-            ? 0 : hv::Int(blackKeyPicPressed_.deviceIndependentSize().height());
+            ? 0
+            : hv::Int(blackKeyPicPressed_.deviceIndependentSize().height());
         hv::DrawPicture(og, blackKeyPicPressed_, x + 4, top, picWidth, pressedHeight);
     } else {
         hv::DrawPicture(og, blackKeyPic_, x + 4, top);

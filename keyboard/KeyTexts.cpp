@@ -20,10 +20,10 @@ double Val(const QString& text)
 QString KeyNoteName(int n, bool flats)
 {
     // Indexed by n mod 12: a key index of the piano layout, 1 being a C.
-    static const std::array<const char*, 12> sharps = {
-        "B", "C", "C\u266F", "D", "D\u266F", "E", "F", "F\u266F", "G", "G\u266F", "A", "A\u266F"};
-    static const std::array<const char*, 12> flatNames = {
-        "B", "C", "D\u266D", "D", "E\u266D", "E", "F", "G\u266D", "G", "A\u266D", "A", "B\u266D"};
+    static const std::array<const char*, 12> sharps
+        = {"B", "C", "C\u266F", "D", "D\u266F", "E", "F", "F\u266F", "G", "G\u266F", "A", "A\u266F"};
+    static const std::array<const char*, 12> flatNames
+        = {"B", "C", "D\u266D", "D", "E\u266D", "E", "F", "G\u266D", "G", "A\u266D", "A", "B\u266D"};
     const int r = n % 12;
     if (r < 0)
         return {};

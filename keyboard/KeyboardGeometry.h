@@ -24,15 +24,15 @@ const std::array<int, 5>& AccidentalOffsets(KeyOrder order);
 const std::array<int, 5>& AccidentalSeams(KeyOrder order);
 
 struct KeyboardGeometry {
-    int NbWKeys = 0;        // natural keys: octaves x 7 + 1
+    int NbWKeys = 0; // natural keys: octaves x 7 + 1
     int KeyWidth = 0;
     int KeyHeight = 0;
     int KeyWidthBlack = 0;
     int KeyHeightBlack = 0;
     int OctaveWidth = 0;
-    int OffSetH = 0;        // left edge of the first natural key
-    int OffSetV = 0;        // top of the keys (piano) or of the upper row (mallet)
-    int RowTop = 0;         // mallet: y of the lower row before OffSetV is added
+    int OffSetH = 0; // left edge of the first natural key
+    int OffSetV = 0; // top of the keys (piano) or of the upper row (mallet)
+    int RowTop = 0; // mallet: y of the lower row before OffSetV is added
     // Left edges in drawing order: naturals 7 an octave then the top key; accidentals 5 an octave.
     std::vector<int> TabWhiteKeysPos;
     std::vector<int> TabBlackKeysPos;

@@ -1,8 +1,8 @@
 #include "keyboard/KeyboardPanel.h"
 
+#include "keyboard/Instruments.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
-#include "keyboard/Instruments.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 #include "settings/Prefs.h"
@@ -58,8 +58,7 @@ QRadioButton* MarkerRadio(QWidget* parent, const QString& caption, const QString
 
 } // namespace
 
-KeyboardPanel::KeyboardPanel(Prefs& prefs, QWidget* parent)
-    : ContainerControl(parent), prefs_(prefs)
+KeyboardPanel::KeyboardPanel(Prefs& prefs, QWidget* parent) : ContainerControl(parent), prefs_(prefs)
 {
     resize(kDesignWidth, kDesignHeight);
     setFocusPolicy(Qt::NoFocus);
@@ -115,7 +114,8 @@ void KeyboardPanel::CreateControls()
                              QRect(536, 2, 24, 24));
     connect(playButton_, &QToolButton::clicked, this, &KeyboardPanel::PlayButton_Action);
 
-    lButton_ = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
+    lButton_
+        = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
     lButton_->setFocusPolicy(Qt::TabFocus);
     connect(lButton_, &QToolButton::clicked, this, &KeyboardPanel::LButton_Action);
 

@@ -85,7 +85,8 @@ MarkerPlan PlanMarkers(const Selection& in)
     plan.copyHasDegreeAboveOctave = HasDegreeAboveOctave(in.voicingSource);
     const int malletOffset = MalletOffset(in.layout, in.malletPianoOrder);
     if (!in.closeVoicing)
-        plan.inversions = InversionButtonsEnabled(in.degrees, in.key, in.octave, in.octaveCount, malletOffset);
+        plan.inversions
+            = InversionButtonsEnabled(in.degrees, in.key, in.octave, in.octaveCount, malletOffset);
 
     // The F-ordered mallet rows start on F: degree 1 in C lands on key 8, the first C.
     plan.TabNoteToShow = MarkerKeyIndices(in.closeVoicing ? CloseVoiced(in.degrees) : in.degrees, in.key,

@@ -49,18 +49,19 @@ struct Selection;
 
 // The markers of one set of inputs; the paint only reads it.
 struct MarkerPlan {
-    QList<int> TabNoteToShow;         // key index of each degree, in list order
-    std::vector<bool> marked;         // by key index 0 to octaves x 12 + 1
-    std::vector<int> orderNumber;     // by key index: its order number in mode 3, 0 none
-    int FirstKeyVisible = -1;         // lowest marked key, -1 none
-    int KeySelected = -1;             // key of the blinking note, -1 none
+    QList<int> TabNoteToShow; // key index of each degree, in list order
+    std::vector<bool> marked; // by key index 0 to octaves x 12 + 1
+    std::vector<int> orderNumber; // by key index: its order number in mode 3, 0 none
+    int FirstKeyVisible = -1; // lowest marked key, -1 none
+    int KeySelected = -1; // key of the blinking note, -1 none
     bool closeVoicing = false;
     bool copyHasDegreeAboveOctave = false; // the list before inversions: close voicing can fold it
-    InversionButtons inversions;           // off under close voicing
+    InversionButtons inversions; // off under close voicing
 
     bool IsMarked(int keyIndex) const
     {
-        return keyIndex >= 0 && keyIndex < static_cast<int>(marked.size()) && marked[static_cast<std::size_t>(keyIndex)];
+        return keyIndex >= 0 && keyIndex < static_cast<int>(marked.size())
+            && marked[static_cast<std::size_t>(keyIndex)];
     }
 };
 

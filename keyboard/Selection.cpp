@@ -23,10 +23,7 @@ QString DegreesText(const QList<int>& degrees)
     return pieces.join(QLatin1Char(','));
 }
 
-SelectionModel::SelectionModel(QObject* parent)
-    : QObject(parent), plan_(PlanMarkers(current_))
-{
-}
+SelectionModel::SelectionModel(QObject* parent) : QObject(parent), plan_(PlanMarkers(current_)) { }
 
 void SelectionModel::Set(const Selection& next)
 {

@@ -13,16 +13,16 @@
 namespace hv {
 
 struct Selection {
-    int key = 0;                       // 0 C ... 11 B
-    QList<int> degrees;                // semitones from 1 = the tonic, as shown (after inversions)
-    QList<int> voicingSource;          // the list before any inversion
+    int key = 0; // 0 C ... 11 B
+    QList<int> degrees; // semitones from 1 = the tonic, as shown (after inversions)
+    QList<int> voicingSource; // the list before any inversion
     bool closeVoicing = false;
-    int octave = 1;                    // the octave the degrees start in, from 1
+    int octave = 1; // the octave the degrees start in, from 1
     int octaveCount = 2;
-    int layout = 0;                    // 0 piano, 1 mallet percussion
-    bool malletPianoOrder = true;      // mallet rows from C (true) or from F
+    int layout = 0; // 0 piano, 1 mallet percussion
+    bool malletPianoOrder = true; // mallet rows from C (true) or from F
     int blinkingNote = kNoBlinkingNote; // semitones above the tonic
-    int markerMode = 1;                // 1 note names, 2 interval names, 3 order numbers
+    int markerMode = 1; // 1 note names, 2 interval names, 3 order numbers
 
     bool operator==(const Selection&) const = default;
 };

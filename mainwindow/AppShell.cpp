@@ -10,7 +10,7 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 
-AppShell::AppShell(App& app) : app_(app), printSession_(std::make_unique<hv::PrintSession>()) {}
+AppShell::AppShell(App& app) : app_(app), printSession_(std::make_unique<hv::PrintSession>()) { }
 
 AppShell::~AppShell()
 {

@@ -4,8 +4,7 @@
 
 #include <algorithm>
 
-ArpeggioPlayer::ArpeggioPlayer(ArpeggioHost& host, QObject* parent)
-    : QObject(parent), host_(host)
+ArpeggioPlayer::ArpeggioPlayer(ArpeggioHost& host, QObject* parent) : QObject(parent), host_(host)
 {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -38,7 +37,8 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
 void ArpeggioPlayer::QueueSound(int i)
 {
     const ArpeggioNoteParams k = host_.ArpeggioParams();
-    const int note = hv::PositionMidiNote(positions_.at(i), k.tonalite, k.firstMidiNote, k.malletOffset, k.octaveSelected);
+    const int note = hv::PositionMidiNote(positions_.at(i), k.tonalite, k.firstMidiNote, k.malletOffset,
+                                          k.octaveSelected);
     queuedNotes_.append(note);
     if (!voice_)
         return;

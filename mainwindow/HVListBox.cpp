@@ -22,7 +22,8 @@ public:
     {
         hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), withAlternate_, colour_);
         QStyleOptionViewItem readable(option);
-        hv::SetItemTextReadable(readable.palette, hv::AlternateRowColor(index.row(), withAlternate_, colour_));
+        hv::SetItemTextReadable(readable.palette,
+                                hv::AlternateRowColor(index.row(), withAlternate_, colour_));
         QStyledItemDelegate::paint(painter, readable, index);
     }
 

@@ -32,7 +32,8 @@ public:
     virtual void Quit() = 0;
     // Embeds the MIDI device bar at the window's bottom right; MIDI input marks keyboard and
     // echoes with the instrument it reads.
-    virtual void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument) = 0;
+    virtual void ShowMidiDeviceBar(QWidget* window, MidiNoteSink* keyboard, std::function<int()> instrument)
+        = 0;
 
     // Printing: the page setup kept for the session, and the product line of the printout.
     virtual hv::PrintSession& ThePrintSession() = 0;

@@ -64,7 +64,8 @@ void MenuBar::AddMenu(const QString& name, const QString& caption)
     byName_.insert(name, a);
 }
 
-void MenuBar::AddItem(const QString& menu, const QString& name, const QString& caption, const QString& shortcut)
+void MenuBar::AddItem(const QString& menu, const QString& name, const QString& caption,
+                      const QString& shortcut)
 {
     auto* a = new QAction(this);
     a->setObjectName(name);
@@ -188,7 +189,8 @@ QMenuBar* MenuBar::MakeMenuBar(QWidget* window)
         menu->setObjectName(m.name);
         menu->menuAction()->setObjectName(m.name);
         // A whole menu is switched off through its shared action.
-        connect(m.action, &QAction::changed, menu, [menu, a = m.action] { menu->setEnabled(a->isEnabled()); });
+        connect(m.action, &QAction::changed, menu,
+                [menu, a = m.action] { menu->setEnabled(a->isEnabled()); });
         menu->setEnabled(m.action->isEnabled());
         menu->addActions(m.items);
         connect(menu, &QMenu::aboutToShow, this, [this, name = m.name] { emit MenuAboutToShow(name); });

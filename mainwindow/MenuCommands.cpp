@@ -159,7 +159,7 @@ bool EditFocusedField(FieldEdit edit)
 
 const QHash<QString, FieldEdit>& FieldEditItems()
 {
-    static const QHash<QString, FieldEdit> items {
+    static const QHash<QString, FieldEdit> items{
         {QStringLiteral("EditUndo"), FieldEdit::Undo},
         {QStringLiteral("EditCut"), FieldEdit::Cut},
         {QStringLiteral("EditCopyMenu"), FieldEdit::Copy},

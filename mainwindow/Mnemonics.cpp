@@ -9,7 +9,8 @@ namespace {
 // The index in caption of the letter to mark, -1 when every letter is taken.
 qsizetype FreeLetter(const QString& caption, const QSet<QChar>& taken)
 {
-    const auto freeAt = [&](qsizetype i) { return caption[i].isLetter() && !taken.contains(caption[i].toLower()); };
+    const auto freeAt
+        = [&](qsizetype i) { return caption[i].isLetter() && !taken.contains(caption[i].toLower()); };
     for (qsizetype i = 0; i < caption.size(); ++i) {
         const bool wordStart = i == 0 || !caption[i - 1].isLetterOrNumber();
         if (wordStart && freeAt(i))

@@ -30,8 +30,8 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -97,8 +97,7 @@ QIcon ButtonIcon(const Picture& pic)
 
 } // namespace
 
-wMain::wMain(MainWindowShell& shell, QWidget* parent)
-    : QMainWindow(parent), shell_(shell)
+wMain::wMain(MainWindowShell& shell, QWidget* parent) : QMainWindow(parent), shell_(shell)
 {
     Layout();
     CreateControls();
@@ -136,8 +135,10 @@ void wMain::Layout()
 void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)
 {
     const QString a = QString::fromLatin1(anchors);
-    const Anchored entry{w, windowRect, a.contains('R'), a.contains('B'), !a.contains('L') && !a.contains('R')};
-    const auto same = std::find_if(anchored_.begin(), anchored_.end(), [w](const Anchored& x) { return x.widget == w; });
+    const Anchored entry{w, windowRect, a.contains('R'), a.contains('B'),
+                         !a.contains('L') && !a.contains('R')};
+    const auto same
+        = std::find_if(anchored_.begin(), anchored_.end(), [w](const Anchored& x) { return x.widget == w; });
     if (same != anchored_.end())
         *same = entry;
     else
@@ -366,8 +367,8 @@ void wMain::CreateControls()
 // the page's own controls, the degree panel, then the keyboard's control strip left to right.
 void wMain::SetTabOrder()
 {
-    QList<QWidget*> order{btnDiese_, btnBemol_, modeTabs_, listBoxTonalite_, lbGamme_, lbChords_,
-                          cbCloseVoicing_, bbl_, bbr_, textSuggestedChord_};
+    QList<QWidget*> order{btnDiese_,       btnBemol_, modeTabs_, listBoxTonalite_,   lbGamme_, lbChords_,
+                          cbCloseVoicing_, bbl_,      bbr_,      textSuggestedChord_};
     for (int i = 0; i < 12; ++i)
         order << degreePanel_->CBCustom(i);
     order << degreePanel_->PrintButton();
@@ -394,13 +395,15 @@ void wMain::Event_Open()
     selection_->Change([](hv::Selection& s) { s.markerMode = 1; });
     relativeType_ = 0;
 
-    for (auto [list, fill] : {std::pair{lbGamme_, Commun::Init_LBGamme()}, std::pair{lbChords_, Commun::Init_LBChords()}}) {
+    for (auto [list, fill] :
+         {std::pair{lbGamme_, Commun::Init_LBGamme()}, std::pair{lbChords_, Commun::Init_LBChords()}}) {
         for (const std::string& row : fill.rows)
             list->addItem(QString::fromStdString(row));
         list->setCurrentRow(fill.selectedRow);
     }
 
-    selection_->Change([](hv::Selection& s) { s.degrees = hv::DegreesFromText(QStringLiteral("1,3,5,6,8,10,12")); });
+    selection_->Change(
+        [](hv::Selection& s) { s.degrees = hv::DegreesFromText(QStringLiteral("1,3,5,6,8,10,12")); });
     tabPanel1_->setCurrentIndex(0);
     // The custom page's ticks stay folded away (and out of Tab's reach) until that page shows.
     SetCBCustom(false);

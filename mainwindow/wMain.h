@@ -39,10 +39,7 @@ class QStackedWidget;
 class QToolButton;
 class DegreeHighlightTimer;
 
-class wMain : public QMainWindow,
-              public DegreePanelHost,
-              public CircleKeySource,
-              private ArpeggioHost {
+class wMain : public QMainWindow, public DegreePanelHost, public CircleKeySource, private ArpeggioHost {
     Q_OBJECT
 public:
     // Makes a voice for one playback run on the given General MIDI program.

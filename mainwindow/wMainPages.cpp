@@ -1,11 +1,10 @@
 // The three mode pages (scales, chords, custom) chosen with the tab bar, and the degree list
 // of the custom page built from the degree panel's check boxes.
-#include "mainwindow/wMain.h"
-
 #include "degrees/DegreeColours.h"
 #include "degrees/DegreePanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
+#include "mainwindow/wMain.h"
 #include "platform/HVStrings.h"
 #include "widgets/GradientTabBar.h"
 
@@ -120,4 +119,3 @@ void wMain::ShowSuggestedChords(bool visible, const QString& text)
     textSuggestedChord_->setVisible(visible);
     stSuggestedChord_->setVisible(visible);
 }
-

@@ -1,7 +1,5 @@
 // Play and stop, the arpeggio and held-note machines seen from the window, and the actions
 // of the played-cell, reset and update-message timers.
-#include "mainwindow/wMain.h"
-
 #include "degrees/DegreePanel.h"
 #include "degrees/NoteCell.h"
 #include "keyboard/KeyBoard.h"
@@ -10,6 +8,7 @@
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MainWindowShell.h"
 #include "mainwindow/NotePlayerVoice.h"
+#include "mainwindow/wMain.h"
 #include "platform/Texts.h"
 #include "settings/Prefs.h"
 #include "widgets/DegreeHighlightTimer.h"
@@ -59,9 +58,10 @@ void wMain::PlayIt()
         return;
     }
     soundOn_ = !keyboardPanel_->PlayButton()->isChecked();
-    const bool descending = shiftHeld_ ? shiftHeld_()
-                                        : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    arpeggio_->Start(hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
+    const bool descending
+        = shiftHeld_ ? shiftHeld_() : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    arpeggio_->Start(
+        hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
 }
 
 void wMain::StopPlaying()

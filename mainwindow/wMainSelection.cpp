@@ -1,13 +1,12 @@
 // The key, scale and chord lists, the sharp and flat spelling buttons, and the degree list
 // that the current choice gives the keyboard view.
-#include "mainwindow/wMain.h"
-
 #include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/HVListBox.h"
+#include "mainwindow/wMain.h"
 #include "theory/Commun.h"
 #include "theory/Numbers.h"
 #include "theory/qt/QtText.h"
@@ -70,7 +69,8 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
         if (!Commun::IsTableRow(i))
             break;
         relativeType_ = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
-        next.degrees = hv::DegreesFromText(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
+        next.degrees
+            = hv::DegreesFromText(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
         gammeSelected_ = i;
         break;
     }
@@ -96,7 +96,8 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
     // The tonics of the major scales that hold the chord, as this key spells them.
     const hv::NoteTitleFn title = MarkerTitles();
     QString line;
-    for (int v : hv::RelativeScaleOffsets(hv::ToQString(Commun::TabChordRelativeScale[static_cast<std::size_t>(chordRow)])))
+    for (int v : hv::RelativeScaleOffsets(
+             hv::ToQString(Commun::TabChordRelativeScale[static_cast<std::size_t>(chordRow)])))
         line += title(hv::Mod12(next.key + v), 1) + QLatin1Char(' ');
     textScales_->setText(line);
 }

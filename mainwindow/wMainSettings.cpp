@@ -1,24 +1,23 @@
 // The settings exchange between the application and one main window, and the window's own
 // events: close, resize, activation and the contents-changed notification.
-#include "mainwindow/wMain.h"
-
 #include "degrees/DegreeColours.h"
 #include "degrees/DegreePanel.h"
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/MainWindowShell.h"
+#include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "settings/Prefs.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
 
 #include <QCloseEvent>
-
-#include <algorithm>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 void wMain::Pref_FromAppToZQ()
 {
@@ -155,7 +154,8 @@ void wMain::OnOctaveCountChosen(int count)
 DegreePanelHost::PrintTexts wMain::PrintHeaderTexts() const
 {
     PrintTexts t;
-    const auto text = [](const HVListBox* list) { return list->currentItem() ? list->currentItem()->text() : QString(); };
+    const auto text
+        = [](const HVListBox* list) { return list->currentItem() ? list->currentItem()->text() : QString(); };
     t.keyText = text(listBoxTonalite_);
     t.scaleText = text(lbGamme_);
     t.chordText = text(lbChords_);

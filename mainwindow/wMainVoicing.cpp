@@ -1,10 +1,9 @@
 // Close voicing and the two inversion buttons of the chords page. Their enabled states follow
 // the plan of the window's selection, made once for every change.
-#include "mainwindow/wMain.h"
-
 #include "degrees/DegreePanel.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
+#include "mainwindow/wMain.h"
 
 #include <QCheckBox>
 #include <QToolButton>

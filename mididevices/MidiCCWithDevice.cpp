@@ -1,10 +1,9 @@
 #include "mididevices/MidiCCWithDevice.h"
 
 #include "mididevices/wMidiDevice.h"
-#include "sound/Midi_Framework.h"
-
 #include "platform/UT.h"
 #include "sound/MidiStrings.h"
+#include "sound/Midi_Framework.h"
 #include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 #include "widgets/ProjectPictures.h"
@@ -34,8 +33,7 @@ void StyleButton(GradientButton* button, int corner, unsigned border, int textSi
 
 } // namespace
 
-DevicePopup::DevicePopup(QWidget* parent)
-    : QComboBox(parent)
+DevicePopup::DevicePopup(QWidget* parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, &DevicePopup::Report);
 }
@@ -71,10 +69,7 @@ void DevicePopup::Report(int row)
 
 MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
                                    std::function<int()> instrument, QWidget* parent)
-    : ContainerControl(parent)
-    , midi_(midi)
-    , keyboard_(keyboard)
-    , instrument_(std::move(instrument))
+    : ContainerControl(parent), midi_(midi), keyboard_(keyboard), instrument_(std::move(instrument))
 {
     setFixedSize(kWidth, kHeight);
     CreateControls();
@@ -117,8 +112,10 @@ void MidiCCWithDevice::ShowReceived(const hv::MidiMessage& message)
     if (midi_.BoundBar() != this)
         return;
     // A note shows its bytes as received; any other message empties the status.
-    statusLabel_->SetText(message.note ? QStringLiteral("%1 , %2 , %3").arg(message.status).arg(message.data1).arg(message.data2)
-                                       : QString());
+    statusLabel_->SetText(
+        message.note
+            ? QStringLiteral("%1 , %2 , %3").arg(message.status).arg(message.data1).arg(message.data2)
+            : QString());
 }
 
 void MidiCCWithDevice::ReloadSources(const QStringList& names, int row)
@@ -140,7 +137,8 @@ void MidiCCWithDevice::CreateControls()
     idLabel_->setGeometry(324, 5, 30, 20);
     idLabel_->setFont(small);
     idLabel_->setTextFormat(Qt::PlainText);
-    idLabel_->setStyleSheet(QStringLiteral("QLabel { border: none; background: transparent; color: #000000; }"));
+    idLabel_->setStyleSheet(
+        QStringLiteral("QLabel { border: none; background: transparent; color: #000000; }"));
 
     popup_ = new DevicePopup(rectangle_);
     popup_->setGeometry(162, 5, 150, 20);

@@ -6,6 +6,7 @@
 
 #include "platform/GeneralUtilities.h"
 #include "sound/MidiMessages.h"
+
 #include <QComboBox>
 
 #include <functional>

@@ -1,9 +1,8 @@
 #include "mididevices/wMidiDevice.h"
 
+#include "platform/ReadableColours.h"
 #include "sound/MidiStrings.h"
 #include "sound/Midi_Framework.h"
-
-#include "platform/ReadableColours.h"
 #include "theory/Numbers.h"
 
 #include <QHeaderView>

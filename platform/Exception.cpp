@@ -1,10 +1,9 @@
 #include "platform/Exception.h"
 
-#include <cxxabi.h>
-#include <execinfo.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <cxxabi.h>
+#include <execinfo.h>
 #include <memory>
 
 namespace hv {
@@ -16,7 +15,7 @@ QString Demangle(const char* name)
 {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                      std::free);
+                                                    std::free);
     if (status == 0 && readable)
         return QString::fromUtf8(readable.get());
     return QString::fromUtf8(name);

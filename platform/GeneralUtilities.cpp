@@ -160,7 +160,8 @@ void TabInReadingOrder(QWidget* window)
         if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && !w->focusProxy())
             stops.append({w, w->mapTo(window, QPoint(0, 0))});
     }
-    std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
+    std::stable_sort(stops.begin(), stops.end(),
+                     [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
     // Rows by their first control's top, then each row left to right.
     for (qsizetype start = 0; start < stops.size();) {
         qsizetype end = start + 1;

@@ -61,9 +61,11 @@ QColor ReadableOn(const QColor& preferred, const QColor& background)
 void SetItemTextReadable(QPalette& palette, const QColor& rowBackground)
 {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Text, ReadableOn(palette.color(group, QPalette::Text), rowBackground));
+        palette.setColor(group, QPalette::Text,
+                         ReadableOn(palette.color(group, QPalette::Text), rowBackground));
         palette.setColor(group, QPalette::HighlightedText,
-            ReadableOn(palette.color(group, QPalette::HighlightedText), palette.color(group, QPalette::Highlight)));
+                         ReadableOn(palette.color(group, QPalette::HighlightedText),
+                                    palette.color(group, QPalette::Highlight)));
     }
 }
 
@@ -93,7 +95,8 @@ QPalette PaletteOnBackground(const QColor& window, const QPalette& desktop)
         palette.setColor(QPalette::Inactive, role, text);
         palette.setColor(QPalette::Disabled, role, disabledText);
     }
-    SetAllGroups(palette, QPalette::PlaceholderText, light ? QColor(0x6E, 0x6E, 0x6E) : QColor(0xA0, 0xA0, 0xA0));
+    SetAllGroups(palette, QPalette::PlaceholderText,
+                 light ? QColor(0x6E, 0x6E, 0x6E) : QColor(0xA0, 0xA0, 0xA0));
 
     // The desktop's selection hue, under white text on a light palette's lists.
     const QColor highlightedText = light ? QColor(0xFF, 0xFF, 0xFF) : QColor(0, 0, 0);

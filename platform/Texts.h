@@ -21,5 +21,8 @@ public:
 // Declares a text accessor inside a module's namespace:
 //   namespace MidiStrings { HV_TEXT(MidiStrings, kDeviceReady, "Device Ready") }
 // gives MidiStrings::kDeviceReady(), looked up under "MidiStrings.kDeviceReady".
-#define HV_TEXT(Module, Name, EnglishDefault) \
-    inline QString Name() { return ::hv::Texts::get(#Module "." #Name, EnglishDefault); }
+#define HV_TEXT(Module, Name, EnglishDefault)                                                                \
+    inline QString Name()                                                                                    \
+    {                                                                                                        \
+        return ::hv::Texts::get(#Module "." #Name, EnglishDefault);                                          \
+    }

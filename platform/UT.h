@@ -6,6 +6,9 @@
 namespace UT {
 
 // Its key keeps the trailing blank that the translation tables were made with.
-inline QString kTheErrorCode() { return ::hv::Texts::get("UT.kTheErrorCode ", "Error code: "); }
+inline QString kTheErrorCode()
+{
+    return ::hv::Texts::get("UT.kTheErrorCode ", "Error code: ");
+}
 
 } // namespace UT

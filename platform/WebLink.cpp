@@ -13,7 +13,7 @@ bool OpenInBrowser(const QUrl& url, const QString& message, QWidget* parent, con
     if (opener ? opener(url) : QDesktopServices::openUrl(url))
         return true;
     auto* box = new QMessageBox(QMessageBox::Information, HVStrings::sAppName(),
-        message + QStringLiteral("\n") + url.toString(), QMessageBox::Ok, parent);
+                                message + QStringLiteral("\n") + url.toString(), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("NoBrowser"));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setAttribute(Qt::WA_DeleteOnClose);

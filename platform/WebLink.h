@@ -15,6 +15,7 @@ using UrlOpener = std::function<bool(const QUrl&)>;
 
 // Opens url (through opener, the desktop's by default); when that fails, shows message and the
 // address over parent. True when the browser was started.
-bool OpenInBrowser(const QUrl& url, const QString& message, QWidget* parent = nullptr, const UrlOpener& opener = {});
+bool OpenInBrowser(const QUrl& url, const QString& message, QWidget* parent = nullptr,
+                   const UrlOpener& opener = {});
 
 } // namespace hv

@@ -46,7 +46,8 @@ const std::array<FileType, kTypeCount>& Types()
     static constexpr std::array<FileType, kTypeCount> kTypes{{
         {"audio/mp3", ".mp3;.swa", "Mp3 ", "TVOD", Family::Mp3},
         {"video/quicktime", ".moov;.mov;.qt;.mqv", "MooV", "TVOD", Family::QuickTime},
-        {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD", Family::Mpeg},
+        {"video/mpeg", ".mpe;.mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD",
+         Family::Mpeg},
         {"video/flc", ".flc;.fli;.cel", "FLI ", "TVOD", Family::Flic},
         {"video/mp4", ".mp4", "mpg4", "TVOD", Family::Mp4},
         {"audio/aiff", ".aiff;.aif;.aifc;.cdda", "AIFF", "TVOD", Family::Aiff},
@@ -54,10 +55,13 @@ const std::array<FileType, kTypeCount>& Types()
         {"audio/midi", ".mid;.midi;.kar;.smf", "Midi", "TVOD", Family::Midi},
         {"audio/m4a", ".m4a", "M4A ", "hook", Family::M4a},
         {"audio/x-wav", ".wav;.bwf", ".WAV", "TVOD", Family::Wave},
-        {"audio/x-ms-wma", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD", Family::WindowsMedia},
+        {"audio/x-ms-wma", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD",
+         Family::WindowsMedia},
         {"video/avi", ".avi;.vfw;.avi", "VfW ", "TVOD", Family::Avi},
-        {"video/x-mpeg", ".mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD", Family::Mpeg},
-        {"video/x-ms-asf", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD", Family::WindowsMedia},
+        {"video/x-mpeg", ".mpeg;.mpg;.m1s;.m1v;.m1a;.m75;.m15;.mp2;.mpm;.mpv;.mpa", "MPEG", "TVOD",
+         Family::Mpeg},
+        {"video/x-ms-asf", ".wmv;.wma;.wm;.asf;.ass;.wvx;.wmx;.wax;.asx", "ASF_", "TVOD",
+         Family::WindowsMedia},
         {"flv", ".flv", "Video Flash", "", Family::FlashVideo},
         // What the Linux media back ends play beyond the older types; no Mac codes stand for them.
         {"audio/ogg", ".ogg;.oga;.opus", "", "", Family::Ogg},
@@ -134,7 +138,8 @@ QStringList DialogFilters(const QString& filter)
 bool IsPlayable(const QString& fileName)
 {
     const QStringList names = All().split(u';', Qt::SkipEmptyParts);
-    return HasExtensionWhere(fileName, [&](const FileType& type) { return names.contains(QLatin1String(type.Name)); });
+    return HasExtensionWhere(fileName,
+                             [&](const FileType& type) { return names.contains(QLatin1String(type.Name)); });
 }
 
 bool IsMidi(const QString& fileName)

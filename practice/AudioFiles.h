@@ -30,7 +30,22 @@ HV_TEXT(AudioFiles, kFlashVideoFiles, "Flash video files")
 HV_TEXT(AudioFiles, kAllFiles, "All files")
 
 // The families the dialog offers, in its order; types of one family share an entry.
-enum class Family { Midi, Mp3, Wave, Aiff, Flac, Ogg, M4a, WindowsMedia, Mpeg, Mp4, QuickTime, Avi, Flic, FlashVideo };
+enum class Family {
+    Midi,
+    Mp3,
+    Wave,
+    Aiff,
+    Flac,
+    Ogg,
+    M4a,
+    WindowsMedia,
+    Mpeg,
+    Mp4,
+    QuickTime,
+    Avi,
+    Flic,
+    FlashVideo
+};
 inline constexpr int kFamilyCount = 14;
 
 struct FileType {

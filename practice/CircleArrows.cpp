@@ -47,8 +47,7 @@ void DrawLabel(QPainter& p, const QString& text, int x, int y, const QColor& col
 
 } // namespace
 
-CircleArrows::CircleArrows(QWidget* parent)
-    : DrawnControl(parent)
+CircleArrows::CircleArrows(QWidget* parent) : DrawnControl(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }

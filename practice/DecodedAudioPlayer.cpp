@@ -1,8 +1,8 @@
 #include "practice/DecodedAudioPlayer.h"
 
 #include <QAudioBuffer>
-#include <QAudioDevice>
 #include <QAudioDecoder>
+#include <QAudioDevice>
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QUrl>
@@ -40,8 +40,7 @@ qint64 LoopingPcm::readData(char* data, qint64 maxSize)
     return done;
 }
 
-DecodedAudioPlayer::DecodedAudioPlayer(QObject* parent)
-    : QObject(parent)
+DecodedAudioPlayer::DecodedAudioPlayer(QObject* parent) : QObject(parent)
 {
     pcm_.open(QIODevice::ReadOnly);
     playedOut_.setSingleShot(true);
@@ -179,7 +178,8 @@ void DecodedAudioPlayer::SinkStateChanged()
     // sink's buffer has played out too.
     if (sink_->state() == QAudio::IdleState && pcm_.AtEnd() && !loop_) {
         const int frameBytes = std::max(1, format_.bytesPerFrame());
-        const int bufferedMs = int(1000LL * sink_->bufferSize() / frameBytes / std::max(1, format_.sampleRate()));
+        const int bufferedMs
+            = int(1000LL * sink_->bufferSize() / frameBytes / std::max(1, format_.sampleRate()));
         playedOut_.start(bufferedMs + kPlayOutMarginMs);
     } else if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
         SetPlaying(false);

@@ -16,10 +16,7 @@ class QAudioSink;
 // The decoded samples as the sink pulls them, from the start again at the end when looping.
 class LoopingPcm : public QIODevice {
 public:
-    explicit LoopingPcm(QObject* parent = nullptr)
-        : QIODevice(parent)
-    {
-    }
+    explicit LoopingPcm(QObject* parent = nullptr) : QIODevice(parent) { }
     void SetPcm(QByteArray pcm);
     void Rewind() { position_ = 0; }
     void SetLoop(bool loop) { loop_ = loop; }

@@ -6,16 +6,14 @@
 #include "sound/MidiFilePlayer.h"
 #include "sound/MidiFileReader.h"
 
+#include <QAudioDevice>
 #include <QFile>
 #include <QFileInfo>
-#include <QAudioDevice>
 #include <QMediaDevices>
 
 #include <algorithm>
 
-FavoritesPlayer::FavoritesPlayer(SoundEngine* engine, QObject* parent)
-    : QObject(parent)
-    , engine_(engine)
+FavoritesPlayer::FavoritesPlayer(SoundEngine* engine, QObject* parent) : QObject(parent), engine_(engine)
 {
     if (engine_) {
         midi_ = std::make_unique<MidiFilePlayer>(*engine_);

@@ -3,8 +3,7 @@
 #include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
 
-MascotCanvas::MascotCanvas(QWidget* parent)
-    : DrawnControl(parent)
+MascotCanvas::MascotCanvas(QWidget* parent) : DrawnControl(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }

@@ -25,8 +25,9 @@ int ByteAt(uint64_t packed, int shift)
 uint64_t Packed(const SettingsCopy& read)
 {
     // The channel is kept plus one, so that "none" (-1) packs as 0.
-    return (read.beat.firstBeatTicked ? 1u : 0u) | Byte(read.beat.beatsPerBar, 8) | Byte(read.beat.velocity, 16)
-           | Byte(read.sound.channel + 1, 24) | Byte(read.sound.firstBeatKey, 32) | Byte(read.sound.otherBeatKey, 40);
+    return (read.beat.firstBeatTicked ? 1u : 0u) | Byte(read.beat.beatsPerBar, 8)
+        | Byte(read.beat.velocity, 16) | Byte(read.sound.channel + 1, 24) | Byte(read.sound.firstBeatKey, 32)
+        | Byte(read.sound.otherBeatKey, 40);
 }
 
 SettingsCopy Unpacked(uint64_t packed)
@@ -38,9 +39,7 @@ SettingsCopy Unpacked(uint64_t packed)
 } // namespace
 
 Metronome::Metronome(ClickVoice& voice, SettingsSource settings, QObject* parent)
-    : QObject(parent)
-    , voice_(voice)
-    , settings_(std::move(settings))
+    : QObject(parent), voice_(voice), settings_(std::move(settings))
 {
     feed_.setTimerType(Qt::PreciseTimer);
     feed_.setInterval(kFeedEveryMs);

@@ -55,18 +55,14 @@ QString ChooseWithDialog(QWidget* parent)
 } // namespace
 
 PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QString()> favoritesFolder)
-    : QObject(window)
-    , window_(window)
-    , favoritesFolder_(std::move(favoritesFolder))
-    , chooseFile_(&ChooseWithDialog)
-    , player_(new FavoritesPlayer(engine, this))
+    : QObject(window), window_(window), favoritesFolder_(std::move(favoritesFolder)),
+      chooseFile_(&ChooseWithDialog), player_(new FavoritesPlayer(engine, this))
 {
     setObjectName(QStringLiteral("playerPanel"));
     player_->setObjectName(QStringLiteral("favoritesPlayer"));
     CreateControls();
-    connect(player_, &FavoritesPlayer::playingChanged, this, [this](bool playing) {
-        pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay());
-    });
+    connect(player_, &FavoritesPlayer::playingChanged, this,
+            [this](bool playing) { pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay()); });
     connect(player_, &FavoritesPlayer::silentNotice, this, &PlayerPanel::ShowNotice);
     connect(player_, &FavoritesPlayer::audioReady, this, [this](const QString& path) {
         if (path == linkWhenPlayable_)
@@ -79,7 +75,8 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
         ForgetCurrentFile();
         // Said once the decoder's signal has returned: the message's own event loop may let the
         // user choose another file, which lets that decoder go.
-        QMetaObject::invokeMethod(this, [this, message] { ShowMessage(message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { ShowMessage(message); }, Qt::QueuedConnection);
     });
 }
 
@@ -94,7 +91,8 @@ void PlayerPanel::CreateControls()
     sndEditFiled_ = Placed(new QLineEdit(window_), "SndEditFiled", {40, 254, 230, 20});
     sndEditFiled_->setReadOnly(true);
 
-    bevelButton1_ = Placed(new QPushButton(Strings::bSelectAFile(), window_), "BevelButton1", {40, 216, 112, 22});
+    bevelButton1_
+        = Placed(new QPushButton(Strings::bSelectAFile(), window_), "BevelButton1", {40, 216, 112, 22});
     connect(bevelButton1_, &QPushButton::clicked, this, &PlayerPanel::BevelButton1_Action);
 
     puFavorites_ = Placed(new QComboBox(window_), "PUFavorites", {40, 288, 193, 22});
@@ -139,8 +137,8 @@ void PlayerPanel::Close()
 
 void PlayerPanel::MoveControlsBy(int dy)
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{bevelButton1_, pushButton3_, sndEditFiled_, puFavorites_,
-                                                            bevelButton2_, sndSlider_, cbLoop_})
+    for (QWidget* control : std::initializer_list<QWidget*>{bevelButton1_, pushButton3_, sndEditFiled_,
+                                                            puFavorites_, bevelButton2_, sndSlider_, cbLoop_})
         control->move(control->x(), control->y() + dy);
 }
 
@@ -279,7 +277,7 @@ bool PlayerPanel::CurrentFileStillThere()
     const QString name = sndEditFiled_->text();
     const QString path = player_->CurrentFile();
     const bool there = !path.isEmpty() && QFileInfo::exists(path)
-                       && (!currentIsFavorite_ || !FavoritesFolder::Named(Folder(), name).isEmpty());
+        && (!currentIsFavorite_ || !FavoritesFolder::Named(Folder(), name).isEmpty());
     if (there)
         return true;
     ShowMessage(PlayerStrings::kFavoriteGone() + name);
@@ -324,7 +322,8 @@ void PlayerPanel::ShowMessage(const QString& text)
 void PlayerPanel::ShowNotice(const QString& text)
 {
     // Reported while the window works on: a box that does not hold the window.
-    auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), text, QMessageBox::Ok, window_);
+    auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), text,
+                                QMessageBox::Ok, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

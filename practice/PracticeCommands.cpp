@@ -27,7 +27,8 @@ void PlaceAndShow(App& app, QWidget* w, QWidget* front, const QWidget* other)
         QList<QRect> occupied;
         if (other && other->isVisible())
             occupied << other->frameGeometry();
-        w->move(hv::BesideMainWindow(front->frameGeometry(), w->frameGeometry().size(), occupied, app.ScreenAreas()));
+        w->move(hv::BesideMainWindow(front->frameGeometry(), w->frameGeometry().size(), occupied,
+                                     app.ScreenAreas()));
     }
     app.SetWindowPosition(w);
     w->show();

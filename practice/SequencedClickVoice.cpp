@@ -3,8 +3,7 @@
 #include "sound/DrumKitMidi.h"
 
 SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit)
-    : sequencer_(engine)
-    , drumKit_(drumKit)
+    : sequencer_(engine), drumKit_(drumKit)
 {
 }
 

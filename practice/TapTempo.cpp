@@ -35,7 +35,9 @@ QString TapTempo::TempoText(double moyenne)
 
 QString TapTempo::TempoLine(double moyenne)
 {
-    const QString padding = moyenne < 10 ? QStringLiteral("  ") : moyenne < 100 ? QStringLiteral(" ") : QString();
+    const QString padding = moyenne < 10 ? QStringLiteral("  ")
+        : moyenne < 100                  ? QStringLiteral(" ")
+                                         : QString();
     return WToolsTexts::kBPMLine() + padding + TempoText(moyenne);
 }
 

@@ -6,8 +6,7 @@
 
 #include <QPalette>
 
-TapingCanvas::TapingCanvas(QWidget* parent)
-    : DrawnControl(parent)
+TapingCanvas::TapingCanvas(QWidget* parent) : DrawnControl(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     clock_.start();

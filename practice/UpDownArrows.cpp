@@ -3,9 +3,7 @@
 #include <QToolButton>
 
 UpDownArrows::UpDownArrows(QWidget* parent)
-    : QWidget(parent)
-    , up_(new QToolButton(this))
-    , down_(new QToolButton(this))
+    : QWidget(parent), up_(new QToolButton(this)), down_(new QToolButton(this))
 {
     setFocusPolicy(Qt::NoFocus);
     up_->setArrowType(Qt::UpArrow);

@@ -26,12 +26,42 @@ constexpr unsigned kOuterTextColour = 0x191919;
 constexpr unsigned kRingTextColour = 0x606060;
 
 // Fixed places of the ring labels (left, top), index i at i o'clock.
-constexpr std::array<QPoint, 12> kOuter{{{180, 14}, {280, 40}, {340, 100}, {364, 182}, {340, 270}, {280, 340},
-                                         {180, 368}, {80, 340}, {25, 265}, {5, 182}, {25, 100}, {80, 40}}};
-constexpr std::array<QPoint, 12> kMiddle{{{180, 40}, {246, 61}, {298, 111}, {320, 182}, {299, 261}, {246, 313},
-                                          {180, 334}, {111, 313}, {65, 261}, {42, 182}, {64, 111}, {111, 61}}};
-constexpr std::array<QPoint, 12> kInner{{{180, 66}, {232, 84}, {264, 126}, {274, 182}, {264, 245}, {232, 281},
-                                         {180, 310}, {124, 281}, {96, 245}, {84, 182}, {96, 126}, {124, 84}}};
+constexpr std::array<QPoint, 12> kOuter{{{180, 14},
+                                         {280, 40},
+                                         {340, 100},
+                                         {364, 182},
+                                         {340, 270},
+                                         {280, 340},
+                                         {180, 368},
+                                         {80, 340},
+                                         {25, 265},
+                                         {5, 182},
+                                         {25, 100},
+                                         {80, 40}}};
+constexpr std::array<QPoint, 12> kMiddle{{{180, 40},
+                                          {246, 61},
+                                          {298, 111},
+                                          {320, 182},
+                                          {299, 261},
+                                          {246, 313},
+                                          {180, 334},
+                                          {111, 313},
+                                          {65, 261},
+                                          {42, 182},
+                                          {64, 111},
+                                          {111, 61}}};
+constexpr std::array<QPoint, 12> kInner{{{180, 66},
+                                         {232, 84},
+                                         {264, 126},
+                                         {274, 182},
+                                         {264, 245},
+                                         {232, 281},
+                                         {180, 310},
+                                         {124, 281},
+                                         {96, 245},
+                                         {84, 182},
+                                         {96, 126},
+                                         {124, 84}}};
 
 QPoint RingPlace(const std::array<QPoint, 12>& ring, int index)
 {
@@ -79,9 +109,10 @@ QPoint WCircle::InnerAt(int index)
 }
 
 WCircle::WCircle(App& app, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowMinimizeButtonHint)
-    , app_(app)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinimizeButtonHint),
+      app_(app)
 {
     setObjectName(QStringLiteral("WCircle"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -198,7 +229,8 @@ void WCircle::PopArrow1_MouseDown()
 void WCircle::Event_ContentsChanged()
 {
     const Prefs& p = app_.prefs();
-    hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround, p.Pref_Interface_Window_Background_Color);
+    hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround,
+                               p.Pref_Interface_Window_Background_Color);
     ColourOuterRing(cText_, palette().color(QPalette::Window));
 }
 

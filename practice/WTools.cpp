@@ -9,10 +9,10 @@
 #include "practice/PlayerPanel.h"
 #include "practice/PracticeTexts.h"
 #include "practice/SequencedClickVoice.h"
-#include "settings/Prefs.h"
 #include "practice/TapPadTexts.h"
 #include "practice/TapingCanvas.h"
 #include "practice/UpDownArrows.h"
+#include "settings/Prefs.h"
 #include "sound/SoundServices.h"
 #include "theory/Numbers.h"
 #include "widgets/CustomSlider.h"
@@ -44,8 +44,8 @@ class SilentClickVoice : public ClickVoice {
 public:
     SilentClickVoice() { clock_.start(); }
     double NowMs() const override { return clock_.nsecsElapsed() / 1e6; }
-    void Click(const ClickSound&, bool, int, double) override {}
-    void CancelPending() override {}
+    void Click(const ClickSound&, bool, int, double) override { }
+    void CancelPending() override { }
 
 private:
     QElapsedTimer clock_;
@@ -66,10 +66,10 @@ QFont ControlFont()
 } // namespace
 
 WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowMinimizeButtonHint)
-    , app_(app)
-    , voice_(voice ? std::move(voice) : DefaultVoice(app))
+    : QWidget(nullptr,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::WindowMinimizeButtonHint),
+      app_(app), voice_(voice ? std::move(voice) : DefaultVoice(app))
 {
     app_.Windows().Register(this, hv::WindowKind::Practice);
     metronome_ = std::make_unique<Metronome>(*voice_, [this] {
@@ -171,7 +171,8 @@ void WTools::CreateControls()
     metroSndSlider_->setObjectName("MetroSndSlider");
     metroSndSlider_->setToolTip(Strings::kVolume());
     Place(metroSndSlider_, groupBox1_, 40, 113, 112, 22);
-    connect(metroSndSlider_, &SliderContainer::TheValueChanged, this, &WTools::MetroSndSlider_TheValueChanged);
+    connect(metroSndSlider_, &SliderContainer::TheValueChanged, this,
+            &WTools::MetroSndSlider_TheValueChanged);
 
     // The favourites player is placed inside this group.
     groupBox2_ = new QGroupBox(Strings::kPlayer(), this);
@@ -198,7 +199,8 @@ void WTools::CreateControls()
 
     // The folder is asked afresh at each use: the launch may not have made it.
     SoundServices* sound = app_.Sound();
-    player_ = new PlayerPanel(this, sound ? &sound->Engine() : nullptr, [this] { return app_.FavoritesFolder; });
+    player_
+        = new PlayerPanel(this, sound ? &sound->Engine() : nullptr, [this] { return app_.FavoritesFolder; });
 }
 
 void WTools::Event_Open()
@@ -218,7 +220,8 @@ void WTools::Event_Open()
 void WTools::Event_ContentsChanged()
 {
     const Prefs& p = app_.prefs();
-    hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround, p.Pref_Interface_Window_Background_Color);
+    hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround,
+                               p.Pref_Interface_Window_Background_Color);
 }
 
 void WTools::closeEvent(QCloseEvent* event)

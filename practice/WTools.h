@@ -54,7 +54,6 @@ public:
     void PlayMetro();
     void StopMetro();
 
-
     void StopMusicPlaying();
 
 public slots:

@@ -1,5 +1,4 @@
 #include "prefs/PrefServices.h"
-
 #include "sound/DrumKitMidi.h"
 
 void DrumKitVoice::InitStandardMetro()

@@ -1,12 +1,12 @@
 #include "prefs/KeyboardPrefsPage.h"
 
+#include "platform/HVStrings.h"
+#include "platform/Strings.h"
 #include "prefs/MarkerPreview.h"
 #include "prefs/PopupRows.h"
 #include "prefs/PrefControls.h"
 #include "prefs/PrefTexts.h"
 #include "prefs/WPref.h"
-#include "platform/HVStrings.h"
-#include "platform/Strings.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
 #include "sound/MidiStrings.h"
@@ -157,7 +157,8 @@ void KeyboardPrefsPage::Event_Open()
     hv::AppendFirstKeyRows(pmFirstNote_, services_.firstNotes.GetPianoNotesMenu(services_.prefs));
     hv::AppendFirstKeyRows(pmFirstNoteMallet_, services_.firstNotes.GetMalletNotesMenu(services_.prefs));
     connect(pmFirstNote_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNote_Change);
-    connect(pmFirstNoteMallet_, &QComboBox::currentIndexChanged, this, &KeyboardPrefsPage::PMFirstNoteMallet_Change);
+    connect(pmFirstNoteMallet_, &QComboBox::currentIndexChanged, this,
+            &KeyboardPrefsPage::PMFirstNoteMallet_Change);
     theWoodSelector_->EnsureOpen();
 }
 
@@ -171,7 +172,8 @@ void KeyboardPrefsPage::showEvent(QShowEvent* event)
     woodScrolled_ = true;
     const int wood = services_.prefs.Pref_VibHVKeyWood;
     if (wood >= 0 && wood < theWoodSelector_->rowCount())
-        theWoodSelector_->scrollTo(theWoodSelector_->model()->index(wood, 1), QAbstractItemView::PositionAtTop);
+        theWoodSelector_->scrollTo(theWoodSelector_->model()->index(wood, 1),
+                                   QAbstractItemView::PositionAtTop);
 }
 
 void KeyboardPrefsPage::InvalidatePreviews()

@@ -11,10 +11,10 @@ class Graphics;
 namespace hv {
 
 struct MarkerLook {
-    QString font;      // "System" or a family name
-    int size = 12;     // text size in pixels, as the keyboard draws marker texts
-    int shape = 0;     // 0 round (the preview draws a circle), else a square
-    QColor selection;  // the outline
+    QString font; // "System" or a family name
+    int size = 12; // text size in pixels, as the keyboard draws marker texts
+    int shape = 0; // 0 round (the preview draws a circle), else a square
+    QColor selection; // the outline
 };
 
 // Where the text goes: x centres it on the canvas width, y is its baseline.

@@ -10,8 +10,8 @@ namespace hv {
 
 struct PrefPage {
     const char* name; // the toolbar item that shows the page
-    int index;        // the page's place in the page panel
-    int height;       // window content height set at the switch
+    int index; // the page's place in the page panel
+    int height; // window content height set at the switch
 };
 
 // The page of a toolbar item name; null for any other name.

@@ -26,9 +26,9 @@ namespace PrefCycle {
 namespace {
 
 // Fallback rows when a stored font or size is not offered.
-constexpr int kFontFallbackRow = 1;       // the first font after "System"
+constexpr int kFontFallbackRow = 1; // the first font after "System"
 constexpr int kMarkerSizeFallbackRow = 3; // "12"
-constexpr int kLabelSizeFallbackRow = 1;  // "10"
+constexpr int kLabelSizeFallbackRow = 1; // "10"
 
 // What the dialog's opener keeps, because the dialog changes it while it is open.
 struct Kept {

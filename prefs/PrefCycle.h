@@ -23,7 +23,7 @@ namespace PrefCycle {
 struct World {
     PrefServices services;
     MenuBar& menuBar;
-    std::function<QWidget*()> frontMainWindow;   // null when no main window is open
+    std::function<QWidget*()> frontMainWindow; // null when no main window is open
     // Asks the practice window, when open, to stop its metronome and player.
     std::function<void()> stopSounds;
     std::function<QList<QWidget*>()> openWindows;

@@ -24,7 +24,7 @@ public:
 // The application's own metronome voice.
 class DrumKitVoice : public MetronomeVoice {
 public:
-    explicit DrumKitVoice(DrumKitMidi& kit) : kit_(kit) {}
+    explicit DrumKitVoice(DrumKitMidi& kit) : kit_(kit) { }
     void InitStandardMetro() override;
     void InitMacDrumKit() override;
     void ApplyAppSettings() override;
@@ -38,6 +38,6 @@ struct PrefServices {
     Prefs& prefs;
     const FirstMidiNoteManager& firstNotes;
     MetronomeVoice* metronome = nullptr;
-    QStringList fontFamilies;          // every installed family, in the system's order
-    bool runningFromAppStore = false;  // such a build has no update check
+    QStringList fontFamilies; // every installed family, in the system's order
+    bool runningFromAppStore = false; // such a build has no update check
 };

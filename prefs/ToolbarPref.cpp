@@ -9,8 +9,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-ToolbarPref::ToolbarPref(QWidget* parent)
-    : QToolBar(parent), group_(new QActionGroup(this))
+ToolbarPref::ToolbarPref(QWidget* parent) : QToolBar(parent), group_(new QActionGroup(this))
 {
     setObjectName(QStringLiteral("MyToolbarPref"));
     setMovable(false);

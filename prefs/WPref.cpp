@@ -2,21 +2,21 @@
 // The General, Update and Metronome pages are in WPrefPages.cpp.
 #include "prefs/WPref.h"
 
+#include "platform/Strings.h"
 #include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PageHeights.h"
 #include "prefs/PrefControls.h"
 #include "prefs/PrefTexts.h"
 #include "prefs/ToolbarPref.h"
-#include "platform/Strings.h"
 #include "settings/Prefs.h"
 #include "widgets/CocoaToolBar.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
-#include <QLocale>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -30,8 +30,7 @@ constexpr int kCancelLeftOfOk = 40;
 constexpr QSize kButtonSize(100, 20);
 } // namespace
 
-WPref::WPref(const PrefServices& services, QWidget* parent)
-    : QDialog(parent), services_(services)
+WPref::WPref(const PrefServices& services, QWidget* parent) : QDialog(parent), services_(services)
 {
     setObjectName(QStringLiteral("WPref"));
     setWindowTitle(Strings::kPrefWindowTitle());
@@ -105,7 +104,8 @@ void WPref::Event_Open()
     checkBox1_->setChecked(services_.prefs.Pref_AutoUpdate);
     const QDateTime& lastCheck = services_.prefs.Pref_LastDayCheck;
     if (lastCheck.isValid())
-        staticText1_->setText(Strings::SLastCheck() + QLocale::system().toString(lastCheck, QLocale::ShortFormat));
+        staticText1_->setText(Strings::SLastCheck()
+                              + QLocale::system().toString(lastCheck, QLocale::ShortFormat));
     cbWinColorOn_->setChecked(services_.prefs.Pref_Interface_WithBackGround);
     cbListColorOn_->setChecked(services_.prefs.Pref_Interface_WithAlternate);
     if (services_.runningFromAppStore) {

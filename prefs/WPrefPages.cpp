@@ -1,8 +1,7 @@
 // The General, Update and Metronome pages of the preferences dialog and their handlers.
-#include "prefs/WPref.h"
-
-#include "prefs/PrefControls.h"
 #include "platform/Strings.h"
+#include "prefs/PrefControls.h"
+#include "prefs/WPref.h"
 #include "settings/Prefs.h"
 #include "sound/DrumKitMidi.h"
 #include "widgets/ColorCanvas.h"

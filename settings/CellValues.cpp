@@ -9,14 +9,16 @@ namespace hv {
 
 QString ColourToText(const QColor& colour)
 {
-    return QStringLiteral("&h") + QStringLiteral("%1").arg(RgbValue(colour), 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("&h")
+        + QStringLiteral("%1").arg(RgbValue(colour), 6, 16, QLatin1Char('0')).toUpper();
 }
 
 std::optional<QColor> ColourFromText(const QString& text)
 {
     const QString trimmed = text.trimmed();
     // "&h" and six digits, or eight with the alpha first, which is ignored: colours are opaque.
-    if ((trimmed.size() != 8 && trimmed.size() != 10) || !trimmed.startsWith(QLatin1String("&h"), Qt::CaseInsensitive))
+    if ((trimmed.size() != 8 && trimmed.size() != 10)
+        || !trimmed.startsWith(QLatin1String("&h"), Qt::CaseInsensitive))
         return std::nullopt;
     std::uint32_t value = 0;
     for (const QChar c : QStringView(trimmed).mid(2)) {
@@ -36,7 +38,8 @@ std::optional<qint32> CellToInt(const sql::Cell& cell)
         value = cell.integer;
         break;
     case sql::Cell::Kind::Real:
-        if (!(cell.real >= std::numeric_limits<qint32>::min() && cell.real <= std::numeric_limits<qint32>::max()))
+        if (!(cell.real >= std::numeric_limits<qint32>::min()
+              && cell.real <= std::numeric_limits<qint32>::max()))
             return std::nullopt;
         return Int(cell.real);
     case sql::Cell::Kind::Text: {
@@ -56,7 +59,8 @@ std::optional<qint32> CellToInt(const sql::Cell& cell)
 
 bool CellToBool(const sql::Cell& cell)
 {
-    if (cell.kind == sql::Cell::Kind::Text && cell.text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+    if (cell.kind == sql::Cell::Kind::Text
+        && cell.text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
         return true;
     if (cell.kind == sql::Cell::Kind::Real)
         return cell.real != 0.0;

@@ -8,21 +8,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <optional>
-#include <utility>
-#include <sqlcipher/sqlite3.h>
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <sqlcipher/sqlite3.h>
+#include <unistd.h>
+#include <utility>
 
 namespace DB_HV {
 
 QString DBFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/com.Quorvane.Harmovia");
+        + QStringLiteral("/com.Quorvane.Harmovia");
 }
 
 QString DBPath()
@@ -42,7 +41,7 @@ QString DatabaseErrorText(int code, const QString& engineMessage)
 QString DamagedFileText(int code, const QString& engineMessage, const QString& path)
 {
     return DatabaseErrorText(code, engineMessage) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path)
-           + QStringLiteral("\n\n") + Strings::kDamagedFileWayOut();
+        + QStringLiteral("\n\n") + Strings::kDamagedFileWayOut();
 }
 
 DbResult DamagedFile(const SettingsDatabase& db)

@@ -7,13 +7,17 @@
 namespace Strings {
 HV_TEXT(Strings, kDatabaseError, "Database Error: ")
 HV_TEXT(Strings, kDateBaseCreationError, "There was an error when creating the database.")
-HV_TEXT(Strings, kDamagedFileWayOut,
-        "To start afresh with new settings, hold down the Shift key while starting Harmovia and choose Delete.")
+HV_TEXT(
+    Strings, kDamagedFileWayOut,
+    "To start afresh with new settings, hold down the Shift key while starting Harmovia and choose Delete.")
 // %1 the file's path, %2 the reason.
 HV_TEXT(Strings, kSettingsNotSaved,
-        "The settings of this session could not be saved to the settings file\n%1\n\n%2\n\nThe file is unchanged.")
+        "The settings of this session could not be saved to the settings file\n%1\n\n%2\n\nThe file is "
+        "unchanged.")
 HV_TEXT(Strings, kSettingsReadOnly,
-        "The settings file cannot be written:\n%1\n\n%2\n\nHarmovia opens with the settings it holds, but changes made in this session will not be saved.")
+        "The settings file cannot be written:\n%1\n\n%2\n\nHarmovia opens with the settings it holds, but "
+        "changes made in this session will not be saved.")
 HV_TEXT(Strings, kSettingsNotUpdated,
-        "The settings file could not be brought up to date because it cannot be written:\n%1\n\n%2\n\nThe file is unchanged.")
+        "The settings file could not be brought up to date because it cannot be written:\n%1\n\n%2\n\nThe "
+        "file is unchanged.")
 } // namespace Strings

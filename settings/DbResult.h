@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+
 #include <utility>
 
 class DbResult {
@@ -21,7 +22,7 @@ public:
     const QString& message() const { return message_; }
 
 private:
-    DbResult(Status status, QString message) : status_(status), message_(std::move(message)) {}
+    DbResult(Status status, QString message) : status_(status), message_(std::move(message)) { }
 
     Status status_;
     QString message_;

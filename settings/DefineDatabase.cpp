@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -23,8 +24,10 @@ namespace {
 constexpr std::array<const char*, 21> kCreateStatements = {
     "create table Version( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, TheVersion integer )",
     "insert into Version VALUES ('1', '0')",
-    "create table Prefs ( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, TabColor varchar, Instrument integer, "
-    "NoteShape integer, MyFont varchar, FontSize integer, SelectionColor varchar, Volume integer ,  WinHeight integer, "
+    "create table Prefs ( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, TabColor varchar, Instrument "
+    "integer, "
+    "NoteShape integer, MyFont varchar, FontSize integer, SelectionColor varchar, Volume integer ,  "
+    "WinHeight integer, "
     "WinWidth integer)",
     "insert into Prefs VALUES ('1','','','','','','','','','')",
     "alter table Prefs add column  AutoUpdate boolean",
@@ -40,10 +43,12 @@ constexpr std::array<const char*, 21> kCreateStatements = {
     "alter table Prefs add column ShowKeyNumber boolean",
     "alter table Prefs add column HVFont string",
     "alter table Prefs add column HVFontSize integer",
-    "create table Interface( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, WithBackGround integer, WithAlternate "
+    "create table Interface( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, WithBackGround integer, "
+    "WithAlternate "
     "integer, BackGroundColor varchar, AlternateColor varchar )",
     "insert into Interface VALUES ('1', '1','1', '' , '' )",
-    "create table WPos( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, ZQTop integer, ZQLetf integer, PracticeTop "
+    "create table WPos( Id integer NOT NULL PRIMARY KEY AUTOINCREMENT, ZQTop integer, ZQLetf integer, "
+    "PracticeTop "
     "integer, PracticeLeft integer, CircleTop integer, CircleLeft integer )",
     "insert into WPos VALUES ('1', '', '', '' , '', '', '' )",
 };
@@ -82,7 +87,8 @@ std::optional<QString> FillNewFile(SettingsDatabase& db)
 void RemoveUnfinishedFiles(const QString& folder)
 {
     QDir dir(folder);
-    for (const QString& name : dir.entryList({QStringLiteral("HarmoviaDb.pref.new-*")}, QDir::Files | QDir::Hidden))
+    for (const QString& name :
+         dir.entryList({QStringLiteral("HarmoviaDb.pref.new-*")}, QDir::Files | QDir::Hidden))
         dir.remove(name);
 }
 
@@ -98,9 +104,11 @@ std::optional<QString> MoveIntoPlace(const QString& made, const QString& path)
     if (linkError == EEXIST && DB::HoldsNothing(path)) {
         if (::rename(from.constData(), to.constData()) == 0)
             return std::nullopt;
-        return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QDir::toNativeSeparators(path) + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(errno));
     }
-    return QDir::toNativeSeparators(path) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(linkError));
+    return QDir::toNativeSeparators(path) + QStringLiteral(": ")
+        + QString::fromLocal8Bit(std::strerror(linkError));
 }
 
 } // namespace
@@ -131,7 +139,8 @@ DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
     // no half-made settings file behind.
     QTemporaryFile made(path + QStringLiteral(".new-XXXXXX"));
     if (!made.open())
-        return DbResult::Fatal(CreationError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + made.errorString()));
+        return DbResult::Fatal(
+            CreationError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + made.errorString()));
     made.close();
 
     std::optional<QString> failure;

@@ -13,9 +13,12 @@ struct Choice {
     qint32 octave;
 };
 
-constexpr std::array<Choice, 5> kPiano = {{{"C0", 23, 0}, {"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}}};
-constexpr std::array<Choice, 5> kMalletF = {{{"F1", 40, 1}, {"F2", 52, 2}, {"F3", 64, 3}, {"F4", 76, 4}, {"F5", 88, 5}}};
-constexpr std::array<Choice, 5> kMalletC = {{{"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}, {"C5", 83, 5}}};
+constexpr std::array<Choice, 5> kPiano
+    = {{{"C0", 23, 0}, {"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}}};
+constexpr std::array<Choice, 5> kMalletF
+    = {{{"F1", 40, 1}, {"F2", 52, 2}, {"F3", 64, 3}, {"F4", 76, 4}, {"F5", 88, 5}}};
+constexpr std::array<Choice, 5> kMalletC
+    = {{{"C1", 35, 1}, {"C2", 47, 2}, {"C3", 59, 3}, {"C4", 71, 4}, {"C5", 83, 5}}};
 
 QList<MidiNote> MakeTable(const std::array<Choice, 5>& choices, qint32 typeOfDisplay)
 {
@@ -27,7 +30,8 @@ QList<MidiNote> MakeTable(const std::array<Choice, 5>& choices, qint32 typeOfDis
 
 const MidiNote* FindNote(const QList<MidiNote>& table, qint32 note)
 {
-    const auto it = std::find_if(table.begin(), table.end(), [note](const MidiNote& n) { return n.Hauteur == note; });
+    const auto it
+        = std::find_if(table.begin(), table.end(), [note](const MidiNote& n) { return n.Hauteur == note; });
     return it == table.end() ? nullptr : &*it;
 }
 

@@ -17,7 +17,7 @@ public:
     struct Menu {
         QStringList rows;
         int separatorBefore = -1; // -1: no separator
-        int selected = -1;        // -1: the stored value is in no row; leave the popup as is
+        int selected = -1; // -1: the stored value is in no row; leave the popup as is
     };
 
     QList<MidiNote> PianoNotes;

@@ -67,17 +67,18 @@ bool StepsToEnd(hv::sql::Statement& statement)
 
 DbResult Update101(SettingsDatabase& db)
 {
-    return Migrate(db, 101,
-                   {"alter table Prefs add column  LoadMidiDeviceOnLaunch boolean",
-                    "alter table Prefs add column  LastMidiDeviceUsed integer"},
-                   [&db] {
-                       hv::sql::Statement update(db,
-                           "UPDATE Prefs SET LoadMidiDeviceOnLaunch = ?1, LastMidiDeviceUsed = ?2 WHERE Id = 1");
-                       const Prefs& factory = hv::FactorySettings();
-                       update.bind(1, qint64{factory.Pref_MD_LoadMidiDeviceOnLaunch});
-                       update.bind(2, qint64{factory.Pref_MD_LastMidiDeviceUsed});
-                       return update.step() == SQLITE_DONE;
-                   });
+    return Migrate(
+        db, 101,
+        {"alter table Prefs add column  LoadMidiDeviceOnLaunch boolean",
+         "alter table Prefs add column  LastMidiDeviceUsed integer"},
+        [&db] {
+            hv::sql::Statement update(
+                db, "UPDATE Prefs SET LoadMidiDeviceOnLaunch = ?1, LastMidiDeviceUsed = ?2 WHERE Id = 1");
+            const Prefs& factory = hv::FactorySettings();
+            update.bind(1, qint64{factory.Pref_MD_LoadMidiDeviceOnLaunch});
+            update.bind(2, qint64{factory.Pref_MD_LastMidiDeviceUsed});
+            return update.step() == SQLITE_DONE;
+        });
 }
 
 DbResult Update105(SettingsDatabase& db)
@@ -90,27 +91,28 @@ DbResult Update105(SettingsDatabase& db)
 
 DbResult Update120(SettingsDatabase& db)
 {
-    return Migrate(db, 120,
-                   {"alter table Prefs add column  HVBackGroundColor varchar",
-                    "alter table Prefs add column  HVKeyColor varchar",
-                    "alter table Prefs add column  HVKeyWood varchar",
-                    "alter table Prefs add column  HVDisplay integer",
-                    "alter table Prefs add column  VibFirstMidiNote integer",
-                    "alter table Prefs add column  VibKeyUseWoodOrColor Integer"},
-                   [&db] {
-                       hv::sql::Statement update(db,
-                           "UPDATE Prefs SET HVBackGroundColor = ?1, HVKeyColor = ?2, HVKeyWood = ?3, HVDisplay = ?4, "
-                           "VibFirstMidiNote = ?5, VibKeyUseWoodOrColor = ?6 WHERE Id = 1");
-                       const Prefs& factory = hv::FactorySettings();
-                       update.bind(1, hv::ColourToText(factory.Pref_HVBackGroundColor));
-                       update.bind(2, hv::ColourToText(factory.Pref_VibHVKeyColor));
-                       // The wood row goes in as text, as files of this version have always held it.
-                       update.bind(3, QString::number(factory.Pref_VibHVKeyWood));
-                       update.bind(4, qint64{factory.Pref_HVDIsplay});
-                       update.bind(5, qint64{factory.Pref_VibFirstMidiNote});
-                       update.bind(6, qint64{factory.Pref_VibKeyUseWoodOrColor});
-                       return update.step() == SQLITE_DONE;
-                   });
+    return Migrate(
+        db, 120,
+        {"alter table Prefs add column  HVBackGroundColor varchar",
+         "alter table Prefs add column  HVKeyColor varchar",
+         "alter table Prefs add column  HVKeyWood varchar", "alter table Prefs add column  HVDisplay integer",
+         "alter table Prefs add column  VibFirstMidiNote integer",
+         "alter table Prefs add column  VibKeyUseWoodOrColor Integer"},
+        [&db] {
+            hv::sql::Statement update(
+                db,
+                "UPDATE Prefs SET HVBackGroundColor = ?1, HVKeyColor = ?2, HVKeyWood = ?3, HVDisplay = ?4, "
+                "VibFirstMidiNote = ?5, VibKeyUseWoodOrColor = ?6 WHERE Id = 1");
+            const Prefs& factory = hv::FactorySettings();
+            update.bind(1, hv::ColourToText(factory.Pref_HVBackGroundColor));
+            update.bind(2, hv::ColourToText(factory.Pref_VibHVKeyColor));
+            // The wood row goes in as text, as files of this version have always held it.
+            update.bind(3, QString::number(factory.Pref_VibHVKeyWood));
+            update.bind(4, qint64{factory.Pref_HVDIsplay});
+            update.bind(5, qint64{factory.Pref_VibFirstMidiNote});
+            update.bind(6, qint64{factory.Pref_VibKeyUseWoodOrColor});
+            return update.step() == SQLITE_DONE;
+        });
 }
 
 DbResult RunMigrations(SettingsDatabase& db)

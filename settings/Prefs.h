@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+
 #include <cstdint>
 
 namespace hv {
@@ -31,35 +32,35 @@ inline std::uint32_t RgbValue(const QColor& colour)
 struct Prefs {
     // Persisted in table Prefs, in the order of its columns 2 to 31. Stored settings keep the
     // names they have always had: "Vib" in one means the mallet layout.
-    QList<QColor> Pref_TabColor;          // degree colours, index 0 to 12 (13 once loaded)
-    qint32 Pref_Instrument = 0;           // General MIDI program, counted from 1
-    qint32 Pref_NoteShape = 0;            // 0 rounded rectangle, 1 plain rectangle
-    QString Pref_NoteFont;                // font of the text inside note markers
+    QList<QColor> Pref_TabColor; // degree colours, index 0 to 12 (13 once loaded)
+    qint32 Pref_Instrument = 0; // General MIDI program, counted from 1
+    qint32 Pref_NoteShape = 0; // 0 rounded rectangle, 1 plain rectangle
+    QString Pref_NoteFont; // font of the text inside note markers
     qint32 Pref_NoteFontSize = 0;
     QColor Pref_SelectionColor = hv::RgbColor(0x000000);
-    qint32 Pref_Volume = 0;               // velocity 0 to 127
-    qint32 Pref_WinHeight = 0;            // main window size; 0 means its minimum
+    qint32 Pref_Volume = 0; // velocity 0 to 127
+    qint32 Pref_WinHeight = 0; // main window size; 0 means its minimum
     qint32 Pref_WinWidth = 0;
     bool Pref_AutoUpdate = false;
-    QDateTime Pref_LastDayCheck;          // invalid (null) means never checked
-    bool Pref_UseQT = false;              // kept only so it is written back unchanged
-    bool Pref_UseDrumKit = false;         // metronome: drum kit, else woodblock
-    qint32 Pref_FirstBeatSound = 0;       // row of the 48-row percussion list
+    QDateTime Pref_LastDayCheck; // invalid (null) means never checked
+    bool Pref_UseQT = false; // kept only so it is written back unchanged
+    bool Pref_UseDrumKit = false; // metronome: drum kit, else woodblock
+    qint32 Pref_FirstBeatSound = 0; // row of the 48-row percussion list
     qint32 Pref_OtherBeatSound = 0;
     qint32 Pref_LastUsedBPM = 60;
     qint32 Pref_NbOctave = 0;
-    qint32 Pref_FirstMidiNote = 0;        // piano: key n sounds note n + this
+    qint32 Pref_FirstMidiNote = 0; // piano: key n sounds note n + this
     bool Pref_ShowNote = false;
     bool Pref_ShowKeyNumber = false;
-    QString Pref_HVFont;                  // font of the key labels
+    QString Pref_HVFont; // font of the key labels
     qint32 Pref_HVFontSize = 0;
     bool Pref_MD_LoadMidiDeviceOnLaunch = false;
     qint32 Pref_MD_LastMidiDeviceUsed = 0; // -1 for none
     QColor Pref_HVBackGroundColor = hv::RgbColor(0x000000);
     QColor Pref_VibHVKeyColor = hv::RgbColor(0x000000);
-    qint32 Pref_VibHVKeyWood = 0;         // row of the wood texture of the mallet bars
-    qint32 Pref_HVDIsplay = 0;            // 0 piano, 1 mallet percussion
-    qint32 Pref_VibFirstMidiNote = 0;     // first MIDI note of the mallet layout
+    qint32 Pref_VibHVKeyWood = 0; // row of the wood texture of the mallet bars
+    qint32 Pref_HVDIsplay = 0; // 0 piano, 1 mallet percussion
+    qint32 Pref_VibFirstMidiNote = 0; // first MIDI note of the mallet layout
     qint32 Pref_VibKeyUseWoodOrColor = 0; // 0 wood texture, 1 plain colour
 
     // Persisted in table Interface.

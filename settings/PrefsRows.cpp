@@ -4,6 +4,7 @@
 #include "settings/Prefs.h"
 
 #include <QStringList>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace hv {
@@ -11,19 +12,23 @@ namespace hv {
 namespace {
 
 // Columns 2 to 23 exist from creation on; 24 to 31 come with versions 101 and 120.
-constexpr const char* kUpdateFirst23 =
-    "UPDATE Prefs SET TabColor = ?1, Instrument = ?2, NoteShape = ?3, MyFont = ?4, FontSize = ?5, "
-    "SelectionColor = ?6, Volume = ?7, WinHeight = ?8, WinWidth = ?9, AutoUpdate = ?10, LastDayCheck = ?11, "
-    "UseQT = ?12, UseDrumKit = ?13, FirstBeatSound = ?14, OtherBeatSound = ?15, LastUsedBPM = ?16, "
-    "NbOctave = ?17, FirstMidiNote = ?18, ShowNote = ?19, ShowKeyNumber = ?20, HVFont = ?21, HVFontSize = ?22 "
-    "WHERE Id = 1";
-constexpr const char* kUpdateAll =
-    "UPDATE Prefs SET TabColor = ?1, Instrument = ?2, NoteShape = ?3, MyFont = ?4, FontSize = ?5, "
-    "SelectionColor = ?6, Volume = ?7, WinHeight = ?8, WinWidth = ?9, AutoUpdate = ?10, LastDayCheck = ?11, "
-    "UseQT = ?12, UseDrumKit = ?13, FirstBeatSound = ?14, OtherBeatSound = ?15, LastUsedBPM = ?16, "
-    "NbOctave = ?17, FirstMidiNote = ?18, ShowNote = ?19, ShowKeyNumber = ?20, HVFont = ?21, HVFontSize = ?22, "
-    "LoadMidiDeviceOnLaunch = ?23, LastMidiDeviceUsed = ?24, HVBackGroundColor = ?25, HVKeyColor = ?26, "
-    "HVKeyWood = ?27, HVDisplay = ?28, VibFirstMidiNote = ?29, VibKeyUseWoodOrColor = ?30 WHERE Id = 1";
+constexpr const char* kUpdateFirst23
+    = "UPDATE Prefs SET TabColor = ?1, Instrument = ?2, NoteShape = ?3, MyFont = ?4, FontSize = ?5, "
+      "SelectionColor = ?6, Volume = ?7, WinHeight = ?8, WinWidth = ?9, AutoUpdate = ?10, LastDayCheck = "
+      "?11, "
+      "UseQT = ?12, UseDrumKit = ?13, FirstBeatSound = ?14, OtherBeatSound = ?15, LastUsedBPM = ?16, "
+      "NbOctave = ?17, FirstMidiNote = ?18, ShowNote = ?19, ShowKeyNumber = ?20, HVFont = ?21, HVFontSize = "
+      "?22 "
+      "WHERE Id = 1";
+constexpr const char* kUpdateAll
+    = "UPDATE Prefs SET TabColor = ?1, Instrument = ?2, NoteShape = ?3, MyFont = ?4, FontSize = ?5, "
+      "SelectionColor = ?6, Volume = ?7, WinHeight = ?8, WinWidth = ?9, AutoUpdate = ?10, LastDayCheck = "
+      "?11, "
+      "UseQT = ?12, UseDrumKit = ?13, FirstBeatSound = ?14, OtherBeatSound = ?15, LastUsedBPM = ?16, "
+      "NbOctave = ?17, FirstMidiNote = ?18, ShowNote = ?19, ShowKeyNumber = ?20, HVFont = ?21, HVFontSize = "
+      "?22, "
+      "LoadMidiDeviceOnLaunch = ?23, LastMidiDeviceUsed = ?24, HVBackGroundColor = ?25, HVKeyColor = ?26, "
+      "HVKeyWood = ?27, HVDisplay = ?28, VibFirstMidiNote = ?29, VibKeyUseWoodOrColor = ?30 WHERE Id = 1";
 
 } // namespace
 
@@ -75,8 +80,9 @@ bool WritePrefsRow(SettingsDatabase& db, const Prefs& p, PrefsColumns columns)
 bool WriteInterfaceRow(SettingsDatabase& db, const Prefs& p)
 {
     hv::sql::Statement update(db,
-        "UPDATE Interface SET WithBackGround = ?1, WithAlternate = ?2, BackGroundColor = ?3, AlternateColor = ?4 "
-        "WHERE Id = 1");
+                              "UPDATE Interface SET WithBackGround = ?1, WithAlternate = ?2, BackGroundColor "
+                              "= ?3, AlternateColor = ?4 "
+                              "WHERE Id = 1");
     update.bind(1, qint64{p.Pref_Interface_WithBackGround});
     update.bind(2, qint64{p.Pref_Interface_WithAlternate});
     update.bind(3, ColourToText(p.Pref_Interface_Window_Background_Color));

@@ -1,13 +1,15 @@
 // Load and save of the settings. The load reads "select *" rows by column position, which is
 // the file format; the save names the same columns, whose positions the schema fixes.
+#include "settings/PrefsStore.h"
+
 #include "settings/CellValues.h"
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsRows.h"
 
 #include <QStringList>
+
 #include <limits>
 #include <sqlcipher/sqlite3.h>
 #include <utility>
@@ -24,7 +26,7 @@ constexpr qint32 kLargestInt = std::numeric_limits<qint32>::max();
 // Cells of a row by 1-based position; a column the file lacks reads as absent.
 class Cells {
 public:
-    explicit Cells(hv::sql::Row row) : row_(std::move(row)) {}
+    explicit Cells(hv::sql::Row row) : row_(std::move(row)) { }
     const hv::sql::Cell& at(int position) const
     {
         static const hv::sql::Cell absent;
@@ -81,7 +83,8 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
     p.Pref_LastUsedBPM = c.integer(17);
     p.Pref_NbOctave = c.inRange(18, 2, 5, f.Pref_NbOctave);
     const qint32 firstNote = c.integer(19);
-    p.Pref_FirstMidiNote = FirstMidiNoteManager::IsPianoFirstNote(firstNote) ? firstNote : f.Pref_FirstMidiNote;
+    p.Pref_FirstMidiNote
+        = FirstMidiNoteManager::IsPianoFirstNote(firstNote) ? firstNote : f.Pref_FirstMidiNote;
     p.Pref_ShowNote = c.boolean(20);
     p.Pref_ShowKeyNumber = c.boolean(21);
     p.Pref_HVFont = c.text(22);
@@ -93,7 +96,8 @@ void AssignPrefsRow(const Cells& c, Prefs& p)
     p.Pref_VibHVKeyWood = c.inRange(28, 0, kWoodCount - 1, f.Pref_VibHVKeyWood);
     p.Pref_HVDIsplay = c.inRange(29, 0, 1, f.Pref_HVDIsplay);
     const qint32 malletNote = c.integer(30);
-    p.Pref_VibFirstMidiNote = FirstMidiNoteManager::IsMalletFirstNote(malletNote) ? malletNote : f.Pref_VibFirstMidiNote;
+    p.Pref_VibFirstMidiNote
+        = FirstMidiNoteManager::IsMalletFirstNote(malletNote) ? malletNote : f.Pref_VibFirstMidiNote;
     p.Pref_VibKeyUseWoodOrColor = c.inRange(31, 0, 1, f.Pref_VibKeyUseWoodOrColor);
 }
 
@@ -114,8 +118,8 @@ DbResult Load(SettingsDatabase& db, Prefs& prefs, const FirstMidiNoteManager& ma
     // damaged file, and the settings stay as they were.
     hv::sql::Row prefsRow;
     hv::sql::Row interfaceRow;
-    if (!DB::ReadRow(db, "select * from Prefs where Id =1", prefsRow).ok() ||
-        !DB::ReadRow(db, "select * from Interface", interfaceRow).ok())
+    if (!DB::ReadRow(db, "select * from Prefs where Id =1", prefsRow).ok()
+        || !DB::ReadRow(db, "select * from Interface", interfaceRow).ok())
         return DB::DamagedFile(db);
     AssignPrefsRow(Cells(std::move(prefsRow)), prefs);
     manager.ComputeSettings(prefs);
@@ -129,8 +133,8 @@ DbResult Save(SettingsDatabase& db, const Prefs& prefs)
     if (!transaction.begun())
         return DbResult::Failed(db.errorMessage());
     // A file that lost a row would otherwise take no update and drop the settings unnoticed.
-    if (db.exec("INSERT OR IGNORE INTO Prefs (Id) VALUES (1)") != SQLITE_OK ||
-        db.exec("INSERT OR IGNORE INTO Interface (Id) VALUES (1)") != SQLITE_OK)
+    if (db.exec("INSERT OR IGNORE INTO Prefs (Id) VALUES (1)") != SQLITE_OK
+        || db.exec("INSERT OR IGNORE INTO Interface (Id) VALUES (1)") != SQLITE_OK)
         return DbResult::Failed(db.errorMessage());
     if (!hv::WritePrefsRow(db, prefs, hv::PrefsColumns::All) || !hv::WriteInterfaceRow(db, prefs))
         return DbResult::Failed(db.errorMessage());

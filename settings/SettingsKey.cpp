@@ -2,16 +2,14 @@
 
 #include <QFile>
 
-#include <openssl/evp.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <fcntl.h>
 #include <future>
 #include <mutex>
+#include <openssl/evp.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hv {
 
@@ -25,9 +23,9 @@ constexpr int kKdfRounds = 64000;
 // A folder that is this user's own, a real folder (not a link) that nobody else may enter.
 bool IsPrivateFolder(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     return lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid()
-           && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 QByteArray KeyFileName(const QByteArray& salt)
@@ -90,8 +88,8 @@ QByteArray DeriveFileKey(const QByteArray& passphrase, const QByteArray& salt)
 {
     QByteArray key(kKeyBytes, '\0');
     if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
-                               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), kKdfRounds,
-                               kKeyBytes, reinterpret_cast<unsigned char*>(key.data()))
+                               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                               kKdfRounds, kKeyBytes, reinterpret_cast<unsigned char*>(key.data()))
         != 1)
         return {};
     return key;
@@ -121,10 +119,10 @@ QByteArray CachedFileKey(const QByteArray& salt)
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return {};
-    struct stat info {};
+    struct stat info { };
     QByteArray hex(2 * kKeyBytes, '\0');
     const bool ownFile = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == getuid()
-                         && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_size == hex.size();
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && info.st_size == hex.size();
     const bool read = ownFile && ::read(fd, hex.data(), size_t(hex.size())) == hex.size();
     ::close(fd);
     if (!read)

@@ -2,9 +2,8 @@
 
 #include <QSocketNotifier>
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
+#include <alsa/asoundlib.h>
 #include <cerrno>
 #include <poll.h>
 
@@ -30,10 +29,7 @@ bool ChangesTheSources(int type)
 
 } // namespace
 
-AlsaAnnounceWatch::AlsaAnnounceWatch(QObject* parent)
-    : QObject(parent)
-{
-}
+AlsaAnnounceWatch::AlsaAnnounceWatch(QObject* parent) : QObject(parent) { }
 
 AlsaAnnounceWatch::~AlsaAnnounceWatch()
 {
@@ -52,9 +48,11 @@ bool AlsaAnnounceWatch::Open()
     }
     snd_seq_set_client_name(seq_, "Harmovia");
     // A port no other application lists: it only receives the announcements.
-    const int port = snd_seq_create_simple_port(seq_, "announcements", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
+    const int port = snd_seq_create_simple_port(seq_, "announcements",
+                                                SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_NO_EXPORT,
                                                 SND_SEQ_PORT_TYPE_APPLICATION);
-    if (port < 0 || snd_seq_connect_from(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
+    if (port < 0
+        || snd_seq_connect_from(seq_, port, SND_SEQ_CLIENT_SYSTEM, SND_SEQ_PORT_SYSTEM_ANNOUNCE) < 0) {
         snd_seq_close(seq_);
         seq_ = nullptr;
         return false;

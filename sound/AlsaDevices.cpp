@@ -7,7 +7,8 @@ namespace hv {
 
 bool AlsaPlaybackPresent()
 {
-    const QStringList playback = QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::System);
+    const QStringList playback
+        = QDir(QStringLiteral("/dev/snd")).entryList({QStringLiteral("pcmC*p")}, QDir::System);
     return !playback.isEmpty();
 }
 

@@ -11,10 +11,7 @@ public:
     static constexpr std::chrono::milliseconds kMaxTime{5};
 
     // Counts one event handled; true once the pass has had its share.
-    bool Spend()
-    {
-        return ++events_ >= kMaxEvents || std::chrono::steady_clock::now() - start_ >= kMaxTime;
-    }
+    bool Spend() { return ++events_ >= kMaxEvents || std::chrono::steady_clock::now() - start_ >= kMaxTime; }
 
 private:
     int events_ = 0;

@@ -25,7 +25,7 @@ public:
     // Start-up: fills the percussion list once and selects the voice of the settings.
     void Init();
     // Quit: nothing to release before the program ends.
-    void Close() {}
+    void Close() { }
 
     // One click (previewNote 0): the first-beat or other-beat sound of the voice in use.
     // A non-zero previewNote plays that drum-kit key once and leaves the voice as it was.

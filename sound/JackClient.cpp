@@ -8,15 +8,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <cstdint>
+#include <cstring>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
-
 #include <sys/eventfd.h>
 #include <unistd.h>
-
-#include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -52,9 +50,7 @@ QStringList TakePortNames(const char** ports)
 
 } // namespace
 
-JackClient::JackClient(const QString& clientName, QObject* parent)
-    : QObject(parent)
-    , clientName_(clientName)
+JackClient::JackClient(const QString& clientName, QObject* parent) : QObject(parent), clientName_(clientName)
 {
     jack_set_error_function(JackMessage);
     jack_set_info_function(JackMessage);
@@ -120,7 +116,8 @@ void JackClient::OpenInBackground()
         }
         openerDone_.notify_all();
         // Dropped when the client goes first: Close() waits for this thread.
-        QMetaObject::invokeMethod(this, [this] { FinishBackgroundOpen(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FinishBackgroundOpen(); }, Qt::QueuedConnection);
     });
 }
 
@@ -203,7 +200,8 @@ jack_client_t* JackClient::ConnectToServer()
         return nullptr;
     jack_set_process_callback(client, &JackClient::Process, this);
     jack_on_info_shutdown(
-        client, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); }, this);
+        client, [](jack_status_t code, const char* reason, void* self) { Shutdown(int(code), reason, self); },
+        this);
     // A client that quits hides its ports first and removes them later: the list is read again
     // when the client is gone and when the graph has settled, not only when a port is announced.
     jack_set_port_registration_callback(client, &JackClient::PortRegistration, this);
@@ -268,8 +266,8 @@ bool JackClient::RegisterMidi()
 {
     if (midiIn_.load())
         return true;
-    jack_port_t* port = jack_port_register(client_, midiPortName_.toUtf8().constData(), JACK_DEFAULT_MIDI_TYPE,
-                                           JackPortIsInput, 0);
+    jack_port_t* port = jack_port_register(client_, midiPortName_.toUtf8().constData(),
+                                           JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     midiIn_.store(port);
     return port != nullptr;
 }
@@ -286,7 +284,8 @@ void JackClient::ConnectPlayback()
     const QString outputs[] = {PortName(QStringLiteral("left")), PortName(QStringLiteral("right"))};
     for (int i = 0; i < 2; ++i) {
         const QString& target = playback[std::min<qsizetype>(i, playback.size() - 1)];
-        const int result = jack_connect(client_, outputs[i].toUtf8().constData(), target.toUtf8().constData());
+        const int result
+            = jack_connect(client_, outputs[i].toUtf8().constData(), target.toUtf8().constData());
         if (result == 0 || result == EEXIST)
             ++playbackConnections_;
     }

@@ -2,11 +2,7 @@
 
 #include "sound/JackClient.h"
 
-JackMidiBackend::JackMidiBackend(JackClient& jack, QObject* parent)
-    : MidiBackend(parent)
-    , jack_(jack)
-{
-}
+JackMidiBackend::JackMidiBackend(JackClient& jack, QObject* parent) : MidiBackend(parent), jack_(jack) { }
 
 JackMidiBackend::~JackMidiBackend()
 {

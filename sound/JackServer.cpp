@@ -13,7 +13,8 @@ bool JackServerRunning()
     QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     if (server.isEmpty())
         server = "default";
-    const QString socket = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(getuid());
+    const QString socket
+        = QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(getuid());
     return QFileInfo::exists(socket);
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-
 #include <fluidsynth.h>
 
 namespace {
@@ -40,9 +39,7 @@ std::uintptr_t MomentTag(size_t first, size_t count)
 } // namespace
 
 MidiFilePlayer::MidiFilePlayer(SoundEngine& engine, QObject* parent)
-    : QObject(parent)
-    , engine_(engine)
-    , sequencer_(engine)
+    : QObject(parent), engine_(engine), sequencer_(engine)
 {
     sequencer_.SetTimerHandler([this](std::uintptr_t tag) { OnTimer(tag); });
     endCheck_.setInterval(kPollMs);
@@ -91,15 +88,18 @@ void MidiFilePlayer::Play()
         // The soundfont still loads: the file starts once it is there.
         playing_ = true;
         waitingForEngine_ = true;
-        connect(&engine_, &SoundEngine::ready, this, [this] {
-            if (!waitingForEngine_)
-                return;
-            waitingForEngine_ = false;
-            playing_ = false;
-            Play();
-            if (!playing_)
-                emit finished();
-        }, Qt::SingleShotConnection);
+        connect(
+            &engine_, &SoundEngine::ready, this,
+            [this] {
+                if (!waitingForEngine_)
+                    return;
+                waitingForEngine_ = false;
+                playing_ = false;
+                Play();
+                if (!playing_)
+                    emit finished();
+            },
+            Qt::SingleShotConnection);
         return;
     }
     if (ended_ || pausedAtMs_ <= 0.0) {
@@ -147,7 +147,8 @@ void MidiFilePlayer::SetVolume(int volume)
     if (!playing_)
         return;
     for (int ch = 0; ch < 16; ++ch)
-        fluid_synth_cc(engine_.Synth(), SynthChannel(ch), kVolumeController, Scaled(fileVolumes_[size_t(ch)], volume_));
+        fluid_synth_cc(engine_.Synth(), SynthChannel(ch), kVolumeController,
+                       Scaled(fileVolumes_[size_t(ch)], volume_));
 }
 
 void MidiFilePlayer::OnTimer(std::uintptr_t tag)

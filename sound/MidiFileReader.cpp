@@ -11,11 +11,7 @@ constexpr uint32_t kDefaultTempo = 500'000; // microseconds a quarter note (120 
 
 class Bytes {
 public:
-    Bytes(const uint8_t* data, size_t size)
-        : data_(data)
-        , size_(size)
-    {
-    }
+    Bytes(const uint8_t* data, size_t size) : data_(data), size_(size) { }
     bool AtEnd() const { return pos_ >= size_; }
     size_t Left() const { return size_ - pos_; }
     bool Read(uint8_t& out)
@@ -83,7 +79,8 @@ int DataBytes(int type)
 }
 
 // Reads one track; tempo changes go to tempos (tick -> microseconds a quarter note).
-bool ReadTrack(Bytes track, std::vector<TickEvent>& out, std::map<uint64_t, uint32_t>& tempos, uint64_t& endTick)
+bool ReadTrack(Bytes track, std::vector<TickEvent>& out, std::map<uint64_t, uint32_t>& tempos,
+               uint64_t& endTick)
 {
     uint64_t tick = 0;
     uint8_t running = 0;
@@ -179,12 +176,14 @@ std::optional<MidiSong> ReadMidiSong(const QByteArray& data)
     if (found < tracks)
         return std::nullopt;
 
-    std::stable_sort(events.begin(), events.end(), [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TickEvent& a, const TickEvent& b) { return a.tick < b.tick; });
 
     // Ticks to milliseconds: SMPTE frames a second and ticks a frame, or ticks a quarter note
     // at the tempo in force.
     const bool smpte = (division & 0x8000) != 0;
-    const double smpteTickMs = smpte ? 1000.0 / (double(256 - (division >> 8)) * double(division & 0xFF)) : 0.0;
+    const double smpteTickMs
+        = smpte ? 1000.0 / (double(256 - (division >> 8)) * double(division & 0xFF)) : 0.0;
     if (smpte && !(smpteTickMs > 0.0 && smpteTickMs < 1e6))
         return std::nullopt;
     auto msAt = [&, lastTick = uint64_t(0), lastMs = 0.0, tempo = kDefaultTempo,

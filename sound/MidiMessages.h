@@ -12,7 +12,7 @@ namespace hv {
 // One MIDI message as received, read once from its bytes.
 struct MidiMessage {
     int status = 0; // with its channel bits
-    int data1 = 0;  // data bytes, 0 where the packet ended before them
+    int data1 = 0; // data bytes, 0 where the packet ended before them
     int data2 = 0;
     // Set for a note-on or note-off.
     std::optional<MidiNote> note;

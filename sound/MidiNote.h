@@ -5,10 +5,10 @@
 namespace hv {
 
 struct MidiNote {
-    bool on = false;  // pressed; false for a release
-    int note = 0;     // 0-127
+    bool on = false; // pressed; false for a release
+    int note = 0; // 0-127
     int velocity = 0; // 0-127: the press's, or the release's as the source sent it
-    int channel = 0;  // 0-15
+    int channel = 0; // 0-15
 
     bool operator==(const MidiNote&) const = default;
 };

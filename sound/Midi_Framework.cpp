@@ -27,10 +27,7 @@ bool IsAllNotesOff(int status, int controller)
 } // namespace
 
 Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory factory, QObject* parent)
-    : QObject(parent)
-    , prefs_(prefs)
-    , engine_(engine)
-    , factory_(std::move(factory))
+    : QObject(parent), prefs_(prefs), engine_(engine), factory_(std::move(factory))
 {
     if (!factory_) {
         factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
@@ -320,7 +317,8 @@ int Midi_Framework::DisconnectSource(int index)
 bool Midi_Framework::IsConnectedTo(int index) const
 {
     return backend_ && index >= 0 && index < MidiInputDeviceName.size()
-           && !backend_->ConnectedSource().isEmpty() && backend_->ConnectedSource() == MidiInputDeviceName[index];
+        && !backend_->ConnectedSource().isEmpty()
+        && backend_->ConnectedSource() == MidiInputDeviceName[index];
 }
 
 int Midi_Framework::PortLastError() const

@@ -1,9 +1,6 @@
 #include "sound/MyNotePlayer.h"
 
-MyNotePlayer::MyNotePlayer(SoundEngine& engine, QObject* parent)
-    : NotePlayer(engine, parent)
-{
-}
+MyNotePlayer::MyNotePlayer(SoundEngine& engine, QObject* parent) : NotePlayer(engine, parent) { }
 
 MyNotePlayer::~MyNotePlayer()
 {

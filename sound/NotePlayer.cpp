@@ -2,9 +2,7 @@
 
 #include "sound/SoundEngine.h"
 
-NotePlayer::NotePlayer(SoundEngine& engine, QObject* parent)
-    : QObject(parent)
-    , engine_(engine)
+NotePlayer::NotePlayer(SoundEngine& engine, QObject* parent) : QObject(parent), engine_(engine)
 {
     noteChannel_.fill(-1);
 }

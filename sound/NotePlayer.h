@@ -40,7 +40,7 @@ signals:
     void closed();
 
 protected:
-    virtual void Event_Close() {}
+    virtual void Event_Close() { }
     SoundEngine& Engine() { return engine_; }
 
 private:

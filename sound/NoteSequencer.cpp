@@ -3,10 +3,9 @@
 #include "sound/SoundEngine.h"
 #include "theory/Numbers.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fluidsynth.h>
 #include <memory>
 
 namespace {
@@ -17,8 +16,7 @@ struct EventDeleter {
 
 } // namespace
 
-NoteSequencer::NoteSequencer(SoundEngine& engine)
-    : engine_(engine)
+NoteSequencer::NoteSequencer(SoundEngine& engine) : engine_(engine)
 {
     Attached();
 }
@@ -31,8 +29,8 @@ bool NoteSequencer::Attached() const
     if (!sequencer)
         return false;
     // The client marks the events it sends as its own and receives its timer events.
-    const short client = fluid_sequencer_register_client(sequencer, "NoteSequencer", &NoteSequencer::HandleEvent,
-                                                         const_cast<NoteSequencer*>(this));
+    const short client = fluid_sequencer_register_client(
+        sequencer, "NoteSequencer", &NoteSequencer::HandleEvent, const_cast<NoteSequencer*>(this));
     if (client == FLUID_FAILED)
         return false;
     sequencer_ = sequencer;

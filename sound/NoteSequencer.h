@@ -58,7 +58,8 @@ public:
     unsigned int TickOf(double atMs) const;
 
 private:
-    static void HandleEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer, void* self);
+    static void HandleEvent(unsigned int time, _fluid_event_t* event, _fluid_sequencer_t* sequencer,
+                            void* self);
     // Registers with the engine's sequencer when it has one and this one is not yet registered.
     bool Attached() const;
     void Send(int channel, int key, int velocity, bool on, double atMs);

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 OutputWatch::OutputWatch(Failed failed, Reopen reopen, QObject* parent)
-    : QObject(parent)
-    , failed_(std::move(failed))
-    , reopen_(std::move(reopen))
+    : QObject(parent), failed_(std::move(failed)), reopen_(std::move(reopen))
 {
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &OutputWatch::Retry);

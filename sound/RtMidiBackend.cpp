@@ -6,9 +6,8 @@
 
 #include <QMetaObject>
 
-#include <utility>
-
 #include <rtmidi/RtMidi.h>
+#include <utility>
 
 namespace {
 
@@ -25,10 +24,7 @@ void MessageCallback(double, std::vector<unsigned char>* message, void* user)
 
 } // namespace
 
-RtMidiBackend::RtMidiBackend(QObject* parent)
-    : MidiBackend(parent)
-{
-}
+RtMidiBackend::RtMidiBackend(QObject* parent) : MidiBackend(parent) { }
 
 RtMidiBackend::~RtMidiBackend()
 {
@@ -128,7 +124,8 @@ int RtMidiBackend::ConnectSource(int index, const QString& name)
     const QStringList names = SourceNames();
     if (LastError() != 0)
         return LastError();
-    int found = (index >= 0 && index < names.size() && names[index] == name) ? index : int(names.indexOf(name));
+    int found
+        = (index >= 0 && index < names.size() && names[index] == name) ? index : int(names.indexOf(name));
     if (found < 0)
         return lastError_ = kRtMidiErrorBase - RtMidiError::INVALID_DEVICE;
 

@@ -7,20 +7,18 @@
 #include "sound/JackServer.h"
 #include "sound/OutputWatch.h"
 #include "sound/SoundStrings.h"
+#include "theory/Numbers.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QTimer>
-
-#include <fluidsynth.h>
-
-#include "theory/Numbers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <fluidsynth.h>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -61,11 +59,12 @@ bool DriverCompiledIn(fluid_settings_t* settings, const char* name)
         const char* wanted;
         bool found;
     } probe{name, false};
-    fluid_settings_foreach_option(settings, "audio.driver", &probe, [](void* data, const char*, const char* option) {
-        auto* p = static_cast<Probe*>(data);
-        if (qstrcmp(p->wanted, option) == 0)
-            p->found = true;
-    });
+    fluid_settings_foreach_option(settings, "audio.driver", &probe,
+                                  [](void* data, const char*, const char* option) {
+                                      auto* p = static_cast<Probe*>(data);
+                                      if (qstrcmp(p->wanted, option) == 0)
+                                          p->found = true;
+                                  });
     return probe.found;
 }
 
@@ -99,12 +98,9 @@ void SoundEngine::FluidDeleter::operator()(_fluid_sequencer_t* sequencer) const
 QString SoundEngine::FindSoundFont()
 {
     static const char* const kCandidates[] = {
-        "/usr/share/sounds/sf2/default-GM.sf2",
-        "/usr/share/sounds/sf3/default-GM.sf3",
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-        "/usr/share/soundfonts/default.sf2",
-        "/usr/share/soundfonts/FluidR3_GM.sf2",
+        "/usr/share/sounds/sf2/default-GM.sf2",        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/soundfonts/default.sf2",           "/usr/share/soundfonts/FluidR3_GM.sf2",
         "/usr/share/sounds/sf3/MuseScore_General.sf3",
     };
     for (const char* path : kCandidates) {
@@ -120,9 +116,7 @@ QString SoundEngine::LibraryVersion()
     return QString::fromLatin1(fluid_version_str());
 }
 
-SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
-    : QObject(parent)
-    , output_(output)
+SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObject(parent), output_(output)
 {
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, LogToQt, nullptr);
@@ -170,7 +164,8 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading)
             // Dropped with the engine when it goes first: the destructor waits for this thread.
             loaded_.store(true, std::memory_order_release);
             QMetaObject::invokeMethod(
-                this, [this, id] {
+                this,
+                [this, id] {
                     if (loader_.joinable())
                         FinishLoading(id);
                 },
@@ -304,8 +299,7 @@ bool SoundEngine::OpenJackAudio(bool onLoader, OutputOpened& opened)
     }
     if (!jack.StartAudio(&SoundEngine::RenderInto, this))
         return false;
-    connect(&jack, &JackClient::serverGone, this,
-            [this] { emit serverNotice(SoundStrings::kServerGone()); });
+    connect(&jack, &JackClient::serverGone, this, [this] { emit serverNotice(SoundStrings::kServerGone()); });
     connect(&jack, &JackClient::serverBack, this, &SoundEngine::serverBack);
     if (jack.PlaybackConnections() == 0)
         opened.silentReason = SoundStrings::kNoPlaybackPort();
@@ -375,13 +369,14 @@ void SoundEngine::WatchOutput()
         [this] {
             if (outputWatch_)
                 return;
-            outputWatch_ = std::make_unique<OutputWatch>([] { return g_outputWriteFailed.load(); },
-                                           [this] {
-                                               driver_.reset();
-                                               g_outputWriteFailed.store(false);
-                                               driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
-                                               return driver_ != nullptr;
-                                           });
+            outputWatch_ = std::make_unique<OutputWatch>(
+                [] { return g_outputWriteFailed.load(); },
+                [this] {
+                    driver_.reset();
+                    g_outputWriteFailed.store(false);
+                    driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
+                    return driver_ != nullptr;
+                });
             connect(outputWatch_.get(), &OutputWatch::lost, this,
                     [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
             connect(outputWatch_.get(), &OutputWatch::back, this, &SoundEngine::serverBack);
@@ -539,7 +534,8 @@ std::vector<SoundEngine::Voice> SoundEngine::HeldVoices() const
         if (!voice)
             break;
         if (fluid_voice_is_on(voice))
-            held.push_back({fluid_voice_get_channel(voice), fluid_voice_get_key(voice), fluid_voice_get_velocity(voice)});
+            held.push_back({fluid_voice_get_channel(voice), fluid_voice_get_key(voice),
+                            fluid_voice_get_velocity(voice)});
     }
     return held;
 }

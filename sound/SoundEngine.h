@@ -29,9 +29,9 @@ public:
     // AtOnce: the soundfont is loaded and the output opened before the constructor returns.
     // InBackground: the JACK client opens, the synthesiser is made, the soundfont is loaded (and
     // its level measured) and the output opens on threads of their own while the caller goes on
-    // (the launch shows its window meanwhile); then ready() is emitted on the caller's thread. Notes asked for before then
-    // are dropped (and there is no sequencer yet); instruments chosen before then are selected
-    // when the soundfont is there.
+    // (the launch shows its window meanwhile); then ready() is emitted on the caller's thread. Notes asked
+    // for before then are dropped (and there is no sequencer yet); instruments chosen before then are
+    // selected when the soundfont is there.
     enum class Loading { AtOnce, InBackground };
 
     // General MIDI drum kit as an instrument number (program numbers count from 1).
@@ -49,7 +49,8 @@ public:
     // at velocity 127 stays below full scale.
     static constexpr double kReferencePeakDbfs = -14.0;
 
-    explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr, Loading loading = Loading::AtOnce);
+    explicit SoundEngine(Output output = Output::Audio, QObject* parent = nullptr,
+                         Loading loading = Loading::AtOnce);
     ~SoundEngine() override;
 
     SoundEngine(const SoundEngine&) = delete;

@@ -2,12 +2,11 @@
 
 #include "settings/Prefs.h"
 
-SoundServices::SoundServices(Prefs& prefs, SoundEngine::Output output, Midi_Framework::BackendFactory midiBackend,
-                             SoundEngine::Loading loading)
-    : prefs_(prefs)
-    , engine_(std::make_unique<SoundEngine>(output, nullptr, loading))
-    , drumKit_(std::make_unique<DrumKitMidi>(*engine_, prefs))
-    , midi_(std::make_unique<Midi_Framework>(prefs, *engine_, std::move(midiBackend)))
+SoundServices::SoundServices(Prefs& prefs, SoundEngine::Output output,
+                             Midi_Framework::BackendFactory midiBackend, SoundEngine::Loading loading)
+    : prefs_(prefs), engine_(std::make_unique<SoundEngine>(output, nullptr, loading)),
+      drumKit_(std::make_unique<DrumKitMidi>(*engine_, prefs)),
+      midi_(std::make_unique<Midi_Framework>(prefs, *engine_, std::move(midiBackend)))
 {
 }
 

@@ -21,8 +21,8 @@ bool HoldsAll(std::string_view composition, const std::vector<std::string>& note
     });
 }
 
-std::vector<std::string> NamesHolding(
-    const Column& names, const Column& compositions, const std::vector<std::string>& notes)
+std::vector<std::string> NamesHolding(const Column& names, const Column& compositions,
+                                      const std::vector<std::string>& notes)
 {
     std::vector<std::string> found;
     for (int row = 0; row < kTableRows; ++row) {

@@ -15,20 +15,20 @@ struct SignatureRow {
 
 // Every spelling a major key's name can take, with its signature. Enharmonic sharp keys beyond
 // the usual ones show the signature of their flat-spelled equal ("D♯" gives "3b").
-constexpr std::array<SignatureRow, 12> kSignatureRows { {
-    { { "C", "B\u266F", "B#" }, "0" },
-    { { "C#", "C\u266F", "D\u266D" }, "7# 5b" },
-    { { "D", "C\u266F\u266F", "C##", "E\u266D\u266D" }, "2#" },
-    { { "D#", "D\u266F", "E\u266D" }, "3b" },
-    { { "E", "D\u266F\u266F", "D##", "F\u266D" }, "4#" },
-    { { "F", "E#", "E\u266F" }, "1b" },
-    { { "F#", "F\u266F", "G\u266D" }, "6# 6b" },
-    { { "G", "F\u266F\u266F", "F##", "A\u266D\u266D" }, "1#" },
-    { { "G#", "G\u266F", "A\u266D" }, "4b" },
-    { { "A", "G\u266F\u266F", "G##", "B\u266D\u266D" }, "3#" },
-    { { "A#", "A\u266F", "B\u266D" }, "2b" },
-    { { "B", "C\u266D" }, "5#" },
-} };
+constexpr std::array<SignatureRow, 12> kSignatureRows{{
+    {{"C", "B\u266F", "B#"}, "0"},
+    {{"C#", "C\u266F", "D\u266D"}, "7# 5b"},
+    {{"D", "C\u266F\u266F", "C##", "E\u266D\u266D"}, "2#"},
+    {{"D#", "D\u266F", "E\u266D"}, "3b"},
+    {{"E", "D\u266F\u266F", "D##", "F\u266D"}, "4#"},
+    {{"F", "E#", "E\u266F"}, "1b"},
+    {{"F#", "F\u266F", "G\u266D"}, "6# 6b"},
+    {{"G", "F\u266F\u266F", "F##", "A\u266D\u266D"}, "1#"},
+    {{"G#", "G\u266F", "A\u266D"}, "4b"},
+    {{"A", "G\u266F\u266F", "G##", "B\u266D\u266D"}, "3#"},
+    {{"A#", "A\u266F", "B\u266D"}, "2b"},
+    {{"B", "C\u266D"}, "5#"},
+}};
 
 // Each pitch class as a major key is spelled by its own signature, its relative minor in the
 // same spelling; only the two enharmonic keys (6 and 7 sharps or 6 and 5 flats) take a side.
@@ -39,20 +39,20 @@ struct CircleKeyRow {
     std::string_view flatMinor;
 };
 
-constexpr std::array<CircleKeyRow, 12> kCircleKeyRows { {
-    { "C", "Am", "C", "Am" },
-    { "C\u266F", "A\u266Fm", "D\u266D", "B\u266Dm" },
-    { "D", "Bm", "D", "Bm" },
-    { "E\u266D", "Cm", "E\u266D", "Cm" },
-    { "E", "C\u266Fm", "E", "C\u266Fm" },
-    { "F", "Dm", "F", "Dm" },
-    { "F\u266F", "D\u266Fm", "G\u266D", "E\u266Dm" },
-    { "G", "Em", "G", "Em" },
-    { "A\u266D", "Fm", "A\u266D", "Fm" },
-    { "A", "F\u266Fm", "A", "F\u266Fm" },
-    { "B\u266D", "Gm", "B\u266D", "Gm" },
-    { "B", "G\u266Fm", "B", "G\u266Fm" },
-} };
+constexpr std::array<CircleKeyRow, 12> kCircleKeyRows{{
+    {"C", "Am", "C", "Am"},
+    {"C\u266F", "A\u266Fm", "D\u266D", "B\u266Dm"},
+    {"D", "Bm", "D", "Bm"},
+    {"E\u266D", "Cm", "E\u266D", "Cm"},
+    {"E", "C\u266Fm", "E", "C\u266Fm"},
+    {"F", "Dm", "F", "Dm"},
+    {"F\u266F", "D\u266Fm", "G\u266D", "E\u266Dm"},
+    {"G", "Em", "G", "Em"},
+    {"A\u266D", "Fm", "A\u266D", "Fm"},
+    {"A", "F\u266Fm", "A", "F\u266Fm"},
+    {"B\u266D", "Gm", "B\u266D", "Gm"},
+    {"B", "G\u266Fm", "B", "G\u266Fm"},
+}};
 
 // The pitch class (the row) of a major key's name.
 std::optional<int> PitchClassOfName(std::string_view name)

@@ -7,7 +7,7 @@
 
 namespace hv {
 
-inline constexpr std::array<std::string_view, 12> kIntervalNames {
+inline constexpr std::array<std::string_view, 12> kIntervalNames{
     "T", "m2", "2", "m3", "3", "4", "A4", "5", "A5", "6", "m7", "7",
 };
 

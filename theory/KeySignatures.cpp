@@ -14,26 +14,26 @@ struct KeyPair {
 };
 
 // Keys in the order their signature grows by one accidental.
-constexpr std::array<KeyPair, 7> kSharpKeys { {
-    { "G", "E" },
-    { "D", "B" },
-    { "A", "F♯" },
-    { "E", "C♯" },
-    { "B", "G♯" },
-    { "F♯", "D♯" },
-    { "C♯", "A♯" },
-} };
-constexpr std::array<KeyPair, 7> kFlatKeys { {
-    { "F", "D" },
-    { "B♭", "G" },
-    { "E♭", "C" },
-    { "A♭", "F" },
-    { "D♭", "B♭" },
-    { "G♭", "E♭" },
-    { "C♭", "A♭" },
-} };
-constexpr std::array<std::string_view, 7> kSharpOrder { "F", "C", "G", "D", "A", "E", "B" };
-constexpr std::array<std::string_view, 7> kFlatOrder { "B", "E", "A", "D", "G", "C", "F" };
+constexpr std::array<KeyPair, 7> kSharpKeys{{
+    {"G", "E"},
+    {"D", "B"},
+    {"A", "F♯"},
+    {"E", "C♯"},
+    {"B", "G♯"},
+    {"F♯", "D♯"},
+    {"C♯", "A♯"},
+}};
+constexpr std::array<KeyPair, 7> kFlatKeys{{
+    {"F", "D"},
+    {"B♭", "G"},
+    {"E♭", "C"},
+    {"A♭", "F"},
+    {"D♭", "B♭"},
+    {"G♭", "E♭"},
+    {"C♭", "A♭"},
+}};
+constexpr std::array<std::string_view, 7> kSharpOrder{"F", "C", "G", "D", "A", "E", "B"};
+constexpr std::array<std::string_view, 7> kFlatOrder{"B", "E", "A", "D", "G", "C", "F"};
 
 // Joined with append rather than operator+: GCC 12 at -O3 warns falsely (-Wrestrict) about the
 // operator's inlined copy.
@@ -46,16 +46,15 @@ std::string Join(std::string_view a, std::string_view b)
     return joined;
 }
 
-KeySignatureRow KeyRow(
-    KeyPair key, int count, std::string_view sign, const std::array<std::string_view, 7>& order)
+KeySignatureRow KeyRow(KeyPair key, int count, std::string_view sign,
+                       const std::array<std::string_view, 7>& order)
 {
     KeySignatureRow row;
     row.cells[0] = Join(key.major, " Major");
     row.cells[1] = Join(key.minor, " Minor");
     row.cells[2] = Join(std::to_string(count), count > 0 ? sign : "");
     for (int i = 0; i < count; ++i)
-        row.cells[static_cast<std::size_t>(3 + i)]
-            = Join(order[static_cast<std::size_t>(i)], sign);
+        row.cells[static_cast<std::size_t>(3 + i)] = Join(order[static_cast<std::size_t>(i)], sign);
     return row;
 }
 
@@ -68,7 +67,7 @@ KeySignatureRow Separator()
 }
 
 void AppendGroup(std::vector<KeySignatureRow>& rows, const std::array<KeyPair, 7>& keys,
-    std::string_view sign, const std::array<std::string_view, 7>& order)
+                 std::string_view sign, const std::array<std::string_view, 7>& order)
 {
     for (int k = 1; k <= 7; ++k)
         rows.push_back(KeyRow(keys[static_cast<std::size_t>(k - 1)], k, sign, order));
@@ -79,7 +78,7 @@ void AppendGroup(std::vector<KeySignatureRow>& rows, const std::array<KeyPair, 7
 std::vector<KeySignatureRow> KeySignatureRows()
 {
     std::vector<KeySignatureRow> rows;
-    rows.push_back(KeyRow({ "C", "A" }, 0, "", kSharpOrder));
+    rows.push_back(KeyRow({"C", "A"}, 0, "", kSharpOrder));
     rows.push_back(Separator());
     AppendGroup(rows, kSharpKeys, kSharpSign, kSharpOrder);
     rows.push_back(Separator());

@@ -18,7 +18,7 @@ inline constexpr int kTonalityRows = 24;
 
 // Row k (0 to 11) names pitch classes k, k+1, … from the sharp name of root k; row k + 12 is
 // the flat spelling of black key k. Rows 12, 14, 16, 17, 19, 21 and 23 are empty: never chosen.
-inline constexpr std::array<std::string_view, kTonalityRows> kTonalityTable {
+inline constexpr std::array<std::string_view, kTonalityRows> kTonalityTable{
     "C,D♭,D,E♭,E,F,F♯,G,A♭,A,B♭,B",
     "C♯,D,D♯,E,E♯,F♯,F♯♯,G♯,A,A♯,B,B♯",
     "D,E♭,E,F,F♯,G,G♯,A,B♭,B,C,C♯",

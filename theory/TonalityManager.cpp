@@ -11,15 +11,12 @@ namespace {
 std::vector<std::string> Pieces(std::string_view row)
 {
     const auto pieces = hv::SplitList(row);
-    return { pieces.begin(), pieces.end() };
+    return {pieces.begin(), pieces.end()};
 }
 
 } // namespace
 
-TonalityManager::TonalityManager()
-    : table_(1)
-{
-}
+TonalityManager::TonalityManager() : table_(1) { }
 
 void TonalityManager::Tonality_Init()
 {

@@ -113,8 +113,8 @@ void FileDownload::OnFinished()
     else if (Taken(file_->fileName()))
         reason = ZQUpdateModule::kWriteError() + u'\n' + QDir::toNativeSeparators(file_->fileName());
     else if (!file_->commit())
-        reason = ZQUpdateModule::kWriteError() + u'\n' + QDir::toNativeSeparators(file_->fileName()) + u'\n' +
-                 file_->errorString();
+        reason = ZQUpdateModule::kWriteError() + u'\n' + QDir::toNativeSeparators(file_->fileName()) + u'\n'
+            + file_->errorString();
 
     if (!reason.isEmpty()) {
         if (file_)

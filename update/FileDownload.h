@@ -1,7 +1,7 @@
 // Saves one download into a folder under a name of its own: each piece of the body is written
-// through QSaveFile as it arrives, so memory stays flat, to a free name ("name (2).ext" when "name.ext" is taken), so an existing file is
-// never replaced or deleted, and nothing is left behind when the transfer or the write fails
-// or is cancelled. Only a 2xx body is written. The file is saved as data: never run, never
+// through QSaveFile as it arrives, so memory stays flat, to a free name ("name (2).ext" when "name.ext" is
+// taken), so an existing file is never replaced or deleted, and nothing is left behind when the transfer or
+// the write fails or is cancelled. Only a 2xx body is written. The file is saved as data: never run, never
 // made executable.
 #pragma once
 

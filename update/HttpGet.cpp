@@ -82,7 +82,8 @@ void HttpGet::Request()
 // not without end.
 void HttpGet::Redirect()
 {
-    const QUrl target = reply_->url().resolved(reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    const QUrl target
+        = reply_->url().resolved(reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
     if (target.scheme() != QLatin1String("https") || !UpdateSite::IsAllowedUrl(target)) {
         Fail(Failure::UnsafeRedirect);
         return;
@@ -156,8 +157,8 @@ void HttpGet::OnFinished()
     if (done_)
         return;
     status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status_ >= 300 && status_ < 400 && reply_->error() == QNetworkReply::NoError &&
-        reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
+    if (status_ >= 300 && status_ < 400 && reply_->error() == QNetworkReply::NoError
+        && reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
         Redirect();
         return;
     }

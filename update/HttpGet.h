@@ -46,7 +46,8 @@ public:
     // Takes each piece of a 2xx body; false stops the transfer (the sink says why elsewhere).
     using Sink = std::function<bool(const QByteArray&)>;
 
-    HttpGet(QNetworkAccessManager& network, QUrl url, Options options, Sink sink = {}, QObject* parent = nullptr);
+    HttpGet(QNetworkAccessManager& network, QUrl url, Options options, Sink sink = {},
+            QObject* parent = nullptr);
     // A transfer still running ends quietly: no signal follows.
     ~HttpGet() override;
 
@@ -83,7 +84,7 @@ private:
     QTimer timer_;
     QTimer totalTimer_;
     QByteArray body_;
-    qint64 received_ = 0;       // read of every reply so far, redirects' bodies too
+    qint64 received_ = 0; // read of every reply so far, redirects' bodies too
     qint64 receivedBefore_ = 0; // of the replies before this one
     int redirects_ = 0;
     Failure failure_ = Failure::None;

@@ -13,10 +13,10 @@ namespace RtfText {
 namespace {
 
 // Windows-1252, the code page of \'hh escapes and of 8-bit bytes, where it differs from Latin-1.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High
+    = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+       0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+       0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 QChar FromCp1252(unsigned char byte)
 {
@@ -38,11 +38,14 @@ int HexValue(char c)
 
 bool IsSkippedDestination(const QByteArray& word)
 {
-    static const QSet<QByteArray> skipped = {
-        "fonttbl", "colortbl", "stylesheet", "info",     "pict",      "fldinst", "header",  "footer",
-        "headerl", "headerr",  "footerl",    "footerr",  "footnote",  "object",  "themedata", "colorschememapping",
-        "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "filetbl", "revtbl", "pgdsctbl", "bkmkstart", "bkmkend", "nonshppict", "shppict"};
+    static const QSet<QByteArray> skipped = {"fonttbl",      "colortbl",  "stylesheet", "info",
+                                             "pict",         "fldinst",   "header",     "footer",
+                                             "headerl",      "headerr",   "footerl",    "footerr",
+                                             "footnote",     "object",    "themedata",  "colorschememapping",
+                                             "latentstyles", "datastore", "listtable",  "listoverridetable",
+                                             "rsidtbl",      "generator", "xmlnstbl",   "filetbl",
+                                             "revtbl",       "pgdsctbl",  "bkmkstart",  "bkmkend",
+                                             "nonshppict",   "shppict"};
     return skipped.contains(word);
 }
 
@@ -206,7 +209,8 @@ private:
         } else if (word == "u" && hasValue) {
             // Values above 32767 are written negative.
             const long long code = value < 0 ? value + 65536 : value;
-            const QChar ch = code >= 0 && code <= 0xFFFF ? QChar(char16_t(code)) : QChar(QChar::ReplacementCharacter);
+            const QChar ch
+                = code >= 0 && code <= 0xFFFF ? QChar(char16_t(code)) : QChar(QChar::ReplacementCharacter);
             pendingFallback_ = 0;
             Char(ch);
             pendingFallback_ = Current().unicodeFallback;

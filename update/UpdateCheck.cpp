@@ -12,7 +12,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
-UpdateCheck::UpdateCheck(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) {}
+UpdateCheck::UpdateCheck(Setup setup, QObject* parent) : QObject(parent), setup_(std::move(setup)) { }
 
 UpdateCheck::~UpdateCheck()
 {
@@ -81,15 +81,16 @@ void UpdateCheck::VersionFileArrived()
 void UpdateCheck::NotesArrived()
 {
     // Notes that cannot be read leave the notes area empty; the offer stands.
-    const QString notes = get_->failure() == HttpGet::Failure::None ? RtfText::ToPlainText(get_->Body()) : QString();
+    const QString notes
+        = get_->failure() == HttpGet::Failure::None ? RtfText::ToPlainText(get_->Body()) : QString();
     Offer(notes);
 }
 
 void UpdateCheck::Offer(const QString& notes)
 {
     if (!window_) {
-        const QColor background =
-            setup_.prefs ? setup_.prefs->Pref_Interface_Window_Background_Color : QColor(0xD3, 0xEB, 0xFC);
+        const QColor background
+            = setup_.prefs ? setup_.prefs->Pref_Interface_Window_Background_Color : QColor(0xD3, 0xEB, 0xFC);
         window_ = new WUpdate2(setup_.siteRoot, background, setup_.limits);
         if (!setup_.saveFolder.isEmpty())
             window_->SetSaveFolder(setup_.saveFolder);

@@ -13,9 +13,9 @@ bool IsAllowedUrl(const QUrl& url)
     if (url.scheme() == QLatin1String("https"))
         return true;
     const QString host = url.host();
-    return url.scheme() == QLatin1String("http") &&
-           (host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") ||
-            host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
+    return url.scheme() == QLatin1String("http")
+        && (host == QLatin1String("127.0.0.1") || host == QLatin1String("::1")
+            || host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
 }
 
 bool IsPlainPath(const QString& path)
@@ -37,7 +37,8 @@ std::optional<QUrl> Resolve(const QUrl& root, const QString& path)
     if (!IsPlainPath(path))
         return std::nullopt;
     const QUrl url(root.toString() + path, QUrl::StrictMode);
-    if (!IsAllowedUrl(url) || url.scheme() != root.scheme() || url.host() != root.host() || url.port() != root.port())
+    if (!IsAllowedUrl(url) || url.scheme() != root.scheme() || url.host() != root.host()
+        || url.port() != root.port())
         return std::nullopt;
     return url;
 }

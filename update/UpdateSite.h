@@ -11,11 +11,11 @@ namespace UpdateSite {
 
 // Limits of one check and one download; tests shorten the times.
 struct Limits {
-    int checkTimeoutMs = 15000;              // a check request, from its start to its end
+    int checkTimeoutMs = 15000; // a check request, from its start to its end
     qint64 versionFileBytes = 4 * 1024;
     qint64 notesBytes = 1024 * 1024;
-    int downloadStallMs = 30000;             // a download, between two arrivals of data
-    int downloadTotalMs = 60 * 60 * 1000;    // a download, from its start to its end
+    int downloadStallMs = 30000; // a download, between two arrivals of data
+    int downloadTotalMs = 60 * 60 * 1000; // a download, from its start to its end
     qint64 downloadBytes = 512LL * 1024 * 1024;
 };
 

@@ -22,6 +22,7 @@ HV_TEXT(ZQUpdateModule, kWriteError, "The file could not be written:")
 HV_TEXT(ZQUpdateModule, kBadVersionFile, "The server's version file could not be read.")
 HV_TEXT(ZQUpdateModule, kBadFileName, "The server named no usable file name.")
 HV_TEXT(ZQUpdateModule, kBadDownloadPath, "The server named no usable download path.")
-HV_TEXT(ZQUpdateModule, kDownloadedToDownloads, "The new version has been downloaded into the Downloads folder.")
+HV_TEXT(ZQUpdateModule, kDownloadedToDownloads,
+        "The new version has been downloaded into the Downloads folder.")
 
 } // namespace ZQUpdateModule

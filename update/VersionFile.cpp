@@ -47,7 +47,8 @@ bool IsNewer(const QString& appVersion, const QString& serverVersion)
     const QStringList app = appVersion.split(u'.');
     const QStringList server = serverVersion.split(u'.');
     for (qsizetype i = 0; i < std::max(app.size(), server.size()); ++i) {
-        const int c = CompareParts(i < app.size() ? app[i] : QString(), i < server.size() ? server[i] : QString());
+        const int c
+            = CompareParts(i < app.size() ? app[i] : QString(), i < server.size() ? server[i] : QString());
         if (c != 0)
             return c < 0;
     }

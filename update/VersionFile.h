@@ -10,9 +10,9 @@ namespace VersionFile {
 
 // The three "%"-separated fields of the version file.
 struct Offer {
-    QString version;  // dotted digits, such as 1.3.0.0
-    QString macPath;  // download path below the site root
-    QString winPath;  // stored only
+    QString version; // dotted digits, such as 1.3.0.0
+    QString macPath; // download path below the site root
+    QString winPath; // stored only
 };
 
 // Line endings anywhere are dropped, the text is trimmed and split at "%". Nothing unless

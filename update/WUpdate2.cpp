@@ -43,7 +43,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 } // namespace
 
 WUpdate2::WUpdate2(QUrl siteRoot, const QColor& background, UpdateSite::Limits limits, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       siteRoot_(std::move(siteRoot)), limits_(limits)
 {
     setObjectName(QStringLiteral("WUpdate2"));
@@ -121,9 +122,8 @@ void WUpdate2::BevelButton1_Action()
 {
     if (download_)
         return;
-    auto refuse = [this](const QString& reason) {
-        ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + reason);
-    };
+    auto refuse
+        = [this](const QString& reason) { ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + reason); };
     if (!VersionFile::SaveName(MacAppName)) {
         refuse(ZQUpdateModule::kBadFileName());
         return;
@@ -151,8 +151,8 @@ void WUpdate2::BevelButton1_Action()
     bevelButton2_->setEnabled(false);
 
     const QString folder = saveFolder_.isEmpty() ? DefaultSaveFolder() : saveFolder_;
-    savingOnDesktop_ = !saveFolder_.isEmpty() ||
-                       folder == QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    savingOnDesktop_ = !saveFolder_.isEmpty()
+        || folder == QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     download_ = std::make_unique<FileDownload>(network_, *url, folder, *name, limits_);
     connect(download_.get(), &FileDownload::progress, this, &WUpdate2::Progress);
     connect(download_.get(), &FileDownload::saved, this, &WUpdate2::Saved);

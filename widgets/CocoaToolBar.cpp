@@ -7,6 +7,6 @@ bool showsToolbarButton(QWidget*)
     return false;
 }
 
-void showsToolbarButton(QWidget*, bool) {}
+void showsToolbarButton(QWidget*, bool) { }
 
 } // namespace CocoaToolBar

@@ -4,10 +4,7 @@
 
 #include <QColorDialog>
 
-ColorCanvas::ColorCanvas(QWidget* parent)
-    : DrawnControl(parent)
-{
-}
+ColorCanvas::ColorCanvas(QWidget* parent) : DrawnControl(parent) { }
 
 void ColorCanvas::Event_Open()
 {

@@ -2,8 +2,8 @@
 // it, a confirmed choice becomes the new colour, then MouseDown reaches the holder.
 #pragma once
 
-#include "widgets/DrawnControl.h"
 #include "platform/Texts.h"
+#include "widgets/DrawnControl.h"
 
 #include <QColor>
 

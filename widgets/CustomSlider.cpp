@@ -1,16 +1,15 @@
 #include "widgets/CustomSlider.h"
 
+#include "theory/Numbers.h"
 #include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
-#include "theory/Numbers.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 
-CustomSlider::CustomSlider(QWidget* parent)
-    : DrawnControl(parent)
+CustomSlider::CustomSlider(QWidget* parent) : DrawnControl(parent)
 {
     // Reached with Tab; a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);

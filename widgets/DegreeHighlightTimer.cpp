@@ -2,8 +2,7 @@
 
 #include "theory/Numbers.h"
 
-DegreeHighlightTimer::DegreeHighlightTimer(QObject* parent)
-    : QTimer(parent)
+DegreeHighlightTimer::DegreeHighlightTimer(QObject* parent) : QTimer(parent)
 {
     setInterval(100);
 }

@@ -1,15 +1,14 @@
 #include "widgets/DrawnControl.h"
 
-#include "widgets/Graphics.h"
 #include "theory/Numbers.h"
+#include "widgets/Graphics.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 
-DrawnControl::DrawnControl(QWidget* parent)
-    : QWidget(parent)
+DrawnControl::DrawnControl(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -52,9 +51,9 @@ bool DrawnControl::Event_MouseDown(int, int)
     return false;
 }
 
-void DrawnControl::Event_MouseDrag(int, int) {}
+void DrawnControl::Event_MouseDrag(int, int) { }
 
-void DrawnControl::Event_MouseUp(int, int) {}
+void DrawnControl::Event_MouseUp(int, int) { }
 
 void DrawnControl::showEvent(QShowEvent* event)
 {

@@ -27,7 +27,7 @@ public:
     void ReleaseAt(int x, int y);
 
 protected:
-    virtual void Event_Open() {}
+    virtual void Event_Open() { }
     virtual void Event_Paint(Graphics& g) = 0;
     // True claims the drag and the release of this press.
     virtual bool Event_MouseDown(int x, int y);

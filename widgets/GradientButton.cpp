@@ -1,18 +1,15 @@
 #include "widgets/GradientButton.h"
 
+#include "theory/Numbers.h"
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/SegmentGeometry.h"
-#include "theory/Numbers.h"
 
 #include <QCursor>
 #include <QMenu>
 
-GradientButton::GradientButton(QWidget* parent)
-    : GradientSegments(parent)
-{
-}
+GradientButton::GradientButton(QWidget* parent) : GradientSegments(parent) { }
 
 void GradientButton::Event_Open()
 {

@@ -1,7 +1,7 @@
 #include "widgets/GradientOps.h"
 
-#include "widgets/Graphics.h"
 #include "theory/Numbers.h"
+#include "widgets/Graphics.h"
 
 #include <QColor>
 

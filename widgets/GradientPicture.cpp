@@ -1,9 +1,9 @@
 #include "widgets/GradientPicture.h"
 
 #include "platform/ReadableColours.h"
+#include "theory/Numbers.h"
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
-#include "theory/Numbers.h"
 
 void GradientPicture::BuildPicButton()
 {
@@ -35,7 +35,8 @@ void GradientPicture::BuildPic(Graphics& g, unsigned lineColor, unsigned textCol
         hv::DrawShape(g, 0, 0, g.Width(), buttonHeight_, corner, true);
     }
     if (!Caption.isEmpty()) {
-        const int y = hv::ApplyCaptionStyle(g, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, textColor}, buttonHeight_);
+        const int y = hv::ApplyCaptionStyle(
+            g, {TextFont, TextSize, TextBold, TextItalic, TextUnderline, textColor}, buttonHeight_);
         g.DrawString(Caption, textOffset_, y);
     }
 }

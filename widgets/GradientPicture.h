@@ -17,7 +17,7 @@ public:
     unsigned EndColor = 0xE6E6E6;
     bool HasBorder = true;
     unsigned SelectForeColor = 0xB3B3B3; // kept for the owner
-    unsigned SelectMask = 0xCCCCCC;      // kept for the owner
+    unsigned SelectMask = 0xCCCCCC; // kept for the owner
     unsigned StartColor = 0xFFFFFF;
     QString Caption;
     QString TextFont = QStringLiteral("System");

@@ -2,10 +2,7 @@
 
 #include "widgets/SegmentGeometry.h"
 
-GradientSegments::GradientSegments(QWidget* parent)
-    : DrawnControl(parent)
-{
-}
+GradientSegments::GradientSegments(QWidget* parent) : DrawnControl(parent) { }
 
 hv::CaptionStyle GradientSegments::CaptionStyle(unsigned colour) const
 {

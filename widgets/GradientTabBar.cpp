@@ -1,15 +1,13 @@
 #include "widgets/GradientTabBar.h"
 
+#include "theory/Numbers.h"
 #include "widgets/GradientOps.h"
 #include "widgets/Graphics.h"
 #include "widgets/SegmentGeometry.h"
-#include "theory/Numbers.h"
 
 #include <QKeyEvent>
 
-
-GradientTabBar::GradientTabBar(QWidget* parent)
-    : GradientSegments(parent)
+GradientTabBar::GradientTabBar(QWidget* parent) : GradientSegments(parent)
 {
     // Reached with Tab; a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);

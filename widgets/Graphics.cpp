@@ -38,10 +38,8 @@ QFont FontNamed(const QString& name, int pixels, bool bold, bool italic, bool un
 } // namespace hv
 
 Graphics::Graphics(Picture picture)
-    : target_(std::move(picture))
-    , width_(target_.Width())
-    , height_(target_.Height())
-    , font_(hv::FontNamed(QStringLiteral("System"), 0))
+    : target_(std::move(picture)), width_(target_.Width()), height_(target_.Height()),
+      font_(hv::FontNamed(QStringLiteral("System"), 0))
 {
     if (!target_.isNull() && !target_.Bits().isNull()) {
         owned_ = std::make_unique<QPainter>(&target_.Bits());
@@ -53,10 +51,7 @@ Graphics::Graphics(Picture picture)
 }
 
 Graphics::Graphics(QPainter& painter, int width, int height)
-    : painter_(&painter)
-    , width_(width)
-    , height_(height)
-    , font_(painter.font())
+    : painter_(&painter), width_(width), height_(height), font_(painter.font())
 {
     painter_->setRenderHint(QPainter::Antialiasing, false);
 }
@@ -232,7 +227,8 @@ void Graphics::DrawPicture(const Picture& picture, int x, int y)
     painter_->drawImage(QPointF(x, y), picture.Composed());
 }
 
-void Graphics::DrawPicture(const Picture& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh)
+void Graphics::DrawPicture(const Picture& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw,
+                           int sh)
 {
     if (!painter_ || picture.isNull() || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
         return;

@@ -81,6 +81,7 @@ unsigned RgbFromColor(const QColor& colour);
 // The font a control names: "System" the application font, "SmallSystem" the small system font.
 // A size is in pixels, so that a text fits the box drawn for it whatever the screen's resolution;
 // 0 keeps the named font's own size.
-QFont FontNamed(const QString& name, int pixels, bool bold = false, bool italic = false, bool underline = false);
+QFont FontNamed(const QString& name, int pixels, bool bold = false, bool italic = false,
+                bool underline = false);
 
 } // namespace hv

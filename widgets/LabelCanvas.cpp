@@ -1,12 +1,9 @@
 #include "widgets/LabelCanvas.h"
 
-#include "widgets/Graphics.h"
 #include "theory/Numbers.h"
+#include "widgets/Graphics.h"
 
-LabelCanvas::LabelCanvas(QWidget* parent)
-    : DrawnControl(parent)
-{
-}
+LabelCanvas::LabelCanvas(QWidget* parent) : DrawnControl(parent) { }
 
 void LabelCanvas::SetText(const QString& text)
 {

@@ -1,7 +1,7 @@
 #include "widgets/PicUtility.h"
 
-#include "widgets/Graphics.h"
 #include "theory/Numbers.h"
+#include "widgets/Graphics.h"
 
 namespace PicUtility {
 
@@ -9,7 +9,8 @@ QSize ResizeTarget(QSize source, int w, int h, bool keepRatio)
 {
     if (!keepRatio || source.width() <= 0 || source.height() <= 0)
         return {w, h};
-    const double r = source.height() < source.width() ? double(w) / source.width() : double(h) / source.height();
+    const double r
+        = source.height() < source.width() ? double(w) / source.width() : double(h) / source.height();
     return {hv::Int(source.width() * r), hv::Int(r * source.height())};
 }
 

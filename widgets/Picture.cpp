@@ -18,8 +18,7 @@ struct Picture::Data {
     mutable const void* composedMask = nullptr;
 };
 
-Picture::Picture(int width, int height, qreal devicePixelRatio, bool alpha)
-    : d_(std::make_shared<Data>())
+Picture::Picture(int width, int height, qreal devicePixelRatio, bool alpha) : d_(std::make_shared<Data>())
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const int w = std::max(0, hv::Int(width * ratio));

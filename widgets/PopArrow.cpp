@@ -5,8 +5,7 @@
 
 #include <QKeyEvent>
 
-PopArrow::PopArrow(QWidget* parent)
-    : DrawnControl(parent)
+PopArrow::PopArrow(QWidget* parent) : DrawnControl(parent)
 {
     // Reached with Tab; a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);

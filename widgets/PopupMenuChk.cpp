@@ -1,7 +1,6 @@
 #include "widgets/PopupMenuChk.h"
 
-PopupMenuChk::PopupMenuChk(QWidget* parent)
-    : QComboBox(parent)
+PopupMenuChk::PopupMenuChk(QWidget* parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::currentIndexChanged, this, [this] { Event_Change(); });
 }

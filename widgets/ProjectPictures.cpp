@@ -87,49 +87,149 @@ QIcon AppIcon()
 QStringList AllFileNames()
 {
     return {
-        QStringLiteral("AdvancedPreferences32.png"), QStringLiteral("bookmark_folder.png"),
-        QStringLiteral("Pindle.png"), QStringLiteral("hp.png"), QStringLiteral("metronome.png"),
-        QStringLiteral("printer.png"), QStringLiteral("Update32.png"), QStringLiteral("DownArrow.png"),
-        QStringLiteral("RightArrow.png"), QStringLiteral("DownArrowGrey.png"),
-        QStringLiteral("RightArrowGrey.png"), QStringLiteral("SmallR.png"), QStringLiteral("SmallL.png"),
-        QStringLiteral("Harmovia128.png"), QStringLiteral("piano.png"), QStringLiteral("arrow_L.png"),
-        QStringLiteral("arrow_R.png"), QStringLiteral("WhiteBK.png"),
-        QStringLiteral("SliderAKnobPressed.png"), QStringLiteral("SliderAKnobNormal.png"),
-        QStringLiteral("SliderGKnobDisabled.png"), QStringLiteral("SliderGRight.png"),
-        QStringLiteral("SliderGMiddle.png"), QStringLiteral("SliderGLeft.png"),
-        QStringLiteral("SliderGKnobPressed.png"), QStringLiteral("SliderGKnobNormal.png"),
-        QStringLiteral("volume_high.png"), QStringLiteral("volume_low.png"),
+        QStringLiteral("AdvancedPreferences32.png"),
+        QStringLiteral("bookmark_folder.png"),
+        QStringLiteral("Pindle.png"),
+        QStringLiteral("hp.png"),
+        QStringLiteral("metronome.png"),
+        QStringLiteral("printer.png"),
+        QStringLiteral("Update32.png"),
+        QStringLiteral("DownArrow.png"),
+        QStringLiteral("RightArrow.png"),
+        QStringLiteral("DownArrowGrey.png"),
+        QStringLiteral("RightArrowGrey.png"),
+        QStringLiteral("SmallR.png"),
+        QStringLiteral("SmallL.png"),
+        QStringLiteral("Harmovia128.png"),
+        QStringLiteral("piano.png"),
+        QStringLiteral("arrow_L.png"),
+        QStringLiteral("arrow_R.png"),
+        QStringLiteral("WhiteBK.png"),
+        QStringLiteral("SliderAKnobPressed.png"),
+        QStringLiteral("SliderAKnobNormal.png"),
+        QStringLiteral("SliderGKnobDisabled.png"),
+        QStringLiteral("SliderGRight.png"),
+        QStringLiteral("SliderGMiddle.png"),
+        QStringLiteral("SliderGLeft.png"),
+        QStringLiteral("SliderGKnobPressed.png"),
+        QStringLiteral("SliderGKnobNormal.png"),
+        QStringLiteral("volume_high.png"),
+        QStringLiteral("volume_low.png"),
     };
 }
 
-Picture AdvancedPreferences32() { return Named(QStringLiteral("AdvancedPreferences32.png")); }
-Picture bookmark_folder() { return Named(QStringLiteral("bookmark_folder.png")); }
-Picture Pindle() { return Named(QStringLiteral("Pindle.png")); }
-Picture hp() { return Named(QStringLiteral("hp.png")); }
-Picture Metronome_Pic() { return Named(QStringLiteral("metronome.png")); }
-Picture printer() { return Named(QStringLiteral("printer.png")); }
-Picture Update32() { return Named(QStringLiteral("Update32.png")); }
-Picture DownArrow() { return Named(QStringLiteral("DownArrow.png")); }
-Picture RightArrow() { return Named(QStringLiteral("RightArrow.png")); }
-Picture DownArrowGrey() { return Named(QStringLiteral("DownArrowGrey.png")); }
-Picture RightArrowGrey() { return Named(QStringLiteral("RightArrowGrey.png")); }
-Picture SmallR() { return Named(QStringLiteral("SmallR.png")); }
-Picture SmallL() { return Named(QStringLiteral("SmallL.png")); }
-Picture Harmovia128() { return Named(QStringLiteral("Harmovia128.png")); }
-Picture piano() { return Named(QStringLiteral("piano.png")); }
-Picture arrow_L() { return Named(QStringLiteral("arrow_L.png")); }
-Picture arrow_R() { return Named(QStringLiteral("arrow_R.png")); }
-Picture WhiteBK() { return Named(QStringLiteral("WhiteBK.png")); }
-Picture SliderAKnobPressed() { return Named(QStringLiteral("SliderAKnobPressed.png")); }
-Picture SliderAKnobNormal() { return Named(QStringLiteral("SliderAKnobNormal.png")); }
-Picture SliderGKnobDisabled() { return Named(QStringLiteral("SliderGKnobDisabled.png")); }
-Picture SliderGRight() { return Named(QStringLiteral("SliderGRight.png")); }
-Picture SliderGMiddle() { return Named(QStringLiteral("SliderGMiddle.png")); }
-Picture SliderGLeft() { return Named(QStringLiteral("SliderGLeft.png")); }
-Picture SliderGKnobPressed() { return Named(QStringLiteral("SliderGKnobPressed.png")); }
-Picture SliderGKnobNormal() { return Named(QStringLiteral("SliderGKnobNormal.png")); }
-Picture volume_high() { return Named(QStringLiteral("volume_high.png")); }
-Picture volume_low() { return Named(QStringLiteral("volume_low.png")); }
+Picture AdvancedPreferences32()
+{
+    return Named(QStringLiteral("AdvancedPreferences32.png"));
+}
+Picture bookmark_folder()
+{
+    return Named(QStringLiteral("bookmark_folder.png"));
+}
+Picture Pindle()
+{
+    return Named(QStringLiteral("Pindle.png"));
+}
+Picture hp()
+{
+    return Named(QStringLiteral("hp.png"));
+}
+Picture Metronome_Pic()
+{
+    return Named(QStringLiteral("metronome.png"));
+}
+Picture printer()
+{
+    return Named(QStringLiteral("printer.png"));
+}
+Picture Update32()
+{
+    return Named(QStringLiteral("Update32.png"));
+}
+Picture DownArrow()
+{
+    return Named(QStringLiteral("DownArrow.png"));
+}
+Picture RightArrow()
+{
+    return Named(QStringLiteral("RightArrow.png"));
+}
+Picture DownArrowGrey()
+{
+    return Named(QStringLiteral("DownArrowGrey.png"));
+}
+Picture RightArrowGrey()
+{
+    return Named(QStringLiteral("RightArrowGrey.png"));
+}
+Picture SmallR()
+{
+    return Named(QStringLiteral("SmallR.png"));
+}
+Picture SmallL()
+{
+    return Named(QStringLiteral("SmallL.png"));
+}
+Picture Harmovia128()
+{
+    return Named(QStringLiteral("Harmovia128.png"));
+}
+Picture piano()
+{
+    return Named(QStringLiteral("piano.png"));
+}
+Picture arrow_L()
+{
+    return Named(QStringLiteral("arrow_L.png"));
+}
+Picture arrow_R()
+{
+    return Named(QStringLiteral("arrow_R.png"));
+}
+Picture WhiteBK()
+{
+    return Named(QStringLiteral("WhiteBK.png"));
+}
+Picture SliderAKnobPressed()
+{
+    return Named(QStringLiteral("SliderAKnobPressed.png"));
+}
+Picture SliderAKnobNormal()
+{
+    return Named(QStringLiteral("SliderAKnobNormal.png"));
+}
+Picture SliderGKnobDisabled()
+{
+    return Named(QStringLiteral("SliderGKnobDisabled.png"));
+}
+Picture SliderGRight()
+{
+    return Named(QStringLiteral("SliderGRight.png"));
+}
+Picture SliderGMiddle()
+{
+    return Named(QStringLiteral("SliderGMiddle.png"));
+}
+Picture SliderGLeft()
+{
+    return Named(QStringLiteral("SliderGLeft.png"));
+}
+Picture SliderGKnobPressed()
+{
+    return Named(QStringLiteral("SliderGKnobPressed.png"));
+}
+Picture SliderGKnobNormal()
+{
+    return Named(QStringLiteral("SliderGKnobNormal.png"));
+}
+Picture volume_high()
+{
+    return Named(QStringLiteral("volume_high.png"));
+}
+Picture volume_low()
+{
+    return Named(QStringLiteral("volume_low.png"));
+}
 
 QByteArray PBlob()
 {

@@ -12,9 +12,7 @@
 class VolumeIcon : public QWidget {
 public:
     VolumeIcon(QWidget* parent, std::function<Picture()> picture, std::function<void()> pressed)
-        : QWidget(parent)
-        , picture_(std::move(picture))
-        , pressed_(std::move(pressed))
+        : QWidget(parent), picture_(std::move(picture)), pressed_(std::move(pressed))
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -33,8 +31,7 @@ private:
     std::function<void()> pressed_;
 };
 
-SliderContainer::SliderContainer(QWidget* parent)
-    : QWidget(parent)
+SliderContainer::SliderContainer(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     resize(190, 22);

@@ -45,10 +45,7 @@ void TakeBackgroundRead()
 // Reads over the archive and refuses to run past its end.
 class Reader {
 public:
-    explicit Reader(const QByteArray& data)
-        : data_(data)
-    {
-    }
+    explicit Reader(const QByteArray& data) : data_(data) { }
 
     qsizetype Remaining() const { return data_.size() - pos_; }
 

@@ -40,8 +40,7 @@ public:
 
 } // namespace
 
-WoodSelector::WoodSelector(QWidget* parent)
-    : QTableWidget(parent)
+WoodSelector::WoodSelector(QWidget* parent) : QTableWidget(parent)
 {
     setItemDelegate(new SwatchDelegate(this));
 }

@@ -2,16 +2,12 @@
 
 #include "platform/HVStrings.h"
 #include "platform/WebLink.h"
-
 #include "theory/Numbers.h"
 
 #include <QMouseEvent>
 #include <QUrl>
 
-stStaticURL::stStaticURL(QWidget* parent)
-    : QLabel(parent)
-{
-}
+stStaticURL::stStaticURL(QWidget* parent) : QLabel(parent) { }
 
 bool stStaticURL::IsOpenableAddress(const QString& address)
 {

@@ -5,8 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-wVoid::wVoid(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+wVoid::wVoid(QWidget* parent) : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     // The main window's title; the person at the keyboard cannot close, resize or minimise it.
     setWindowTitle(hv::Texts::get("HVStrings.kMainWindowTitle", "Harmovia"));

@@ -74,7 +74,8 @@ std::vector<IconShape> AppIconShapes(IconDetail detail)
     const int whites = small ? 5 : 8;
     const double kw = keys.width() / whites;
     for (int i = 0; i < whites; ++i) {
-        IconShape key = filled(IconShape::Kind::Rect, QRectF(keys.left() + i * kw, keys.top(), kw, keys.height()), kLight);
+        IconShape key = filled(IconShape::Kind::Rect,
+                               QRectF(keys.left() + i * kw, keys.top(), kw, keys.height()), kLight);
         key.stroke = QColor(70, 70, 76);
         key.strokeWidth = small ? 5 : 1;
         shapes.push_back(key);
@@ -82,15 +83,17 @@ std::vector<IconShape> AppIconShapes(IconDetail detail)
     static const bool hasBlack[7] = {true, true, false, true, true, true, false};
     for (int i = 0; i < whites - 1; ++i)
         if (hasBlack[i % 7])
-            shapes.push_back(filled(IconShape::Kind::Rect,
-                                    QRectF(keys.left() + (i + 1) * kw - kw * 0.3, keys.top(), kw * 0.6, keys.height() * 0.6),
-                                    QColor(30, 30, 34)));
+            shapes.push_back(filled(
+                IconShape::Kind::Rect,
+                QRectF(keys.left() + (i + 1) * kw - kw * 0.3, keys.top(), kw * 0.6, keys.height() * 0.6),
+                QColor(30, 30, 34)));
     // Coloured markers on C, E and G, as the keyboard view marks a chord.
     const QColor marks[3] = {QColor(230, 80, 70), QColor(250, 190, 60), QColor(80, 190, 120)};
     const int at[3] = {0, 2, 4};
     const double markY = keys.bottom() - 12;
     for (int i = 0; i < 3; ++i)
-        shapes.push_back(ellipse(QPointF(keys.left() + kw * at[i] + kw / 2, markY), kw * 0.32, kw * 0.32, marks[i]));
+        shapes.push_back(
+            ellipse(QPointF(keys.left() + kw * at[i] + kw / 2, markY), kw * 0.32, kw * 0.32, marks[i]));
     // A pair of beamed notes above the keys.
     if (small) {
         shapes.push_back(ellipse(QPointF(42, 44), 11, 8, kLight));
@@ -115,17 +118,26 @@ QImage PaintAppIcon(int size)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / kIconUnits, size / kIconUnits);
-    for (const IconShape& shape : AppIconShapes(size <= kSmallIconLimit ? IconDetail::Small : IconDetail::Full)) {
+    for (const IconShape& shape :
+         AppIconShapes(size <= kSmallIconLimit ? IconDetail::Small : IconDetail::Full)) {
         QPen pen = shape.stroke.isValid() ? QPen(shape.stroke, shape.strokeWidth) : QPen(Qt::NoPen);
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
         p.setPen(pen);
         p.setBrush(brushOf(shape));
         switch (shape.kind) {
-        case IconShape::Kind::RoundedRect: p.drawRoundedRect(shape.box, shape.radius, shape.radius); break;
-        case IconShape::Kind::Rect: p.drawRect(shape.box); break;
-        case IconShape::Kind::Ellipse: p.drawEllipse(shape.box); break;
-        case IconShape::Kind::Line: p.drawLine(shape.from, shape.to); break;
+        case IconShape::Kind::RoundedRect:
+            p.drawRoundedRect(shape.box, shape.radius, shape.radius);
+            break;
+        case IconShape::Kind::Rect:
+            p.drawRect(shape.box);
+            break;
+        case IconShape::Kind::Ellipse:
+            p.drawEllipse(shape.box);
+            break;
+        case IconShape::Kind::Line:
+            p.drawLine(shape.from, shape.to);
+            break;
         }
     }
     p.end();
@@ -141,13 +153,15 @@ QByteArray AppIconSvg()
         QString paint;
         if (shape.fillBottom.isValid()) {
             const QString id = QStringLiteral("fill%1").arg(gradients++);
-            defs += QStringLiteral("  <linearGradient id=\"%1\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
-                                   "<stop offset=\"0\" stop-color=\"%2\"/><stop offset=\"1\" stop-color=\"%3\"/>"
-                                   "</linearGradient>\n")
+            defs += QStringLiteral(
+                        "  <linearGradient id=\"%1\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+                        "<stop offset=\"0\" stop-color=\"%2\"/><stop offset=\"1\" stop-color=\"%3\"/>"
+                        "</linearGradient>\n")
                         .arg(id, colourOf(shape.fillTop), colourOf(shape.fillBottom));
             paint = QStringLiteral(" fill=\"url(#%1)\"").arg(id);
         } else {
-            paint = QStringLiteral(" fill=\"%1\"").arg(shape.fillTop.isValid() ? colourOf(shape.fillTop) : QStringLiteral("none"));
+            paint = QStringLiteral(" fill=\"%1\"")
+                        .arg(shape.fillTop.isValid() ? colourOf(shape.fillTop) : QStringLiteral("none"));
         }
         if (shape.stroke.isValid())
             paint += QStringLiteral(" stroke=\"%1\" stroke-width=\"%2\" stroke-linecap=\"square\"")
@@ -163,20 +177,23 @@ QByteArray AppIconSvg()
             break;
         case IconShape::Kind::Ellipse:
             body += QStringLiteral("  <ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\"")
-                        .arg(number(b.center().x()), number(b.center().y()), number(b.width() / 2), number(b.height() / 2));
+                        .arg(number(b.center().x()), number(b.center().y()), number(b.width() / 2),
+                             number(b.height() / 2));
             break;
         case IconShape::Kind::Line:
             body += QStringLiteral("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"")
-                        .arg(number(shape.from.x()), number(shape.from.y()), number(shape.to.x()), number(shape.to.y()));
+                        .arg(number(shape.from.x()), number(shape.from.y()), number(shape.to.x()),
+                             number(shape.to.y()));
             break;
         }
         body += paint + QStringLiteral("/>\n");
     }
     const QString units = number(kIconUnits);
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
-                          "  <title>Harmovia</title>\n"
-                          " <defs>\n%2 </defs>\n%3</svg>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+               "  <title>Harmovia</title>\n"
+               " <defs>\n%2 </defs>\n%3</svg>\n")
         .arg(units, defs, body)
         .toUtf8();
 }

@@ -16,12 +16,12 @@ namespace gen {
 struct IconShape {
     enum class Kind { RoundedRect, Rect, Ellipse, Line };
     Kind kind = Kind::Rect;
-    QRectF box;           // every kind but Line
-    QPointF from, to;     // Line
-    double radius = 0;    // RoundedRect
-    QColor fillTop;       // invalid: not filled
-    QColor fillBottom;    // invalid: the same as fillTop; else a vertical gradient over the box
-    QColor stroke;        // invalid: no outline
+    QRectF box; // every kind but Line
+    QPointF from, to; // Line
+    double radius = 0; // RoundedRect
+    QColor fillTop; // invalid: not filled
+    QColor fillBottom; // invalid: the same as fillTop; else a vertical gradient over the box
+    QColor stroke; // invalid: no outline
     double strokeWidth = 0;
 };
 

@@ -29,9 +29,7 @@ QImage blank(int w, int h)
 struct Canvas {
     QImage image;
     QPainter p;
-    Canvas(int w, int h, bool smooth = true)
-        : image(blank(w * gScale, h * gScale))
-        , p(&image)
+    Canvas(int w, int h, bool smooth = true) : image(blank(w * gScale, h * gScale)), p(&image)
     {
         p.setRenderHint(QPainter::Antialiasing, smooth);
         p.scale(gScale, gScale);
@@ -201,8 +199,8 @@ QImage folder(int size)
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(QColor(200, 40, 50));
     QPolygonF ribbon;
-    ribbon << QPointF(10 * s, 3 * s) << QPointF(13 * s, 3 * s) << QPointF(13 * s, 11 * s) << QPointF(11.5 * s, 9.5 * s)
-           << QPointF(10 * s, 11 * s);
+    ribbon << QPointF(10 * s, 3 * s) << QPointF(13 * s, 3 * s) << QPointF(13 * s, 11 * s)
+           << QPointF(11.5 * s, 9.5 * s) << QPointF(10 * s, 11 * s);
     c.p.drawPolygon(ribbon);
     return c.done();
 }
@@ -212,7 +210,8 @@ QImage metronome(int size)
     Canvas c(size, size);
     const double s = size / 32.0;
     QPolygonF body;
-    body << QPointF(11 * s, 2 * s) << QPointF(21 * s, 2 * s) << QPointF(27 * s, 30 * s) << QPointF(5 * s, 30 * s);
+    body << QPointF(11 * s, 2 * s) << QPointF(21 * s, 2 * s) << QPointF(27 * s, 30 * s)
+         << QPointF(5 * s, 30 * s);
     QLinearGradient g(0, 0, size, 0);
     g.setColorAt(0, QColor(150, 80, 40));
     g.setColorAt(1, QColor(100, 50, 25));
@@ -271,8 +270,10 @@ QImage update(int size)
     c.p.setPen(Qt::NoPen);
     c.p.setBrush(kLight);
     QPolygonF h1, h2;
-    h1 << QPointF(size * 0.70, size * 0.24) << QPointF(size * 0.80, size * 0.42) << QPointF(size * 0.60, size * 0.40);
-    h2 << QPointF(size * 0.30, size * 0.76) << QPointF(size * 0.20, size * 0.58) << QPointF(size * 0.40, size * 0.60);
+    h1 << QPointF(size * 0.70, size * 0.24) << QPointF(size * 0.80, size * 0.42)
+       << QPointF(size * 0.60, size * 0.40);
+    h2 << QPointF(size * 0.30, size * 0.76) << QPointF(size * 0.20, size * 0.58)
+       << QPointF(size * 0.40, size * 0.60);
     c.p.drawPolygon(h1);
     c.p.drawPolygon(h2);
     return c.done();
@@ -290,7 +291,8 @@ void keys(QPainter& p, const QRectF& area, int whites)
     static const bool hasBlack[7] = {true, true, false, true, true, true, false};
     for (int i = 0; i < whites - 1; ++i)
         if (hasBlack[i % 7])
-            p.drawRect(QRectF(area.left() + (i + 1) * kw - kw * 0.3, area.top(), kw * 0.6, area.height() * 0.6));
+            p.drawRect(
+                QRectF(area.left() + (i + 1) * kw - kw * 0.3, area.top(), kw * 0.6, area.height() * 0.6));
 }
 
 QImage pianoIcon(int size)

@@ -17,7 +17,8 @@ constexpr int kSize = 128;
 // Deterministic noise, so that every build draws the same textures.
 double hash(int x, int y, int salt)
 {
-    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(salt) * 2246822519u;
+    std::uint32_t h
+        = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(salt) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
     return (h & 0xFFFFFF) / double(0xFFFFFF);
@@ -45,10 +46,10 @@ struct Species {
     const char* name;
     QColor light;
     QColor dark;
-    double lines;   // grain lines across the texture
-    double wave;    // sideways sway of the grain
+    double lines; // grain lines across the texture
+    double wave; // sideways sway of the grain
     double contrast;
-    double pores;   // strength of the fine dark flecks
+    double pores; // strength of the fine dark flecks
 };
 
 // Exactly the eighteen textures the wood selector offers and the settings can name (0 to 17).
@@ -86,7 +87,7 @@ QImage drawWood(const Species& sp, int salt)
     for (int y = 0; y < kSize; ++y) {
         // The grain runs top to bottom and sways sideways as it goes down.
         const double sway = sp.wave * (noise(0.5, y / 24.0, salt, 1 << 20) - 0.5) * 2
-                          + sp.wave * 0.5 * std::sin(y / 17.0 + salt);
+            + sp.wave * 0.5 * std::sin(y / 17.0 + salt);
         for (int x = 0; x < kSize; ++x) {
             const double gx = x + sway + 6 * (noise(x / 16.0, y / 64.0, salt + 1, 8) - 0.5);
             const double phase = gx / kSize * sp.lines + 0.6 * noise(x / 8.0, y / 40.0, salt + 2, 16);

@@ -7,10 +7,10 @@
 #include "Pictures.h"
 #include "Woods.h"
 
-#include <QGuiApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSaveFile>
 

@@ -19,7 +19,7 @@
 
 class FakeScreens : public hv::ScreenLayout {
 public:
-    explicit FakeScreens(QList<hv::ScreenArea> screens) : screens_(std::move(screens)) {}
+    explicit FakeScreens(QList<hv::ScreenArea> screens) : screens_(std::move(screens)) { }
     QList<hv::ScreenArea> Screens() const override { return screens_; }
 
 private:
@@ -80,4 +80,3 @@ protected:
     char arg0_[10] = "harmovia";
     char* argv_[2] = {arg0_, nullptr};
 };
-

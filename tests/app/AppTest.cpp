@@ -1,6 +1,10 @@
 // The application object: launch and quit in a temporary home folder, fatal and reported
 // start-up failures, the window registry and its finders, and unhandled exceptions.
 #include "app/App.h"
+
+#include "AppFixture.h"
+#include "UnwritablePlaces.h"
+
 #include "app/ErrWin.h"
 #include "app/wAbout.h"
 #include "platform/Exception.h"
@@ -31,9 +35,6 @@
 
 #include <iostream>
 #include <optional>
-
-#include "AppFixture.h"
-#include "UnwritablePlaces.h"
 
 // Stand-ins for the placed windows: the factory's window is a main window, the practice window
 // registers its kind as the real one does.
@@ -108,9 +109,8 @@ TEST_F(LaunchTest, FirstLaunchThenSecondLaunchRestoresWhatTheFirstStored)
         DialogAnswerer answerer;
         // The launch-finished hook runs once, with the first main window already shown.
         QList<bool> frontShownAtHook;
-        app->SetLaunchFinished([&] {
-            frontShownAtHook << (app->GetFrontWindow() && app->GetFrontWindow()->isVisible());
-        });
+        app->SetLaunchFinished(
+            [&] { frontShownAtHook << (app->GetFrontWindow() && app->GetFrontWindow()->isVisible()); });
         ASSERT_TRUE(app->Open());
         EXPECT_EQ(frontShownAtHook, QList<bool>({true}));
         EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();
@@ -253,7 +253,8 @@ QString ReasonIn(const QString& shown, const QString& text, const QString& path)
 {
     const qsizetype pathAt = text.indexOf(u"%1");
     const qsizetype reasonAt = text.indexOf(u"%2");
-    const QString start = text.left(pathAt) + QDir::toNativeSeparators(path) + text.mid(pathAt + 2, reasonAt - pathAt - 2);
+    const QString start
+        = text.left(pathAt) + QDir::toNativeSeparators(path) + text.mid(pathAt + 2, reasonAt - pathAt - 2);
     const QString end = text.mid(reasonAt + 2);
     if (!shown.startsWith(start) || !shown.endsWith(end))
         return {};
@@ -317,7 +318,8 @@ TEST_F(LaunchTest, AQuitThatCannotSaveSaysSoOnceWithThePathAndTheReasonAndFails)
     };
     for (const Case& c : {Case{"folder turned read-only", false}, Case{"full filesystem", true}}) {
         SCOPED_TRACE(c.name);
-        const QString cannot = c.fullDisk ? hv::test::CannotMakeFullFilesystem() : hv::test::CannotMakeReadOnly();
+        const QString cannot
+            = c.fullDisk ? hv::test::CannotMakeFullFilesystem() : hv::test::CannotMakeReadOnly();
         if (!cannot.isEmpty()) {
             std::cout << "[ SKIPPED  ] " << c.name << ": " << cannot.toStdString() << '\n';
             continue;
@@ -351,7 +353,8 @@ TEST_F(LaunchTest, AQuitThatCannotSaveSaysSoOnceWithThePathAndTheReasonAndFails)
         app->GetFrontWindow()->move(300, 200);
         app->Close();
         ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(u'|').toStdString();
-        const QString reason = ReasonIn(answerer.texts.first(), Strings::kSettingsNotSaved(), DB_HV::DBPath());
+        const QString reason
+            = ReasonIn(answerer.texts.first(), Strings::kSettingsNotSaved(), DB_HV::DBPath());
         EXPECT_FALSE(reason.isEmpty()) << answerer.texts.first().toStdString();
         if (c.fullDisk) {
             EXPECT_TRUE(reason.contains(QStringLiteral("full"))) << reason.toStdString();
@@ -432,8 +435,8 @@ TEST_F(LaunchTest, ExceptionInAHandlerShowsTheReportAndTheApplicationRunsOn)
     for (const auto& [thrower, type] : cases) {
         Thrower widget;
         widget.thrower = thrower;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&widget, &press);
 
         ErrWin* report = nullptr;
@@ -443,7 +446,8 @@ TEST_F(LaunchTest, ExceptionInAHandlerShowsTheReportAndTheApplicationRunsOn)
         }
         ASSERT_NE(report, nullptr);
         const QString text = report->Terror->toPlainText();
-        EXPECT_TRUE(text.contains(QStringLiteral("\nError in module: App.UnhandledException\nType: ") + type + u'\n'))
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("\nError in module: App.UnhandledException\nType: ") + type + u'\n'))
             << text.toStdString();
         if (type == QStringLiteral("hv::Exception")) { // the stack where it was thrown
             EXPECT_TRUE(text.contains(QStringLiteral("App::notify("))) << text.toStdString();
@@ -471,7 +475,8 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
     EXPECT_EQ(app->GetFrontWindow(), nullptr);
     // The finders answer only while their window is open.
     EXPECT_EQ(app->GetToolsWindow(), nullptr);
-    for (QWidget* w : {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
+    for (QWidget* w :
+         {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
         w->show();
     // Shown last is in front, but only windows registered as main windows count.
     EXPECT_EQ(app->GetFrontWindow(), &second);
@@ -501,7 +506,8 @@ TEST_F(LaunchTest, RegistryFindsWindowsInActivationOrder)
 
     // Closing all runs from the back of the list to the front, hidden windows included.
     app->UT_CloseAllWindows();
-    for (QWidget* w : {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
+    for (QWidget* w :
+         {static_cast<QWidget*>(&first), &second, &floating, static_cast<QWidget*>(&tools), &circle})
         EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(app->Windows().Windows().isEmpty());
 }
@@ -521,8 +527,8 @@ TEST_F(LaunchTest, VersionTextAndAboutWindow)
     EXPECT_EQ(about->StHomePage->URL, wAbout::HomePage());
     EXPECT_TRUE(about->isModal());
     // A click on the window's background closes it.
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 150), QPointF(5, 150), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 150), QPointF(5, 150), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(about.data(), &press);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(about.isNull());

@@ -1,7 +1,8 @@
 // The command line: what each argument list answers (or launches), and that the answers say
 // what they must on the stream they must.
-#include "app/App.h"
 #include "app/CommandLine.h"
+
+#include "app/App.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -33,7 +34,8 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsAndLaunchesOtherwise)
     };
     for (const Case& c : cases) {
         const QString label = c.arguments.join(u' ');
-        const auto answer = hv::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/harmovia")} + c.arguments);
+        const auto answer
+            = hv::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/harmovia")} + c.arguments);
         if (c.status < 0) {
             EXPECT_FALSE(answer.has_value()) << label.toStdString();
             continue;
@@ -42,8 +44,10 @@ TEST(CommandLine, AnswersHelpVersionAndWrongArgumentsAndLaunchesOtherwise)
         EXPECT_EQ(answer->status, c.status) << label.toStdString();
         EXPECT_EQ(answer->out.isEmpty(), *c.out == '\0') << label.toStdString();
         EXPECT_EQ(answer->err.isEmpty(), *c.err == '\0') << label.toStdString();
-        EXPECT_TRUE(answer->out.contains(QString::fromUtf8(c.out))) << label.toStdString() << ": " << answer->out.toStdString();
-        EXPECT_TRUE(answer->err.contains(QString::fromUtf8(c.err))) << label.toStdString() << ": " << answer->err.toStdString();
+        EXPECT_TRUE(answer->out.contains(QString::fromUtf8(c.out)))
+            << label.toStdString() << ": " << answer->out.toStdString();
+        EXPECT_TRUE(answer->err.contains(QString::fromUtf8(c.err)))
+            << label.toStdString() << ": " << answer->err.toStdString();
     }
 }
 
@@ -63,7 +67,8 @@ TEST(CommandLine, VersionNamesTheProgramQtAndFluidSynthVersions)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], QStringLiteral("Harmovia ") + App::GetAppVersion());
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())));
-    EXPECT_TRUE(lines[2].contains(QRegularExpression(QStringLiteral("^FluidSynth \\d+\\.\\d+\\.\\d+$")))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].contains(QRegularExpression(QStringLiteral("^FluidSynth \\d+\\.\\d+\\.\\d+$"))))
+        << lines[2].toStdString();
 }
 
 TEST(CommandLine, TheApplicationObjectGetsTheInstanceNameFirstAndTheUsersArgumentsAfter)
@@ -74,7 +79,8 @@ TEST(CommandLine, TheApplicationObjectGetsTheInstanceNameFirstAndTheUsersArgumen
     char* argv[] = {program, nameOption, mine, nullptr};
     hv::LaunchArguments launch(3, argv);
     ASSERT_EQ(launch.argc(), 5);
-    const QStringList seen = {launch.argv()[0], launch.argv()[1], launch.argv()[2], launch.argv()[3], launch.argv()[4]};
+    const QStringList seen
+        = {launch.argv()[0], launch.argv()[1], launch.argv()[2], launch.argv()[3], launch.argv()[4]};
     EXPECT_EQ(seen, (QStringList{"/opt/x/harmovia_offline", "-name", "harmovia", "-name", "mine"}));
     EXPECT_EQ(launch.argv()[5], nullptr);
 }

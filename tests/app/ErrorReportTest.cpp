@@ -1,7 +1,11 @@
 // The error report: its exact text, the system line, and the single window that a second
 // report reuses.
 #include "app/ErrorReport.h"
+
+#include "AppFixture.h"
+
 #include "platform/GeneralUtilities.h"
+#include "support/TextFits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,9 +14,6 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-#include "AppFixture.h"
-#include "support/TextFits.h"
 
 namespace {
 
@@ -32,10 +33,12 @@ TEST_F(ErrorReportTest, ErrorReportTextPiecesInOrder)
               QStringLiteral("System : Linux Debian 12\n\r\rError in module: App.UnhandledException\rType: "
                              "hv::Exception\rSub A()\nSub B()"));
     // An empty stack: the report ends with the type line's CR.
-    EXPECT_TRUE(mErr::ReportText(QStringLiteral("Linux "), QStringLiteral("L"), QStringLiteral("T"), QString())
-                    .endsWith(QStringLiteral("Type: T\r")));
-    EXPECT_TRUE(mErr::ReportText(QStringLiteral("Linux "), QStringLiteral("L"), QStringLiteral("T"), QString())
-                    .startsWith(QStringLiteral("System : Linux \r\r")));
+    EXPECT_TRUE(
+        mErr::ReportText(QStringLiteral("Linux "), QStringLiteral("L"), QStringLiteral("T"), QString())
+            .endsWith(QStringLiteral("Type: T\r")));
+    EXPECT_TRUE(
+        mErr::ReportText(QStringLiteral("Linux "), QStringLiteral("L"), QStringLiteral("T"), QString())
+            .startsWith(QStringLiteral("System : Linux \r\r")));
 }
 
 TEST_F(ErrorReportTest, ErrorReportSystemLine)
@@ -77,14 +80,16 @@ TEST_F(ErrorReportTest, ErrorReportOneWindowReusedAndClipboardHoldsTheSameText)
     EXPECT_FALSE(first->isModal());
     const QString report = first->Terror->toPlainText();
     EXPECT_TRUE(report.startsWith(QStringLiteral("System : Linux ")));
-    EXPECT_TRUE(report.endsWith(QStringLiteral("\nError in module: App.UnhandledException\nType: First\nSub A()")));
+    EXPECT_TRUE(
+        report.endsWith(QStringLiteral("\nError in module: App.UnhandledException\nType: First\nSub A()")));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), report);
     const int firstRows = first->Listbox1->topLevelItemCount();
     EXPECT_GT(firstRows, 0);
     EXPECT_TRUE(first->StaticText1->text().startsWith(QStringLiteral("Total memory used : ")));
     EXPECT_EQ(first->Listbox1->headerItem()->text(1), QStringLiteral("ObjectClass"));
 
-    ErrWin* second = mErr::Display(window, QStringLiteral("App.UnhandledException"), QStringLiteral("Second"), {});
+    ErrWin* second
+        = mErr::Display(window, QStringLiteral("App.UnhandledException"), QStringLiteral("Second"), {});
     EXPECT_EQ(second, first);
     EXPECT_TRUE(second->Terror->toPlainText().endsWith(QStringLiteral("Type: Second\n")));
     EXPECT_FALSE(second->Terror->toPlainText().contains(QStringLiteral("First")));

@@ -31,23 +31,35 @@ TEST(WindowPlacement, Cases)
     };
     const QRect mainAt0(0, 0, 850, 590);
     const Case cases[] = {
-        {"saved place on the screen", WindowKind::Main, Saved(WindowKind::Main, 200, 300), mainAt0, kOneScreen,
-         QPoint(300, 200)},
-        {"top 0 counts as nothing saved", WindowKind::Main, Saved(WindowKind::Main, 0, 500), QRect(10, 10, 850, 590),
-         kOneScreen, std::nullopt},
-        {"nothing saved, corner below the main screen", WindowKind::Main, {}, QRect(0, 0, 900, 1100), kOneScreen,
+        {"saved place on the screen", WindowKind::Main, Saved(WindowKind::Main, 200, 300), mainAt0,
+         kOneScreen, QPoint(300, 200)},
+        {"top 0 counts as nothing saved", WindowKind::Main, Saved(WindowKind::Main, 0, 500),
+         QRect(10, 10, 850, 590), kOneScreen, std::nullopt},
+        {"nothing saved, corner below the main screen",
+         WindowKind::Main,
+         {},
+         QRect(0, 0, 900, 1100),
+         kOneScreen,
          QPoint(100, 80)},
         {"second screen", WindowKind::Circle, Saved(WindowKind::Circle, 300, 2000), mainAt0, kTwoScreens,
          QPoint(2000, 300)},
         {"saved place on a screen that is gone", WindowKind::Circle, Saved(WindowKind::Circle, 300, 2000),
          QRect(5, 6, 400, 400), kOneScreen, std::nullopt},
-        {"practice beyond the right edge", WindowKind::Practice, {}, QRect(1500, 100, 300, 300), kOneScreen,
+        {"practice beyond the right edge",
+         WindowKind::Practice,
+         {},
+         QRect(1500, 100, 300, 300),
+         kOneScreen,
          QPoint(100, 100)},
-        {"circle beyond the right edge", WindowKind::Circle, {}, QRect(1500, 100, 400, 400), kOneScreen,
+        {"circle beyond the right edge",
+         WindowKind::Circle,
+         {},
+         QRect(1500, 100, 400, 400),
+         kOneScreen,
          QPoint(100, 150)},
         {"opener's place kept", WindowKind::Practice, {}, QRect(970, 80, 300, 300), kOneScreen, std::nullopt},
-        {"other windows stay", WindowKind::Other, Saved(WindowKind::Main, 200, 300), QRect(5000, 5000, 10, 10),
-         kOneScreen, std::nullopt},
+        {"other windows stay", WindowKind::Other, Saved(WindowKind::Main, 200, 300),
+         QRect(5000, 5000, 10, 10), kOneScreen, std::nullopt},
         {"no screens", WindowKind::Main, {}, mainAt0, {}, std::nullopt},
     };
     for (const Case& c : cases)
@@ -57,9 +69,11 @@ TEST(WindowPlacement, Cases)
 TEST(WindowPlacement, SavedTopEqualToScreenTopIsNotUsed)
 {
     const QList<hv::ScreenArea> screens{{22, 0, 1000, 1600}};
-    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 22, 300), QRect(50, 60, 850, 590), screens),
+    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 22, 300), QRect(50, 60, 850, 590),
+                                 screens),
               std::nullopt);
-    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 23, 300), QRect(50, 60, 850, 590), screens),
+    EXPECT_EQ(hv::PlacedPosition(WindowKind::Main, Saved(WindowKind::Main, 23, 300), QRect(50, 60, 850, 590),
+                                 screens),
               QPoint(300, 23));
 }
 

@@ -1,8 +1,9 @@
 // One running instance a settings folder: a later launch of the real executable hands its
 // request over and ends with status 0, while the running application opens a new window.
+#include "app/SingleInstance.h"
+
 #include "AppFixture.h"
 
-#include "app/SingleInstance.h"
 #include "platform/HVStrings.h"
 #include "support/Eventually.h"
 
@@ -123,7 +124,8 @@ TEST(InstanceSocketPath, EachSettingsFolderHasItsOwnShortSocketInTheRuntimeFolde
 TEST(SingleInstanceRequests, OnlyTheOneRequestOpensAWindowAndAQuittingInstanceRefusesIt)
 {
     // Peers are driven from this thread without blocking: the instance answers in its loop.
-    const QString path = QDir::tempPath() + "/hv-instance-" + QString::number(QCoreApplication::applicationPid());
+    const QString path
+        = QDir::tempPath() + "/hv-instance-" + QString::number(QCoreApplication::applicationPid());
     int argc = 1;
     char arg0[] = "test";
     char* argv[] = {arg0, nullptr};
@@ -140,7 +142,8 @@ TEST(SingleInstanceRequests, OnlyTheOneRequestOpensAWindowAndAQuittingInstanceRe
         peer.write(bytes);
         peer.flush();
         QByteArray answer;
-        for (int i = 0; i < 1000 && !answer.endsWith('\n') && peer.state() == QLocalSocket::ConnectedState; ++i) {
+        for (int i = 0; i < 1000 && !answer.endsWith('\n') && peer.state() == QLocalSocket::ConnectedState;
+             ++i) {
             QTest::qWait(10);
             answer += peer.readAll();
         }

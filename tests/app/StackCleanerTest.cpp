@@ -1,6 +1,7 @@
 // The stack cleaner: coded frames to declaration lines, start-up and unsigned frames dropped,
 // and no failure on malformed frames.
 #include "app/StackCleaner.h"
+
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,8 @@ TEST(StackCleaner, FramesToDeclarations)
         {"X.Y%A%Ai&&", "Sub X.Y()"},
     };
     for (const auto& [frame, line] : cases)
-        EXPECT_EQ(StackCleaner::CleanMangledFunction(QString::fromLatin1(frame)), QString::fromLatin1(line)) << frame;
+        EXPECT_EQ(StackCleaner::CleanMangledFunction(QString::fromLatin1(frame)), QString::fromLatin1(line))
+            << frame;
 }
 
 TEST(StackCleaner, TypeCodes)
@@ -74,8 +76,9 @@ TEST(StackCleaner, TypeCodes)
 
 TEST(StackCleaner, WholeStackKeepsOrderAndDropsEmptyLines)
 {
-    const QStringList frames{"App.AppInit%%o<App>", "_Main", "nonsense", "hv::Widget::paint(QPainter&)", "main",
-                             "% main", "__libc_start_main"};
+    const QStringList frames{
+        "App.AppInit%%o<App>", "_Main", "nonsense", "hv::Widget::paint(QPainter&)", "main", "% main",
+        "__libc_start_main"};
     EXPECT_EQ(StackCleaner::CleanStack(frames),
               (QStringList{"Sub App.AppInit()", "nonsense", "hv::Widget::paint(QPainter&)"}));
     EXPECT_TRUE(StackCleaner::CleanStack({}).isEmpty());
@@ -90,7 +93,8 @@ TEST(StackCleaner, ThrownExceptionRecordsReadableFrames)
         EXPECT_EQ(hv::TypeName(typeid(e)), QStringLiteral("hv::Exception"));
         const QStringList lines = StackCleaner::CleanStack(e.Frames());
         ASSERT_FALSE(lines.isEmpty());
-        EXPECT_TRUE(lines.first().contains(QStringLiteral("ThrowFromHere"))) << lines.join(u'\n').toStdString();
+        EXPECT_TRUE(lines.first().contains(QStringLiteral("ThrowFromHere")))
+            << lines.join(u'\n').toStdString();
         for (const QString& line : lines)
             EXPECT_FALSE(line.startsWith(QStringLiteral("hv::Exception::"))) << line.toStdString();
     }
@@ -98,7 +102,8 @@ TEST(StackCleaner, ThrownExceptionRecordsReadableFrames)
 
 TEST(StackCleaner, DemanglesBacktraceEntries)
 {
-    EXPECT_EQ(hv::DemangledFrame("./harmovia(_ZN3App7AppInitEv+0x1a) [0x55]"), QStringLiteral("App::AppInit()"));
+    EXPECT_EQ(hv::DemangledFrame("./harmovia(_ZN3App7AppInitEv+0x1a) [0x55]"),
+              QStringLiteral("App::AppInit()"));
     EXPECT_EQ(hv::DemangledFrame("./harmovia(main+0x1a) [0x55]"), QStringLiteral("main"));
     EXPECT_EQ(hv::DemangledFrame("./harmovia(+0x1a) [0x55]"), QString());
     EXPECT_EQ(hv::DemangledFrame("garbage"), QString());

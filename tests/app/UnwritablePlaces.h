@@ -9,12 +9,11 @@
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <cerrno>
 #include <vector>
 
 namespace hv::test {
@@ -30,8 +29,8 @@ inline void EnterOwnMountNamespace()
 {
     if (::geteuid() != 0)
         return;
-    OwnMountNamespace() = ::unshare(CLONE_NEWNS) == 0
-                          && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    OwnMountNamespace()
+        = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
 // Why a place of this kind cannot be made here; empty when it can.
@@ -52,17 +51,19 @@ inline QString CannotMakeReadOnly()
 // A file or folder made read-only while it lives (path must exist).
 class ReadOnly {
 public:
-    explicit ReadOnly(const QString& path)
-        : path_(path.toLocal8Bit())
+    explicit ReadOnly(const QString& path) : path_(path.toLocal8Bit())
     {
         if (OwnMountNamespace()) {
             mounted_ = ::mount(path_.constData(), path_.constData(), nullptr, MS_BIND, nullptr) == 0;
             made_ = mounted_
-                    && ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+                && ::mount(nullptr, path_.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr)
+                    == 0;
         } else {
             permissions_ = QFile::permissions(path);
-            made_ = QFile::setPermissions(path, permissions_ & ~(QFile::WriteOwner | QFile::WriteUser
-                                                                 | QFile::WriteGroup | QFile::WriteOther));
+            made_ = QFile::setPermissions(
+                path,
+                permissions_
+                    & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
         }
     }
     ~ReadOnly()
@@ -86,12 +87,11 @@ private:
 // A tmpfs of the given size on folder (which must exist) while it lives.
 class SmallFilesystem {
 public:
-    SmallFilesystem(const QString& folder, int kilobytes)
-        : path_(folder.toLocal8Bit())
+    SmallFilesystem(const QString& folder, int kilobytes) : path_(folder.toLocal8Bit())
     {
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0700";
         mounted_ = OwnMountNamespace()
-                   && ::mount("tmpfs", path_.constData(), "tmpfs", 0, options.constData()) == 0;
+            && ::mount("tmpfs", path_.constData(), "tmpfs", 0, options.constData()) == 0;
     }
     ~SmallFilesystem()
     {

@@ -1,5 +1,7 @@
 // The shared window utilities: centring, interface colours, popup search, the degree sorts,
 // the close shortcut and the panel lookup.
+#include "AppFixture.h"
+
 #include "platform/GeneralUtilities.h"
 
 #include <QComboBox>
@@ -8,8 +10,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include "AppFixture.h"
 
 namespace {
 
@@ -32,13 +32,14 @@ TEST_F(UtilitiesTest, WinCenterCentresBelowTheMiddleWithItsLimits)
     const Case cases[] = {
         {{100, 100, 850, 590}, {300, 330}, {375, 255}},
         {{100, 100, 850, 590}, {300, 331}, {375, 254}}, // 254.5 truncated
-        {{100, 0, 850, 100}, {300, 100}, {375, 110}},   // would be 25: not above 110
-        {{0, 100, 100, 590}, {130, 330}, {40, 255}},    // would be -15: goes to 40
-        {{-5, 100, 100, 590}, {60, 330}, {40, 255}},    // would be 15: goes to 40
-        {{0, 100, 100, 590}, {60, 330}, {20, 255}},     // 20 itself stays
+        {{100, 0, 850, 100}, {300, 100}, {375, 110}}, // would be 25: not above 110
+        {{0, 100, 100, 590}, {130, 330}, {40, 255}}, // would be -15: goes to 40
+        {{-5, 100, 100, 590}, {60, 330}, {40, 255}}, // would be 15: goes to 40
+        {{0, 100, 100, 590}, {60, 330}, {20, 255}}, // 20 itself stays
     };
     for (const Case& c : cases)
-        EXPECT_EQ(hv::WinCenterPosition(c.parent, c.child), c.expected) << c.parent.x() << "," << c.child.width();
+        EXPECT_EQ(hv::WinCenterPosition(c.parent, c.child), c.expected)
+            << c.parent.x() << "," << c.child.width();
 }
 
 TEST_F(UtilitiesTest, WinCenterMovesTheChildAndIgnoresAMissingWindow)
@@ -81,7 +82,8 @@ TEST_F(UtilitiesTest, FindValueInPopMenuFirstRowEqualIgnoringCase)
 {
     QComboBox menu;
     EXPECT_EQ(hv::FindValueInPopMenu(&menu, QStringLiteral("12")), -1);
-    menu.addItems({QStringLiteral("9"), QStringLiteral("System"), QStringLiteral("12"), QStringLiteral("system")});
+    menu.addItems(
+        {QStringLiteral("9"), QStringLiteral("System"), QStringLiteral("12"), QStringLiteral("system")});
     EXPECT_EQ(hv::FindValueInPopMenu(&menu, QStringLiteral("12")), 2);
     EXPECT_EQ(hv::FindValueInPopMenu(&menu, QStringLiteral("SYSTEM")), 1);
     EXPECT_EQ(hv::FindValueInPopMenu(&menu, QStringLiteral("13")), -1);

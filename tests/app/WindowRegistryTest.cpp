@@ -24,12 +24,15 @@ public:
 class Rings : public CircleView {
 public:
     bool FollowsTonality() const override { return follows; }
-    void ShowRingTexts(const hv::CircleRingTexts& texts) override { outerFirst = texts.outer[0].value_or(""); }
+    void ShowRingTexts(const hv::CircleRingTexts& texts) override
+    {
+        outerFirst = texts.outer[0].value_or("");
+    }
     bool follows = true;
     std::string outerFirst;
 };
 
-class WindowRegistryTest : public AppTest {};
+class WindowRegistryTest : public AppTest { };
 
 TEST_F(WindowRegistryTest, KindsAreAnsweredAsRegisteredAndOnlyWhileOpen)
 {

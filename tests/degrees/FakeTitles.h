@@ -12,9 +12,8 @@ namespace hvtest {
 inline hv::NoteTitleFn SharpTitles(int tonic, const QList<int>& degrees)
 {
     return [=](int a, int mode) -> QString {
-        static const QStringList names { "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B" };
-        static const QStringList intervals { "T", "m2", "2", "m3", "3", "4", "A4", "5", "A5", "6", "m7",
-            "7" };
+        static const QStringList names{"C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B"};
+        static const QStringList intervals{"T", "m2", "2", "m3", "3", "4", "A4", "5", "A5", "6", "m7", "7"};
         if (mode == 1)
             return names[hv::Mod12(a)];
         if (mode == 2)

@@ -1,5 +1,6 @@
 // The degree panel driven as the user drives it, over a real keyboard view.
 #include "PdfPages.h"
+
 #include "degrees/DegreeColours.h"
 #include "degrees/DegreePanel.h"
 #include "degrees/DegreePanelHost.h"
@@ -10,8 +11,8 @@
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyTexts.h"
 #include "keyboard/Selection.h"
-#include "support/NamedChild.h"
 #include "settings/Prefs.h"
+#include "support/NamedChild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,9 +49,7 @@ public:
 
 class FakeWindow : public DegreePanelHost {
 public:
-    FakeWindow()
-        : keyboard(prefs)
-        , session(dialogs)
+    FakeWindow() : keyboard(prefs), session(dialogs)
     {
         prefs.Pref_TabColor = QList<QColor>(13, QColor(0x80, 0x80, 0x80));
         look.TabColor = prefs.Pref_TabColor;
@@ -73,7 +73,7 @@ public:
     int GetCanvasNeckRelativeType() const override { return relativeType; }
     PrintTexts PrintHeaderTexts() const override
     {
-        return { "C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -" };
+        return {"C", "Major", "Major", suggestion, "Harmovia 1.0.0 - https://example.org -"};
     }
     hv::PrintSession& ThePrintSession() override { return session; }
 
@@ -82,7 +82,10 @@ public:
     {
         selection.Change([&text](hv::Selection& s) { s.degrees = hv::DegreesFromText(text); });
     }
-    void Mode(int mode) { selection.Change([mode](hv::Selection& s) { s.markerMode = mode; }); }
+    void Mode(int mode)
+    {
+        selection.Change([mode](hv::Selection& s) { s.markerMode = mode; });
+    }
 
     // What the main window does with the panel's wishes.
     void Attach(DegreePanel& p)
@@ -99,15 +102,17 @@ public:
             }
             selection.Change([&list](hv::Selection& s) { s.degrees = list; });
         });
-        QObject::connect(panel, &DegreePanel::SuggestionsReady, panel, [this](bool visible, const QString& text) {
-            suggestionVisible = visible;
-            suggestion = text;
-        });
-        QObject::connect(panel, &DegreePanel::DegreeColourChosen, panel, [this](int degree, const QColor& colour) {
-            look.TabColor[degree] = colour;
-            keyboard.SetLook(look);
-            prefs.Pref_TabColor = look.TabColor;
-        });
+        QObject::connect(panel, &DegreePanel::SuggestionsReady, panel,
+                         [this](bool visible, const QString& text) {
+                             suggestionVisible = visible;
+                             suggestion = text;
+                         });
+        QObject::connect(panel, &DegreePanel::DegreeColourChosen, panel,
+                         [this](int degree, const QColor& colour) {
+                             look.TabColor[degree] = colour;
+                             keyboard.SetLook(look);
+                             prefs.Pref_TabColor = look.TabColor;
+                         });
     }
 
     Prefs prefs;
@@ -127,8 +132,7 @@ public:
 
 class Panel : public ::testing::Test {
 protected:
-    Panel()
-        : panel(window)
+    Panel() : panel(window)
     {
         window.Attach(panel);
         panel.show();
@@ -166,7 +170,8 @@ TEST_F(Panel, ControlsStandInTheirColumns)
         EXPECT_EQ(panel.RectNote(i)->geometry(), QRect(34 * i, 44, 35, 30));
         EXPECT_EQ(hv::test::Child<QLabel>(&panel, "rowText", i)->geometry(), QRect(34 * i, 20, 35, 20));
         EXPECT_EQ(panel.RectDegre(i + 1)->geometry(), QRect(34 * i, 73, 35, 30));
-        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->mapTo(&panel, QPoint(0, 0)), QPoint(34 * i + (i == 0 ? 5 : 4), 77));
+        EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->mapTo(&panel, QPoint(0, 0)),
+                  QPoint(34 * i + (i == 0 ? 5 : 4), 77));
         EXPECT_EQ(panel.RectDegre(i + 1)->NumberLabel()->text(), QString::number(i + 1));
         EXPECT_EQ(panel.CBCustom(i)->geometry(), QRect(34 * i + 8, -26, 18, 20));
         EXPECT_FALSE(hv::test::Child<QLabel>(&panel, "cellText", i)->isVisible());
@@ -302,7 +307,7 @@ TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
     window.selection.Change([](hv::Selection& s) { s.blinkingNote = 4; });
     panel.RectNoteBlack(4);
 
-    for (int box : { 0, 3, 7 })
+    for (int box : {0, 3, 7})
         QTest::mouseClick(panel.CBCustom(box), Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_EQ(window.Current().degrees, QList<int>({1, 4, 8}));
     EXPECT_EQ(window.Current().blinkingNote, -1000);
@@ -329,7 +334,8 @@ TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
 static double ContrastRatio(const QColor& a, const QColor& b)
 {
     const auto luminance = [](const QColor& c) {
-        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const auto linear
+            = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
         return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
     };
     const double la = luminance(a), lb = luminance(b);

@@ -1,9 +1,10 @@
 #include "FakeTitles.h"
 #include "PdfPages.h"
+
 #include "degrees/DegreeTexts.h"
 #include "degrees/PrintPage.h"
-#include "keyboard/Selection.h"
 #include "degrees/PrintSession.h"
+#include "keyboard/Selection.h"
 #include "support/TextKeys.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace hv;
@@ -102,10 +104,10 @@ TEST(Print, PictureScale)
         double pageWidth;
         QSize printed;
     } cases[] = {
-        { { 950, 240 }, 500, { 475, 120 } },
-        { { 810, 200 }, 540, { 508, 125 } }, // truncated, not rounded
-        { { 200, 100 }, 500, { 400, 200 } }, // a narrow picture is enlarged
-        { { 0, 0 }, 500, {} },
+        {{950, 240}, 500, {475, 120}},
+        {{810, 200}, 540, {508, 125}}, // truncated, not rounded
+        {{200, 100}, 500, {400, 200}}, // a narrow picture is enlarged
+        {{0, 0}, 500, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PrintPictureSize(c.picture, c.pageWidth), c.printed) << c.picture.width();

@@ -8,7 +8,7 @@ namespace {
 
 Suggestion SuggestFor(std::initializer_list<int> boxes)
 {
-    std::array<bool, 12> ticked {};
+    std::array<bool, 12> ticked{};
     for (int b : boxes)
         ticked[b] = true;
     return SearchCustomNotes(ticked).suggestion;
@@ -18,35 +18,35 @@ Suggestion SuggestFor(std::initializer_list<int> boxes)
 
 TEST(Suggestions, NoteListFollowsTheBoxes)
 {
-    std::array<bool, 12> ticked {};
+    std::array<bool, 12> ticked{};
     EXPECT_TRUE(CustomNoteList(ticked).isEmpty());
     ticked[11] = ticked[0] = ticked[4] = true;
-    EXPECT_EQ(CustomNoteList(ticked), (QStringList { "1", "5", "12" }));
+    EXPECT_EQ(CustomNoteList(ticked), (QStringList{"1", "5", "12"}));
 }
 
 TEST(Suggestions, TextsForTicks)
 {
-    const Suggestion minor = SuggestFor({ 0, 3, 7 });
+    const Suggestion minor = SuggestFor({0, 3, 7});
     EXPECT_TRUE(minor.visible);
     EXPECT_EQ(minor.text.toStdString(),
-        "Chords : Minor , m7 , m7M , m6 , m9 , m11\n\n"
-        "Scales : Harmonic Minor , Melodic Minor (Ascending) , Melodic Minor (Descending) , "
-        "Chromatic , Pentatonic Minor , Pentatonic Blues , Octatonic (H-W) , Dorian , Phrygian , "
-        "Aeolian (Natural Minor) , Augmented\n");
+              "Chords : Minor , m7 , m7M , m6 , m9 , m11\n\n"
+              "Scales : Harmonic Minor , Melodic Minor (Ascending) , Melodic Minor (Descending) , "
+              "Chromatic , Pentatonic Minor , Pentatonic Blues , Octatonic (H-W) , Dorian , Phrygian , "
+              "Aeolian (Natural Minor) , Augmented\n");
 
     EXPECT_FALSE(SuggestFor({}).visible);
     EXPECT_TRUE(SuggestFor({}).text.isEmpty());
-    EXPECT_FALSE(SuggestFor({ 4 }).visible); // many chords hold one note, but one is not enough
+    EXPECT_FALSE(SuggestFor({4}).visible); // many chords hold one note, but one is not enough
 
     // No box: every chord matches, none is shown.
-    std::array<bool, 12> none {};
+    std::array<bool, 12> none{};
     EXPECT_EQ(SearchCustomNotes(none).chords.size(), 23);
 }
 
 TEST(Suggestions, LinesAndThresholds)
 {
-    const QStringList three { "A", "B", "C" };
-    const QStringList two { "A", "B" };
+    const QStringList three{"A", "B", "C"};
+    const QStringList two{"A", "B"};
     struct Case {
         const char* what;
         int notes;
@@ -54,11 +54,11 @@ TEST(Suggestions, LinesAndThresholds)
         bool visible;
         const char* text;
     } cases[] = {
-        { "both lines", 2, three, three, true, "Chords : A , B , C\n\nScales : A , B , C\n" },
-        { "chords alone", 3, three, two, true, "Chords : A , B , C\n\n" },
-        { "scales alone", 2, two, three, true, "Scales : A , B , C\n" },
-        { "too few names", 4, two, two, false, "" },
-        { "one note", 1, three, three, false, "" },
+        {"both lines", 2, three, three, true, "Chords : A , B , C\n\nScales : A , B , C\n"},
+        {"chords alone", 3, three, two, true, "Chords : A , B , C\n\n"},
+        {"scales alone", 2, two, three, true, "Scales : A , B , C\n"},
+        {"too few names", 4, two, two, false, ""},
+        {"one note", 1, three, three, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

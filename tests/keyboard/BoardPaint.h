@@ -11,7 +11,8 @@
 
 inline void PaintBoard(KeyBoard& board, qreal ratio = 1.0)
 {
-    QImage target(hv::Int(board.width() * ratio), hv::Int(board.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    QImage target(hv::Int(board.width() * ratio), hv::Int(board.height() * ratio),
+                  QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(ratio);
     QPainter painter(&target);
     board.MyRefresh(painter);

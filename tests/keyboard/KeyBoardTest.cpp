@@ -1,14 +1,14 @@
 // The keyboard view drawn off screen: its geometry, markers and their colours, the blink, the
 // pressed keys, the hit test through the view, and MIDI marking.
+#include "keyboard/KeyBoard.h"
+
 #include "BoardPaint.h"
 #include "TestHost.h"
 
 #include "keyboard/Instruments.h"
-#include "keyboard/KeyBoard.h"
 #include "keyboard/MarkerPlan.h"
 #include "settings/Prefs.h"
 #include "theory/Numbers.h"
-
 #include "widgets/WoodLoader.h"
 
 #include <QDir>
@@ -244,8 +244,14 @@ TEST_F(KeyBoardFixture, WoodBarsAndTheirFallbackToTheBarColour)
     prefs.Pref_VibHVKeyColor = hv::RgbColor(0x336699);
     WoodLoader::Init();
     ASSERT_FALSE(WoodLoader::PBlobPict().isEmpty());
-    const struct { int wood; bool textured; } cases[] = {
-        {6, true}, {999, false}, {-1, false}, {static_cast<int>(WoodLoader::PBlobPict().size()), false},
+    const struct {
+        int wood;
+        bool textured;
+    } cases[] = {
+        {6, true},
+        {999, false},
+        {-1, false},
+        {static_cast<int>(WoodLoader::PBlobPict().size()), false},
     };
     for (const auto& c : cases) {
         prefs.Pref_VibHVKeyWood = c.wood;
@@ -301,12 +307,12 @@ TEST_F(KeyBoardFixture, ClickKeyGivesMidiNotes)
     shown.Layout(1);
     shown.PianoOrder(false);
     Paint();
-    EXPECT_EQ(board.ClickKey(40, 50), 42);   // F sharp
+    EXPECT_EQ(board.ClickKey(40, 50), 42); // F sharp
     EXPECT_EQ(board.ClickKey(170, 150), 47); // B
     shown.PianoOrder(true);
     prefs.Pref_VibFirstMidiNote = 35;
     Paint();
-    EXPECT_EQ(board.ClickKey(200, 50), 42);  // F sharp, third accidental
+    EXPECT_EQ(board.ClickKey(200, 50), 42); // F sharp, third accidental
 }
 
 TEST_F(KeyBoardFixture, MousePressOnAKeyOnly)
@@ -340,13 +346,11 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
 {
     // Piano first key 35: note 60 is key 25, 62 key 27.
     const MidiStep steps[] = {
-        {{true, 60, 100, 0}, "25", 25},
-        {{true, 60, 90, 1}, "25", 25},   // any channel; a second press keeps one entry
-        {{false, 60, 0, 0}, "", -1},     // one release lets go of both
-        {{true, 60, 100, 0}, "25", 25},
-        {{true, 62, 100, 0}, "25,27", 27},
-        {{false, 62, 0, 15}, "25", -1},
-        {{false, 61, 64, 0}, "25", -1},  // never pressed: nothing to remove
+        {{true, 60, 100, 0}, "25", 25}, {{true, 60, 90, 1}, "25", 25}, // any channel; a second press keeps
+                                                                       // one entry
+        {{false, 60, 0, 0}, "", -1}, // one release lets go of both
+        {{true, 60, 100, 0}, "25", 25}, {{true, 62, 100, 0}, "25,27", 27}, {{false, 62, 0, 15}, "25", -1},
+        {{false, 61, 64, 0}, "25", -1}, // never pressed: nothing to remove
         {{false, 60, 0, 15}, "", -1},
     };
     for (const MidiStep& s : steps) {

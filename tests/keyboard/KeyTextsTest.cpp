@@ -1,5 +1,6 @@
 // Marker titles in the three modes, key names and the numeric reading of degree lists.
 #include "keyboard/KeyTexts.h"
+
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/Selection.h"
 
@@ -28,27 +29,20 @@ struct TitleCase {
 TEST(KeyTexts, NoteTitleInEveryMode)
 {
     const TitleCase cases[] = {
-        {1, 0, 0, "", "n0"},
-        {1, 0, 2, "", "n10"},
-        {1, 11, 0, "", "n11"},
-        {2, 0, 0, "", "T"},
-        {2, 11, 5, "", "7"},      // the interval is not shifted by the key
-        {2, 12, 0, "", "T"},
-        {2, 23, 0, "", "7"},
-        {2, -1, 0, "", ""},
-        {2, 6, 0, "", "A4"},
-        {3, 6, 2, "1,5,8", "2"},  // the list becomes 3, 7, 10
-        {3, 0, 2, "1,5,8", "0"},
-        {3, 0, 0, "1,13", "1"},   // the first place of a pitch class named twice
-        {3, 4, 0, " 1 , 5 ,8", "2"},
-        {3, 7, 0, "-4,1,5", "1"}, // a degree below the root still lands on its pitch class
-        {3, 11, 0, "1,12", "2"},
-        {3, 11, 0, "", "0"},      // an empty list places nothing, not the tonic below the root
-        {0, 0, 0, "1", ""},
-        {4, 0, 0, "1", ""},
+        {1, 0, 0, "", "n0"},         {1, 0, 2, "", "n10"},     {1, 11, 0, "", "n11"},
+        {2, 0, 0, "", "T"},          {2, 11, 5, "", "7"}, // the interval is not shifted by the key
+        {2, 12, 0, "", "T"},         {2, 23, 0, "", "7"},      {2, -1, 0, "", ""},
+        {2, 6, 0, "", "A4"},         {3, 6, 2, "1,5,8", "2"}, // the list becomes 3, 7, 10
+        {3, 0, 2, "1,5,8", "0"},     {3, 0, 0, "1,13", "1"}, // the first place of a pitch class named twice
+        {3, 4, 0, " 1 , 5 ,8", "2"}, {3, 7, 0, "-4,1,5", "1"}, // a degree below the root still lands on its
+                                                               // pitch class
+        {3, 11, 0, "1,12", "2"},     {3, 11, 0, "", "0"}, // an empty list places nothing, not the tonic below
+                                                          // the root
+        {0, 0, 0, "1", ""},          {4, 0, 0, "1", ""},
     };
     for (const TitleCase& c : cases) {
-        EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite, hv::DegreesFromText(QString::fromLatin1(c.degrees)), Spelled),
+        EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite,
+                                hv::DegreesFromText(QString::fromLatin1(c.degrees)), Spelled),
                   QString::fromUtf8(c.title))
             << "mode " << c.mode << " value " << c.value << " key " << c.tonalite << " list " << c.degrees;
     }
@@ -118,9 +112,9 @@ TEST(MarkerPlan, ChosenNoteAndColours)
     EXPECT_EQ(hv::SelectedKeyIndex(4, 0, 1), 5);
     EXPECT_EQ(hv::SelectedKeyIndex(4 + 7, 0, 1), 12); // F order: the panel adds 7
 
-    EXPECT_EQ(hv::ColourIndex(1 + 5, 0), 6);  // F order key 1, an F
-    EXPECT_EQ(hv::ColourIndex(8 + 5, 0), 1);  // F order key 8, a C
-    EXPECT_EQ(hv::ColourIndex(1, 11), 2);     // piano key 1 in B
+    EXPECT_EQ(hv::ColourIndex(1 + 5, 0), 6); // F order key 1, an F
+    EXPECT_EQ(hv::ColourIndex(8 + 5, 0), 1); // F order key 8, a C
+    EXPECT_EQ(hv::ColourIndex(1, 11), 2); // piano key 1 in B
     EXPECT_EQ(hv::ColourIndex(12, 0), 12);
     EXPECT_EQ(hv::ColourIndex(24, 0), 12);
 

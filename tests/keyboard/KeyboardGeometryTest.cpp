@@ -11,10 +11,10 @@ TEST(KeyboardGeometry, PianoTwoOctavesIn810x200)
     EXPECT_EQ(g.NbWKeys, 15);
     EXPECT_EQ(g.KeyWidth, 53);
     EXPECT_EQ(g.KeyHeight, 190);
-    EXPECT_EQ(g.KeyWidthBlack, 30);   // Int(30.5)
+    EXPECT_EQ(g.KeyWidthBlack, 30); // Int(30.5)
     EXPECT_EQ(g.KeyHeightBlack, 105); // Int(105.56)
     EXPECT_EQ(g.OctaveWidth, 371);
-    EXPECT_EQ(g.OffSetH, 7);          // Int(7.5)
+    EXPECT_EQ(g.OffSetH, 7); // Int(7.5)
     EXPECT_EQ(g.OffSetV, 5);
     ASSERT_EQ(g.TabWhiteKeysPos.size(), 15u);
     for (std::size_t i = 0; i < g.TabWhiteKeysPos.size(); ++i)
@@ -27,8 +27,8 @@ TEST(KeyboardGeometry, FourOctavesTruncate)
 {
     const hv::KeyboardGeometry g = hv::PianoGeometry(810, 200, 4);
     EXPECT_EQ(g.NbWKeys, 29);
-    EXPECT_EQ(g.KeyWidth, 27);  // 800 / 29 = 27.6
-    EXPECT_EQ(g.OffSetH, 13);   // Int(13.5)
+    EXPECT_EQ(g.KeyWidth, 27); // 800 / 29 = 27.6
+    EXPECT_EQ(g.OffSetH, 13); // Int(13.5)
 }
 
 TEST(KeyboardGeometry, MalletBothOrders)

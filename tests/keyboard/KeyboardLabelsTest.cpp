@@ -14,9 +14,9 @@
 #include <QImage>
 #include <QPainter>
 
-#include <algorithm>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,13 +55,15 @@ public:
     }
 
     void Paint() { PaintBoard(board); }
-    void SaveForReview(const QString& name) const { SaveBoardForReview(board, QStringLiteral("labels_") + name); }
+    void SaveForReview(const QString& name) const
+    {
+        SaveBoardForReview(board, QStringLiteral("labels_") + name);
+    }
 
     Prefs prefs;
     KeyBoard board;
     TestSelection shown;
 };
-
 
 std::vector<KeyText> TextsOf(const KeyBoard& board, KeyText::Kind kind)
 {
@@ -109,7 +111,8 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
                     if (!IsNatural(label.key, hv::KeyOrder::FromC))
                         continue;
                     for (const int left : geo.TabBlackKeysPos)
-                        EXPECT_FALSE(label.rect.intersects(QRect(left, geo.OffSetV, geo.KeyWidthBlack, geo.KeyHeightBlack)))
+                        EXPECT_FALSE(label.rect.intersects(
+                            QRect(left, geo.OffSetV, geo.KeyWidthBlack, geo.KeyHeightBlack)))
                             << "key " << label.key;
                 }
             }
@@ -123,7 +126,8 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
                 const QRect r = title.rect;
                 for (const QPoint p : {QPoint(r.left() - 1, r.top()), QPoint(r.right() + 1, r.top()),
                                        QPoint(r.left() - 1, r.bottom()), QPoint(r.right() + 1, r.bottom())})
-                    EXPECT_EQ(pic.pixelColor(p), marker) << "title of key " << title.key << " at " << p.x() << "," << p.y();
+                    EXPECT_EQ(pic.pixelColor(p), marker)
+                        << "title of key " << title.key << " at " << p.x() << "," << p.y();
             }
         }
     }
@@ -153,8 +157,8 @@ TEST(KeyboardLabels, TitleTextStandsOutOnEveryDefaultDegreeColour)
     const QColor black(0, 0, 0);
     const QColor white(0xFF, 0xFF, 0xFF);
     // Default degree colours 0 to 12 and the text each needs.
-    const QColor expected[13] = {white, black, black, black, black, black, white,
-                                 black, black, black, black, white, white};
+    const QColor expected[13]
+        = {white, black, black, black, black, black, white, black, black, black, black, white, white};
     ASSERT_EQ(prefs.Pref_TabColor.size(), 13);
     for (int k = 0; k < 13; ++k)
         EXPECT_EQ(hv::MarkerTextColour(prefs.Pref_TabColor[k]), expected[k]) << "degree colour " << k;

@@ -3,6 +3,7 @@
 // key change (just that key's column, as its paint event asks), and, for reference, a paint
 // that must draw the bare keyboard again (a new size or look).
 #include "TestHost.h"
+
 #include "keyboard/KeyBoard.h"
 #include "keyboard/MarkerPlan.h"
 #include "settings/Prefs.h"

@@ -1,9 +1,10 @@
 // The keyboard panel's controls driving the keyboard, the settings and the window.
-#include "keyboard/KeyBoard.h"
 #include "keyboard/KeyboardPanel.h"
+
+#include "keyboard/KeyBoard.h"
 #include "keyboard/MarkerPlan.h"
-#include "support/NamedChild.h"
 #include "settings/Prefs.h"
+#include "support/NamedChild.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
 
@@ -35,10 +36,12 @@ protected:
     {
         // The window's part: its selection shown on the panel, the octave choices taken.
         QObject::connect(&selection, &hv::SelectionModel::Changed, &panel, &KeyboardPanel::ShowSelection);
-        QObject::connect(&panel, &KeyboardPanel::OctaveChosen, &panel,
-                         [this](int octave) { selection.Change([octave](hv::Selection& s) { s.octave = octave; }); });
-        QObject::connect(&panel, &KeyboardPanel::OctaveCountChosen, &panel,
-                         [this](int count) { selection.Change([count](hv::Selection& s) { s.octaveCount = count; }); });
+        QObject::connect(&panel, &KeyboardPanel::OctaveChosen, &panel, [this](int octave) {
+            selection.Change([octave](hv::Selection& s) { s.octave = octave; });
+        });
+        QObject::connect(&panel, &KeyboardPanel::OctaveCountChosen, &panel, [this](int count) {
+            selection.Change([count](hv::Selection& s) { s.octaveCount = count; });
+        });
         selection.Change([](hv::Selection& s) {
             s.octaveCount = 4;
             s.degrees = {1, 5, 8};
@@ -72,8 +75,15 @@ protected:
 
 TEST(KeyboardPanelOpening, SavedInstrumentSelectsItsRow)
 {
-    const struct { int saved; int row; int instrument; } cases[] = {
-        {17, 6, 17}, {12, 11, 12}, {7, 0, 1}, {1, 0, 1},
+    const struct {
+        int saved;
+        int row;
+        int instrument;
+    } cases[] = {
+        {17, 6, 17},
+        {12, 11, 12},
+        {7, 0, 1},
+        {1, 0, 1},
     };
     for (const auto& c : cases) {
         Prefs prefs = PanelPrefs(c.saved);
@@ -136,8 +146,13 @@ TEST_F(PanelFixture, InstrumentChoice)
 
 TEST_F(PanelFixture, MarkerTextButtons)
 {
-    const struct { QRadioButton* button; int mode; } cases[] = {
-        {panel.RadioButton2(), 2}, {panel.RadioButton3(), 3}, {panel.RadioButton1(), 1},
+    const struct {
+        QRadioButton* button;
+        int mode;
+    } cases[] = {
+        {panel.RadioButton2(), 2},
+        {panel.RadioButton3(), 3},
+        {panel.RadioButton1(), 1},
     };
     QSignalSpy chosen(&panel, &KeyboardPanel::MarkerModeChosen);
     for (const auto& c : cases) {
@@ -187,7 +202,11 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     EXPECT_EQ(hv::test::Child<QLabel>(&panel, "midiNote")->text(), QStringLiteral("Midi : 60"));
     EXPECT_EQ(held.count(), 1);
 
-    const struct { QPoint to; const char* label; int restarts; } drags[] = {
+    const struct {
+        QPoint to;
+        const char* label;
+        int restarts;
+    } drags[] = {
         {{30, 150}, "Midi : 60", 1},
         {{80, 150}, "Midi : 62", 2},
         {{3, 150}, "Midi : 62", 2},
@@ -195,7 +214,8 @@ TEST_F(PanelFixture, PressedKeySoundsUntilRelease)
     };
     for (const auto& d : drags) {
         QTest::mouseMove(view, d.to);
-        EXPECT_EQ(hv::test::Child<QLabel>(&panel, "midiNote")->text(), QString::fromLatin1(d.label)) << d.to.x();
+        EXPECT_EQ(hv::test::Child<QLabel>(&panel, "midiNote")->text(), QString::fromLatin1(d.label))
+            << d.to.x();
         EXPECT_EQ(held.count(), d.restarts) << d.to.x();
     }
 

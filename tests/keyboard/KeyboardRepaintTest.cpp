@@ -43,7 +43,10 @@ struct Board {
         shown.Blink(4);
     }
 
-    int FirstNote() const { return shown.model.Current().layout == 0 ? prefs.Pref_FirstMidiNote : prefs.Pref_VibFirstMidiNote; }
+    int FirstNote() const
+    {
+        return shown.model.Current().layout == 0 ? prefs.Pref_FirstMidiNote : prefs.Pref_VibFirstMidiNote;
+    }
 
     Prefs prefs;
     KeyboardLook look;
@@ -70,12 +73,26 @@ TEST(KeyboardRepaint, ChangedKeysRedrawnAloneMatchAFullPaint)
         const std::pair<const char*, std::function<void(KeyBoard&)>> steps[] = {
             {"first paint", [](KeyBoard&) {}},
             {"blink", [](KeyBoard&) {}},
-            {"white key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 3, 100, 0}); }},
-            {"black key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 2, 100, 0}); }},
-            {"marked key down", [&](KeyBoard& k) { k.HandleMidiEvent({true, first + 5, 100, 0}); }},
-            {"white key up", [&](KeyBoard& k) { k.HandleMidiEvent({false, first + 3, 0, 0}); }},
-            {"click", [](KeyBoard& k) { k.ClickKey(k.Shown().geometry.TabWhiteKeysPos[3] + 4, k.height() - 30); }},
-            {"all up", [&](KeyBoard& k) {
+            {"white key down",
+             [&](KeyBoard& k) {
+                 k.HandleMidiEvent({true, first + 3, 100, 0});
+             }},
+            {"black key down",
+             [&](KeyBoard& k) {
+                 k.HandleMidiEvent({true, first + 2, 100, 0});
+             }},
+            {"marked key down",
+             [&](KeyBoard& k) {
+                 k.HandleMidiEvent({true, first + 5, 100, 0});
+             }},
+            {"white key up",
+             [&](KeyBoard& k) {
+                 k.HandleMidiEvent({false, first + 3, 0, 0});
+             }},
+            {"click",
+             [](KeyBoard& k) { k.ClickKey(k.Shown().geometry.TabWhiteKeysPos[3] + 4, k.height() - 30); }},
+            {"all up",
+             [&](KeyBoard& k) {
                  k.HandleMidiEvent({false, first + 2, 0, 0});
                  k.HandleMidiEvent({false, first + 5, 0, 0});
              }},

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -53,7 +54,7 @@ private:
 
 class Host : public ArpeggioHost {
 public:
-    explicit Host(SoundEngine& engine) : engine_(engine) {}
+    explicit Host(SoundEngine& engine) : engine_(engine) { }
     std::vector<Queued> queued;
     int channel = 0;
     bool finished = false;
@@ -170,7 +171,8 @@ void BM_ArpeggioOnsetInAudio(benchmark::State& state)
                 gridWaitMs = std::max(gridWaitMs, q.atMs - nominalMs);
             // The notes queued before this one, in the order they sound.
             std::vector<Event> before(events.begin(), events.begin() + long(j));
-            std::stable_sort(before.begin(), before.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+            std::stable_sort(before.begin(), before.end(),
+                             [](const Event& a, const Event& b) { return a.frame < b.frame; });
             const long window = long(rate / 50);
             const long end = long(deadlineFrame) + window;
             const std::vector<float> earlier = RenderExactly(before, host.channel, end);

@@ -1,5 +1,6 @@
-#include "keyboard/Selection.h"
 #include "mainwindow/DegreeLists.h"
+
+#include "keyboard/Selection.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,11 @@ using namespace hv;
 
 TEST(Inversions, RotateTheListByAnOctave)
 {
-    struct Case { const char* list; const char* up; const char* down; };
+    struct Case {
+        const char* list;
+        const char* up;
+        const char* down;
+    };
     const Case cases[] = {
         {"1,5,8", "5,8,13", "-4,1,5"},
         {"5,8,13", "8,13,17", "1,5,8"},
@@ -24,21 +29,26 @@ TEST(Inversions, RotateTheListByAnOctave)
 
 TEST(Inversions, ButtonsFollowTheKeyboardEdges)
 {
-    struct Case { const char* list; int key, octave, octaves, mallet; bool down, up; };
+    struct Case {
+        const char* list;
+        int key, octave, octaves, mallet;
+        bool down, up;
+    };
     const Case cases[] = {
-        {"1,5,8", 0, 1, 2, 0, false, true},     // -4 would fall off the left edge
-        {"13,17,20", 0, 1, 2, 0, true, false},  // 25 is beyond two octaves
+        {"1,5,8", 0, 1, 2, 0, false, true}, // -4 would fall off the left edge
+        {"13,17,20", 0, 1, 2, 0, true, false}, // 25 is beyond two octaves
         {"8,13,17", 0, 1, 2, 0, true, true},
-        {"1,5,8", 7, 1, 2, 0, true, true},      // key G: 8 - 12 + 7 = 3
-        {"1,5,8", 0, 1, 2, 7, true, true},      // mallet layout drawn from F
-        {"1,5,8", 0, 2, 2, 0, false, false},    // octave 2: upward has 12 less room
+        {"1,5,8", 7, 1, 2, 0, true, true}, // key G: 8 - 12 + 7 = 3
+        {"1,5,8", 0, 1, 2, 7, true, true}, // mallet layout drawn from F
+        {"1,5,8", 0, 2, 2, 0, false, false}, // octave 2: upward has 12 less room
         {"1,5,8", 0, 2, 3, 0, false, true},
         {"3,1,5,8,11", 0, 1, 2, 0, false, true}, // last entry decides, not the highest
         {"5", 0, 1, 2, 0, false, false},
         {"", 0, 1, 2, 0, false, false},
     };
     for (const Case& c : cases) {
-        const InversionButtons b = InversionButtonsEnabled(DegreesFromText(c.list), c.key, c.octave, c.octaves, c.mallet);
+        const InversionButtons b
+            = InversionButtonsEnabled(DegreesFromText(c.list), c.key, c.octave, c.octaves, c.mallet);
         EXPECT_EQ(b.down, c.down) << c.list << " key " << c.key << " octave " << c.octave;
         EXPECT_EQ(b.up, c.up) << c.list << " key " << c.key << " octave " << c.octave;
     }
@@ -74,15 +84,20 @@ TEST(DegreeLists, CustomTicksAndRelativeOffsets)
 
 TEST(Arpeggio, PositionsInPlayingOrder)
 {
-    struct Case { const char* list; bool close; bool down; QList<int> played; };
+    struct Case {
+        const char* list;
+        bool close;
+        bool down;
+        QList<int> played;
+    };
     const Case cases[] = {
         {"1,3,5,6,8,10,12", false, false, {1, 3, 5, 6, 8, 10, 12}},
         {"1,3,5,6,8,10,12", false, true, {12, 10, 8, 6, 5, 3, 1}},
         {"1,5,8,11,15", false, false, {1, 5, 8, 11, 15}},
         {"1,5,8,11,15", true, false, {1, 3, 5, 8, 11}},
-        {"13,17,20,24", true, false, {0, 1, 5, 8}},   // the seventh an octave up folds below
+        {"13,17,20,24", true, false, {0, 1, 5, 8}}, // the seventh an octave up folds below
         {"8,1,5", false, false, {1, 5, 8}},
-        {"13,1,5", true, false, {1, 1, 5}},          // a folded repeat plays twice
+        {"13,1,5", true, false, {1, 1, 5}}, // a folded repeat plays twice
         {"-4,1,5", false, false, {-4, 1, 5}},
         {"", false, false, {}},
     };
@@ -92,7 +107,10 @@ TEST(Arpeggio, PositionsInPlayingOrder)
 
 TEST(Arpeggio, CellsMarkersAndNotes)
 {
-    struct Case { int p; int cell; };
+    struct Case {
+        int p;
+        int cell;
+    };
     const Case cells[] = {{1, 0}, {8, 7}, {12, 11}, {15, 14}, {0, 11}, {-4, 7}, {-16, 7}};
     for (const Case& c : cells)
         EXPECT_EQ(CellIndex(c.p), c.cell) << c.p;

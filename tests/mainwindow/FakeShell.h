@@ -25,7 +25,10 @@ public:
     int OpenMainWindowCount() const override { return count; }
     void WriteWindowPosition(QWidget*) override { calls << "WriteWindowPosition"; }
     void Quit() override { calls << "Quit"; }
-    void ShowMidiDeviceBar(QWidget*, MidiNoteSink*, std::function<int()>) override { calls << "ShowMidiDeviceBar"; }
+    void ShowMidiDeviceBar(QWidget*, MidiNoteSink*, std::function<int()>) override
+    {
+        calls << "ShowMidiDeviceBar";
+    }
     hv::PrintSession& ThePrintSession() override { return printSession; }
     QString ProductLine() const override { return "Harmovia 1.0"; }
 };

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -66,8 +67,14 @@ void BM_TimeToFirstWindow(benchmark::State& state, bool firstLaunch)
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_TimeToFirstWindow, first_launch, true)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TimeToFirstWindow, with_settings, false)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToFirstWindow, first_launch, true)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TimeToFirstWindow, with_settings, false)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,7 @@
 // The Edit items reach the focused text field as the desktop's own fields answer them, and Help
 // says where the manual is when no browser can be opened.
 #include "mainwindow/MenuCommands.h"
+
 #include "platform/HVStrings.h"
 #include "support/Eventually.h"
 
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {

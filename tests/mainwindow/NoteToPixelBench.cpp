@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -39,7 +40,8 @@ void BM_NoteOnToPixels(benchmark::State& state)
     for (auto _ : state) {
         QProcess probe;
         probe.setProcessEnvironment(env);
-        probe.start(HV_NOTE_PIXEL_PROBE, {"--notes", QString::number(state.range(0)), "--title", "Harmovia", HV_EXECUTABLE});
+        probe.start(HV_NOTE_PIXEL_PROBE,
+                    {"--notes", QString::number(state.range(0)), "--title", "Harmovia", HV_EXECUTABLE});
         if (!probe.waitForFinished(300000)) {
             probe.kill();
             probe.waitForFinished();

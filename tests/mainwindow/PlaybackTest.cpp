@@ -1,12 +1,13 @@
+#include "RecordingVoice.h"
+
 #include "mainwindow/ArpeggioPlayer.h"
 #include "mainwindow/HeldNote.h"
-
-#include "RecordingVoice.h"
 #include "support/Eventually.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,10 +30,11 @@ public:
     void Listen(ArpeggioPlayer& player)
     {
         QObject::connect(&player, &ArpeggioPlayer::started, &player, [this] { log.host << "started"; });
-        QObject::connect(&player, &ArpeggioPlayer::noteMarked, &player, [this](int marker, int cell, int note) {
-            marks << log.clock.nsecsElapsed();
-            log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
-        });
+        QObject::connect(&player, &ArpeggioPlayer::noteMarked, &player,
+                         [this](int marker, int cell, int note) {
+                             marks << log.clock.nsecsElapsed();
+                             log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
+                         });
         QObject::connect(&player, &ArpeggioPlayer::noteReleased, &player, [this] { log.host << "released"; });
         QObject::connect(&player, &ArpeggioPlayer::finished, &player, [this] { log.host << "finished"; });
     }
@@ -52,8 +54,9 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
     ASSERT_TRUE(player.IsRunning());
     ASSERT_EVENTUALLY_TRUE(!player.IsRunning());
 
-    EXPECT_EQ(host.log.host, (QStringList{"started", "mark -5 7 55", "released", "mark 0 0 60", "released",
-                                          "mark 14 14 74", "released", "finished"}));
+    EXPECT_EQ(host.log.host,
+              (QStringList{"started", "mark -5 7 55", "released", "mark 0 0 60", "released", "mark 14 14 74",
+                           "released", "finished"}));
     const QList<NoteEvent>& e = host.log.events;
     ASSERT_EQ(e.size(), 6);
     for (int i = 0; i < 3; ++i) {

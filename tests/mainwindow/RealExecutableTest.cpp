@@ -1,11 +1,13 @@
 // The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
 // the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second
 // window, Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
-#include "XSession.h"
 #include "Eventually.h"
+#include "XSession.h"
+
 #include "settings/Prefs.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,14 +47,16 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         QRect keyboard;
         const QColor root = defaults.Pref_TabColor[1];
         QImage shot;
-        (void)QTest::qWaitFor([&] {
-            // Taken again each time: the window may be mapped before the X server knows its size.
-            g = Geometry(first);
-            // The keyboard panel fills the bottom 240 pixels of the window.
-            keyboard = QRect(20, g.height() - 30 - 200, 810, 200);
-            shot = hvx::Shot(g);
-            return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
-        }, 10000);
+        (void)QTest::qWaitFor(
+            [&] {
+                // Taken again each time: the window may be mapped before the X server knows its size.
+                g = Geometry(first);
+                // The keyboard panel fills the bottom 240 pixels of the window.
+                keyboard = QRect(20, g.height() - 30 - 200, 810, 200);
+                shot = hvx::Shot(g);
+                return CountColour(shot, keyboard, root.rgb()) > 20; // painted once the root's marker shows
+            },
+            10000);
         const QList<int> marked{1, 3, 5, 6, 8, 10, 12};
         for (int degree = 1; degree <= 12; ++degree) {
             const QColor colour = defaults.Pref_TabColor[degree];
@@ -83,7 +87,8 @@ TEST(RealExecutable, MarksCMajorOpensQuitsAndReopensInPlace)
         hvx::LaunchedHarmovia launched(g_executable, home.path());
         ASSERT_FALSE(launched.window.isEmpty()) << "on the second launch";
         const QString window = launched.window;
-        EXPECT_EVENTUALLY_EQ(Geometry(window).topLeft(), QPoint(200, 150)) << Geometry(window).x() << "," << Geometry(window).y();
+        EXPECT_EVENTUALLY_EQ(Geometry(window).topLeft(), QPoint(200, 150))
+            << Geometry(window).x() << "," << Geometry(window).y();
         launched.Quit();
     }
 }

@@ -52,7 +52,7 @@ public:
     {
         pending_.append({note, velocity, qint64(atMs * 1e6)});
         std::stable_sort(pending_.begin(), pending_.end(),
-            [](const NoteEvent& a, const NoteEvent& b) { return a.atNs < b.atNs; });
+                         [](const NoteEvent& a, const NoteEvent& b) { return a.atNs < b.atNs; });
     }
     void CancelPending() override
     {

@@ -1,3 +1,5 @@
+#include "mainwindow/wMain.h"
+
 #include "FakeShell.h"
 #include "RecordingVoice.h"
 
@@ -8,13 +10,12 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/HeldNote.h"
 #include "mainwindow/MenuBar.h"
-#include "support/NamedChild.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
-#include "mainwindow/wMain.h"
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
 #include "support/Eventually.h"
+#include "support/NamedChild.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/DegreeHighlightTimer.h"
@@ -36,6 +37,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,15 +45,39 @@
 namespace {
 
 // The window's controls, found by name as an accessibility tool finds them.
-HVListBox* KeyList(const QObject* w) { return hv::test::Child<HVListBox>(w, "keyList"); }
-KeyboardPanel* PanelOf(const QObject* w) { return hv::test::Child<KeyboardPanel>(w, "keyboardPanel"); }
-QCheckBox* CloseVoicing(const QObject* w) { return hv::test::Child<QCheckBox>(w, "closeVoicing"); }
-QToolButton* SharpSpelling(const QObject* w) { return hv::test::Child<QToolButton>(w, "sharpSpelling"); }
-GradientTabBar* ModeTabs(const QObject* w) { return hv::test::Child<GradientTabBar>(w, "modeTabs"); }
-HVListBox* ScaleList(const QObject* w) { return hv::test::Child<HVListBox>(w, "scaleList"); }
-HVListBox* ChordList(const QObject* w) { return hv::test::Child<HVListBox>(w, "chordList"); }
+HVListBox* KeyList(const QObject* w)
+{
+    return hv::test::Child<HVListBox>(w, "keyList");
+}
+KeyboardPanel* PanelOf(const QObject* w)
+{
+    return hv::test::Child<KeyboardPanel>(w, "keyboardPanel");
+}
+QCheckBox* CloseVoicing(const QObject* w)
+{
+    return hv::test::Child<QCheckBox>(w, "closeVoicing");
+}
+QToolButton* SharpSpelling(const QObject* w)
+{
+    return hv::test::Child<QToolButton>(w, "sharpSpelling");
+}
+GradientTabBar* ModeTabs(const QObject* w)
+{
+    return hv::test::Child<GradientTabBar>(w, "modeTabs");
+}
+HVListBox* ScaleList(const QObject* w)
+{
+    return hv::test::Child<HVListBox>(w, "scaleList");
+}
+HVListBox* ChordList(const QObject* w)
+{
+    return hv::test::Child<HVListBox>(w, "chordList");
+}
 // The tonic's degree cell: in note-name mode the tonic as the window spells it.
-QString TonicCell(const wMain* w) { return hv::test::Child<QLabel>(w->TheDegreePanel(), "cellText", 0)->text(); }
+QString TonicCell(const wMain* w)
+{
+    return hv::test::Child<QLabel>(w->TheDegreePanel(), "cellText", 0)->text();
+}
 
 struct Window {
     FakeShell shell;
@@ -66,7 +92,10 @@ struct Window {
     const hv::Selection& s() const { return w->TheSelection().Current(); }
     QString degrees() const { return hv::DegreesText(s().degrees); }
     template <typename Edit>
-    void Change(Edit&& edit) { w->TheSelection().Change(std::forward<Edit>(edit)); }
+    void Change(Edit&& edit)
+    {
+        w->TheSelection().Change(std::forward<Edit>(edit));
+    }
 };
 
 void ChooseTab(wMain& w, int tab)
@@ -216,7 +245,8 @@ TEST(wMainLayout, FixedTextsFitTheirBoxes)
 {
     Window win;
     wMain& w = *win.w;
-    for (QLabel* label : {hv::test::Child<QLabel>(&w, "relativeScaleCaption"), hv::test::Child<QLabel>(&w, "suggestedChordsCaption")}) {
+    for (QLabel* label : {hv::test::Child<QLabel>(&w, "relativeScaleCaption"),
+                          hv::test::Child<QLabel>(&w, "suggestedChordsCaption")}) {
         SCOPED_TRACE(label->text().toStdString());
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     }
@@ -269,7 +299,8 @@ TEST(wMainSelection, KeysScalesAndChordsSetTheDegreeList)
     EXPECT_EQ(hv::DegreesText(win.s().voicingSource), "1,5,8,12");
     EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), "C G ");
     ChordList(&w)->setCurrentRow(13); // m7
-    EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), QString::fromUtf8("B\u266D A\u266D E\u266D "));
+    EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(),
+              QString::fromUtf8("B\u266D A\u266D E\u266D "));
     ChordList(&w)->setCurrentRow(4); // 9: no relative scale
     EXPECT_EQ(hv::test::Child<QLabel>(&w, "relativeScale")->text(), "");
     EXPECT_EQ(win.degrees(), "1,5,8,11,15");
@@ -319,7 +350,8 @@ TEST(wMainSelection, EveryLineOfTheLongestSuggestionCanBeReached)
     area->ensureCursorVisible();
     EXPECT_LE(area->cursorRect().bottom(), area->viewport()->height()) << longest.toStdString();
     EXPECT_TRUE(area->isReadOnly());
-    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << "needs scrolling at " << area->font().pixelSize() << " px";
+    EXPECT_EQ(area->verticalScrollBar()->maximum(), 0)
+        << "needs scrolling at " << area->font().pixelSize() << " px";
     if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
         w.grab().save(QString::fromLocal8Bit(out) + QStringLiteral("/main-window-custom-suggestions.png"));
 }
@@ -437,7 +469,10 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
 
     // Back on the piano from mallet rows drawn from F, a chord is worked out again (its
     // inversion dropped); from rows in piano order it stays as it is.
-    const struct { bool pianoOrder; const char* after; } cases[] = {{false, "1,5,8"}, {true, "5,8,13"}};
+    const struct {
+        bool pianoOrder;
+        const char* after;
+    } cases[] = {{false, "1,5,8"}, {true, "5,8,13"}};
     for (const auto& c : cases) {
         ChooseTab(w, 2);
         win.Change([&c](hv::Selection& s) { s.malletPianoOrder = c.pianoOrder; });
@@ -474,7 +509,8 @@ TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
     up.w->PlayIt();
     down.w->PlayIt();
     EXPECT_EQ(up.w->PlaybackMachinery().highlight.Mode(), 2);
-    ASSERT_EVENTUALLY_TRUE(!up.w->PlaybackMachinery().arpeggio.IsRunning() && !down.w->PlaybackMachinery().arpeggio.IsRunning());
+    ASSERT_EVENTUALLY_TRUE(!up.w->PlaybackMachinery().arpeggio.IsRunning()
+                           && !down.w->PlaybackMachinery().arpeggio.IsRunning());
 
     EXPECT_EQ(NotesOn(upLog), (QList<int>{48, 50, 52, 53, 55, 57, 59}));
     EXPECT_EQ(NotesOn(downLog), (QList<int>{59, 57, 55, 53, 52, 50, 48}));
@@ -586,8 +622,9 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     MenuBar& bar = MenuBar::Instance();
     EXPECT_EQ(&bar, &MenuBar::Instance());
     EXPECT_EQ(bar.MenuNames(), (QStringList{"FileMenu", "EditMenu", "ToolsMenu", "HelpMenu"}));
-    EXPECT_EQ(bar.ItemNames("FileMenu"), (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
-                                                      "UntitledSeparator1", "FileQuit"}));
+    EXPECT_EQ(bar.ItemNames("FileMenu"),
+              (QStringList{"FileNew", "FileClose", "UntitledSeparator2", "FichierImprimer",
+                           "UntitledSeparator1", "FileQuit"}));
     EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu"}));
     EXPECT_EQ(bar.Item("EditUndo")->text().remove('&'), "Cancel");
     EXPECT_EQ(bar.Item("EditUndo")->shortcut(), QKeySequence("Ctrl+Z"));
@@ -596,7 +633,10 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
         EXPECT_TRUE(bar.Item(none)->shortcut().isEmpty()) << none;
 
     int runs = 0;
-    bar.Bind("MenuWinCircle", [&runs] { ++runs; return false; });
+    bar.Bind("MenuWinCircle", [&runs] {
+        ++runs;
+        return false;
+    });
     bar.Item("MenuWinCircle")->trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(bar.Invoke("EditCut"));
@@ -621,7 +661,8 @@ TEST(MenuBar, SharedActionsWithNamesAndShortcuts)
     bar.Bind("MenuWinCircle", {});
 
     bar.SetHelpMenu(false);
-    EXPECT_EQ(bar.ItemNames("HelpMenu"), (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu", ""}));
+    EXPECT_EQ(bar.ItemNames("HelpMenu"),
+              (QStringList{"Help", "HelpSeparator", "FileUpdate", "AboutMenu", ""}));
 }
 
 TEST(MenuBar, EveryMenuAndItemHasItsOwnAltLetter)
@@ -651,9 +692,11 @@ TEST(MenuBar, EveryMenuAndItemHasItsOwnAltLetter)
 
 TEST(Mnemonics, FirstFreeLetterOfAWordElseAnyCaptionsKeptAsShown)
 {
-    EXPECT_EQ(hv::WithMnemonics({"Cancel", "", "Cut", "Copy", "Paste", "Clear", "Select All", "Preferences"}),
-              (QStringList{"&Cancel", "", "C&ut", "C&opy", "&Paste", "C&lear", "&Select All", "P&references"}));
-    EXPECT_EQ(hv::WithMnemonics({"Check for update...", "Close"}), (QStringList{"&Check for update...", "C&lose"}));
+    EXPECT_EQ(
+        hv::WithMnemonics({"Cancel", "", "Cut", "Copy", "Paste", "Clear", "Select All", "Preferences"}),
+        (QStringList{"&Cancel", "", "C&ut", "C&opy", "&Paste", "C&lear", "&Select All", "P&references"}));
+    EXPECT_EQ(hv::WithMnemonics({"Check for update...", "Close"}),
+              (QStringList{"&Check for update...", "C&lose"}));
     EXPECT_EQ(hv::WithMnemonics({"Rock & Roll", "Roll"}), (QStringList{"&Rock && Roll", "R&oll"}));
     EXPECT_EQ(hv::WithMnemonics({"ab", "ba", "ab"}), (QStringList{"&ab", "&ba", "ab"}));
 }
@@ -673,9 +716,10 @@ TEST(wMainLayout, KeyboardAtTwoAndFiveOctavesInEachLayout)
             EXPECT_EQ(win.s().layout, layout);
             EXPECT_EQ(win.k().Shown().geometry.NbWKeys, octaves * 7 + 1);
             if (!out.isEmpty())
-                shot.save(out + QStringLiteral("/main-window-%1-%2-octaves.png")
-                                    .arg(layout == 0 ? QStringLiteral("piano") : QStringLiteral("mallet"))
-                                    .arg(octaves));
+                shot.save(out
+                          + QStringLiteral("/main-window-%1-%2-octaves.png")
+                                .arg(layout == 0 ? QStringLiteral("piano") : QStringLiteral("mallet"))
+                                .arg(octaves));
         }
     }
 }
@@ -709,8 +753,8 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
         }
         for (QWidget* w : walk) {
             const QRect place(w->mapTo(a.w, QPoint(0, 0)), w->size());
-            EXPECT_TRUE(a.w->rect().contains(place)) << page << ": " << w->metaObject()->className()
-                                                     << " reached outside the window";
+            EXPECT_TRUE(a.w->rect().contains(place))
+                << page << ": " << w->metaObject()->className() << " reached outside the window";
         }
     };
     // The octave arrows are enabled while another octave lies that way.
@@ -721,16 +765,18 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
     expectWalk({SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), ScaleList(a.w),
-                a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(), strip->LButton(),
-                strip->RButton(), strip->PopupMenu1(), strip->PlayButton(), strip->SliderContainer1()->TheSlider(),
-                strip->RadioButton1()},
+                a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(),
+                strip->LButton(), strip->RButton(), strip->PopupMenu1(), strip->PlayButton(),
+                strip->SliderContainer1()->TheSlider(), strip->RadioButton1()},
                "scales");
     ChooseTab(*a.w, 2);
     // A chord that can go both ways and be voiced close: every voicing control enabled.
     a.w->BBR_Action();
     a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
-    ASSERT_TRUE(CloseVoicing(a.w)->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertDown")->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertUp")->isEnabled());
-    expectWalk({ModeTabs(a.w), KeyList(a.w), ChordList(a.w), CloseVoicing(a.w), hv::test::Child<QToolButton>(a.w, "invertDown"),
+    ASSERT_TRUE(CloseVoicing(a.w)->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertDown")->isEnabled()
+                && hv::test::Child<QToolButton>(a.w, "invertUp")->isEnabled());
+    expectWalk({ModeTabs(a.w), KeyList(a.w), ChordList(a.w), CloseVoicing(a.w),
+                hv::test::Child<QToolButton>(a.w, "invertDown"),
                 hv::test::Child<QToolButton>(a.w, "invertUp"), a.w->TheDegreePanel()->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);

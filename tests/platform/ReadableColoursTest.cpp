@@ -16,23 +16,25 @@ TEST(ReadableColours, EveryTextRoleReadsOnItsGroundForAnyBackgroundAndDesktop)
         QPalette::ColorRole text;
         QPalette::ColorRole ground;
     } pairs[] = {
-        {QPalette::WindowText, QPalette::Window},     {QPalette::Text, QPalette::Base},
-        {QPalette::Text, QPalette::AlternateBase},    {QPalette::ButtonText, QPalette::Button},
+        {QPalette::WindowText, QPalette::Window},         {QPalette::Text, QPalette::Base},
+        {QPalette::Text, QPalette::AlternateBase},        {QPalette::ButtonText, QPalette::Button},
         {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase},
-        {QPalette::PlaceholderText, QPalette::Base},  {QPalette::Link, QPalette::Base},
+        {QPalette::PlaceholderText, QPalette::Base},      {QPalette::Link, QPalette::Base},
     };
     // The factory light blue, white, a saturated blue, a middle grey, a dark navy, black.
     for (const QColor background : {QColor(0xD3, 0xEB, 0xFC), QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0xFF),
-             QColor(0x80, 0x80, 0x80), QColor(0x10, 0x20, 0x40), QColor(0, 0, 0)}) {
+                                    QColor(0x80, 0x80, 0x80), QColor(0x10, 0x20, 0x40), QColor(0, 0, 0)}) {
         for (const QPalette* desktop : {&lightDesktop, &darkDesktop}) {
             const QPalette palette = hv::PaletteOnBackground(background, *desktop);
             EXPECT_EQ(palette.color(QPalette::Window), background);
             for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
                 for (const auto& pair : pairs) {
-                    EXPECT_GE(hv::ContrastRatio(palette.color(group, pair.text), palette.color(group, pair.ground)),
+                    EXPECT_GE(
+                        hv::ContrastRatio(palette.color(group, pair.text), palette.color(group, pair.ground)),
                         hv::kReadableContrast)
-                        << background.name().toStdString() << " on " << (desktop == &darkDesktop ? "dark" : "light")
-                        << " desktop, roles " << pair.text << "/" << pair.ground << " group " << group;
+                        << background.name().toStdString() << " on "
+                        << (desktop == &darkDesktop ? "dark" : "light") << " desktop, roles " << pair.text
+                        << "/" << pair.ground << " group " << group;
                 }
             }
         }

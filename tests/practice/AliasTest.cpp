@@ -1,8 +1,9 @@
 // The alias writer: a link named like the file, never written over anything, and a failure
 // told in one message that starts with the fixed text and the error number.
+#include "MediaFixtures.h"
+
 #include "practice/AliasModule2.h"
 #include "support/DialogAnswerer.h"
-#include "MediaFixtures.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -45,9 +46,10 @@ TEST_F(AliasTest, NeverWritesOverAnEntry)
     // A file, a link to elsewhere and a link that leads nowhere all stay as they are.
     const QString elsewhere = dir_.filePath(QStringLiteral("elsewhere.mp3"));
     ASSERT_TRUE(hv::test::WriteFile(elsewhere, "y"));
-    const auto cases = {std::function<void()>([&] { hv::test::WriteFile(Dest(), "mine"); }),
-                        std::function<void()>([&] { QFile::link(elsewhere, Dest()); }),
-                        std::function<void()>([&] { QFile::link(dir_.filePath(QStringLiteral("gone")), Dest()); })};
+    const auto cases
+        = {std::function<void()>([&] { hv::test::WriteFile(Dest(), "mine"); }),
+           std::function<void()>([&] { QFile::link(elsewhere, Dest()); }),
+           std::function<void()>([&] { QFile::link(dir_.filePath(QStringLiteral("gone")), Dest()); })};
     for (const auto& makeEntry : cases) {
         QFile::remove(Dest());
         makeEntry();
@@ -65,13 +67,15 @@ TEST_F(AliasTest, FailureShowsOneMessageWithNumberAndText)
     DialogAnswerer answerer;
     EXPECT_FALSE(AliasModule2::MakeCocoaAlias(source_, Dest(), nullptr));
     ASSERT_EQ(answerer.texts.size(), 1);
-    EXPECT_EQ(answerer.texts[0], QStringLiteral("Alias creation falied : %1 %2").arg(EEXIST).arg(qt_error_string(EEXIST)));
+    EXPECT_EQ(answerer.texts[0],
+              QStringLiteral("Alias creation falied : %1 %2").arg(EEXIST).arg(qt_error_string(EEXIST)));
 
     // A folder that is gone: the system's own error.
     const QString missing = dir_.filePath(QStringLiteral("removed/song.mp3"));
     const hv::LinkResult result = hv::WriteSymbolicLink(source_, missing);
     EXPECT_EQ(result.errorNumber, ENOENT);
-    EXPECT_EQ(AliasModule2::FailureMessage(result), QStringLiteral("Alias creation falied : %1 %2").arg(ENOENT).arg(qt_error_string(ENOENT)));
+    EXPECT_EQ(AliasModule2::FailureMessage(result),
+              QStringLiteral("Alias creation falied : %1 %2").arg(ENOENT).arg(qt_error_string(ENOENT)));
 }
 
 } // namespace

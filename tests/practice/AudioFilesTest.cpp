@@ -53,7 +53,8 @@ TEST(AudioFiles, TypesKeepTheirOddValues)
     // Pairs that share their lists, and the MPEG list that lacks only ".mpe".
     EXPECT_STREQ(types[6].Extensions, types[7].Extensions);
     EXPECT_STREQ(types[10].Extensions, types[13].Extensions);
-    EXPECT_EQ(QString::fromLatin1(types[2].Extensions), QStringLiteral(".mpe;") + QLatin1String(types[12].Extensions));
+    EXPECT_EQ(QString::fromLatin1(types[2].Extensions),
+              QStringLiteral(".mpe;") + QLatin1String(types[12].Extensions));
 }
 
 TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
@@ -64,11 +65,11 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
         bool midi;
     };
     const Case cases[] = {
-        {"song.mp3", true, false},      {"SONG.WAV", true, false},   {"take.aif", true, false},
-        {"clip.mov", true, false},      {"tune.mid", true, true},    {"karaoke.KAR", true, true},
-        {"tune.smf", true, true},       {"notes.txt", false, false}, {"noextension", false, false},
-        {"archive.mp3.zip", false, false}, {"take.ogg", true, false}, {"take.OGA", true, false},
-        {"voice.opus", true, false},    {"master.flac", true, false}, {"clip.mp4", true, false},
+        {"song.mp3", true, false},         {"SONG.WAV", true, false},    {"take.aif", true, false},
+        {"clip.mov", true, false},         {"tune.mid", true, true},     {"karaoke.KAR", true, true},
+        {"tune.smf", true, true},          {"notes.txt", false, false},  {"noextension", false, false},
+        {"archive.mp3.zip", false, false}, {"take.ogg", true, false},    {"take.OGA", true, false},
+        {"voice.opus", true, false},       {"master.flac", true, false}, {"clip.mp4", true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AudioFiles::IsPlayable(QString::fromLatin1(c.name)), c.playable) << c.name;
@@ -79,7 +80,7 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
 TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
 {
     const QStringList filters = AudioFiles::DialogFilters(AudioFiles::All());
-    const QStringList expected {
+    const QStringList expected{
         QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"),
         QStringLiteral("MP3 files (*.mp3 *.swa)"),
         QStringLiteral("WAV files (*.wav *.bwf)"),
@@ -88,7 +89,8 @@ TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
         QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)"),
         QStringLiteral("MPEG-4 audio files (*.m4a)"),
         QStringLiteral("Windows Media files (*.wmv *.wma *.wm *.asf *.ass *.wvx *.wmx *.wax *.asx)"),
-        QStringLiteral("MPEG files (*.mpe *.mpeg *.mpg *.m1s *.m1v *.m1a *.m75 *.m15 *.mp2 *.mpm *.mpv *.mpa)"),
+        QStringLiteral(
+            "MPEG files (*.mpe *.mpeg *.mpg *.m1s *.m1v *.m1a *.m75 *.m15 *.mp2 *.mpm *.mpv *.mpa)"),
         QStringLiteral("MPEG-4 video files (*.mp4)"),
         QStringLiteral("QuickTime movies (*.moov *.mov *.qt *.mqv)"),
         QStringLiteral("AVI files (*.avi *.vfw)"),
@@ -100,23 +102,24 @@ TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
     EXPECT_EQ(filters.last(), QStringLiteral("All files (*)"));
 
     // The first entry admits every family's patterns, each once, MIDI first.
-    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.mp3 ")));
+    EXPECT_TRUE(
+        filters[0].startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.mp3 ")));
     const QStringList patterns = filters[0].section(u'(', 1).chopped(1).split(u' ');
     EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()).size(), patterns.size());
     QStringList fromFamilies;
     for (const QString& entry : expected)
         fromFamilies += entry.section(u'(', 1).chopped(1).split(u' ');
     EXPECT_EQ(QSet<QString>(patterns.begin(), patterns.end()),
-        QSet<QString>(fromFamilies.begin(), fromFamilies.end()));
+              QSet<QString>(fromFamilies.begin(), fromFamilies.end()));
     // Every entry's patterns are the playable ones: a file that matches one plays.
     for (const QString& pattern : patterns)
         EXPECT_TRUE(AudioFiles::IsPlayable(QStringLiteral("x") + pattern.mid(1))) << pattern.toStdString();
 
     // A filter string naming only some types offers only their families.
     EXPECT_EQ(AudioFiles::DialogFilters(QStringLiteral("audio/mid;audio/flac;")),
-        (QStringList { QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.flac)"),
-            QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"), QStringLiteral("FLAC files (*.flac)"),
-            QStringLiteral("All files (*)") }));
+              (QStringList{QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf *.flac)"),
+                           QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"),
+                           QStringLiteral("FLAC files (*.flac)"), QStringLiteral("All files (*)")}));
 }
 
 } // namespace

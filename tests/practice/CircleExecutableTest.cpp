@@ -4,6 +4,7 @@
 #include "XSession.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,13 +59,15 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
 
     // The key list has the focus in the main window: the next key down is C♯.
     hvx::Keys(main, "Down");
-    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(top) != keyC; })) << "the label at 12 o'clock did not change";
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(top) != keyC; }))
+        << "the label at 12 o'clock did not change";
     hvx::Keys(main, "Up");
     EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(place) == circleC; })) << "key C did not come back";
 
     ChooseToolsCircle(main);
     // The command has run once the open circle, brought to the front, has the focus.
-    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == circle; })) << "the circle did not come to the front";
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == circle; }))
+        << "the circle did not come to the front";
     EXPECT_EQ(CircleWindows(), QStringList{circle});
 
     launched.Quit();

@@ -3,7 +3,6 @@
 // "Follow Tonality" is ticked, the triangle folds the key-signature table, closing stores the
 // place, and the disc, an arrow head and the mascot are drawn where they belong.
 #include "LaunchedAppFixture.h"
-#include "support/NamedChild.h"
 
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/AppShell.h"
@@ -17,14 +16,15 @@
 #include "practice/WCircle.h"
 #include "settings/WindowPositions.h"
 #include "support/Eventually.h"
+#include "support/NamedChild.h"
 #include "theory/qt/TonalityHelper.h"
 #include "widgets/Graphics.h"
 #include "widgets/PopArrow.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QRadioButton>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -92,7 +92,8 @@ TEST_F(CircleWindowTest, ToolsCircleOpensOneWindowBesideTheMainWindow)
     EXPECT_EQ(Ring(*circle, "innerRing"), kCMajorInner);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(RingLabel(*circle, "outerRing", i)->geometry(), QRect(WCircle::OuterAt(i), QSize(40, 20)));
-        EXPECT_EQ(RingLabel(*circle, "middleRing", i)->geometry(), QRect(WCircle::MiddleAt(i), QSize(40, 20)));
+        EXPECT_EQ(RingLabel(*circle, "middleRing", i)->geometry(),
+                  QRect(WCircle::MiddleAt(i), QSize(40, 20)));
         EXPECT_EQ(RingLabel(*circle, "innerRing", i)->geometry(), QRect(WCircle::InnerAt(i), QSize(40, 20)));
     }
     EXPECT_EQ(WCircle::OuterAt(3), QPoint(364, 182));
@@ -130,15 +131,25 @@ TEST_F(CircleWindowTest, RingsFollowKeySpellingAndMarkerMode)
          "Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am", fromG},
         {"key C♯", [this] { ChooseKey(1); }, "C♯, A♭, E♭, B♭, F, C, G, D, A, E, B, F♯",
          "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m", fromDFlat},
-        {"flat spelling", [this] { hv::test::Child<QToolButton>(main_, "flatSpelling")->click(); }, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
-         "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m", fromDFlat},
-        {"interval names", [this] { QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton2(), Qt::LeftButton); },
+        {"flat spelling", [this] { hv::test::Child<QToolButton>(main_, "flatSpelling")->click(); },
+         "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭", "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m",
+         fromDFlat},
+        {"interval names",
+         [this] {
+             QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton2(),
+                               Qt::LeftButton);
+         },
          "T, 5, 2, 6, 3, 7, A4, m2, A5, m3, m7, 4", none, fromDFlat},
-        {"order numbers", [this] { QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton3(), Qt::LeftButton); },
+        {"order numbers",
+         [this] {
+             QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton3(),
+                               Qt::LeftButton);
+         },
          "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12", none, fromDFlat},
         {"note names again, key C",
          [this] {
-             QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton1(), Qt::LeftButton);
+             QTest::mouseClick(hv::test::Child<KeyboardPanel>(main_, "keyboardPanel")->RadioButton1(),
+                               Qt::LeftButton);
              ChooseKey(0);
          },
          "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm",

@@ -1,11 +1,12 @@
 // The main, Practice and Circle windows fix their own light background: under a dark desktop
 // palette (light text on dark grounds, set before any window opens) as under the style's light
 // one, every label, button, menu, field and list row must still read on what is drawn behind it.
+#include "support/DarkPalette.h"
+
 #include "app/AppFixture.h"
 #include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
-#include "support/DarkPalette.h"
 #include "support/LaunchedApp.h"
 #include "support/ShownWindow.h"
 #include "support/TextContrast.h"
@@ -31,7 +32,8 @@ TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
 {
     const bool dark = GetParam();
     app_ = MakeApp();
-    QApplication::setPalette(dark ? hv::test::DarkDesktopPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? hv::test::DarkDesktopPalette()
+                                  : QApplication::style()->standardPalette());
     launch_ = std::make_unique<hv::test::LaunchedApp>(*app_);
     ASSERT_TRUE(launch_->Opened());
     wMain* main = launch_->FrontMainWindow();
@@ -54,6 +56,8 @@ TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, DarkPaletteTest, ::testing::Values(false, true),
-    [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "DarkDesktop" : "LightDesktop"; });
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "DarkDesktop" : "LightDesktop";
+                         });
 
 } // namespace

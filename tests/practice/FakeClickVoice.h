@@ -22,7 +22,7 @@ struct ClickLog {
 
 class FakeClickVoice : public ClickVoice {
 public:
-    explicit FakeClickVoice(std::shared_ptr<ClickLog> log) : log_(std::move(log)) {}
+    explicit FakeClickVoice(std::shared_ptr<ClickLog> log) : log_(std::move(log)) { }
 
     double NowMs() const override { return log_->nowMs; }
     void Click(const ClickSound&, bool firstBeat, int velocity, double atMs) override

@@ -6,9 +6,9 @@
 
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -32,8 +32,10 @@ TEST(FavoritesFolder, ListsFilesAndLinkedFilesOnly)
     ASSERT_TRUE(QDir().mkpath(QDir(folder).filePath(QStringLiteral("c folder"))));
     ASSERT_TRUE(hv::test::WriteFile(QDir(folder).filePath(QStringLiteral(".DS_STORE")), "x"));
     // A link that leads nowhere and a link to a folder count as nothing.
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.mp3")), QDir(folder).filePath(QStringLiteral("d dangling"))));
-    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("music")), QDir(folder).filePath(QStringLiteral("e folder link"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.mp3")),
+                            QDir(folder).filePath(QStringLiteral("d dangling"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("music")),
+                            QDir(folder).filePath(QStringLiteral("e folder link"))));
 
     const QList<FavoritesFolder::Item> items = FavoritesFolder::List(folder);
     EXPECT_EQ(Names(items), (QStringList{QStringLiteral("a tune.wav"), QStringLiteral("Take Five.mp3")}));
@@ -53,13 +55,16 @@ TEST(FavoritesFolder, LinkLoopsAreLeftOut)
         const char* link;
         const char* target;
     } loops[] = {
-        {"self.mp3", "self.mp3"},                    // a link to itself
-        {"ping.mp3", "pong.mp3"}, {"pong.mp3", "ping.mp3"}, // two links to each other
-        {"outside.wav", "../out.wav"},               // round through a link outside the folder
+        {"self.mp3", "self.mp3"}, // a link to itself
+        {"ping.mp3", "pong.mp3"},
+        {"pong.mp3", "ping.mp3"}, // two links to each other
+        {"outside.wav", "../out.wav"}, // round through a link outside the folder
     };
     for (const auto& l : loops)
-        ASSERT_EQ(::symlink(l.target, fav.filePath(QString::fromLatin1(l.link)).toLocal8Bit().constData()), 0) << l.link;
-    ASSERT_EQ(::symlink("fav/outside.wav", dir.filePath(QStringLiteral("out.wav")).toLocal8Bit().constData()), 0);
+        ASSERT_EQ(::symlink(l.target, fav.filePath(QString::fromLatin1(l.link)).toLocal8Bit().constData()), 0)
+            << l.link;
+    ASSERT_EQ(::symlink("fav/outside.wav", dir.filePath(QStringLiteral("out.wav")).toLocal8Bit().constData()),
+              0);
     EXPECT_EQ(Names(FavoritesFolder::List(folder)), QStringList{QStringLiteral("tune.mid")});
 }
 
@@ -81,7 +86,8 @@ TEST(FavoritesFolder, NamedFindsEveryItemOfTheNameInListOrder)
         ASSERT_TRUE(hv::test::WriteFile(target, "x"));
         ASSERT_TRUE(QFile::link(target, QDir(folder).filePath(QString::fromLatin1(sub))));
     }
-    const QList<FavoritesFolder::Item> named = FavoritesFolder::Named(folder, QStringLiteral("TOM & jerry.mp3"));
+    const QList<FavoritesFolder::Item> named
+        = FavoritesFolder::Named(folder, QStringLiteral("TOM & jerry.mp3"));
     ASSERT_EQ(named.size(), 2);
     EXPECT_TRUE(named[0].path.endsWith(QStringLiteral("one/Tom & Jerry.mp3")));
     EXPECT_TRUE(named[1].path.endsWith(QStringLiteral("two/Tom & Jerry.mp3")));

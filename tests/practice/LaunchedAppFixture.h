@@ -11,7 +11,8 @@ protected:
     {
         AppTest::SetUp();
         app_ = MakeApp({{0, 0, 1200, 1920}});
-        launch_ = std::make_unique<hv::test::LaunchedApp>(*app_, [this](AppShell& shell) { BindCommands(shell); });
+        launch_ = std::make_unique<hv::test::LaunchedApp>(*app_,
+                                                          [this](AppShell& shell) { BindCommands(shell); });
         ASSERT_TRUE(launch_->Opened());
         // The launch's notice on a machine without sound takes the front when the soundfont has
         // loaded: the tests start once it has come, or once no notice will.
@@ -28,7 +29,7 @@ protected:
     }
 
     // Other menu commands a test needs, bound before the launch.
-    virtual void BindCommands(AppShell&) {}
+    virtual void BindCommands(AppShell&) { }
 
     std::unique_ptr<hv::test::LaunchedApp> launch_;
     wMain* main_ = nullptr;

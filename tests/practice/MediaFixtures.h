@@ -69,13 +69,14 @@ inline QByteArray WavTone(int milliseconds)
     const int frames = kRate * milliseconds / 1000;
     QByteArray data;
     for (int i = 0; i < frames; ++i)
-        AppendLittleEndian(data, uint32_t(uint16_t(int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / kRate)))), 2);
+        AppendLittleEndian(data, uint32_t(uint16_t(int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / kRate)))),
+                           2);
     QByteArray file("RIFF");
     AppendLittleEndian(file, uint32_t(36 + data.size()), 4);
     file.append("WAVEfmt ");
     AppendLittleEndian(file, 16, 4);
-    AppendLittleEndian(file, 1, 2);  // PCM
-    AppendLittleEndian(file, 1, 2);  // mono
+    AppendLittleEndian(file, 1, 2); // PCM
+    AppendLittleEndian(file, 1, 2); // mono
     AppendLittleEndian(file, kRate, 4);
     AppendLittleEndian(file, kRate * 2, 4);
     AppendLittleEndian(file, 2, 2);

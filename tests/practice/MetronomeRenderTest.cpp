@@ -2,9 +2,9 @@
 // audio period of its deadline, at whole and fractional periods, on both metronome voices.
 #include "OfflineClicks.h"
 
-#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <fluidsynth.h>
 #include <set>
 
 namespace {
@@ -23,7 +23,8 @@ TEST(MetronomeRender, EachClickStartsWithinOneAudioPeriodOfItsDeadline)
             ASSERT_EQ(r.startFrames.size(), r.deadlineFrames.size()) << tempo << " " << voice;
             for (size_t i = 0; i < r.startFrames.size(); ++i) {
                 const double error = r.startFrames[i] - r.deadlineFrames[i];
-                EXPECT_LE(std::abs(error), kPeriodFrames) << "tempo " << tempo << " " << voice << " click " << i + 1;
+                EXPECT_LE(std::abs(error), kPeriodFrames)
+                    << "tempo " << tempo << " " << voice << " click " << i + 1;
             }
         }
     }
@@ -69,10 +70,11 @@ TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)
         const std::vector<long> clicks = FindOnsets(mono, beat * 3 / 4);
         ASSERT_EQ(clicks.size(), 4u) << (useDrumKit ? "drum kit" : "woodblock");
         for (size_t i = 0; i < clicks.size(); ++i) {
-            const std::vector<long> again = SecondOnsets(mono, clicks[i], clicks[i] + beat - beat / 50, engine.SampleRate());
-            EXPECT_TRUE(again.empty()) << (useDrumKit ? "drum kit" : "woodblock") << " click " << i + 1
-                                       << " sounds again " << (again.empty() ? 0 : (again[0] - clicks[i]) * 1000 / beat)
-                                       << " ms after it starts";
+            const std::vector<long> again
+                = SecondOnsets(mono, clicks[i], clicks[i] + beat - beat / 50, engine.SampleRate());
+            EXPECT_TRUE(again.empty())
+                << (useDrumKit ? "drum kit" : "woodblock") << " click " << i + 1 << " sounds again "
+                << (again.empty() ? 0 : (again[0] - clicks[i]) * 1000 / beat) << " ms after it starts";
         }
         // The measure hears the artefact that was there: a copy of the click 98 ms after it at
         // -13 dB, as dynamic sample loading made it.
@@ -80,7 +82,8 @@ TEST(MetronomeRender, EachClickSoundsOnceWithinItsBeat)
         const long delay = beat * 98 / 1000;
         for (long k = 0; k < beat / 5; ++k)
             ghosted[size_t(clicks[1] + delay + k)] += 0.22f * mono[size_t(clicks[1] + k)];
-        EXPECT_FALSE(SecondOnsets(ghosted, clicks[1], clicks[1] + beat - beat / 50, engine.SampleRate()).empty());
+        EXPECT_FALSE(
+            SecondOnsets(ghosted, clicks[1], clicks[1] + beat - beat / 50, engine.SampleRate()).empty());
     }
 }
 

@@ -2,20 +2,21 @@
 // volume, stops sounding on pause, ends by itself unless it loops, and never takes the
 // engine's players' instruments.
 #include "sound/MidiFilePlayer.h"
-#include "sound/SoundEngine.h"
-#include "support/Eventually.h"
 
 #include "MediaFixtures.h"
+
 #include "../sound/SoundTestSupport.h"
+#include "sound/SoundEngine.h"
+#include "support/Eventually.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fluidsynth.h>
 #include <tuple>
 #include <vector>
 
@@ -167,7 +168,8 @@ TEST_F(MidiFilePlayerTest, AProgramChangeTakesEffectBeforeANoteOfTheSameMoment)
     // A moment every 250 ms from the start; each looked at 50 ms into it.
     RenderPeak(engine_, 50);
     for (size_t i = 0; i < std::size(programs); ++i) {
-        EXPECT_EQ(VoicesOf(engine_, SoundEngine::kFileChannelBase, kKey), programs[i] == kXylophone ? xylophone : piano)
+        EXPECT_EQ(VoicesOf(engine_, SoundEngine::kFileChannelBase, kKey),
+                  programs[i] == kXylophone ? xylophone : piano)
             << "note " << i + 1;
         RenderPeak(engine_, 250);
     }
@@ -219,8 +221,8 @@ TEST_F(MidiFilePlayerTest, NeverTakesALeasedChannelsInstrument)
     }
     // The file's own percussion channel is a drum channel too.
     int sfont = 0, bank = -1, program = -1;
-    fluid_synth_get_program(engine_.Synth(), SoundEngine::kFileChannelBase + SoundEngine::kPercussionChannel, &sfont,
-                            &bank, &program);
+    fluid_synth_get_program(engine_.Synth(), SoundEngine::kFileChannelBase + SoundEngine::kPercussionChannel,
+                            &sfont, &bank, &program);
     EXPECT_EQ(bank, 128);
     player.Unload();
     for (const SoundEngine::Voice& voice : engine_.HeldVoices())

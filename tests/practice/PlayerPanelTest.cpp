@@ -1,16 +1,18 @@
 // The player group driven through its controls: the favourites menu, adding a file, play and
 // pause whose caption follows the player's real state, files that vanish, and the audio path.
-#include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
-#include "sound/SoundEngine.h"
-#include "support/AudioAnalysis.h"
-#include "support/PulseRecorder.h"
-#include "support/DialogAnswerer.h"
-#include "support/Eventually.h"
 
 #include "MediaFixtures.h"
-#include "support/NamedChild.h"
 
+#include "practice/FavoritesPlayer.h"
+#include "sound/SoundEngine.h"
+#include "support/AudioAnalysis.h"
+#include "support/DialogAnswerer.h"
+#include "support/Eventually.h"
+#include "support/NamedChild.h"
+#include "support/PulseRecorder.h"
+
+#include <QAbstractItemView>
 #include <QAudioDevice>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +20,6 @@
 #include <QLineEdit>
 #include <QMediaDevices>
 #include <QMessageBox>
-#include <QAbstractItemView>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -105,7 +106,9 @@ protected:
 TEST_F(PlayerPanelTest, PlayWithNothingChosenAsksForAFile)
 {
     QTest::mouseClick(Control<QPushButton>("PushButton3"), Qt::LeftButton);
-    EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("You need to select a file or to choose one in the Favorites menu")});
+    EXPECT_EQ(
+        answerer_.texts,
+        QStringList{QStringLiteral("You need to select a file or to choose one in the Favorites menu")});
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 }
 
@@ -220,7 +223,8 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
             Panel().RefreshFavoriteMenu();
             answerer_.texts.clear();
             if (fromMenu) {
-                Control<QComboBox>("PUFavorites")->setCurrentIndex(Control<QComboBox>("PUFavorites")->findText(name));
+                Control<QComboBox>("PUFavorites")
+                    ->setCurrentIndex(Control<QComboBox>("PUFavorites")->findText(name));
             } else {
                 chosen_ = path;
                 QTest::mouseClick(Control<QPushButton>("BevelButton1"), Qt::LeftButton);
@@ -229,8 +233,10 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
             EXPECT_EVENTUALLY_TRUE(!answerer_.texts.isEmpty()) << context;
             // Nothing more comes after the first message.
             QTest::qWait(300);
-            ASSERT_EQ(answerer_.texts.size(), 1) << context << ": " << answerer_.texts.join(" | ").toStdString();
-            EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("This file cannot be opened: ") + name)) << context;
+            ASSERT_EQ(answerer_.texts.size(), 1)
+                << context << ": " << answerer_.texts.join(" | ").toStdString();
+            EXPECT_TRUE(answerer_.texts[0].startsWith(QStringLiteral("This file cannot be opened: ") + name))
+                << context;
             EXPECT_EQ(Caption(), QStringLiteral("Play")) << context;
             EXPECT_FALSE(Player().IsPlaying()) << context;
             EXPECT_TRUE(Control<QLineEdit>("SndEditFiled")->text().isEmpty()) << context;
@@ -245,7 +251,8 @@ TEST_F(PlayerPanelTest, AFileThatCannotPlaySaysSoOnceAndLeavesNothingBehind)
 // loads); two thousand favourites keep the list within the screen, scrolling.
 TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
 {
-    const QString longName = QStringLiteral("Start ") + QString(236, u'm') + QStringLiteral(" End.mid"); // 250
+    const QString longName
+        = QStringLiteral("Start ") + QString(236, u'm') + QStringLiteral(" End.mid"); // 250
     const struct {
         QString name;
         bool shortened;
@@ -257,7 +264,8 @@ TEST_F(PlayerPanelTest, LongNamesAndManyFavouritesKeepTheListWithinTheScreen)
     for (const auto& n : names)
         Midi(n.name);
     for (int i = 0; i < 2000; ++i)
-        ASSERT_TRUE(hv::test::WriteFile(QDir(folder_).filePath(QStringLiteral("take %1.wav").arg(i, 4, 10, QChar(u'0'))), "x"));
+        ASSERT_TRUE(hv::test::WriteFile(
+            QDir(folder_).filePath(QStringLiteral("take %1.wav").arg(i, 4, 10, QChar(u'0'))), "x"));
     QComboBox* menu = Control<QComboBox>("PUFavorites");
     ASSERT_EQ(menu->count(), 2003);
     for (const auto& n : names) {
@@ -322,7 +330,8 @@ TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
     QTest::mouseClick(hv::test::Child<QPushButton>(&window_, "BevelButton1"), Qt::LeftButton);
     ASSERT_EQ(filters.size(), 16);
     ASSERT_FALSE(answerer_.texts.isEmpty()) << "the dialog was not answered";
-    EXPECT_TRUE(filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));
+    EXPECT_TRUE(
+        filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));
     EXPECT_EQ(filters[1], QStringLiteral("MIDI files (*.mid *.midi *.kar *.smf)"));
     EXPECT_TRUE(filters.contains(QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)")));
     EXPECT_TRUE(filters.contains(QStringLiteral("FLAC files (*.flac)")));
@@ -361,8 +370,9 @@ TEST_F(PlayerPanelTest, TheFolderButtonShowsTheFolderOrSaysWhereItIs)
             EXPECT_TRUE(notices.isEmpty());
         } else {
             ASSERT_EQ(notices.size(), 1);
-            EXPECT_EQ(notices[0]->text(), QStringLiteral("No file manager could be opened. The Favorites folder is at: ") +
-                                              QDir::toNativeSeparators(folder_));
+            EXPECT_EQ(notices[0]->text(),
+                      QStringLiteral("No file manager could be opened. The Favorites folder is at: ")
+                          + QDir::toNativeSeparators(folder_));
             EXPECT_FALSE(notices[0]->isModal());
             delete notices[0];
         }
@@ -378,7 +388,8 @@ TEST_F(PlayerPanelTest, AFavouriteThatVanishedIsReportedAndTheMenuRefreshed)
     // Chosen from the menu after it went.
     ASSERT_TRUE(QFile::remove(second));
     Control<QComboBox>("PUFavorites")->setCurrentIndex(1);
-    EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: b.mid")});
+    EXPECT_EQ(answerer_.texts,
+              QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: b.mid")});
     EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 1);
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 
@@ -389,7 +400,8 @@ TEST_F(PlayerPanelTest, AFavouriteThatVanishedIsReportedAndTheMenuRefreshed)
     ASSERT_TRUE(QFile::remove(first));
     answerer_.texts.clear();
     QTest::mouseClick(Control<QPushButton>("PushButton3"), Qt::LeftButton);
-    EXPECT_EQ(answerer_.texts, QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: a.mid")});
+    EXPECT_EQ(answerer_.texts,
+              QStringList{QStringLiteral("This favorite is no longer in the Favorites folder: a.mid")});
     EXPECT_EQ(Control<QComboBox>("PUFavorites")->count(), 0);
     EXPECT_TRUE(Control<QLineEdit>("SndEditFiled")->text().isEmpty());
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
@@ -441,11 +453,14 @@ std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, bool record
         return {};
     // The server passes the tone on later than the player ends it: it is all recorded once the
     // recording has gone quiet again after it (a tenth of a second).
-    (void)QTest::qWaitFor([&] {
-        const std::vector<float>& heard = recorder->Take();
-        const long n = long(heard.size()), tail = kRecordingRate / 10;
-        return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0 && hv::test::PeakDbfs(heard, n - tail, n) < -40.0;
-    }, hvt::kEventuallyMs);
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::vector<float>& heard = recorder->Take();
+            const long n = long(heard.size()), tail = kRecordingRate / 10;
+            return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0
+                && hv::test::PeakDbfs(heard, n - tail, n) < -40.0;
+        },
+        hvt::kEventuallyMs);
     return recorder->Stop();
 }
 
@@ -496,7 +511,8 @@ TEST_F(AudioFileTest, AShortWavPlaysToItsEndThroughTheAudioOutput)
         const long start = long(std::find_if(heard->begin(), heard->end(), loud) - heard->begin());
         const long end = long(heard->rend() - std::find_if(heard->rbegin(), heard->rend(), loud));
         const long middle = (start + end) / 2;
-        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, kRecordingRate), 440.0, 5.0);
+        EXPECT_NEAR(hv::test::Fundamental(*heard, std::max(0L, middle - 2000), 4000, kRecordingRate), 440.0,
+                    5.0);
     }
 }
 
@@ -519,10 +535,12 @@ TEST_F(AudioFileTest, ALoopedFavouritePlaysPassAfterPassWithoutAGap)
     ASSERT_EVENTUALLY_TRUE(player.IsPlaying());
     const double startedAt = recorder.Seconds(kRate);
     bool playedThroughout = true;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        playedThroughout = playedThroughout && player.IsPlaying();
-        return recorder.Seconds(kRate) >= startedAt + 12.0;
-    }, 40000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            playedThroughout = playedThroughout && player.IsPlaying();
+            return recorder.Seconds(kRate) >= startedAt + 12.0;
+        },
+        40000));
     player.Pause();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_TRUE(playedThroughout);

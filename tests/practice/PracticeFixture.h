@@ -2,10 +2,10 @@
 // practice window's tests.
 #pragma once
 
-#include "support/NamedChild.h"
 #include "app/AppFixture.h"
 #include "practice/PracticeCommands.h"
 #include "practice/WTools.h"
+#include "support/NamedChild.h"
 
 #include <QApplication>
 

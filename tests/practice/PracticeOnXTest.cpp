@@ -54,7 +54,8 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
             << "the practice window did not come to the front";
         EXPECT_EQ(PracticeWindows().size(), 1) << "a second Tools > Practice opened another window";
 
-        hvx::Xdotool({"windowmove", "--sync", practice, QString::number(closedAt.x()), QString::number(closedAt.y())});
+        hvx::Xdotool(
+            {"windowmove", "--sync", practice, QString::number(closedAt.x()), QString::number(closedAt.y())});
         ASSERT_TRUE(WaitForPlace(practice, closedAt));
         launched.Quit();
     }

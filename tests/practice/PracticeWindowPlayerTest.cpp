@@ -1,8 +1,8 @@
 // The favourites player in the practice window: its controls at their places in GroupBox2 and
 // moved with the tap pad, the first favourite loaded at opening, and the window's silencing.
+#include "MediaFixtures.h"
 #include "PracticeFixture.h"
 
-#include "MediaFixtures.h"
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
 #include "widgets/CustomSlider.h"
@@ -26,9 +26,12 @@ TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
         QRect rect;
     };
     const Place places[] = {
-        {Child<QPushButton>(w, "PushButton3"), {180, 216, 90, 20}}, {Child<QLineEdit>(w, "SndEditFiled"), {40, 254, 230, 20}},
-        {Child<QPushButton>(w, "BevelButton1"), {40, 216, 112, 22}}, {Child<QComboBox>(w, "PUFavorites"), {40, 288, 193, 22}},
-        {Child<QCheckBox>(w, "CBLoop"), {180, 322, 80, 20}},      {Child<QToolButton>(w, "BevelButton2"), {246, 285, 26, 26}},
+        {Child<QPushButton>(w, "PushButton3"), {180, 216, 90, 20}},
+        {Child<QLineEdit>(w, "SndEditFiled"), {40, 254, 230, 20}},
+        {Child<QPushButton>(w, "BevelButton1"), {40, 216, 112, 22}},
+        {Child<QComboBox>(w, "PUFavorites"), {40, 288, 193, 22}},
+        {Child<QCheckBox>(w, "CBLoop"), {180, 322, 80, 20}},
+        {Child<QToolButton>(w, "BevelButton2"), {246, 285, 26, 26}},
         {Child<SliderContainer>(w, "SndSlider"), {40, 321, 112, 22}},
     };
     for (const Place& place : places) {

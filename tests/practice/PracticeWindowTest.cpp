@@ -1,11 +1,11 @@
 // The practice window: opened from the Practice command beside the main window, at most once,
 // with its controls at their places; its tempo and place stored when it closes and restored.
 #include "PracticeFixture.h"
-#include "support/TextFits.h"
 
 #include "platform/GeneralUtilities.h"
 #include "platform/Strings.h"
 #include "practice/TapingCanvas.h"
+#include "support/TextFits.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/PopArrow.h"
 #include "widgets/SliderContainer.h"
@@ -56,13 +56,20 @@ TEST_F(PracticeTest, ControlsAsBuilt)
         QRect rect;
     };
     const Place places[] = {
-        {Child<QGroupBox>(w, "GroupBox1"), {20, 14, 270, 160}},      {Child<QLineEdit>(w, "EditField1"), {84, 43, 41, 20}},
-        {Child<QPushButton>(w, "PushButton1"), {180, 42, 90, 20}},     {Child<QLabel>(w, "StaticText1"), {40, 43, 37, 20}},
-        {Child<QComboBox>(w, "PopupTime"), {180, 80, 90, 20}},       {Child<QLabel>(w, "StaticText2"), {40, 80, 112, 20}},
-        {Child<QCheckBox>(w, "CBBeat"), {180, 114, 100, 20}},        {Child<PopArrow>(w, "PopArrow1"), {40, 150, 10, 10}},
-        {Child<QLabel>(w, "Label1"), {58, 145, 101, 20}},         {Child<SliderContainer>(w, "MetroSndSlider"), {40, 113, 112, 22}},
-        {Child<QGroupBox>(w, "GroupBox2"), {20, 186, 270, 168}},     {Child<QPushButton>(w, "BtnBPMUse"), {716, 262, 90, 22}},
-        {Child<QPushButton>(w, "BtnBPMReset"), {576, 262, 90, 22}},    {Child<TapingCanvas>(w, "TapingCanvas1"), {576, 173, 230, 80}},
+        {Child<QGroupBox>(w, "GroupBox1"), {20, 14, 270, 160}},
+        {Child<QLineEdit>(w, "EditField1"), {84, 43, 41, 20}},
+        {Child<QPushButton>(w, "PushButton1"), {180, 42, 90, 20}},
+        {Child<QLabel>(w, "StaticText1"), {40, 43, 37, 20}},
+        {Child<QComboBox>(w, "PopupTime"), {180, 80, 90, 20}},
+        {Child<QLabel>(w, "StaticText2"), {40, 80, 112, 20}},
+        {Child<QCheckBox>(w, "CBBeat"), {180, 114, 100, 20}},
+        {Child<PopArrow>(w, "PopArrow1"), {40, 150, 10, 10}},
+        {Child<QLabel>(w, "Label1"), {58, 145, 101, 20}},
+        {Child<SliderContainer>(w, "MetroSndSlider"), {40, 113, 112, 22}},
+        {Child<QGroupBox>(w, "GroupBox2"), {20, 186, 270, 168}},
+        {Child<QPushButton>(w, "BtnBPMUse"), {716, 262, 90, 22}},
+        {Child<QPushButton>(w, "BtnBPMReset"), {576, 262, 90, 22}},
+        {Child<TapingCanvas>(w, "TapingCanvas1"), {576, 173, 230, 80}},
     };
     for (const Place& p : places)
         EXPECT_EQ(InWindow(p.control), p.rect) << p.control->objectName().toStdString();

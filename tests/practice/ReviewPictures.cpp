@@ -1,9 +1,9 @@
 // Draws the practice window, with its tap pad hidden and shown, into PNG files for a person to
 // look at: scripts/review-pictures.sh runs it; it checks nothing and is not one of the tests.
-#include "support/NamedChild.h"
 #include "app/App.h"
 #include "practice/TapingCanvas.h"
 #include "practice/WTools.h"
+#include "support/NamedChild.h"
 #include "widgets/PopArrow.h"
 
 #include <QDir>

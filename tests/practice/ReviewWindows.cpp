@@ -1,13 +1,13 @@
 // Draws the main, Practice and Circle windows under the light palette of the style and under a
 // dark desktop palette into PNG files for a person to look at: scripts/review-pictures.sh runs
 // it; it checks nothing and is not one of the tests.
-#include "support/NamedChild.h"
 #include "app/App.h"
 #include "mainwindow/MenuBar.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/DarkPalette.h"
 #include "support/LaunchedApp.h"
+#include "support/NamedChild.h"
 #include "support/ShownWindow.h"
 #include "widgets/PopArrow.h"
 
@@ -80,6 +80,7 @@ int main(int argc, char* argv[])
     char* appArgv[] = {name, nullptr};
     bool saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-light"), false);
     saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-dark"), true) && saved;
-    std::printf("review pictures of the windows in light and dark palettes in %s\n", qPrintable(out.absolutePath()));
+    std::printf("review pictures of the windows in light and dark palettes in %s\n",
+                qPrintable(out.absolutePath()));
     return saved ? 0 : 1;
 }

@@ -1,12 +1,12 @@
 // The tap-tempo pad: the average over the latest 26 taps, the tempo line's three forms, Use
 // and Reset, and the triangle that shows and hides the pad by moving the window's lower part.
 #include "PracticeFixture.h"
-#include "support/TabStops.h"
-#include "support/TextKeys.h"
 
 #include "practice/TapPadTexts.h"
 #include "practice/TapTempo.h"
 #include "practice/TapingCanvas.h"
+#include "support/TabStops.h"
+#include "support/TextKeys.h"
 #include "widgets/PopArrow.h"
 
 #include <QGroupBox>
@@ -30,7 +30,10 @@ TEST(TapTempo, AverageOfRegularTaps)
         double bpm;
         const char* line;
     } cases[] = {
-        {500, 120, "BPM : 120"}, {1000, 60, "BPM :  60"}, {125, 480, "BPM : 480"}, {7000, 9, "BPM :   9"},
+        {500, 120, "BPM : 120"},
+        {1000, 60, "BPM :  60"},
+        {125, 480, "BPM : 480"},
+        {7000, 9, "BPM :   9"},
     };
     for (const auto& c : cases) {
         const TapTempo t = Tapped(2, c.everyMs);

@@ -60,7 +60,8 @@ struct WindowManager {
         process.start(g_openbox, {});
         process.waitForStarted(10000);
         // Managing once it has announced itself on the root window.
-        managing = hvx::WaitUntil([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); });
+        managing
+            = hvx::WaitUntil([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); });
     }
     ~WindowManager()
     {
@@ -84,7 +85,8 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
     ASSERT_TRUE(OpenTool(main, "^Circle$", 2)) << "Tools > Circle opened no window";
     const QString practice = Titled("^Practice$").first();
     const QString circle = Titled("^Circle$").first();
-    EXPECT_FALSE(hvx::Geometry(practice).intersects(hvx::Geometry(circle))) << "the circle opened over the practice window";
+    EXPECT_FALSE(hvx::Geometry(practice).intersects(hvx::Geometry(circle)))
+        << "the circle opened over the practice window";
 
     // A click on the main window activates and raises it: the tool windows stay above.
     hvx::Xdotool({"windowactivate", "--sync", main});
@@ -93,9 +95,11 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
         << "a tool window went behind the main window";
 
     hvx::Keys(practice, "ctrl+w");
-    EXPECT_TRUE(hvx::WaitUntil([] { return Titled("^Practice$").isEmpty(); })) << "Ctrl+W left the practice window open";
+    EXPECT_TRUE(hvx::WaitUntil([] { return Titled("^Practice$").isEmpty(); }))
+        << "Ctrl+W left the practice window open";
     hvx::Keys(circle, "ctrl+w");
-    EXPECT_TRUE(hvx::WaitUntil([] { return Titled("^Circle$").isEmpty(); })) << "Ctrl+W left the circle window open";
+    EXPECT_TRUE(hvx::WaitUntil([] { return Titled("^Circle$").isEmpty(); }))
+        << "Ctrl+W left the circle window open";
     QTest::qWait(500);
     EXPECT_EQ(hvx::MainWindows().size(), 1) << "the main window closed";
     EXPECT_EQ(launched.app.process.state(), QProcess::Running) << "the program quit";

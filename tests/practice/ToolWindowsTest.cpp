@@ -3,8 +3,6 @@
 // an open circle window, the tool windows are owned by a main window and open where the other is
 // not, and the Edit items follow the focused control.
 #include "LaunchedAppFixture.h"
-#include "support/NamedChild.h"
-#include "support/Eventually.h"
 
 #include "app/ToolWindowOwner.h"
 #include "app/wAbout.h"
@@ -19,20 +17,22 @@
 #include "practice/WTools.h"
 #include "prefs/PrefCycle.h"
 #include "prefs/WPref.h"
+#include "support/Eventually.h"
+#include "support/NamedChild.h"
 #include "support/TabStops.h"
-#include "widgets/CustomSlider.h"
 #include "theory/qt/TonalityHelper.h"
+#include "widgets/ColorCanvas.h"
+#include "widgets/CustomSlider.h"
 #include "widgets/PopArrow.h"
 #include "widgets/SliderContainer.h"
-#include "widgets/ColorCanvas.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
-#include <QPushButton>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -81,7 +81,6 @@ protected:
         QWidget* target = window->focusWidget() ? window->focusWidget() : window;
         QTest::keyClick(target, Qt::Key_W, Qt::ControlModifier);
     }
-
 };
 
 TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
@@ -95,7 +94,8 @@ TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
         ASSERT_TRUE(tool);
         Activate(tool);
         CtrlW(tool);
-        EXPECT_EVENTUALLY_TRUE(!tool || !tool->isVisible()) << "Ctrl+W left " << tool->windowTitle().toStdString() << " open";
+        EXPECT_EVENTUALLY_TRUE(!tool || !tool->isVisible())
+            << "Ctrl+W left " << tool->windowTitle().toStdString() << " open";
         EXPECT_TRUE(main_->isVisible()) << "the main window closed instead";
         EXPECT_EQ(app_->MainWindowCount(), 1);
     }
@@ -148,8 +148,10 @@ TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
     WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
     ASSERT_TRUE(practice && circle);
     const QRect mainFrame = main_->frameGeometry();
-    EXPECT_EQ(practice->pos(), QPoint(mainFrame.x() + mainFrame.width() + 20, 60)) << "beside the main window";
-    EXPECT_FALSE(circle->frameGeometry().intersects(practice->frameGeometry())) << "the circle covers the practice window";
+    EXPECT_EQ(practice->pos(), QPoint(mainFrame.x() + mainFrame.width() + 20, 60))
+        << "beside the main window";
+    EXPECT_FALSE(circle->frameGeometry().intersects(practice->frameGeometry()))
+        << "the circle covers the practice window";
     EXPECT_FALSE(circle->frameGeometry().intersects(mainFrame));
     for (QWidget* tool : {static_cast<QWidget*>(practice), static_cast<QWidget*>(circle)})
         EXPECT_EQ(hv::ToolOwner(tool), main_) << tool->windowTitle().toStdString();
@@ -178,7 +180,8 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     MenuBar& bar = MenuBar::Instance();
     const auto enabled = [&bar] {
         QStringList on;
-        for (const char* name : {"EditUndo", "EditCut", "EditCopyMenu", "EditPaste", "EditClear", "EditSelectAll"}) {
+        for (const char* name :
+             {"EditUndo", "EditCut", "EditCopyMenu", "EditPaste", "EditClear", "EditSelectAll"}) {
             if (bar.Item(name)->isEnabled())
                 on << name;
         }
@@ -228,7 +231,8 @@ std::string OutOfReadingOrder(QWidget* window, const QList<QWidget*>& walk)
         const QPoint b = walk[i]->mapTo(window, QPoint(0, 0));
         const bool sameRow = std::abs(a.y() - b.y()) <= 8;
         if (sameRow ? b.x() < a.x() : b.y() < a.y())
-            return walk[i]->metaObject()->className() + std::string(" ") + walk[i]->objectName().toStdString();
+            return walk[i]->metaObject()->className() + std::string(" ")
+                + walk[i]->objectName().toStdString();
     }
     return {};
 }
@@ -242,10 +246,13 @@ TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
         const QList<QWidget*> walk = TabWalk(practice);
         EXPECT_EQ(OutOfReadingOrder(practice, walk), "") << "pad shown " << padShown;
         EXPECT_EQ(hv::test::TabStopsOutside(practice), "") << "pad shown " << padShown;
-        for (QWidget* control : {static_cast<QWidget*>(Child<QLineEdit>(practice, "EditField1")), static_cast<QWidget*>(Child<QPushButton>(practice, "PushButton1")),
-                                 static_cast<QWidget*>(Child<QComboBox>(practice, "PopupTime")), static_cast<QWidget*>(Child<QCheckBox>(practice, "CBBeat")),
-                                 static_cast<QWidget*>(Child<PopArrow>(practice, "PopArrow1")),
-                                 static_cast<QWidget*>(Child<SliderContainer>(practice, "MetroSndSlider")->TheSlider())})
+        for (QWidget* control :
+             {static_cast<QWidget*>(Child<QLineEdit>(practice, "EditField1")),
+              static_cast<QWidget*>(Child<QPushButton>(practice, "PushButton1")),
+              static_cast<QWidget*>(Child<QComboBox>(practice, "PopupTime")),
+              static_cast<QWidget*>(Child<QCheckBox>(practice, "CBBeat")),
+              static_cast<QWidget*>(Child<PopArrow>(practice, "PopArrow1")),
+              static_cast<QWidget*>(Child<SliderContainer>(practice, "MetroSndSlider")->TheSlider())})
             EXPECT_TRUE(walk.contains(control)) << control->objectName().toStdString() << " not reached";
         EXPECT_EQ(walk.contains(Child<QPushButton>(practice, "BtnBPMUse")), padShown);
         // Space on the focused triangle unfolds the pad, as a click does.

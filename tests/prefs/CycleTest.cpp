@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QRadioButton>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,7 +37,10 @@ protected:
             return false;
         });
     }
-    void TearDown() override { MenuBar::Instance().Bind("FileUpdate", [] { return false; }); }
+    void TearDown() override
+    {
+        MenuBar::Instance().Bind("FileUpdate", [] { return false; });
+    }
 
     PrefCycle::World World()
     {
@@ -44,7 +48,9 @@ protected:
                 MenuBar::Instance(),
                 [this] { return static_cast<QWidget*>(front.get()); },
                 {},
-                [this] { return QList<QWidget*>{front.get(), back.get()}; },
+                [this] {
+                    return QList<QWidget*>{front.get(), back.get()};
+                },
                 {}};
     }
 
@@ -96,7 +102,7 @@ Prefs KeyboardState(wMain& w, Prefs& shared)
 void ChangeEverythingLive(WPref& d)
 {
     d.BevelButton1_Action();
-    hv::SelectRow(Child<QComboBox>(d.KeyboardPage(), "firstPianoKey"), 4);    // 71
+    hv::SelectRow(Child<QComboBox>(d.KeyboardPage(), "firstPianoKey"), 4); // 71
     hv::SelectRow(Child<QComboBox>(d.KeyboardPage(), "firstMalletKey"), 7); // 59
     d.UpdateControls = true;
     d.RBUseDrumKit()->click();

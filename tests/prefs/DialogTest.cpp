@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,8 +104,10 @@ TEST(WPref, PageSwitchBouncesToEachPagesHeight)
         EXPECT_FALSE(d->Inside().bounceTimer.isActive());
         EXPECT_EQ(d->Inside().bounceTimer.interval(), hv::kLaterTickMs);
         // OK and Cancel follow the bottom edge.
-        EXPECT_EQ(Child<QPushButton>(d.get(), "okButton")->geometry(), QRect(730, c.heights.last() - 32, 100, 20));
-        EXPECT_EQ(Child<QPushButton>(d.get(), "cancelButton")->geometry(), QRect(590, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(Child<QPushButton>(d.get(), "okButton")->geometry(),
+                  QRect(730, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(Child<QPushButton>(d.get(), "cancelButton")->geometry(),
+                  QRect(590, c.heights.last() - 32, 100, 20));
     }
 }
 

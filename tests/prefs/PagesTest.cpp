@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
+
 #include <gtest/gtest.h>
 
 TEST(KeyboardPrefsPage, FirstKeyPopupsOpenOnTheStoredRow)
@@ -170,8 +171,8 @@ TEST(MarkerPreview, TextIsCentredWithItsBaselineBelowTheMiddle)
     };
     const Case cases[] = {
         {30, 30, 18, 14, {6, 22}},
-        {30, 30, 18.9, 15, {5, 22}},  // 11.1 -> 11, 11 / 2 -> 5
-        {30, 30, 40, 30, {-5, 30}},   // wider than the canvas
+        {30, 30, 18.9, 15, {5, 22}}, // 11.1 -> 11, 11 / 2 -> 5
+        {30, 30, 40, 30, {-5, 30}}, // wider than the canvas
     };
     for (const Case& c : cases)
         EXPECT_EQ(hv::PreviewTextOrigin(c.w, c.h, c.textWidth, c.textHeight), c.origin) << c.textWidth;
@@ -188,7 +189,8 @@ TEST(MarkerPreview, DrawsCircleOrSquareOutlinedInTheSelectionColour)
             hv::DrawMarkerPreview(g, QString::fromUtf8("C\u266F"), {"System", 12, shape, QColor(250, 0, 0)});
         }
         // A square covers its corner; a circle leaves it alone.
-        EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF, shape == 1 ? 0xFA0000u : QColor(Qt::darkGray).rgb() & 0xFFFFFF);
+        EXPECT_EQ(image.pixel(0, 0) & 0xFFFFFF,
+                  shape == 1 ? 0xFA0000u : QColor(Qt::darkGray).rgb() & 0xFFFFFF);
         EXPECT_EQ(image.pixel(15, 0) & 0xFFFFFF, 0xFA0000u) << "outline at the top middle";
         EXPECT_EQ(image.pixel(3, 15) & 0xFFFFFF, 0xFFFFFFu) << "white inside";
         int dark = 0; // the note name, smoothed at its edges

@@ -2,11 +2,11 @@
 // voice that records what it is asked, and a dialog built over them.
 #pragma once
 
-#include "support/NamedChild.h"
 #include "prefs/PrefServices.h"
 #include "prefs/WPref.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
+#include "support/NamedChild.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -44,7 +44,10 @@ struct PrefWorld {
         hv::ResetDisplayAndSoundSettings(prefs);
         firstNotes.Init();
     }
-    PrefServices Services() { return PrefServices{prefs, firstNotes, &metronome, QFontDatabase::families(), false}; }
+    PrefServices Services()
+    {
+        return PrefServices{prefs, firstNotes, &metronome, QFontDatabase::families(), false};
+    }
     std::unique_ptr<WPref> Dialog() { return std::make_unique<WPref>(Services()); }
 
     Prefs prefs;

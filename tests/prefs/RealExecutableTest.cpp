@@ -1,11 +1,12 @@
 // The real executable on a virtual X server (run under xvfb-run): Ctrl+, opens one
 // preferences dialog whose content below the toolbar is 850 x 530, Escape closes it, and the
 // menu commands it locked work again afterwards (Ctrl+N opens a second main window).
-#include "XSession.h"
 #include "Eventually.h"
+#include "XSession.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace hvx;
@@ -16,7 +17,9 @@ QString g_executable;
 
 QStringList PreferencesDialogs()
 {
-    return Xdotool({"search", "--onlyvisible", "--name", QString::fromUtf8("^Pr\u00e9f\u00e9rences\\.\\.\\.$")}, 5000)
+    return Xdotool(
+               {"search", "--onlyvisible", "--name", QString::fromUtf8("^Pr\u00e9f\u00e9rences\\.\\.\\.$")},
+               5000)
         .split('\n', Qt::SkipEmptyParts);
 }
 
@@ -50,7 +53,6 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
 
     Keys(main, "ctrl+n");
     EXPECT_TRUE(WaitForWindowCount(2)) << "Ctrl+N opened no second window after the dialog";
-
 }
 
 int main(int argc, char* argv[])

@@ -1,4 +1,5 @@
 #include "settings/FirstMidiNoteManager.h"
+
 #include "settings/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,8 @@ protected:
 
 TEST_F(FirstMidiNoteManagerTest, InitBuildsThreeTablesRisingByAnOctave)
 {
-    const QList<QList<MidiNote>*> tables = {&manager.PianoNotes, &manager.MalletNotes, &manager.MalletNotesPianoOrder};
+    const QList<QList<MidiNote>*> tables
+        = {&manager.PianoNotes, &manager.MalletNotes, &manager.MalletNotesPianoOrder};
     for (const QList<MidiNote>* table : tables) {
         ASSERT_EQ(table->size(), 5);
         for (int i = 1; i < table->size(); ++i) {
@@ -45,11 +47,9 @@ TEST_F(FirstMidiNoteManagerTest, ComputeSettingsDerivesOctavesAndMalletOrder)
     // Previous derived values 9, 9, true show which ones a non-matching note leaves alone.
     const ComputeCase cases[] = {
         {35, 40, 1, 1, false}, // factory values
-        {23, 59, 0, 3, true},  // mallet C3: piano order, octave 3
-        {71, 88, 4, 5, false},
-        {59, 35, 3, 1, true},
-        {36, 41, 9, 9, true},  // no row matches either: unchanged
-        {47, 41, 2, 9, true},  // piano matches, mallet does not
+        {23, 59, 0, 3, true}, // mallet C3: piano order, octave 3
+        {71, 88, 4, 5, false}, {59, 35, 3, 1, true}, {36, 41, 9, 9, true}, // no row matches either: unchanged
+        {47, 41, 2, 9, true}, // piano matches, mallet does not
         {0, 83, 9, 5, true},
     };
     for (const ComputeCase& c : cases) {

@@ -22,11 +22,13 @@ void MakeOldFile(SettingsDatabase& db, int version)
     if (version >= 105) {
         ASSERT_TRUE(DB_HV::Update105(db).ok());
     }
-    hv::sql::Statement update(db,
+    hv::sql::Statement update(
+        db,
         "UPDATE Prefs SET TabColor = ?1, Instrument = 13, Volume = 77, WinHeight = 640, WinWidth = 900, "
         "LastUsedBPM = 132, NbOctave = 4, FirstMidiNote = 59, HVFont = 'Serif' WHERE Id = 1");
-    update.bind(1, QString("&h010203,&h040506,&h070809,&h0A0B0C,&h0D0E0F,&h101112,&h131415,&h161718,&h191A1B,"
-                           "&h1C1D1E,&h1F2021,&h222324,&h252627"));
+    update.bind(1,
+                QString("&h010203,&h040506,&h070809,&h0A0B0C,&h0D0E0F,&h101112,&h131415,&h161718,&h191A1B,"
+                        "&h1C1D1E,&h1F2021,&h222324,&h252627"));
     ASSERT_EQ(update.step(), SQLITE_DONE);
     if (version >= 101) {
         ASSERT_EQ(db.exec("UPDATE Prefs SET LastMidiDeviceUsed = 3 WHERE Id = 1"), SQLITE_OK);
@@ -79,7 +81,8 @@ TEST_F(MigrationsTest, AFailedMigrationIsFatalAndLeavesTheFileByteForByteAsItWas
     // A file at version 100 whose row refuses every update: the first migration adds its
     // columns, then its row write fails.
     ASSERT_NO_FATAL_FAILURE(CreateFile());
-    Exec("create trigger NoUpdates before update on Prefs begin select raise(abort, 'Prefs is read-only'); end");
+    Exec("create trigger NoUpdates before update on Prefs begin select raise(abort, 'Prefs is read-only'); "
+         "end");
     db.close();
     const QByteArray before = FileBytes();
 

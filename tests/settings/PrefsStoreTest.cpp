@@ -104,7 +104,8 @@ TEST_F(PrefsStoreTest, ALoadThatCannotReadATableIsFatalAndChangesNoSetting)
         const Prefs expected = untouched;
         const DbResult loaded = PrefsStore::Load(db, untouched, manager);
         EXPECT_TRUE(loaded.fatal());
-        EXPECT_TRUE(loaded.message().contains(QString("no such table: ") + table)) << loaded.message().toStdString();
+        EXPECT_TRUE(loaded.message().contains(QString("no such table: ") + table))
+            << loaded.message().toStdString();
         EXPECT_TRUE(loaded.message().contains(DB_HV::DBPath()));
         EXPECT_EQ(untouched, expected);
         ASSERT_EQ(db.exec("ROLLBACK TO one_case"), SQLITE_OK);
@@ -116,9 +117,12 @@ TEST_F(PrefsStoreTest, EveryFallbackOfTheLoadIsTheFactoryValue)
 {
     ASSERT_NO_FATAL_FAILURE(Launch());
     // Every checked cell out of its table, every colour unreadable.
-    Exec("UPDATE Prefs SET TabColor = 'x', Instrument = 0, NoteShape = 9, FontSize = 0, SelectionColor = 'red', "
-         "Volume = 200, FirstBeatSound = 99, OtherBeatSound = -1, NbOctave = 9, FirstMidiNote = 1, HVFontSize = -1, "
-         "LastMidiDeviceUsed = NULL, HVBackGroundColor = '', HVKeyColor = '#fff', HVKeyWood = 'oak', HVDisplay = 7, "
+    Exec("UPDATE Prefs SET TabColor = 'x', Instrument = 0, NoteShape = 9, FontSize = 0, SelectionColor = "
+         "'red', "
+         "Volume = 200, FirstBeatSound = 99, OtherBeatSound = -1, NbOctave = 9, FirstMidiNote = 1, "
+         "HVFontSize = -1, "
+         "LastMidiDeviceUsed = NULL, HVBackGroundColor = '', HVKeyColor = '#fff', HVKeyWood = 'oak', "
+         "HVDisplay = 7, "
          "VibFirstMidiNote = 2, VibKeyUseWoodOrColor = 3 WHERE Id = 1");
     Exec("UPDATE Interface SET BackGroundColor = 'blue', AlternateColor = NULL");
     Prefs loaded;
@@ -157,50 +161,76 @@ TEST_F(PrefsStoreTest, ValuesOutsideTheirTablesLoadAsFactoryValues)
     const auto colour = [](const Prefs& p, int i) { return hv::RgbValue(p.Pref_TabColor.value(i)); };
     const LoadCase cases[] = {
         {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "&h112233",
-         [&](const Prefs& p) { return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x112233 && colour(p, 12) == 0x804000; }},
-        {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "&h010101,red,,&h0000GG" + QString(",&h777777").repeated(12),
          [&](const Prefs& p) {
-             return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x010101 && colour(p, 1) == 0xFF0000 &&
-                    colour(p, 2) == 0xFF0080 && colour(p, 3) == 0xFF6FCF && colour(p, 12) == 0x777777;
+             return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x112233 && colour(p, 12) == 0x804000;
+         }},
+        {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1",
+         "&h010101,red,,&h0000GG" + QString(",&h777777").repeated(12),
+         [&](const Prefs& p) {
+             return p.Pref_TabColor.size() == 13 && colour(p, 0) == 0x010101 && colour(p, 1) == 0xFF0000
+                 && colour(p, 2) == 0xFF0080 && colour(p, 3) == 0xFF6FCF && colour(p, 12) == 0x777777;
          }},
         {"UPDATE Prefs SET TabColor = ?1 WHERE Id = 1", "",
          [&](const Prefs& p) { return p.Pref_TabColor.size() == 13 && colour(p, 7) == 0xFF8000; }},
-        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_Instrument == 1; }},
-        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 129, [](const Prefs& p) { return p.Pref_Instrument == 1; }},
-        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "twelve", [](const Prefs& p) { return p.Pref_Instrument == 1; }},
-        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "128", [](const Prefs& p) { return p.Pref_Instrument == 128; }},
-        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", 128, [](const Prefs& p) { return p.Pref_Volume == 100; }},
-        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", -1, [](const Prefs& p) { return p.Pref_Volume == 100; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 0,
+         [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", 129,
+         [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "twelve",
+         [](const Prefs& p) { return p.Pref_Instrument == 1; }},
+        {"UPDATE Prefs SET Instrument = ?1 WHERE Id = 1", "128",
+         [](const Prefs& p) { return p.Pref_Instrument == 128; }},
+        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", 128,
+         [](const Prefs& p) { return p.Pref_Volume == 100; }},
+        {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", -1,
+         [](const Prefs& p) { return p.Pref_Volume == 100; }},
         {"UPDATE Prefs SET Volume = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_Volume == 0; }},
-        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 1, [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
-        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 6, [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
+        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 1,
+         [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
+        {"UPDATE Prefs SET NbOctave = ?1 WHERE Id = 1", 6,
+         [](const Prefs& p) { return p.Pref_NbOctave == 2; }},
         {"UPDATE Prefs SET FirstMidiNote = ?1 WHERE Id = 1", 60,
          [](const Prefs& p) { return p.Pref_FirstMidiNote == 35 && p.HV_PianoStartingOctave == 1; }},
         {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 41,
          [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 40 && !p.Pref_MalletDisplayAsAPiano; }},
         {"UPDATE Prefs SET VibFirstMidiNote = ?1 WHERE Id = 1", 59,
-         [](const Prefs& p) { return p.Pref_VibFirstMidiNote == 59 && p.Pref_MalletDisplayAsAPiano && p.HV_MalletStartingOctave == 3; }},
-        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", 18, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
-        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", -1, [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
-        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", "17", [](const Prefs& p) { return p.Pref_VibHVKeyWood == 17; }},
-        {"UPDATE Prefs SET FirstBeatSound = ?1 WHERE Id = 1", 48, [](const Prefs& p) { return p.Pref_FirstBeatSound == 15; }},
-        {"UPDATE Prefs SET OtherBeatSound = ?1 WHERE Id = 1", -5, [](const Prefs& p) { return p.Pref_OtherBeatSound == 41; }},
-        {"UPDATE Prefs SET HVDisplay = ?1 WHERE Id = 1", 2, [](const Prefs& p) { return p.Pref_HVDIsplay == 0; }},
+         [](const Prefs& p) {
+             return p.Pref_VibFirstMidiNote == 59 && p.Pref_MalletDisplayAsAPiano
+                 && p.HV_MalletStartingOctave == 3;
+         }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", 18,
+         [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", -1,
+         [](const Prefs& p) { return p.Pref_VibHVKeyWood == 6; }},
+        {"UPDATE Prefs SET HVKeyWood = ?1 WHERE Id = 1", "17",
+         [](const Prefs& p) { return p.Pref_VibHVKeyWood == 17; }},
+        {"UPDATE Prefs SET FirstBeatSound = ?1 WHERE Id = 1", 48,
+         [](const Prefs& p) { return p.Pref_FirstBeatSound == 15; }},
+        {"UPDATE Prefs SET OtherBeatSound = ?1 WHERE Id = 1", -5,
+         [](const Prefs& p) { return p.Pref_OtherBeatSound == 41; }},
+        {"UPDATE Prefs SET HVDisplay = ?1 WHERE Id = 1", 2,
+         [](const Prefs& p) { return p.Pref_HVDIsplay == 0; }},
         // Markers of another shape, keys of neither wood nor colour and labels of no size
         // would all be drawn invisible.
-        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 7, [](const Prefs& p) { return p.Pref_NoteShape == 0; }},
-        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 1, [](const Prefs& p) { return p.Pref_NoteShape == 1; }},
+        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 7,
+         [](const Prefs& p) { return p.Pref_NoteShape == 0; }},
+        {"UPDATE Prefs SET NoteShape = ?1 WHERE Id = 1", 1,
+         [](const Prefs& p) { return p.Pref_NoteShape == 1; }},
         {"UPDATE Prefs SET VibKeyUseWoodOrColor = ?1 WHERE Id = 1", 5,
          [](const Prefs& p) { return p.Pref_VibKeyUseWoodOrColor == 0; }},
-        {"UPDATE Prefs SET FontSize = ?1 WHERE Id = 1", -3, [](const Prefs& p) { return p.Pref_NoteFontSize == 12; }},
-        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 0, [](const Prefs& p) { return p.Pref_HVFontSize == 11; }},
-        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 30, [](const Prefs& p) { return p.Pref_HVFontSize == 30; }},
+        {"UPDATE Prefs SET FontSize = ?1 WHERE Id = 1", -3,
+         [](const Prefs& p) { return p.Pref_NoteFontSize == 12; }},
+        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 0,
+         [](const Prefs& p) { return p.Pref_HVFontSize == 11; }},
+        {"UPDATE Prefs SET HVFontSize = ?1 WHERE Id = 1", 30,
+         [](const Prefs& p) { return p.Pref_HVFontSize == 30; }},
         {"UPDATE Prefs SET SelectionColor = ?1 WHERE Id = 1", "#FF0000",
          [](const Prefs& p) { return hv::RgbValue(p.Pref_SelectionColor) == 0xFA0000; }},
         {"UPDATE Prefs SET LastDayCheck = ?1 WHERE Id = 1", "0000-00-00 00:00:00",
          [](const Prefs& p) { return !p.Pref_LastDayCheck.isValid(); }},
         {"UPDATE Prefs SET UseQT = ?1 WHERE Id = 1", "true", [](const Prefs& p) { return p.Pref_UseQT; }},
-        {"UPDATE Prefs SET UseDrumKit = ?1 WHERE Id = 1", "0", [](const Prefs& p) { return !p.Pref_UseDrumKit; }},
+        {"UPDATE Prefs SET UseDrumKit = ?1 WHERE Id = 1", "0",
+         [](const Prefs& p) { return !p.Pref_UseDrumKit; }},
     };
     ASSERT_NO_FATAL_FAILURE(Launch());
     for (const LoadCase& c : cases) {
@@ -229,8 +259,8 @@ TEST(ColourText, EveryColourRoundTripsAndOtherTextsAreRejected)
     // Eight digits carry an alpha first, which is ignored.
     for (const char* withAlpha : {"&hFFD3EBFC", "&h00D3EBFC", "&h7fd3ebfc"})
         EXPECT_EQ(hv::RgbValue(hv::ColourFromText(withAlpha).value()), 0xD3EBFCu) << withAlpha;
-    for (const char* bad : {"", "&h", "&h12345", "&h1234567", "D3EBFC", "&hD3EBFG", "&h+3EBFC", "&h123456789",
-                            "&hFFD3EBFG"})
+    for (const char* bad :
+         {"", "&h", "&h12345", "&h1234567", "D3EBFC", "&hD3EBFG", "&h+3EBFC", "&h123456789", "&hFFD3EBFG"})
         EXPECT_FALSE(hv::ColourFromText(bad).has_value()) << bad;
 }
 

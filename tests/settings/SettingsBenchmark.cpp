@@ -2,11 +2,12 @@
 // settings file.
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
+#include "settings/PrefsStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <benchmark/benchmark.h>
 
 namespace {

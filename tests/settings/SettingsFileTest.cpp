@@ -6,6 +6,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,7 @@ using SettingsFileTest = SettingsFileFixture;
 
 mode_t ModeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
     return st.st_mode & 0777;
 }
@@ -51,8 +52,34 @@ TEST_F(SettingsFileTest, FirstLaunchCreatesAnEncryptedPrivateFileAtVersion120Wit
               QStringList({"1",
                            "&h000000,&hFF0000,&hFF0080,&hFF6FCF,&hCC66FF,&h6666FF,&h0000FF,&hFF8000,&hFFFF00,"
                            "&hFFCC66,&hCCCCCC,&h666666,&h804000",
-                           "1", "0", "System", "12", "&hFA0000", "100", "0", "0", "1", "", "0", "0", "15", "41", "60",
-                           "2", "35", "1", "1", "System", "11", "1", "-1", "&hE6E6E6", "&hFFFFFF", "6", "0", "40",
+                           "1",
+                           "0",
+                           "System",
+                           "12",
+                           "&hFA0000",
+                           "100",
+                           "0",
+                           "0",
+                           "1",
+                           "",
+                           "0",
+                           "0",
+                           "15",
+                           "41",
+                           "60",
+                           "2",
+                           "35",
+                           "1",
+                           "1",
+                           "System",
+                           "11",
+                           "1",
+                           "-1",
+                           "&hE6E6E6",
+                           "&hFFFFFF",
+                           "6",
+                           "0",
+                           "40",
                            "0"}));
     EXPECT_EQ(Texts(RowOf("select * from Interface")), QStringList({"1", "1", "1", "&hD3EBFC", "&hF0F0F0"}));
     EXPECT_EQ(Texts(RowOf("select * from WPos where Id =1")), QStringList({"1", "", "", "", "", "", ""}));
@@ -125,8 +152,9 @@ TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorThePathAndTheWayOu
     ASSERT_NO_FATAL_FAILURE(Launch());
     db.close();
     const QByteArray valid = FileBytes();
-    const QRegularExpression message("^Database Error: \\d+\\n\\n\\S.*\\n\\n" + QRegularExpression::escape(DB_HV::DBPath()) +
-                                         "\\n\\n" + QRegularExpression::escape(Strings::kDamagedFileWayOut()) + "$",
+    const QRegularExpression message("^Database Error: \\d+\\n\\n\\S.*\\n\\n"
+                                         + QRegularExpression::escape(DB_HV::DBPath()) + "\\n\\n"
+                                         + QRegularExpression::escape(Strings::kDamagedFileWayOut()) + "$",
                                      QRegularExpression::DotMatchesEverythingOption);
     EXPECT_TRUE(Strings::kDamagedFileWayOut().contains("Shift"));
 
@@ -134,7 +162,8 @@ TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorThePathAndTheWayOu
     for (const BadFile& bad : kBadFiles)
         files.emplace_back(bad.name, bad.bytes(valid));
     for (const char* table : {"Prefs", "Interface", "WPos", "Version"})
-        files.emplace_back(std::string("no table ") + table, WithoutTable(qPrintable(QString("drop table ") + table)));
+        files.emplace_back(std::string("no table ") + table,
+                           WithoutTable(qPrintable(QString("drop table ") + table)));
 
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
@@ -142,7 +171,8 @@ TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorThePathAndTheWayOu
         const DB::OpenResult opened = DB::OpenZQDataBase(db);
         EXPECT_EQ(opened.state, DB::OpenState::Failed);
         EXPECT_TRUE(opened.result.fatal());
-        EXPECT_TRUE(message.match(opened.result.message()).hasMatch()) << opened.result.message().toStdString();
+        EXPECT_TRUE(message.match(opened.result.message()).hasMatch())
+            << opened.result.message().toStdString();
         EXPECT_FALSE(db.isOpen());
         EXPECT_EQ(FileBytes(), bytes);
         EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath() + "-journal"));
@@ -172,7 +202,8 @@ QByteArray TablelessDatabase()
 TEST_F(SettingsFileTest, AFileThatHoldsNothingIsMadeAfreshAsAFirstLaunchWould)
 {
     QDir().mkpath(DB_HV::DBFolder());
-    const std::pair<const char*, QByteArray> cases[] = {{"0 bytes", QByteArray()}, {"no tables", TablelessDatabase()}};
+    const std::pair<const char*, QByteArray> cases[]
+        = {{"0 bytes", QByteArray()}, {"no tables", TablelessDatabase()}};
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
         WriteFile(bytes);
@@ -221,7 +252,8 @@ TEST_F(SettingsFileTest, CreationInAReadOnlyFolderFailsWithAClearMessage)
     const DbResult created = DB_HV::DefineDatabase(db, prefs);
     QFile::setPermissions(DB_HV::DBFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_TRUE(created.fatal());
-    EXPECT_TRUE(created.message().startsWith("Database Error: \n\nThere was an error when creating the database."));
+    EXPECT_TRUE(
+        created.message().startsWith("Database Error: \n\nThere was an error when creating the database."));
     EXPECT_TRUE(created.message().contains(DB_HV::DBPath()));
     EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath()));
 }

@@ -3,13 +3,15 @@
 
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
+#include "settings/PrefsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <gtest/gtest.h>
+
 #include <sqlcipher/sqlite3.h>
 
 class SettingsFileFixture : public ::testing::Test {
@@ -59,7 +61,10 @@ protected:
         return select.row();
     }
 
-    void Exec(const char* sql) { ASSERT_EQ(db.exec(sql), SQLITE_OK) << sql << ": " << db.errorMessage().toStdString(); }
+    void Exec(const char* sql)
+    {
+        ASSERT_EQ(db.exec(sql), SQLITE_OK) << sql << ": " << db.errorMessage().toStdString();
+    }
 
     // Sets one cell of Prefs row 1 to a text or an integer (constant SQL, bound value).
     template <typename Value>

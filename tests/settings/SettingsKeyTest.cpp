@@ -1,11 +1,11 @@
-#include "SettingsFixture.h"
-
 #include "settings/SettingsKey.h"
 
+#include "SettingsFixture.h"
+
 #include <QTemporaryDir>
-#include <sys/stat.h>
 
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,7 +28,10 @@ protected:
         SettingsFileFixture::TearDown();
     }
 
-    QString KeyFile() const { return runtime + "/harmovia/" + hv::FileSalt(DB_HV::DBPath()).toHex() + ".key"; }
+    QString KeyFile() const
+    {
+        return runtime + "/harmovia/" + hv::FileSalt(DB_HV::DBPath()).toHex() + ".key";
+    }
     static QByteArray TrueKey() { return hv::DeriveFileKey(DB::GetBDDOpen(), hv::FileSalt(DB_HV::DBPath())); }
 
     QString runtime;
@@ -47,7 +50,7 @@ TEST_F(SettingsKeyTest, TheDerivedKeyIsKeptPrivatelyOpensTheUnchangedFileAndAWro
     ASSERT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::Opened);
     db.close();
     ASSERT_TRUE(QFileInfo::exists(KeyFile()));
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::lstat(QFile::encodeName(KeyFile()).constData(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -85,7 +88,11 @@ TEST_F(SettingsKeyTest, NoKeyIsKeptOrTakenWhereSomeoneElseCouldReadOrPlantIt)
         {"a relative runtime folder", [] { qputenv("XDG_RUNTIME_DIR", "run"); }},
         {"a runtime folder others may enter", [&] { ::chmod(runtimePath.constData(), 0755); }},
         {"our folder is a link", [&] { QFile::link(elsewhere, QFile::decodeName(ours)); }},
-        {"our folder is open to all", [&] { ::mkdir(ours.constData(), 0700); ::chmod(ours.constData(), 0777); }},
+        {"our folder is open to all",
+         [&] {
+             ::mkdir(ours.constData(), 0700);
+             ::chmod(ours.constData(), 0777);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

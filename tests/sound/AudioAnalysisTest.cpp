@@ -2,8 +2,9 @@
 // notes (a fundamental with decaying harmonics) at known times, pitches and levels.
 #include "AudioAnalysis.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -50,7 +51,9 @@ TEST(AudioAnalysis, FindsEachNoteWithItsTimePitchAndLevel)
         EXPECT_NEAR(notes[size_t(i)].onsetFrame / kRate * 1000, 300 + i * 666.7 + 1.5, 2.0) << i;
         EXPECT_NEAR(hv::test::MidiPitch(notes[size_t(i)].frequency), pitches[i], 0.25) << i;
         const long start = long((300 + i * 666.7) * kRate / 1000);
-        EXPECT_NEAR(notes[size_t(i)].peakDbfs, hv::test::PeakDbfs(mono, start, start + long(0.3 * kRate)), 0.5) << i;
+        EXPECT_NEAR(notes[size_t(i)].peakDbfs, hv::test::PeakDbfs(mono, start, start + long(0.3 * kRate)),
+                    0.5)
+            << i;
         EXPECT_GT(notes[size_t(i)].peakDbfs, -18.0) << i;
     }
     EXPECT_LT(hv::test::PeakDbfs(mono, long(kRate * 5.5), long(mono.size())), -60.0);

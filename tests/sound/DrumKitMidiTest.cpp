@@ -1,8 +1,9 @@
 // The metronome voice: which instrument and which notes each click and preview uses.
+#include "sound/DrumKitMidi.h"
+
 #include "SoundTestSupport.h"
 
 #include "settings/Prefs.h"
-#include "sound/DrumKitMidi.h"
 #include "sound/NotePlayer.h"
 
 #include <QComboBox>

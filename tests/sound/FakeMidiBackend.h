@@ -22,8 +22,7 @@ struct FakeMidiWorld {
 
 class FakeMidiBackend : public MidiBackend {
 public:
-    explicit FakeMidiBackend(FakeMidiWorld& world)
-        : world_(world)
+    explicit FakeMidiBackend(FakeMidiWorld& world) : world_(world)
     {
         ++world_.backendsMade;
         world_.last = this;

@@ -3,12 +3,11 @@
 // is there, so that no message is lost or cut between the sending thread and JACK's.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
-
-#include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 

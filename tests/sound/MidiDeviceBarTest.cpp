@@ -2,32 +2,32 @@
 #include "FakeMidiBackend.h"
 #include "RecordingSink.h"
 
+#include "mididevices/MidiCCWithDevice.h"
+#include "mididevices/wMidiDevice.h"
 #include "platform/Texts.h"
 #include "settings/Prefs.h"
 #include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/JackServer.h"
-#include "mididevices/MidiCCWithDevice.h"
 #include "sound/Midi_Framework.h"
 #include "sound/NotePlayer.h"
 #include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
-#include "mididevices/wMidiDevice.h"
 #include "support/Eventually.h"
 #include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QTest>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTreeWidget>
 
-#include <rtmidi/RtMidi.h>
-
 #include <gtest/gtest.h>
+
+#include <rtmidi/RtMidi.h>
 
 namespace {
 
@@ -39,10 +39,7 @@ void Click(GradientButton* button)
 
 class MidiDeviceBarTest : public ::testing::Test {
 protected:
-    MidiDeviceBarTest()
-    {
-        world.sources = {"Piano A", "Pads B", "Drums C"};
-    }
+    MidiDeviceBarTest() { world.sources = {"Piano A", "Pads B", "Drums C"}; }
 
     MidiCCWithDevice* OpenWindow(QWidget& window, RecordingSink& keyboard)
     {
@@ -61,10 +58,20 @@ protected:
 TEST(MidiErrorTexts, CodesMapToTheirTexts)
 {
     const std::pair<int, const char*> cases[] = {
-        {0, "Device Ready"}, {-1, "Not initialized"}, {-2, ""}, {-3, "No Midi device found"},
-        {-10, "Unable to reitinialise"}, {-20, "MidiClient Not Initialised"}, {-21, "MidiPort Not Initialised"},
-        {-22, "MidiPort Open Failed"}, {-23, ""}, {-24, "MidiPort ConnectSource Failed"}, {-999, ""},
-        {-1000, "WinMidiInput Error"}, {-10837, "WinMidiInput Error"}, {5, ""},
+        {0, "Device Ready"},
+        {-1, "Not initialized"},
+        {-2, ""},
+        {-3, "No Midi device found"},
+        {-10, "Unable to reitinialise"},
+        {-20, "MidiClient Not Initialised"},
+        {-21, "MidiPort Not Initialised"},
+        {-22, "MidiPort Open Failed"},
+        {-23, ""},
+        {-24, "MidiPort ConnectSource Failed"},
+        {-999, ""},
+        {-1000, "WinMidiInput Error"},
+        {-10837, "WinMidiInput Error"},
+        {5, ""},
     };
     for (auto [code, text] : cases)
         EXPECT_EQ(Midi_Framework::MD_GetErrCodeString(code), QString::fromUtf8(text)) << code;
@@ -106,8 +113,7 @@ TEST_F(MidiDeviceBarTest, TheRememberedSourceIsConnectedWithoutAFalseDisconnect)
         QStringList calls;
     };
     const Case cases[] = {
-        {1, 1, {"connect 1 Pads B"}},
-        {5, 0, {"connect 0 Piano A"}}, // past the list: row 0
+        {1, 1, {"connect 1 Pads B"}}, {5, 0, {"connect 0 Piano A"}}, // past the list: row 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

@@ -37,12 +37,12 @@ const QByteArray kEnd = Bytes({0x00, 0xFF, 0x2F, 0x00});
 TEST(MidiFileReader, TimesFollowTheTempoAndRunningStatus)
 {
     // 96 ticks a quarter; 120 bpm, then 60 bpm from tick 96. Running status for the second note.
-    const QByteArray track = Bytes({0x00, 0xC0, 0x05,                   // program 6
-                                    0x00, 0x90, 60, 100,                // note on at 0
+    const QByteArray track = Bytes({0x00, 0xC0, 0x05, // program 6
+                                    0x00, 0x90, 60,   100, // note on at 0
                                     0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40, // tempo 1 s a quarter at 96
-                                    0x00, 62, 100,                      // running status: note on at 96
-                                    0x60, 0x80, 60, 0})                 // note off at 192
-                             + kEnd;
+                                    0x00, 62,   100, // running status: note on at 96
+                                    0x60, 0x80, 60,   0}) // note off at 192
+        + kEnd;
     const auto song = ReadMidiSong(File(0, 1, 96, {track}));
     ASSERT_TRUE(song);
     ASSERT_EQ(song->events.size(), 4u);
@@ -57,7 +57,7 @@ TEST(MidiFileReader, TimesFollowTheTempoAndRunningStatus)
 
 TEST(MidiFileReader, TracksMergeInTimeAndSmpteCountsFrames)
 {
-    const QByteArray first = Bytes({0x60, 0x90, 60, 100}) + kEnd;                     // tick 96
+    const QByteArray first = Bytes({0x60, 0x90, 60, 100}) + kEnd; // tick 96
     const QByteArray second = Bytes({0x30, 0x99, 36, 100, 0x7F, 0x89, 36, 0}) + kEnd; // ticks 48, 175
     const auto song = ReadMidiSong(File(1, 2, 96, {first, second}));
     ASSERT_TRUE(song);
@@ -89,14 +89,16 @@ TEST(MidiFileReader, RefusesDamagedFiles)
         {"fewer tracks than announced", File(1, 2, 96, {note + kEnd})},
         {"track longer than the file", File(0, 1, 96, {note + kEnd}).chopped(3)},
         {"note cut short", File(0, 1, 96, {Bytes({0x00, 0x90, 60})})},
-        {"status byte where data belongs", File(0, 1, 96, {Bytes({0x00, 0x90, 60, 0x90, 0x00, 0x80, 60, 0})})},
+        {"status byte where data belongs",
+         File(0, 1, 96, {Bytes({0x00, 0x90, 60, 0x90, 0x00, 0x80, 60, 0})})},
         {"data with no status before it", File(0, 1, 96, {Bytes({0x00, 60, 100}) + kEnd})},
         {"meta event longer than its track", File(0, 1, 96, {Bytes({0x00, 0xFF, 0x01, 0x7F, 'a'})})},
         {"sysex longer than its track", File(0, 1, 96, {Bytes({0x00, 0xF0, 0x40, 0x7E})})},
         {"delta time of five bytes", File(0, 1, 96, {Bytes({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 100})})},
         {"system message in a track", File(0, 1, 96, {Bytes({0x00, 0xF8}) + kEnd})},
-        {"random bytes after a valid header", Chunk("MThd", Bytes({0, 0, 0, 1, 0, 96}))
-                                                  + Chunk("MTrk", Bytes({0x13, 0xA7, 0xFE, 0x22, 0x91, 0xC4}))},
+        {"random bytes after a valid header",
+         Chunk("MThd", Bytes({0, 0, 0, 1, 0, 96}))
+             + Chunk("MTrk", Bytes({0x13, 0xA7, 0xFE, 0x22, 0x91, 0xC4}))},
     };
     for (const auto& c : cases)
         EXPECT_FALSE(ReadMidiSong(c.data)) << c.what;

@@ -6,39 +6,38 @@
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
 #include "SoundTestSupport.h"
-#include "support/Eventually.h"
 
-#include "settings/Prefs.h"
 #include "mididevices/MidiCCWithDevice.h"
-#include "sound/Midi_Framework.h"
+#include "settings/Prefs.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
+#include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
+#include "support/Eventually.h"
 #include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
-
-#include <jack/jack.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <iostream>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <jack/jack.h>
 #include <memory>
 #include <set>
 #include <thread>
@@ -50,8 +49,7 @@ namespace {
 // not there yet. The sender's own client sees the graph its cycles run with.
 void LetTheConnectionSettle(const JackTestSender& sender)
 {
-    ASSERT_EVENTUALLY_TRUE(sender.IsConnected())
-        << "the source was never connected in the graph";
+    ASSERT_EVENTUALLY_TRUE(sender.IsConnected()) << "the source was never connected in the graph";
 }
 
 Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
@@ -183,7 +181,7 @@ struct LeaveCase {
     std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
 };
 
-class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> {};
+class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> { };
 
 // The moment the JACK server told its clients that the source left (a connection removed, or a
 // client gone): the earliest the application can know of it. How soon a busy machine's server
@@ -276,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 }},
                       LeaveCase{"disconnected from outside",
                                 [](QProcess&, jack_client_t* patchbay, const QString& source) {
-                                    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
+                                    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(),
+                                                              "Harmovia:HV In"),
+                                              0);
                                 }}),
     [](const auto& info) { return hv::test::CaseName(info); });
 
@@ -301,7 +301,7 @@ struct FloodCase {
     bool allArrive;
 };
 
-class MidiFloodTest : public MidiJackTest, public ::testing::WithParamInterface<FloodCase> {};
+class MidiFloodTest : public MidiJackTest, public ::testing::WithParamInterface<FloodCase> { };
 
 TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
 {
@@ -352,7 +352,8 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
             const auto note = static_cast<unsigned char>(36 + i % 48);
             send({static_cast<unsigned char>(i % 2 ? 0x80 : 0x90), note, 100});
             if (i % 50 == 49)
-                std::this_thread::sleep_until(start + std::chrono::microseconds(1000000LL * (i + 1) / c.eventsPerSecond));
+                std::this_thread::sleep_until(
+                    start + std::chrono::microseconds(1000000LL * (i + 1) / c.eventsPerSecond));
         }
         // Once what was queued is handled, the last note.
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -422,7 +423,8 @@ TEST_F(MidiJackTest, ALaunchOpeningInTheBackgroundEndsWithTheSameClientPortsAndS
     if (engine.AudioDriver() != "jack")
         GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
 
-    EXPECT_EVENTUALLY_EQ(JackPorts("^Harmovia"), (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}));
+    EXPECT_EVENTUALLY_EQ(JackPorts("^Harmovia"),
+                         (QStringList{"Harmovia:HV In", "Harmovia:left", "Harmovia:right"}));
     EXPECT_EQ(JackPorts(nullptr, "Harmovia:left"), QStringList{"system:playback_1"});
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
@@ -432,8 +434,7 @@ TEST_F(MidiJackTest, ALaunchOpeningInTheBackgroundEndsWithTheSameClientPortsAndS
 // Points JACK clients of this process at a server of the test's own while it lives.
 class OwnServer {
 public:
-    explicit OwnServer(PrivateJackServer& server)
-        : kept_(qgetenv("JACK_DEFAULT_SERVER"))
+    explicit OwnServer(PrivateJackServer& server) : kept_(qgetenv("JACK_DEFAULT_SERVER"))
     {
         qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
     }

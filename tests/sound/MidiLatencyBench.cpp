@@ -4,9 +4,9 @@
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 
+#include "mididevices/MidiCCWithDevice.h"
 #include "settings/Prefs.h"
 #include "sound/JackMidiBackend.h"
-#include "mididevices/MidiCCWithDevice.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"

@@ -5,8 +5,8 @@
 #include "RecordingSink.h"
 #include "SoundTestSupport.h"
 
-#include "settings/Prefs.h"
 #include "mididevices/MidiCCWithDevice.h"
+#include "settings/Prefs.h"
 #include "sound/Midi_Framework.h"
 
 #include <QCoreApplication>
@@ -31,7 +31,7 @@ struct ReleaseCase {
     QString idAfter;
 };
 
-class MidiReleaseTest : public ::testing::TestWithParam<ReleaseCase> {};
+class MidiReleaseTest : public ::testing::TestWithParam<ReleaseCase> { };
 
 TEST_P(MidiReleaseTest, NothingStaysLitOrSounding)
 {
@@ -76,13 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
     Interruptions, MidiReleaseTest,
     ::testing::Values(
         ReleaseCase{"echo off while held",
-                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.MidiSound_Action(); }, true,
-                    "0"},
-        ReleaseCase{"source removed", [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) {
+                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.MidiSound_Action(); },
+                    true, "0"},
+        ReleaseCase{"source removed",
+                    [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) {
                         b.AnnounceSources({"Pads"}); // the remaining source is then chosen
-                    }, false, "0"},
+                    },
+                    false, "0"},
         ReleaseCase{"source removed, none left",
-                    [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) { b.AnnounceSources({}); }, false, ""},
+                    [](Midi_Framework&, FakeMidiBackend& b, MidiCCWithDevice&) { b.AnnounceSources({}); },
+                    false, ""},
         ReleaseCase{"source disconnected from outside",
                     [](Midi_Framework& midi, FakeMidiBackend& b, MidiCCWithDevice& bar) {
                         b.DisconnectFromOutside();
@@ -96,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     false, "0"},
         ReleaseCase{"source switched",
-                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) { bar.PMDevice()->setCurrentIndex(1); },
+                    [](Midi_Framework&, FakeMidiBackend&, MidiCCWithDevice& bar) {
+                        bar.PMDevice()->setCurrentIndex(1);
+                    },
                     false, "1"},
         ReleaseCase{"server stopped",
                     [](Midi_Framework& midi, FakeMidiBackend& b, MidiCCWithDevice& bar) {

@@ -1,4 +1,5 @@
 #include "sound/NoteSequencer.h"
+
 #include "sound/SoundEngine.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(NoteSequencer, QueuedNoteStartsOnTheSampleOfItsBlock)
         EXPECT_GE(alignedMs, askedMs);
         EXPECT_LT(alignedMs - askedMs, 1000.0 * NoteSequencer::kBlockFrames / engine.SampleRate());
         const double frame = alignedMs * engine.SampleRate() / 1000;
-        EXPECT_NEAR(frame, std::round(frame / NoteSequencer::kBlockFrames) * NoteSequencer::kBlockFrames, 1e-6);
+        EXPECT_NEAR(frame, std::round(frame / NoteSequencer::kBlockFrames) * NoteSequencer::kBlockFrames,
+                    1e-6);
 
         sequencer.NoteOnAt(0, 60, 100, alignedMs);
         const long found = FirstAudible(RenderMono(engine, 8192));

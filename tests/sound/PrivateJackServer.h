@@ -11,8 +11,7 @@ public:
     // driverOptions go to the dummy driver after the rate and period, e.g. {"-P", "0"} for a
     // server without playback ports.
     explicit PrivateJackServer(QString name, QStringList driverOptions = {})
-        : name_(std::move(name))
-        , driverOptions_(std::move(driverOptions))
+        : name_(std::move(name)), driverOptions_(std::move(driverOptions))
     {
     }
     ~PrivateJackServer() { Stop(); }
@@ -25,7 +24,8 @@ public:
     {
         jackd_.setProcessChannelMode(QProcess::MergedChannels);
         jackd_.start(QStringLiteral("jackd"),
-                     QStringList{"-n", name_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "128"} + driverOptions_);
+                     QStringList{"-n", name_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "128"}
+                         + driverOptions_);
         if (!jackd_.waitForStarted(5000))
             return false;
         QProcess wait;

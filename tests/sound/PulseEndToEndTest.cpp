@@ -4,20 +4,22 @@
 #include "AudioAnalysis.h"
 #include "PulseRecorder.h"
 #include "XSession.h"
+
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
-#include "settings/PrefsStore.h"
 #include "settings/Prefs.h"
+#include "settings/PrefsStore.h"
 #include "sound/SoundEngine.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -148,12 +150,14 @@ std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applica
     const long atKey = long(recorder.Take().size());
     hvx::Keys(window, "space");
     const long second = long(kRate);
-    const bool ended = QTest::qWaitFor([&] {
-        const std::vector<float>& r = recorder.Take();
-        const long end = long(r.size());
-        return end - atKey > 2 * second && hv::test::PeakDbfs(r, atKey, end - second) > -40.0
-            && hv::test::PeakDbfs(r, end - second, end) < -60.0;
-    }, 60000);
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            const std::vector<float>& r = recorder.Take();
+            const long end = long(r.size());
+            return end - atKey > 2 * second && hv::test::PeakDbfs(r, atKey, end - second) > -40.0
+                && hv::test::PeakDbfs(r, end - second, end) < -60.0;
+        },
+        60000);
     std::vector<float> recording = recorder.Stop();
     if (!ended)
         ADD_FAILURE() << "no arpeggio that ended in silence within a minute of recording";
@@ -167,7 +171,8 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
     if (const QByteArray keep = qgetenv("HV_KEEP_RECORDING"); !keep.isEmpty()) {
         QFile file(QString::fromLocal8Bit(keep)); // raw 32-bit float mono at 48 kHz, for a person to hear
         if (file.open(QIODevice::WriteOnly))
-            file.write(reinterpret_cast<const char*>(recording.data()), qint64(recording.size() * sizeof(float)));
+            file.write(reinterpret_cast<const char*>(recording.data()),
+                       qint64(recording.size() * sizeof(float)));
     }
     const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
     const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
@@ -178,7 +183,8 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
     std::string found;
     for (const auto& n : notes)
         found += " [" + std::to_string(int(n.onsetFrame * 1000 / kRate)) + " ms, pitch "
-            + std::to_string(hv::test::MidiPitch(n.frequency)) + ", " + std::to_string(int(n.peakDbfs)) + " dBFS]";
+            + std::to_string(hv::test::MidiPitch(n.frequency)) + ", " + std::to_string(int(n.peakDbfs))
+            + " dBFS]";
     ASSERT_EQ(notes.size(), 7u) << "in " << played.size() / kRate << " s of recording (" << dropoutMs
                                 << " ms of dropout taken out):" << found;
     for (size_t i = 0; i < notes.size(); ++i) {
@@ -188,8 +194,8 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
         EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
         if (i > 0) {
             const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
-            EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0)
-                << "between notes " << i - 1 << " and " << i << " (" << dropoutMs << " ms of dropout taken out in all)";
+            EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i << " ("
+                                                          << dropoutMs << " ms of dropout taken out in all)";
         }
     }
     // No note keeps sounding after the last note-off.

@@ -35,7 +35,8 @@ QString Xdotool(const QStringList& args)
 QString MainWindow()
 {
     for (int i = 0; i < 300; ++i) {
-        for (const QString& id : Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}).split('\n', Qt::SkipEmptyParts)) {
+        for (const QString& id :
+             Xdotool({"search", "--onlyvisible", "--name", "^Harmovia$"}).split('\n', Qt::SkipEmptyParts)) {
             for (const QString& line : Xdotool({"getwindowgeometry", "--shell", id}).split('\n')) {
                 if (line.startsWith("WIDTH=") && line.mid(6).toInt() >= 850)
                     return id;
@@ -101,7 +102,9 @@ void BM_QuitToProcessExit(benchmark::State& state, bool withJack)
     state.counters["worst_ms"] = ms.back();
     state.SetLabel("goal: well under 1000 ms (includes about 10 ms for xdotool to send the key)");
 }
-BENCHMARK_CAPTURE(BM_QuitToProcessExit, jack_sound_and_midi, true)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QuitToProcessExit, jack_sound_and_midi, true)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_QuitToProcessExit, no_sound_server, false)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,7 +10,8 @@
 namespace hv {
 inline void PrintTo(const MidiNote& n, std::ostream* os)
 {
-    *os << (n.on ? "pressed " : "released ") << n.note << " velocity " << n.velocity << " channel " << n.channel;
+    *os << (n.on ? "pressed " : "released ") << n.note << " velocity " << n.velocity << " channel "
+        << n.channel;
 }
 } // namespace hv
 

@@ -1,11 +1,11 @@
 // The synthesiser rendered offline: notes give signal and die away when they end, players
 // get channels of their own, the drum kit sounds on the percussion channel.
 #include "SoundTestSupport.h"
-#include "support/Eventually.h"
 
 #include "sound/MyNotePlayer.h"
-#include "sound/NoteSequencer.h"
 #include "sound/NotePlayer.h"
+#include "sound/NoteSequencer.h"
+#include "support/Eventually.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -98,13 +98,14 @@ std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate,
     std::vector<size_t> order(strength.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return strength[a] > strength[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return strength[a] > strength[b]; });
     std::vector<size_t> chosen;
     for (size_t k : order) {
         if (strength[k] < (count > 0 ? 3.0 : 9.0) || (count > 0 && int(chosen.size()) == count))
             break;
         const bool near = std::any_of(chosen.begin(), chosen.end(),
-            [&](size_t c) { return long(c > k ? c - k : k - c) < gapHops; });
+                                      [&](size_t c) { return long(c > k ? c - k : k - c) < gapHops; });
         if (!near)
             chosen.push_back(k);
     }
@@ -115,7 +116,8 @@ std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate,
     return attacks;
 }
 
-double Fundamental(const std::vector<float>& mono, long from, long frames, double sampleRate, double minHz, double maxHz)
+double Fundamental(const std::vector<float>& mono, long from, long frames, double sampleRate, double minHz,
+                   double maxHz)
 {
     const long minLag = std::max(2L, long(sampleRate / maxHz));
     const long maxLag = long(sampleRate / minHz);

@@ -15,12 +15,13 @@ struct FoundNote {
 // Frames where a new note's attack lifts the sound (and its brightness) above the stretch just
 // before, at least minGapMs apart; tails of earlier notes do not count. With a count, the count
 // clearest attacks (as many as there are); without, every clear one.
-std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs = 150.0, int count = 0);
+std::vector<long> FindAttacks(const std::vector<float>& mono, double sampleRate, double minGapMs = 150.0,
+                              int count = 0);
 
 // The fundamental of the stretch [from, from + frames) by the YIN difference function, between
 // minHz and maxHz; 0 when the stretch has no clear period.
 double Fundamental(const std::vector<float>& mono, long from, long frames, double sampleRate,
-    double minHz = 60.0, double maxHz = 1000.0);
+                   double minHz = 60.0, double maxHz = 1000.0);
 
 // Peak of |sample| over [from, to), in dB relative to full scale (1.0).
 double PeakDbfs(const std::vector<float>& mono, long from, long to);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace hvt {
@@ -15,15 +16,18 @@ inline constexpr int kEventuallyMs = 10000;
 } // namespace hvt
 
 // One statement, so that it is safe under an if and a message can be streamed after it.
-#define HV_EVENTUALLY(condition, assertion)                                                                            \
-    switch (0)                                                                                                         \
-    case 0:                                                                                                            \
-    default:                                                                                                           \
-        if (((void)QTest::qWaitFor([&] { return static_cast<bool>(condition); }, hvt::kEventuallyMs), false)) {       \
-        } else                                                                                                         \
+#define HV_EVENTUALLY(condition, assertion)                                                                  \
+    switch (0)                                                                                               \
+    case 0:                                                                                                  \
+    default:                                                                                                 \
+        if (((void)QTest::qWaitFor([&] { return static_cast<bool>(condition); }, hvt::kEventuallyMs),        \
+             false)) {                                                                                       \
+        } else                                                                                               \
             assertion
 
 #define EXPECT_EVENTUALLY_TRUE(condition) HV_EVENTUALLY(condition, EXPECT_TRUE(condition))
 #define ASSERT_EVENTUALLY_TRUE(condition) HV_EVENTUALLY(condition, ASSERT_TRUE(condition))
-#define EXPECT_EVENTUALLY_EQ(actual, expected) HV_EVENTUALLY((actual) == (expected), EXPECT_EQ(actual, expected))
-#define ASSERT_EVENTUALLY_EQ(actual, expected) HV_EVENTUALLY((actual) == (expected), ASSERT_EQ(actual, expected))
+#define EXPECT_EVENTUALLY_EQ(actual, expected)                                                               \
+    HV_EVENTUALLY((actual) == (expected), EXPECT_EQ(actual, expected))
+#define ASSERT_EVENTUALLY_EQ(actual, expected)                                                               \
+    HV_EVENTUALLY((actual) == (expected), ASSERT_EQ(actual, expected))

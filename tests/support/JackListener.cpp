@@ -38,7 +38,8 @@ bool JackListener::ListenToOutputs()
     int index = 0;
     for (const char** p = ports; p && *p; ++p) {
         jack_port_t* port = jack_port_by_name(client_, *p);
-        if (!port || (jack_port_flags(port) & JackPortIsPhysical) || std::strncmp(*p, own.c_str(), own.size()) == 0)
+        if (!port || (jack_port_flags(port) & JackPortIsPhysical)
+            || std::strncmp(*p, own.c_str(), own.size()) == 0)
             continue;
         if (std::find(connected_.begin(), connected_.end(), *p) == connected_.end()
             && jack_connect(client_, *p, jack_port_name(in_[index % 2])) == 0)

@@ -3,10 +3,9 @@
 // process callback keeps the moment of the latest cycle that carried sound.
 #pragma once
 
-#include <jack/jack.h>
-
 #include <atomic>
 #include <chrono>
+#include <jack/jack.h>
 #include <string>
 #include <vector>
 

@@ -14,10 +14,12 @@ namespace hv::test {
 template <class T>
 T* Child(const QObject* parent, const char* name, int index = -1)
 {
-    const QString full = index < 0 ? QString::fromLatin1(name) : QString::fromLatin1(name) + QString::number(index);
+    const QString full
+        = index < 0 ? QString::fromLatin1(name) : QString::fromLatin1(name) + QString::number(index);
     T* child = parent->findChild<T*>(full);
     if (child == nullptr)
-        throw std::logic_error("no child named " + full.toStdString() + " of type " + T::staticMetaObject.className());
+        throw std::logic_error("no child named " + full.toStdString() + " of type "
+                               + T::staticMetaObject.className());
     return child;
 }
 

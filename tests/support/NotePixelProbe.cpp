@@ -9,15 +9,14 @@
 #include "ProbeWindow.h"
 
 #include <X11/Xutil.h>
-#include <jack/jack.h>
-#include <jack/midiport.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <jack/jack.h>
+#include <jack/midiport.h>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,8 +38,8 @@ int Process(jack_nframes_t frames, void* arg)
     void* buffer = jack_port_get_buffer(out->port, frames);
     jack_midi_clear_buffer(buffer);
     if (const unsigned message = out->pending.exchange(0)) {
-        const jack_midi_data_t bytes[3] = {jack_midi_data_t(message >> 16), jack_midi_data_t(message >> 8),
-                                           jack_midi_data_t(message)};
+        const jack_midi_data_t bytes[3]
+            = {jack_midi_data_t(message >> 16), jack_midi_data_t(message >> 8), jack_midi_data_t(message)};
         out->sentAt.store(Clock::now().time_since_epoch().count());
         jack_midi_event_write(buffer, 0, bytes, 3);
     }
@@ -72,8 +71,8 @@ Clock::time_point Send(MidiOut& out, unsigned message)
     return Clock::time_point(Clock::duration(out.sentAt.load()));
 }
 
-bool WaitForPixels(Display* display, Window window, int x, int y, int w, int h, const std::vector<unsigned long>& than,
-                   bool differ, Clock::time_point& at)
+bool WaitForPixels(Display* display, Window window, int x, int y, int w, int h,
+                   const std::vector<unsigned long>& than, bool differ, Clock::time_point& at)
 {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(2);
     while (Clock::now() < deadline) {
@@ -104,7 +103,9 @@ int main(int argc, char** argv)
             key = std::clamp(std::atoi(argv[first + 1]), 0, 127);
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: note_pixel_probe [--notes N] [--title T] [--port CLIENT:PORT] [--note K] PROGRAM\n");
+        std::fprintf(
+            stderr,
+            "usage: note_pixel_probe [--notes N] [--title T] [--port CLIENT:PORT] [--note K] PROGRAM\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -179,9 +180,10 @@ int main(int argc, char** argv)
                 fail("the key did not light");
             } else {
                 std::sort(ms.begin(), ms.end());
-                const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
-                std::printf("median_ms=%.2f p99_ms=%.2f period_ms=%.2f notes=%zu\n", at(0.5), at(0.99), periodMs,
-                            ms.size());
+                const auto at
+                    = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+                std::printf("median_ms=%.2f p99_ms=%.2f period_ms=%.2f notes=%zu\n", at(0.5), at(0.99),
+                            periodMs, ms.size());
                 status = ms.size() == size_t(notes) ? 0 : 1;
             }
         }

@@ -1,7 +1,6 @@
 #include "ProbeWindow.h"
 
 #include <X11/Xatom.h>
-
 #include <csignal>
 #include <sys/select.h>
 #include <sys/wait.h>
@@ -20,7 +19,9 @@ long WindowPid(Display* display, Window window)
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data)
+            == Success
         && data && items == 1 && format == 32)
         pid = long(*reinterpret_cast<unsigned long*>(data));
     if (data)

@@ -22,8 +22,9 @@ public:
         if (!server.isEmpty())
             env.insert("PULSE_SERVER", server);
         process_.setProcessEnvironment(env);
-        process_.start("parec", {"-d", "hvnull.monitor", "--format=float32le", "--rate=" + QString::number(rate),
-                                 "--channels=1", "--raw"});
+        process_.start("parec",
+                       {"-d", "hvnull.monitor", "--format=float32le", "--rate=" + QString::number(rate),
+                        "--channels=1", "--raw"});
     }
     bool Started() { return process_.waitForStarted(5000); }
     // The recording so far, taking the data in as it comes (whole samples only).

@@ -1,6 +1,7 @@
 // Google Benchmark main for benchmarks of code that uses Qt's event objects (timers, signals)
 // without widgets: a QCoreApplication around the run.
 #include <QCoreApplication>
+
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv)

@@ -2,6 +2,7 @@
 // folder, so settings files, favourites folders and the like never touch the real ones.
 #include <QApplication>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

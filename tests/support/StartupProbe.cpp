@@ -14,7 +14,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -70,7 +69,9 @@ double TimeToSound(Display* display, Window window, int x, int y, Clock::time_po
     portsMs = -1;
     if (!listener.IsOpen())
         return -1;
-    auto ms = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - launched).count(); };
+    auto ms = [&](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(t - launched).count();
+    };
     while (Clock::now() - launched < std::chrono::seconds(30)) {
         if (!listener.ListenToOutputs()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -82,8 +83,9 @@ double TimeToSound(Display* display, Window window, int x, int y, Clock::time_po
         Window child;
         int rootX = 0, rootY = 0;
         if (!XGetWindowAttributes(display, window, &attributes)
-            || !XTranslateCoordinates(display, window, DefaultRootWindow(display), x < 0 ? attributes.width + x : x,
-                                      y < 0 ? attributes.height + y : y, &rootX, &rootY, &child))
+            || !XTranslateCoordinates(display, window, DefaultRootWindow(display),
+                                      x < 0 ? attributes.width + x : x, y < 0 ? attributes.height + y : y,
+                                      &rootX, &rootY, &child))
             return -1;
         XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
         XTestFakeButtonEvent(display, 1, True, 0);
@@ -163,7 +165,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     if (ended && mapMs >= 0 && idleS > 0)
-        std::printf(" quit_ms=%.1f", std::chrono::duration<double, std::milli>(Clock::now() - quitAsked).count());
+        std::printf(" quit_ms=%.1f",
+                    std::chrono::duration<double, std::milli>(Clock::now() - quitAsked).count());
     std::printf("\n");
     std::fflush(stdout);
     if (!ended)

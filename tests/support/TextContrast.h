@@ -18,9 +18,9 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QStyleOption>
 #include <QWidget>
 
 #include <string>
@@ -94,15 +94,17 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
             option.initFrom(group);
             option.text = group->title();
             option.subControls = QStyle::SC_GroupBoxLabel;
-            check(group,
+            check(
+                group,
                 group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group),
                 group->title());
         } else if (const auto* menu = qobject_cast<QComboBox*>(w)) {
             QStyleOptionComboBox option;
             option.initFrom(menu);
             check(menu,
-                menu->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, menu),
-                menu->currentText());
+                  menu->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                menu),
+                  menu->currentText());
         } else if (const auto* edit = qobject_cast<QLineEdit*>(w)) {
             check(edit, edit->rect().adjusted(3, 3, -3, -3), edit->text());
         } else if (const auto* list = qobject_cast<QAbstractItemView*>(w)) {

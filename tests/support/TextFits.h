@@ -22,10 +22,7 @@ inline std::string ControlsWithCutText(const QWidget& root)
 {
     QStringList cut;
     const auto report = [&cut](const QWidget* w, const QString& text, int need, int room) {
-        cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
-                   .arg(w->objectName(), text)
-                   .arg(need)
-                   .arg(room);
+        cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(w->objectName(), text).arg(need).arg(room);
     };
     for (const QLabel* label : root.findChildren<QLabel*>()) {
         if (label->text().isEmpty() || label->textFormat() == Qt::RichText || !label->isVisibleTo(&root))

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -101,7 +102,8 @@ inline void Keys(const QString& window, const QString& keys)
 // Opens the menu bar with Alt and walks it with the keys, until opened() holds: a key sent while
 // the window is still settling can be lost, so a walk that opened nothing is tried again (three
 // times at most, Escape first to close a half-open menu).
-inline bool ChooseFromMenu(const QString& window, const QStringList& keys, const std::function<bool()>& opened)
+inline bool ChooseFromMenu(const QString& window, const QStringList& keys,
+                           const std::function<bool()>& opened)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0)
@@ -116,7 +118,9 @@ inline bool ChooseFromMenu(const QString& window, const QStringList& keys, const
 
 inline QImage Shot(const QRect& area)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage();
 }
 
 // The application, started on the X server with its own home folder; killed if still running.

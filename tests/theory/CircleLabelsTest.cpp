@@ -1,7 +1,9 @@
 // The circle-of-fifths ring texts: the three rings for keys in both spellings and every marker
 // mode, and the key-signature table against the spelling table it serves.
-#include "NoteNameHelpers.h"
 #include "theory/CircleLabels.h"
+
+#include "NoteNameHelpers.h"
+
 #include "theory/TonalityManager.h"
 
 #include <gtest/gtest.h>
@@ -75,33 +77,58 @@ TEST(CircleLabels, NoteNamesForEveryKeyInBothSpellings)
         const char* middle;
     };
     const Case cases[] = {
-        {0, false, "C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm"},
-        {0, true, "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F", "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm"},
-        {1, false, "C♯, A♭, E♭, B♭, F, C, G, D, A, E, B, F♯", "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m"},
-        {1, true, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭", "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m"},
-        {2, false, "D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C, G", "Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em"},
-        {2, true, "D, A, E, B, G♭, D♭, A♭, E♭, B♭, F, C, G", "Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em"},
-        {3, false, "D♯, B♭, F, C, G, D, A, E, B, F♯, C♯, A♭", "B♯m, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm"},
-        {3, true, "E♭, B♭, F, C, G, D, A, E, B, G♭, D♭, A♭", "Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm"},
-        {4, false, "E, B, F♯, C♯, A♭, E♭, B♭, F, C, G, D, A", "C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m"},
-        {4, true, "E, B, G♭, D♭, A♭, E♭, B♭, F, C, G, D, A", "C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m"},
-        {5, false, "F, C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭", "Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm"},
-        {5, true, "F, C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭", "Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm"},
-        {6, false, "F♯, C♯, A♭, E♭, B♭, F, C, G, D, A, E, B", "D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m"},
-        {6, true, "G♭, D♭, A♭, E♭, B♭, F, C, G, D, A, E, B", "E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m"},
-        {7, false, "G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C", "Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am"},
-        {7, true, "G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F, C", "Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am"},
-        {8, false, "G♯, E♭, B♭, F, C, G, D, A, E, B, F♯, C♯", "E♯m, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m"},
-        {8, true, "A♭, E♭, B♭, F, C, G, D, A, E, B, G♭, D♭", "Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m"},
-        {9, false, "A, E, B, F♯, C♯, A♭, E♭, B♭, F, C, G, D", "F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm"},
-        {9, true, "A, E, B, G♭, D♭, A♭, E♭, B♭, F, C, G, D", "F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm"},
-        {10, false, "A♯, F, C, G, D, A, E, B, F♯, C♯, A♭, E♭", "F♯♯m, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm"},
-        {10, true, "B♭, F, C, G, D, A, E, B, G♭, D♭, A♭, E♭", "Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm"},
-        {11, false, "B, F♯, C♯, A♭, E♭, B♭, F, C, G, D, A, E", "G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m"},
-        {11, true, "B, G♭, D♭, A♭, E♭, B♭, F, C, G, D, A, E", "G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m"},
+        {0, false, "C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F",
+         "Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm"},
+        {0, true, "C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F",
+         "Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm"},
+        {1, false, "C♯, A♭, E♭, B♭, F, C, G, D, A, E, B, F♯",
+         "A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m"},
+        {1, true, "D♭, A♭, E♭, B♭, F, C, G, D, A, E, B, G♭",
+         "B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m"},
+        {2, false, "D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C, G",
+         "Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em"},
+        {2, true, "D, A, E, B, G♭, D♭, A♭, E♭, B♭, F, C, G",
+         "Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em"},
+        {3, false, "D♯, B♭, F, C, G, D, A, E, B, F♯, C♯, A♭",
+         "B♯m, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm"},
+        {3, true, "E♭, B♭, F, C, G, D, A, E, B, G♭, D♭, A♭",
+         "Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm"},
+        {4, false, "E, B, F♯, C♯, A♭, E♭, B♭, F, C, G, D, A",
+         "C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m"},
+        {4, true, "E, B, G♭, D♭, A♭, E♭, B♭, F, C, G, D, A",
+         "C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m"},
+        {5, false, "F, C, G, D, A, E, B, F♯, C♯, A♭, E♭, B♭",
+         "Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm"},
+        {5, true, "F, C, G, D, A, E, B, G♭, D♭, A♭, E♭, B♭",
+         "Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm"},
+        {6, false, "F♯, C♯, A♭, E♭, B♭, F, C, G, D, A, E, B",
+         "D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m"},
+        {6, true, "G♭, D♭, A♭, E♭, B♭, F, C, G, D, A, E, B",
+         "E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m"},
+        {7, false, "G, D, A, E, B, F♯, C♯, A♭, E♭, B♭, F, C",
+         "Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am"},
+        {7, true, "G, D, A, E, B, G♭, D♭, A♭, E♭, B♭, F, C",
+         "Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am"},
+        {8, false, "G♯, E♭, B♭, F, C, G, D, A, E, B, F♯, C♯",
+         "E♯m, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m"},
+        {8, true, "A♭, E♭, B♭, F, C, G, D, A, E, B, G♭, D♭",
+         "Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m"},
+        {9, false, "A, E, B, F♯, C♯, A♭, E♭, B♭, F, C, G, D",
+         "F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm"},
+        {9, true, "A, E, B, G♭, D♭, A♭, E♭, B♭, F, C, G, D",
+         "F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm"},
+        {10, false, "A♯, F, C, G, D, A, E, B, F♯, C♯, A♭, E♭",
+         "F♯♯m, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, D♯m, A♯m, Fm, Cm"},
+        {10, true, "B♭, F, C, G, D, A, E, B, G♭, D♭, A♭, E♭",
+         "Gm, Dm, Am, Em, Bm, F♯m, C♯m, G♯m, E♭m, B♭m, Fm, Cm"},
+        {11, false, "B, F♯, C♯, A♭, E♭, B♭, F, C, G, D, A, E",
+         "G♯m, D♯m, A♯m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m"},
+        {11, true, "B, G♭, D♭, A♭, E♭, B♭, F, C, G, D, A, E",
+         "G♯m, E♭m, B♭m, Fm, Cm, Gm, Dm, Am, Em, Bm, F♯m, C♯m"},
     };
     for (const Case& c : cases) {
-        const hv::CircleRingTexts rings = hv::CircleLabels(KeyNames(c.key, c.flats), c.flats, hv::kNoteNameMode);
+        const hv::CircleRingTexts rings
+            = hv::CircleLabels(KeyNames(c.key, c.flats), c.flats, hv::kNoteNameMode);
         const std::string name = std::to_string(c.key) + (c.flats ? " flats" : " sharps");
         EXPECT_EQ(Joined(rings.outer), c.outer) << name;
         EXPECT_EQ(Joined(rings.middle), c.middle) << name;
@@ -148,8 +175,8 @@ TEST(CircleLabels, NamesOutsideTheSignatureTableKeepTheInnerRing)
 // Every name the spelling table can produce has the signature of its pitch class.
 TEST(CircleLabels, EverySpelledNameHasTheSignatureOfItsPitchClass)
 {
-    const std::map<std::string_view, int> pitchOfSignature {
-        {"0", 0}, {"1#", 7}, {"2#", 2}, {"3#", 9}, {"4#", 4}, {"5#", 11},
+    const std::map<std::string_view, int> pitchOfSignature{
+        {"0", 0},     {"1#", 7},    {"2#", 2}, {"3#", 9}, {"4#", 4},  {"5#", 11},
         {"6# 6b", 6}, {"7# 5b", 1}, {"4b", 8}, {"3b", 3}, {"2b", 10}, {"1b", 5},
     };
     int names = 0;

@@ -4,6 +4,7 @@
 #include "NoteNameHelpers.h"
 
 #include <gtest/gtest.h>
+
 #include <set>
 #include <string>
 
@@ -22,7 +23,7 @@ std::string Spell(char letter, int pitch)
 // The accidentals of the major scale on the named root.
 std::set<std::string> MajorScaleAccidentals(std::string_view root)
 {
-    constexpr int kMajorSteps[7] = { 0, 2, 4, 5, 7, 9, 11 };
+    constexpr int kMajorSteps[7] = {0, 2, 4, 5, 7, 9, 11};
     const auto parsed = hvtest::ParseName(root);
     std::set<std::string> accidentals;
     const auto rootLetter = hvtest::kLetters.find(parsed->letter);
@@ -49,7 +50,7 @@ TEST(KeySignatures, SeventeenRowsInThreeGroups)
 {
     const auto rows = hv::KeySignatureRows();
     ASSERT_EQ(rows.size(), 17u);
-    for (const int separator : { 1, 9 }) {
+    for (const int separator : {1, 9}) {
         const auto& row = rows[separator];
         EXPECT_TRUE(row.separator);
         EXPECT_EQ(row.cells[0], " ");
@@ -70,8 +71,8 @@ TEST(KeySignatures, SeventeenRowsInThreeGroups)
 TEST(KeySignatures, EachKeyRowListsItsOwnAccidentalsInSignatureOrder)
 {
     const auto rows = hv::KeySignatureRows();
-    const std::string sharpOrder[] = { "F♯", "C♯", "G♯", "D♯", "A♯", "E♯", "B♯" };
-    const std::string flatOrder[] = { "B♭", "E♭", "A♭", "D♭", "G♭", "C♭", "F♭" };
+    const std::string sharpOrder[] = {"F♯", "C♯", "G♯", "D♯", "A♯", "E♯", "B♯"};
+    const std::string flatOrder[] = {"B♭", "E♭", "A♭", "D♭", "G♭", "C♭", "F♭"};
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         if (r == 1 || r == 9)
             continue;

@@ -21,7 +21,7 @@ inline constexpr std::string_view kLetters = "CDEFGAB";
 // The pitch class of a natural note letter; -1 for any other character.
 inline int NaturalPitchClass(char letter)
 {
-    constexpr int natural[] = { 0, 2, 4, 5, 7, 9, 11 };
+    constexpr int natural[] = {0, 2, 4, 5, 7, 9, 11};
     const auto index = kLetters.find(letter);
     return index < std::size(natural) ? natural[index] : -1;
 }
@@ -42,7 +42,7 @@ inline std::optional<ParsedName> ParseName(std::string_view name)
             return std::nullopt;
         rest.remove_prefix(hv::kSharpSign.size());
     }
-    return ParsedName { name[0], hv::Mod12(pitch) };
+    return ParsedName{name[0], hv::Mod12(pitch)};
 }
 
 } // namespace hvtest

@@ -3,8 +3,9 @@
 #include "theory/DegreeList.h"
 #include "theory/ListFillers.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -12,7 +13,8 @@ using namespace Commun;
 
 namespace {
 
-template <typename Column> void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
+template <typename Column>
+void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
 {
     for (int row = 0; row < kTableRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
@@ -30,7 +32,8 @@ template <typename Column> void ExpectWellFormedDegreeLists(const Column& compos
     }
 }
 
-template <typename Column> void ExpectUniqueNames(const Column& names)
+template <typename Column>
+void ExpectUniqueNames(const Column& names)
 {
     const std::set<std::string_view> distinct(names.begin(), names.end());
     EXPECT_EQ(distinct.size(), names.size());
@@ -88,7 +91,7 @@ TEST(Tables, RowsThatShareNotesStayApart)
 TEST(Tables, HarmonicMajorKeepsItsBlanksAndReadsByValue)
 {
     EXPECT_EQ(TabScaleComposition[19], "1, 3 , 5 , 6, 8, 9, 12");
-    EXPECT_EQ(hv::ParseNumberList(TabScaleComposition[19]), (std::vector<int> { 1, 3, 5, 6, 8, 9, 12 }));
+    EXPECT_EQ(hv::ParseNumberList(TabScaleComposition[19]), (std::vector<int>{1, 3, 5, 6, 8, 9, 12}));
 }
 
 TEST(Tables, ThirteenthChordSoundsAboveTheOctaveInC)
@@ -96,7 +99,7 @@ TEST(Tables, ThirteenthChordSoundsAboveTheOctaveInC)
     std::vector<int> pitchClasses;
     for (int piece : hv::ParseNumberList(TabChordComposition[10]))
         pitchClasses.push_back(hv::PieceToPitchClass(0, piece));
-    EXPECT_EQ(pitchClasses, (std::vector<int> { 0, 4, 7, 10, 9 })); // C E G B♭ A
+    EXPECT_EQ(pitchClasses, (std::vector<int>{0, 4, 7, 10, 9})); // C E G B♭ A
     EXPECT_EQ(hv::PieceToPitchClass(11, 22), 8) << "B13's thirteenth is G♯";
 }
 
@@ -130,18 +133,18 @@ TEST(DegreeList, SplitsTrimsAndSkipsWhatIsNotANumber)
         std::vector<int> values;
     };
     const Case cases[] = {
-        { "", {} },
-        { "1", { 1 } },
-        { " 1 ,\t5, 8 ", { 1, 5, 8 } },
-        { "10,8,3", { 10, 8, 3 } }, // stored order is kept
-        { "0,7", { 0, 7 } },
-        { "1,,5", { 1, 5 } },
-        { "1,x,5,-3,4b,99999999999", { 1, 5 } },
-        { "1,", { 1 } },
+        {"", {}},
+        {"1", {1}},
+        {" 1 ,\t5, 8 ", {1, 5, 8}},
+        {"10,8,3", {10, 8, 3}}, // stored order is kept
+        {"0,7", {0, 7}},
+        {"1,,5", {1, 5}},
+        {"1,x,5,-3,4b,99999999999", {1, 5}},
+        {"1,", {1}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(hv::ParseNumberList(c.text), c.values) << '"' << c.text << '"';
 
     EXPECT_TRUE(hv::SplitList("").empty());
-    EXPECT_EQ(hv::SplitList(" a , b,"), (std::vector<std::string_view> { "a", "b", "" }));
+    EXPECT_EQ(hv::SplitList(" a , b,"), (std::vector<std::string_view>{"a", "b", ""}));
 }

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,7 +37,7 @@ TEST(TonalityHelper, LaysItselfOutWhateverItsPlacementAsked)
     EXPECT_EQ(table.font().pixelSize(), 11);
     EXPECT_FALSE(table.horizontalHeader()->isHidden());
 
-    const QStringList headings { "Tonality", "Relative", "Nb", " ", " ", " ", " ", " ", " ", " " };
+    const QStringList headings{"Tonality", "Relative", "Nb", " ", " ", " ", " ", " ", " ", " "};
     for (int column = 0; column < 10; ++column)
         EXPECT_EQ(table.horizontalHeaderItem(column)->text(), headings[column]) << column;
 }
@@ -45,7 +46,7 @@ TEST(TonalityHelper, ShowsSeventeenRowsWithTwoSeparators)
 {
     TonalityHelper table;
     ASSERT_EQ(table.rowCount(), 17);
-    for (const int separator : { 1, 9 }) {
+    for (const int separator : {1, 9}) {
         EXPECT_EQ(CellText(table, separator, 0), " ");
         for (int column = 1; column < 10; ++column)
             EXPECT_EQ(CellText(table, separator, column), "") << separator << "," << column;
@@ -64,9 +65,9 @@ TEST(TonalityHelper, HeadingClickDoesNotSort)
     table.show();
     const QStringList before = ColumnZero(table);
     auto* header = table.horizontalHeader();
-    for (const int column : { 0, 1, 2 }) {
-        const QPoint centre(
-            header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    for (const int column : {0, 1, 2}) {
+        const QPoint centre(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, centre);
     }

@@ -2,10 +2,12 @@
 #include "theory/TonalityManager.h"
 
 #include "NoteNameHelpers.h"
+
 #include "theory/DegreeList.h"
 #include "theory/NoteSpelling.h"
 
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -16,12 +18,12 @@ namespace {
 Names Split(std::string_view row)
 {
     const auto pieces = hv::SplitList(row);
-    return { pieces.begin(), pieces.end() };
+    return {pieces.begin(), pieces.end()};
 }
 
 Names Published(const TonalityManager& m)
 {
-    return { m.x_TabStringToShow().begin(), m.x_TabStringToShow().end() };
+    return {m.x_TabStringToShow().begin(), m.x_TabStringToShow().end()};
 }
 
 TonalityManager OpenedManager()
@@ -33,7 +35,7 @@ TonalityManager OpenedManager()
 }
 
 // Letter steps from the root's letter for each semitone above it.
-constexpr int kLetterSteps[12] = { 0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6 };
+constexpr int kLetterSteps[12] = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6};
 
 void ExpectSpelledFrom(const Names& names, int root)
 {
@@ -58,9 +60,9 @@ TEST(NoteSpelling, SignsAreTheMusicalCharacters)
     EXPECT_EQ(hv::kSharpSign, "\xE2\x99\xAF"); // U+266F
     EXPECT_EQ(hv::kFlatSign, "\xE2\x99\xAD"); // U+266D
     EXPECT_EQ(Split(hv::kKeyNamesSharps),
-        (Names { "C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B" }));
+              (Names{"C", "C♯", "D", "D♯", "E", "F", "F♯", "G", "G♯", "A", "A♯", "B"}));
     EXPECT_EQ(Split(hv::kKeyNamesFlats),
-        (Names { "C", "D♭", "D", "E♭", "E", "F", "G♭", "G", "A♭", "A", "B♭", "B" }));
+              (Names{"C", "D♭", "D", "E♭", "E", "F", "G♭", "G", "A♭", "A", "B♭", "B"}));
 }
 
 TEST(NoteSpelling, EveryTableRowFollowsTheLetterRuleFromItsRoot)
@@ -83,7 +85,7 @@ TEST(NoteSpelling, EveryTableRowFollowsTheLetterRuleFromItsRoot)
 
 TEST(TonalityManager, SpellsAllTwelveKeysInBothModes)
 {
-    for (const bool flats : { false, true }) {
+    for (const bool flats : {false, true}) {
         auto m = OpenedManager();
         const auto keyNames = flats ? m.Tonalite_Bemol() : m.Tonalite_Diese();
         EXPECT_EQ(m.KeyListSpelling(), flats ? 1 : 0);
@@ -104,14 +106,13 @@ TEST(TonalityManager, SpellsTheListedExamples)
 {
     auto m = OpenedManager();
     m.ManageTonality(2);
-    EXPECT_EQ(Published(m), (Names { "D", "E♭", "E", "F", "F♯", "G", "G♯", "A", "B♭", "B", "C", "C♯" }));
+    EXPECT_EQ(Published(m), (Names{"D", "E♭", "E", "F", "F♯", "G", "G♯", "A", "B♭", "B", "C", "C♯"}));
     m.ManageTonality(1);
-    EXPECT_EQ(Published(m), (Names { "C♯", "D", "D♯", "E", "E♯", "F♯", "F♯♯", "G♯", "A", "A♯", "B", "B♯" }));
+    EXPECT_EQ(Published(m), (Names{"C♯", "D", "D♯", "E", "E♯", "F♯", "F♯♯", "G♯", "A", "A♯", "B", "B♯"}));
 
     m.Tonalite_Bemol();
     m.ManageTonality(1);
-    EXPECT_EQ(
-        Published(m), (Names { "D♭", "E♭♭", "E♭", "F♭", "F", "G♭", "G", "A♭", "B♭♭", "B♭", "C♭", "C" }));
+    EXPECT_EQ(Published(m), (Names{"D♭", "E♭♭", "E♭", "F♭", "F", "G♭", "G", "A♭", "B♭♭", "B♭", "C♭", "C"}));
     m.ManageTonality(5); // F is a white key: no flat row
     EXPECT_EQ(Published(m), Split(hv::kTonalityTable[5]));
     m.ManageTonality(3);
@@ -143,7 +144,7 @@ TEST(TonalityManager, KeysOutsideTheOctaveOrBeforeInitChangeNothing)
     auto m = OpenedManager();
     m.ManageTonality(7);
     const auto before = Published(m);
-    for (const int key : { -1, 12, 13, 23, 24 }) {
+    for (const int key : {-1, 12, 13, 23, 24}) {
         EXPECT_FALSE(m.ManageTonality(key)) << key;
         EXPECT_EQ(Published(m), before) << key;
     }

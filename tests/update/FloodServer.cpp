@@ -26,7 +26,8 @@ bool SendAll(int connection, const QByteArray& bytes)
 {
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = send(connection, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n
+            = send(connection, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
         if (n <= 0)
             return false;
         sent += n;
@@ -43,8 +44,9 @@ FloodServer::FloodServer()
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener_, 4) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || listen(listener_, 4) != 0
+        || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         if (listener_ >= 0)
             close(listener_);
         listener_ = -1;
@@ -152,6 +154,5 @@ void FloodServer::Serve(int connection)
         SendAll(connection, "0\r\n\r\n");
     shutdown(connection, SHUT_WR);
     // Until the client has read everything and closed, so that no byte is lost.
-    while (recv(connection, buffer, sizeof(buffer), 0) > 0) {
-    }
+    while (recv(connection, buffer, sizeof(buffer), 0) > 0) { }
 }

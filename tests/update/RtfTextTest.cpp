@@ -2,6 +2,7 @@
 #include "update/RtfText.h"
 
 #include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 TEST(RtfText, ReadsTheTextOfSmallDocuments)
@@ -27,7 +28,8 @@ TEST(RtfText, ReadsTheTextOfSmallDocuments)
          "{\\*\\unknowndest hidden}\\f0 Shown}",
          "Shown"},
         {"field shows its result only",
-         "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"https://x\"}{\\fldrslt the site}}.}", "See the site."},
+         "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"https://x\"}{\\fldrslt the site}}.}",
+         "See the site."},
         {"missing closing braces", "{\\rtf1 open {\\b group", "open group"},
         {"extra closing braces", "{\\rtf1 text}}} more}", "text more"},
         {"overlong control word", QByteArray("{\\rtf1 \\") + QByteArray(500, 'x') + " after}", "after"},
@@ -43,7 +45,8 @@ TEST(RtfText, ReadsTheTextOfSmallDocuments)
 TEST(RtfText, DeeplyNestedBombIsReadQuicklyAndDropped)
 {
     const int depth = 500000;
-    const QByteArray bomb = "{\\rtf1 before" + QByteArray(depth, '{') + "deep" + QByteArray(depth, '}') + " after}";
+    const QByteArray bomb
+        = "{\\rtf1 before" + QByteArray(depth, '{') + "deep" + QByteArray(depth, '}') + " after}";
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(RtfText::ToPlainText(bomb), "before after");

@@ -5,7 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), server_(std::make_unique<QTcpServer>()) {}
+TestHttpServer::TestHttpServer(QObject* parent) : QObject(parent), server_(std::make_unique<QTcpServer>()) { }
 
 bool TestHttpServer::Listen(quint16 port)
 {
@@ -62,7 +62,8 @@ void TestHttpServer::Serve(QTcpSocket* socket)
 
 void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
 {
-    const Response r = responses_.value(path, Response{404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true});
+    const Response r
+        = responses_.value(path, Response{404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true});
     if (r.send == Send::Never)
         return;
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nConnection: close\r\n";
@@ -95,4 +96,3 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
         });
     }
 }
-

@@ -28,7 +28,7 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         Send send = Send::Whole;
-        int pieces = 5;        // for Send::Pieces and CutOff
+        int pieces = 5; // for Send::Pieces and CutOff
         int pieceDelayMs = 30; // between pieces
         bool withLength = true; // false: no Content-Length, the end of the connection ends the body
     };

@@ -4,15 +4,16 @@
 #include "LoopbackCertificate.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
+
 #include "support/NamedChild.h"
 
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QLineEdit>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
-#include <QHostAddress>
 #include <QTcpServer>
-#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 
@@ -64,7 +65,8 @@ using Outcome = UpdateCheck::Outcome;
 
 TEST_F(UpdateFixture, NewerVersionRequestsNotesAndOffersThemInTheWindow)
 {
-    server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2.0.1%mac/Harmovia-1.2.0.1.deb%win/Setup.exe\r\n"));
+    server.Set("/hvupdate/HVversion.txt",
+               TestHttpServer::Ok("1.2.0.1%mac/Harmovia-1.2.0.1.deb%win/Setup.exe\r\n"));
     server.Set("/hvupdate/HVversion1201.rtf", TestHttpServer::Ok(kNotes));
 
     EXPECT_EQ(RunCheck(false), Outcome::Offered);
@@ -76,7 +78,8 @@ TEST_F(UpdateFixture, NewerVersionRequestsNotesAndOffersThemInTheWindow)
     EXPECT_EQ(w->windowTitle(), "Update");
     EXPECT_EQ(w->size(), QSize(460, 430));
     EXPECT_EQ(Child<QTextEdit>(w, "VersionField")->toPlainText(), "What's new\n- faster");
-    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), "A new version is available. Would you like to download it now ?");
+    EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(),
+              "A new version is available. Would you like to download it now ?");
     EXPECT_EQ(w->MacAppName, "mac/Harmovia-1.2.0.1.deb");
     EXPECT_EQ(w->WinAppName, "win/Setup.exe");
     EXPECT_EQ(w->VersionNumber, "1201");
@@ -120,8 +123,8 @@ TEST_F(UpdateFixture, LatestVersionArmsTheMainWindowsMessageOnlyWhenAsked)
 
 TEST_F(UpdateFixture, MalformedVersionFilesOfferNothingAndKeepTheLastCheckDate)
 {
-    const QByteArray replies[] = {"1.3%x.deb", "1.3%x.deb%y%z", "%x.deb%y", "1.3b%x.deb%y", "../../1%x.deb%y",
-                                  "<html><body>Welcome</body></html>"};
+    const QByteArray replies[] = {"1.3%x.deb",    "1.3%x.deb%y%z",   "%x.deb%y",
+                                  "1.3b%x.deb%y", "../../1%x.deb%y", "<html><body>Welcome</body></html>"};
     for (const QByteArray& reply : replies) {
         prefs.Pref_LastDayCheck = kOldCheck;
         server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok(reply));
@@ -136,7 +139,8 @@ TEST_F(UpdateFixture, ErrorStatusIsAFailureThatOnlyAnAskedCheckReports)
 {
     for (int status : {404, 500}) {
         // A well-formed body does not make an error page an answer.
-        server.Set("/hvupdate/HVversion.txt", {status, "9.9%x.deb%y", {}, TestHttpServer::Send::Whole, 5, 30, true});
+        server.Set("/hvupdate/HVversion.txt",
+                   {status, "9.9%x.deb%y", {}, TestHttpServer::Send::Whole, 5, 30, true});
         prefs.Pref_LastDayCheck = kOldCheck;
 
         EXPECT_EQ(RunCheck(false), Outcome::Failed) << status;
@@ -211,7 +215,8 @@ TEST_F(UpdateFixture, MissingNotesStillOfferTheVersion)
 
 TEST_F(UpdateFixture, ASecondRequestJoinsTheCheckInFlight)
 {
-    server.Set("/hvupdate/HVversion.txt", {200, "1.2%x.deb%y", {}, TestHttpServer::Send::Pieces, 2, 100, true});
+    server.Set("/hvupdate/HVversion.txt",
+               {200, "1.2%x.deb%y", {}, TestHttpServer::Send::Pieces, 2, 100, true});
     UpdateCheck& c = Check();
     QSignalSpy ended(&c, &UpdateCheck::finished);
     c.TestForUpdate(false);
@@ -285,14 +290,24 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
         const char* message;
     };
     const Case cases[] = {
-        {"untrusted certificate after a redirect", server.Root(), false, Redirect(secureRoot + "HVversion.txt"),
+        {"untrusted certificate after a redirect", server.Root(), false,
+         Redirect(secureRoot + "HVversion.txt"), "The server's certificate is not trusted."},
+        {"untrusted certificate of the root",
+         secure.Root(),
+         false,
+         {},
          "The server's certificate is not trusted."},
-        {"untrusted certificate of the root", secure.Root(), false, {}, "The server's certificate is not trusted."},
         {"redirect loop", server.Root(), true, Redirect(secureRoot + "loop.txt"),
          "The server redirected the request too many times."},
-        {"decompression bomb", server.Root(), false, {200, bomb, deflate, Send::Whole, 5, 30, true},
+        {"decompression bomb",
+         server.Root(),
+         false,
+         {200, bomb, deflate, Send::Whole, 5, 30, true},
          "The server sent more data than expected."},
-        {"undecodable body", server.Root(), false, {200, "not compressed", deflate, Send::Whole, 5, 30, true},
+        {"undecodable body",
+         server.Root(),
+         false,
+         {200, "not compressed", deflate, Send::Whole, 5, 30, true},
          "The server's answer could not be decoded."},
     };
     for (const Case& c : cases) {
@@ -316,7 +331,8 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
 TEST_F(UpdateFixture, CookiesAreNeitherKeptNorSent)
 {
     const QList<QPair<QByteArray, QByteArray>> cookie = {{"Set-Cookie", "session=abc; Path=/"}};
-    server.Set("/hvupdate/HVversion.txt", {200, "1.3%x.deb%y", cookie, TestHttpServer::Send::Whole, 5, 30, true});
+    server.Set("/hvupdate/HVversion.txt",
+               {200, "1.3%x.deb%y", cookie, TestHttpServer::Send::Whole, 5, 30, true});
     server.Set("/hvupdate/HVversion13.rtf", {200, kNotes, cookie, TestHttpServer::Send::Whole, 5, 30, true});
     UpdateCheck& c = Check();
     for (int i = 0; i < 2; ++i) {

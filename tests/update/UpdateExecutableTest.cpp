@@ -7,6 +7,7 @@
 #include "XSession.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace hvx;
@@ -59,16 +60,18 @@ TEST(UpdateRealExecutable, MenuCheckOpensTheUpdateWindowWithTheNotes)
     EXPECT_TRUE(UpdateWindows().isEmpty()) << "the same version was offered";
 
     server.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("99.1%pkg/Harmovia-99.1.deb%win/Setup.exe\n"));
-    server.Set("/hvupdate/HVversion991.rtf",
-               TestHttpServer::Ok("{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs48 Release notes of 99.1\\par "
-                                  "WWWWWWWWWW MMMMMMMMMM\\par WWWWWWWWWW MMMMMMMMMM}"));
+    server.Set(
+        "/hvupdate/HVversion991.rtf",
+        TestHttpServer::Ok("{\\rtf1\\ansi{\\fonttbl{\\f0 Helvetica;}}\\f0\\fs48 Release notes of 99.1\\par "
+                           "WWWWWWWWWW MMMMMMMMMM\\par WWWWWWWWWW MMMMMMMMMM}"));
     const QString main = launched.window;
     const QRect g = Geometry(main);
     // Help is the fourth menu of the bar; Check for update... its second item.
     Xdotool({"mousemove", "--sync", QString::number(g.x() + 140), QString::number(g.y() + 10)});
     const int closed = MappedWindows(launched.app.process);
     Xdotool({"click", "1"});
-    ASSERT_TRUE(WaitUntil([&] { return MappedWindows(launched.app.process) > closed; })) << "the Help menu did not open";
+    ASSERT_TRUE(WaitUntil([&] { return MappedWindows(launched.app.process) > closed; }))
+        << "the Help menu did not open";
     Xdotool({"key", "Down", "Down", "Return"});
 
     ASSERT_TRUE(WaitUntil([&] { return server.requests.contains("/hvupdate/HVversion991.rtf"); }))

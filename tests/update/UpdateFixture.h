@@ -3,10 +3,11 @@
 #pragma once
 
 #include "TestHttpServer.h"
+
 #include "settings/Prefs.h"
+#include "support/Eventually.h"
 #include "update/UpdateCheck.h"
 #include "update/WUpdate2.h"
-#include "support/Eventually.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -59,7 +61,8 @@ protected:
         QSignalSpy ended(&c, &UpdateCheck::finished);
         c.TestForUpdate(withMessage);
         EXPECT_EVENTUALLY_TRUE(!ended.isEmpty()) << "the check did not end";
-        return ended.isEmpty() ? UpdateCheck::Outcome::Failed : ended.first().first().value<UpdateCheck::Outcome>();
+        return ended.isEmpty() ? UpdateCheck::Outcome::Failed
+                               : ended.first().first().value<UpdateCheck::Outcome>();
     }
 
     static QWidget* TopLevel(const QString& objectName)
@@ -73,7 +76,8 @@ protected:
 
     QStringList DesktopFiles() const
     {
-        return QDir(desktop.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(desktop.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     TestHttpServer server;

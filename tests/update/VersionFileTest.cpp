@@ -1,11 +1,13 @@
 // The update protocol's text rules: the version file, the comparison, the notes name, the
 // saved file's name and free numbered names, and which addresses may be asked.
+#include "update/VersionFile.h"
+
 #include "update/FileDownload.h"
 #include "update/UpdateSite.h"
-#include "update/VersionFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 TEST(VersionFile, ParseKeepsThreeFieldsOfDottedDigits)
@@ -18,19 +20,19 @@ TEST(VersionFile, ParseKeepsThreeFieldsOfDottedDigits)
     };
     const Case cases[] = {
         {"1.3.0.0%mac/Harmovia-1.3.dmg%win/Setup.exe", true, "1.3.0.0", "mac/Harmovia-1.3.dmg"},
-        {"1.3%a.deb%b\r\n", true, "1.3", "a.deb"},                 // a line ending after the fields
-        {"  1.3%a.deb%b  ", true, "1.3", "a.deb"},                  // trimmed as a whole
-        {"1.\r\n3%a.deb%\nb", true, "1.3", "a.deb"},               // lines joined without separator
-        {"1.3%%", true, "1.3", ""},                                 // empty paths are fields too
-        {"1.3%a.deb", false, "", ""},                               // two fields
-        {"1.3%a.deb%b%c", false, "", ""},                           // four fields
-        {"%a.deb%b", false, "", ""},                                // empty version
-        {"1.3a%a.deb%b", false, "", ""},                            // bad characters
+        {"1.3%a.deb%b\r\n", true, "1.3", "a.deb"}, // a line ending after the fields
+        {"  1.3%a.deb%b  ", true, "1.3", "a.deb"}, // trimmed as a whole
+        {"1.\r\n3%a.deb%\nb", true, "1.3", "a.deb"}, // lines joined without separator
+        {"1.3%%", true, "1.3", ""}, // empty paths are fields too
+        {"1.3%a.deb", false, "", ""}, // two fields
+        {"1.3%a.deb%b%c", false, "", ""}, // four fields
+        {"%a.deb%b", false, "", ""}, // empty version
+        {"1.3a%a.deb%b", false, "", ""}, // bad characters
         {"../1%a.deb%b", false, "", ""},
         {"1..3%a.deb%b", false, "", ""},
         {"1.3.%a.deb%b", false, "", ""},
         {" 1.3%a.deb%b", true, "1.3", "a.deb"},
-        {"1.3 %a.deb%b", false, "", ""},                            // fields are not trimmed one by one
+        {"1.3 %a.deb%b", false, "", ""}, // fields are not trimmed one by one
         {"<html>Not Found</html>", false, "", ""},
         {"", false, "", ""},
     };
@@ -52,10 +54,18 @@ TEST(VersionFile, NewerComparesPartByPartMissingPartsAsZero)
         bool newer;
     };
     const Case cases[] = {
-        {"1.2", "1.2.0.0", false}, {"1.2", "1.2.0.1", true}, {"1.2.1", "1.3.0.0", true},
-        {"1.2.1", "1.3", true},    {"1.2.1", "1.2", false},  {"1.2.1", "1.2.1.0", false},
-        {"1", "1.0.0.1", true},    {"1.2.3.4", "1.2.3.5", true}, {"1.2.3.4", "1.2.3", false},
-        {"1.10", "1.9", false},    {"1.9", "1.10", true},    {"1.2", "01.02", false},
+        {"1.2", "1.2.0.0", false},
+        {"1.2", "1.2.0.1", true},
+        {"1.2.1", "1.3.0.0", true},
+        {"1.2.1", "1.3", true},
+        {"1.2.1", "1.2", false},
+        {"1.2.1", "1.2.1.0", false},
+        {"1", "1.0.0.1", true},
+        {"1.2.3.4", "1.2.3.5", true},
+        {"1.2.3.4", "1.2.3", false},
+        {"1.10", "1.9", false},
+        {"1.9", "1.10", true},
+        {"1.2", "01.02", false},
         {"1.2", "1.2.99999999999999999999", true},
     };
     for (const Case& c : cases)
@@ -129,11 +139,16 @@ TEST(UpdateSite, OnlyHttpsOrLoopbackHttp)
         bool allowed;
     };
     const Case cases[] = {
-        {"https://www.example.org/Update/", true}, {"http://127.0.0.1:8080/x/", true},
-        {"http://[::1]/x/", true},                 {"http://localhost/x/", true},
-        {"http://www.example.org/Update/", false}, {"http://127.0.0.2/x/", false},
-        {"ftp://127.0.0.1/x/", false},             {"file:///etc/passwd", false},
-        {"https://user:pw@example.org/", false},   {"https:///nohost", false},
+        {"https://www.example.org/Update/", true},
+        {"http://127.0.0.1:8080/x/", true},
+        {"http://[::1]/x/", true},
+        {"http://localhost/x/", true},
+        {"http://www.example.org/Update/", false},
+        {"http://127.0.0.2/x/", false},
+        {"ftp://127.0.0.1/x/", false},
+        {"file:///etc/passwd", false},
+        {"https://user:pw@example.org/", false},
+        {"https:///nohost", false},
         {"", false},
     };
     for (const Case& c : cases)
@@ -162,13 +177,26 @@ TEST(UpdateSite, OnlyPlainPathsResolve)
         bool plain;
     };
     const Case cases[] = {
-        {"x.dmg", true},           {"a/b/x.dmg", true},          {"a+b/x-1.2_3.tar.gz", true},
-        {"", false},               {"/x.dmg", false},            {"a//x.dmg", false},
-        {"a/", false},             {"a/./x.dmg", false},         {"a/../x.dmg", false},
-        {"..", false},             {"x/#/y.dmg", false},         {"x.dmg#y", false},
-        {"x.dmg?y=1", false},      {"a\\b/x.dmg", false},        {"a%2Fb/x.dmg", false},
-        {"a%2fb/x.dmg", false},    {"a%5Cb/x.dmg", false},       {"%2e%2E/x.dmg", false},
-        {"a/%2e/x.dmg", false},    {"a/%252e%252e/x.dmg", false},
+        {"x.dmg", true},
+        {"a/b/x.dmg", true},
+        {"a+b/x-1.2_3.tar.gz", true},
+        {"", false},
+        {"/x.dmg", false},
+        {"a//x.dmg", false},
+        {"a/", false},
+        {"a/./x.dmg", false},
+        {"a/../x.dmg", false},
+        {"..", false},
+        {"x/#/y.dmg", false},
+        {"x.dmg#y", false},
+        {"x.dmg?y=1", false},
+        {"a\\b/x.dmg", false},
+        {"a%2Fb/x.dmg", false},
+        {"a%2fb/x.dmg", false},
+        {"a%5Cb/x.dmg", false},
+        {"%2e%2E/x.dmg", false},
+        {"a/%2e/x.dmg", false},
+        {"a/%252e%252e/x.dmg", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(UpdateSite::IsPlainPath(c.path), c.plain) << c.path;

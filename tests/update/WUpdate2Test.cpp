@@ -3,10 +3,11 @@
 #include "FloodServer.h"
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
+
+#include "support/Eventually.h"
 #include "support/NamedChild.h"
 #include "support/TabStops.h"
 #include "update/NotesText.h"
-#include "support/Eventually.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -91,7 +92,8 @@ TEST_F(WUpdate2Test, DownloadShowsProgressAndSavesTheFileOnTheDesktop)
     EXPECT_FALSE(Child<QProgressBar>(&w, "ProgressBar1")->isVisible());
 
     QList<int> values;
-    QObject::connect(Child<QProgressBar>(&w, "ProgressBar1"), &QProgressBar::valueChanged, [&values](int v) { values << v; });
+    QObject::connect(Child<QProgressBar>(&w, "ProgressBar1"), &QProgressBar::valueChanged,
+                     [&values](int v) { values << v; });
     QSignalSpy ended(&w, &WUpdate2::downloadEnded);
     QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
     EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "DownloadingHarmovia-1.3.deb...");
@@ -144,10 +146,16 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
     const Case cases[] = {
         {"error page", {404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 404"},
         {"server error", {500, "oops", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 500"},
-        {"interrupted", {200, Payload(100000), {}, Send::CutOff, 6, 30, true}, 1 << 20, "could not be reached"},
+        {"interrupted",
+         {200, Payload(100000), {}, Send::CutOff, 6, 30, true},
+         1 << 20,
+         "could not be reached"},
         {"stalled", {200, Payload(100000), {}, Send::Never, 5, 30, true}, 1 << 20, "did not answer in time"},
         {"oversized", {200, Payload(5000), {}, Send::Pieces, 3, 20, true}, 4000, "more data than expected"},
-        {"oversized, no length", {200, Payload(5000), {}, Send::Pieces, 3, 20, false}, 4000, "more data than expected"},
+        {"oversized, no length",
+         {200, Payload(5000), {}, Send::Pieces, 3, 20, false},
+         4000,
+         "more data than expected"},
     };
     for (const Case& c : cases) {
         limits.downloadBytes = c.cap;
@@ -157,7 +165,8 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
         EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
         EXPECT_TRUE(w.isVisible()) << c.name;
         EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().startsWith("The download failed.")) << c.name;
-        EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().contains(c.reason)) << c.name << ": " << Child<QLabel>(&w, "STMessage")->text().toStdString();
+        EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().contains(c.reason))
+            << c.name << ": " << Child<QLabel>(&w, "STMessage")->text().toStdString();
         EXPECT_FALSE(Child<QProgressBar>(&w, "ProgressBar1")->isVisible()) << c.name;
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled()) << c.name;
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton2")->isEnabled()) << c.name;
@@ -183,7 +192,9 @@ TEST_F(WUpdate2Test, HostileFileNamesAreRefusedWithoutARequest)
     for (const char* path : {"dir/", "a/..", ".bashrc", "x/name with space.deb", "pkg/x;y.deb"}) {
         WUpdate2& w = Window(path);
         QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
-        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The server named no usable file name.") << path;
+        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(),
+                  "The download failed. The server named no usable file name.")
+            << path;
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton2")->isEnabled()) << path;
         delete window.data();
     }
@@ -193,7 +204,8 @@ TEST_F(WUpdate2Test, HostileFileNamesAreRefusedWithoutARequest)
 
 TEST_F(WUpdate2Test, UnknownSizeShowsActivity)
 {
-    server.Set("/hvupdate/nolength.deb", {200, Payload(50000), {}, TestHttpServer::Send::Pieces, 4, 150, false});
+    server.Set("/hvupdate/nolength.deb",
+               {200, Payload(50000), {}, TestHttpServer::Send::Pieces, 4, 150, false});
     WUpdate2& w = Window("nolength.deb");
     int busyMaximum = -1;
     QTimer probe;
@@ -224,7 +236,9 @@ TEST_F(WUpdate2Test, TabReachesTheFieldsAndBothButtonsInReadingOrder)
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     const QList<QWidget*> walk = hv::test::TabWalk(Child<QLineEdit>(&w, "EditField1"));
-    EXPECT_EQ(walk.indexOf(Child<QPushButton>(&w, "BevelButton2")) + 1, walk.indexOf(Child<QPushButton>(&w, "BevelButton1"))) << "Later, then Download";
+    EXPECT_EQ(walk.indexOf(Child<QPushButton>(&w, "BevelButton2")) + 1,
+              walk.indexOf(Child<QPushButton>(&w, "BevelButton1")))
+        << "Later, then Download";
     EXPECT_GT(walk.indexOf(Child<QPushButton>(&w, "BevelButton2")), 0);
     EXPECT_TRUE(server.requests.isEmpty()) << "Tab pressed nothing";
 }
@@ -249,7 +263,9 @@ TEST_F(WUpdate2Test, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
     w.SetSaveFolder(desktop.filePath("not-a-folder/inside"));
 
     EXPECT_TRUE(Download(w).isEmpty());
-    EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().startsWith("The download failed. The file could not be written:"));
+    EXPECT_TRUE(Child<QLabel>(&w, "STMessage")
+                    ->text()
+                    .startsWith("The download failed. The file could not be written:"));
     EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled());
     EXPECT_EQ(DesktopFiles(), QStringList({"not-a-folder"}));
 }
@@ -258,7 +274,8 @@ TEST(WUpdate2Folder, DesktopWhenThereIsOneElseDownloads)
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     ASSERT_FALSE(QFileInfo::exists(desktop)) << "the test home has no Desktop yet";
-    EXPECT_EQ(WUpdate2::DefaultSaveFolder(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    EXPECT_EQ(WUpdate2::DefaultSaveFolder(),
+              QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
     ASSERT_TRUE(QDir().mkpath(desktop));
     EXPECT_EQ(WUpdate2::DefaultSaveFolder(), desktop);
     QDir(desktop).removeRecursively();
@@ -290,7 +307,8 @@ TEST_F(WUpdate2Test, FastLargeDownloadsAreWrittenAsTheyArriveWithFlatMemory)
         if (c.saved < 0) {
             EXPECT_TRUE(saved.isEmpty()) << c.name;
             EXPECT_TRUE(Child<QLabel>(&w, "STMessage")->text().contains("more data than expected")) << c.name;
-            EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
+            EXPECT_TRUE(DesktopFiles().isEmpty())
+                << c.name << ": " << DesktopFiles().join(", ").toStdString();
             delete window.data();
         } else {
             EXPECT_EQ(saved, desktop.filePath("big.deb")) << c.name;
@@ -310,19 +328,22 @@ TEST_F(WUpdate2Test, ADownloadThatNeverStallsStillEndsAtTheOverallLimit)
     clock.start();
     EXPECT_TRUE(Download(w).isEmpty());
     EXPECT_GE(clock.elapsed(), limits.downloadTotalMs - 50);
-    EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The transfer took longer than allowed.");
+    EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(),
+              "The download failed. The transfer took longer than allowed.");
     EXPECT_TRUE(DesktopFiles().isEmpty());
 }
 
 TEST_F(WUpdate2Test, PathsThatAServerCouldReadOtherwiseAreRefusedWithoutARequest)
 {
-    const char* paths[] = {"x/#/y.dmg", "a/../../../../x.dmg", "a/./x.dmg",     "a//x.dmg",
-                           "/x.dmg",    "x?y/z.dmg",           "a/%2e%2E/x.dmg", "a%2Fb/x.dmg",
-                           "a%5c..%5cb/x.dmg", "a\\b/x.dmg", "a/%252e/x.dmg", "%2e/x.dmg"};
+    const char* paths[] = {"x/#/y.dmg",        "a/../../../../x.dmg", "a/./x.dmg",      "a//x.dmg",
+                           "/x.dmg",           "x?y/z.dmg",           "a/%2e%2E/x.dmg", "a%2Fb/x.dmg",
+                           "a%5c..%5cb/x.dmg", "a\\b/x.dmg",          "a/%252e/x.dmg",  "%2e/x.dmg"};
     for (const char* path : paths) {
         WUpdate2& w = Window(path);
         QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
-        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The server named no usable download path.") << path;
+        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(),
+                  "The download failed. The server named no usable download path.")
+            << path;
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled()) << path;
         delete window.data();
     }
@@ -372,9 +393,10 @@ TEST_F(WUpdate2Test, NotesOfAMillionLetterWordOpenInUnderASecond)
         clock.start();
         w.SetNotes(notes);
         Child<QTextEdit>(&w, "VersionField")->document()->size(); // the whole text laid out
-        w.grab();                             // and the window painted
+        w.grab(); // and the window painted
         EXPECT_LT(clock.elapsed(), 1000) << notes.left(12).toStdString();
-        EXPECT_TRUE(Child<QTextEdit>(&w, "VersionField")->toPlainText().startsWith(notes.left(NotesText::kMaxWord)));
+        EXPECT_TRUE(
+            Child<QTextEdit>(&w, "VersionField")->toPlainText().startsWith(notes.left(NotesText::kMaxWord)));
         delete window.data();
     }
 }

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,7 +92,8 @@ TEST(ProjectPictures, IconBodiesAvoidPureWhite)
         if (file == QLatin1String("WhiteBK.png"))
             continue;
         for (const qreal ratio : {1.0, 2.0})
-            EXPECT_EQ(opaqueWhite(ProjectPictures::Load(file, ratio).Bits()), 0) << file.toStdString() << " at " << ratio;
+            EXPECT_EQ(opaqueWhite(ProjectPictures::Load(file, ratio).Bits()), 0)
+                << file.toStdString() << " at " << ratio;
     }
 }
 

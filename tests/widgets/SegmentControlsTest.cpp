@@ -4,6 +4,7 @@
 #include "widgets/SegmentGeometry.h"
 
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 TEST(Segments, WidthsStartsAndOffsetFillTheControl)
@@ -16,10 +17,10 @@ TEST(Segments, WidthsStartsAndOffsetFillTheControl)
         int offset;
     };
     const Case cases[] = {
-        {{30, 40, 50}, 200, {56, 66, 78}, {0, 56, 122}, 13},   // the rest goes to the last
+        {{30, 40, 50}, 200, {56, 66, 78}, {0, 56, 122}, 13}, // the rest goes to the last
         {{44, 46, 40}, 310, {104, 106, 100}, {0, 104, 210}, 30}, // divides exactly
         {{62}, 120, {120}, {0}, 29},
-        {{100, 120}, 200, {90, 110}, {0, 90}, -5},              // texts wider than the bar
+        {{100, 120}, 200, {90, 110}, {0, 90}, -5}, // texts wider than the bar
         {{}, 200, {}, {}, 0},
     };
     for (const Case& c : cases) {
@@ -188,7 +189,11 @@ TEST(GradientButton, IconGoesWhereItsAlignmentSays)
         bool menu;
         QPoint topLeft;
     };
-    const Case cases[] = {{1, false, {18, 8}}, {2, false, {3, 8}}, {3, false, {34, 8}}, {0, true, {29, 11}}, {0, false, {0, 0}}};
+    const Case cases[] = {{1, false, {18, 8}},
+                          {2, false, {3, 8}},
+                          {3, false, {34, 8}},
+                          {0, true, {29, 11}},
+                          {0, false, {0, 0}}};
     for (const Case& c : cases) {
         GradientButton button;
         button.resize(40, 20);
@@ -255,7 +260,8 @@ TEST(TabBar, OneTabActsOnEveryClick)
 
 TEST(TabBar, TwoTabsHaveASeparatorWithoutBorderThreeTabsNone)
 {
-    for (const auto& [caption, separator] : {std::pair{QStringLiteral("A\rB"), true}, {QStringLiteral("A\rB\rC"), false}}) {
+    for (const auto& [caption, separator] :
+         {std::pair{QStringLiteral("A\rB"), true}, {QStringLiteral("A\rB\rC"), false}}) {
         GradientTabBar bar;
         bar.resize(120, 20);
         bar.HasBorder = false;
@@ -308,7 +314,8 @@ TEST(TabBar, TextsAreCentredInTheirTabsInTheFontTheyAreDrawnIn)
             leftMargins.append(left - start[tab]);
             if (tab + 1 < bar.NbTab()) {
                 const double textCentre = (left + right + 1) / 2.0;
-                EXPECT_NEAR(textCentre, start[tab] + width[tab] / 2.0, 1.0) << "tab " << tab << " at " << size;
+                EXPECT_NEAR(textCentre, start[tab] + width[tab] / 2.0, 1.0)
+                    << "tab " << tab << " at " << size;
             }
         }
         EXPECT_NEAR(leftMargins.back(), leftMargins.front(), 1) << size;

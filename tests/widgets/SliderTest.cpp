@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -102,7 +103,7 @@ TEST(Slider, TrackEndsSitWhereTheWidthPutsThem)
 TEST(Slider, BlueHighlightGivesTheBlueKnobs)
 {
     const std::pair<QColor, int> cases[] = {
-        {QColor(48, 140, 198), 0}, {QColor(20, 60, 220), 0}, {QColor(128, 128, 128), 1},
+        {QColor(48, 140, 198), 0}, {QColor(20, 60, 220), 0},   {QColor(128, 128, 128), 1},
         {QColor(230, 120, 20), 1}, {QColor(200, 200, 220), 1}, {QColor(), 1},
     };
     for (const auto& [colour, theme] : cases)
@@ -122,14 +123,16 @@ TEST(SliderContainer, IconsSendTheSliderToItsEndsAndReportOnce)
 
     QSignalSpy changed(&box, &SliderContainer::TheValueChanged);
     for (int i = 0; i < 2; ++i) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), box.CanvasVolume1()->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2),
+                          box.CanvasVolume1()->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(box.CanvasVolume1(), &press);
     }
     ASSERT_EQ(changed.count(), 2); // at the minimum already, still reported
     EXPECT_EQ(changed.at(1).at(0).toInt(), 0);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), box.CanvasVolume2()->mapToGlobal(QPointF(2, 2)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2),
+                      box.CanvasVolume2()->mapToGlobal(QPointF(2, 2)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(box.CanvasVolume2(), &press);
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(changed.at(2).at(0).toInt(), 127);

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +41,8 @@ public:
     QList<QUrl> opened;
     void release(QPointF at)
     {
-        QMouseEvent e(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent e(QEvent::MouseButtonRelease, at, mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
         mouseReleaseEvent(&e);
     }
 
@@ -158,10 +160,17 @@ TEST(StatusLabel, FramesInWhiteOverTheBackdrop)
 TEST(LinkLabel, OnlyWebAndMailAddressesAreOpenable)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"https://example.org/harmovia", true}, {"http://example.org", true}, {"mailto:team@example.org", true},
-        {"HTTPS://EXAMPLE.ORG", true},          {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-        {"/usr/bin/xterm", false},              {"ftp://example.org", false},  {"", false},
-        {"http://", false},                     {"smb://host/share", false},
+        {"https://example.org/harmovia", true},
+        {"http://example.org", true},
+        {"mailto:team@example.org", true},
+        {"HTTPS://EXAMPLE.ORG", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"ftp://example.org", false},
+        {"", false},
+        {"http://", false},
+        {"smb://host/share", false},
     };
     for (const auto& [address, ok] : cases)
         EXPECT_EQ(stStaticURL::IsOpenableAddress(QString::fromLatin1(address)), ok) << address;

@@ -1,12 +1,13 @@
 // The wood archive: scrambling, number fields, good, truncated and hostile archives, and the
 // textures shipped with the application.
+#include "widgets/ProjectPictures.h"
 #include "widgets/WoodLoader.h"
 #include "widgets/WoodScramble.h"
 #include "widgets/WoodSelector.h"
-#include "widgets/ProjectPictures.h"
 
 #include <QBuffer>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,9 +76,9 @@ TEST(WoodArchive, ScramblingCombinesWithTheNextKeyByteAndUndoesItself)
 TEST(WoodArchive, NumberFieldsReadLikeText)
 {
     const std::tuple<const char*, qint64, bool> cases[] = {
-        {"0000000017", 17, true}, {"        17", 17, true}, {"17        ", 17, true}, {"   -5     ", -5, true},
-        {"abc       ", 0, true},  {"          ", 0, true}, {"9999999999", 9999999999, false},
-        {"12x4567890", 12, true},
+        {"0000000017", 17, true},          {"        17", 17, true}, {"17        ", 17, true},
+        {"   -5     ", -5, true},          {"abc       ", 0, true},  {"          ", 0, true},
+        {"9999999999", 9999999999, false}, {"12x4567890", 12, true},
     };
     for (const auto& [text, value, fits] : cases) {
         qint64 v = -1;
@@ -124,7 +125,8 @@ TEST(WoodArchive, DamagedArchivesYieldTheRecordsBeforeTheDamage)
     const Case cases[] = {
         {"empty", QByteArray(), 0},
         {"cut in a length field", number(1) + good + "00000", 1},
-        {"cut in the picture data", number(1) + good + number(3) + "bad" + number(pic.size()) + pic.left(10), 1},
+        {"cut in the picture data", number(1) + good + number(3) + "bad" + number(pic.size()) + pic.left(10),
+         1},
         {"count far beyond the data", number(2000000000) + good, 1},
         {"negative count", field("-3") + good, 0},
         {"negative name length", number(1) + good + field("-4") + "name", 1},

@@ -14,11 +14,7 @@ namespace {
 // Fills every cell, those without an item included, with its row's colour.
 class RowBackgroundDelegate : public QStyledItemDelegate {
 public:
-    explicit RowBackgroundDelegate(TonalityHelper* table)
-        : QStyledItemDelegate(table)
-        , table_(table)
-    {
-    }
+    explicit RowBackgroundDelegate(TonalityHelper* table) : QStyledItemDelegate(table), table_(table) { }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -42,8 +38,7 @@ QTableWidgetItem* Cell(const std::string& text)
 
 } // namespace
 
-TonalityHelper::TonalityHelper(QWidget* parent)
-    : QTableWidget(parent)
+TonalityHelper::TonalityHelper(QWidget* parent) : QTableWidget(parent)
 {
     setItemDelegate(new RowBackgroundDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,7 +68,7 @@ void TonalityHelper::Fill()
     setSortingEnabled(false);
     header->setSectionsClickable(false);
 
-    QStringList headings { Strings::kTonality(), Strings::kRelative(), Strings::kNb() };
+    QStringList headings{Strings::kTonality(), Strings::kRelative(), Strings::kNb()};
     while (headings.size() < hv::kKeySignatureColumns)
         headings << QStringLiteral(" ");
     setHorizontalHeaderLabels(headings);
