@@ -346,11 +346,16 @@ TEST_F(KeyBoardFixture, HandleMidiEventPressesAndReleases)
 {
     // Piano first key 35: note 60 is key 25, 62 key 27.
     const MidiStep steps[] = {
-        {{true, 60, 100, 0}, "25", 25}, {{true, 60, 90, 1}, "25", 25}, // any channel; a second press keeps
-                                                                       // one entry
-        {{false, 60, 0, 0}, "", -1}, // one release lets go of both
-        {{true, 60, 100, 0}, "25", 25}, {{true, 62, 100, 0}, "25,27", 27}, {{false, 62, 0, 15}, "25", -1},
-        {{false, 61, 64, 0}, "25", -1}, // never pressed: nothing to remove
+        {{true, 60, 100, 0}, "25", 25},
+        // any channel; a second press keeps one entry
+        {{true, 60, 90, 1}, "25", 25},
+        // one release lets go of both
+        {{false, 60, 0, 0}, "", -1},
+        {{true, 60, 100, 0}, "25", 25},
+        {{true, 62, 100, 0}, "25,27", 27},
+        {{false, 62, 0, 15}, "25", -1},
+        // never pressed: nothing to remove
+        {{false, 61, 64, 0}, "25", -1},
         {{false, 60, 0, 15}, "", -1},
     };
     for (const MidiStep& s : steps) {

@@ -29,16 +29,29 @@ struct TitleCase {
 TEST(KeyTexts, NoteTitleInEveryMode)
 {
     const TitleCase cases[] = {
-        {1, 0, 0, "", "n0"},         {1, 0, 2, "", "n10"},     {1, 11, 0, "", "n11"},
-        {2, 0, 0, "", "T"},          {2, 11, 5, "", "7"}, // the interval is not shifted by the key
-        {2, 12, 0, "", "T"},         {2, 23, 0, "", "7"},      {2, -1, 0, "", ""},
-        {2, 6, 0, "", "A4"},         {3, 6, 2, "1,5,8", "2"}, // the list becomes 3, 7, 10
-        {3, 0, 2, "1,5,8", "0"},     {3, 0, 0, "1,13", "1"}, // the first place of a pitch class named twice
-        {3, 4, 0, " 1 , 5 ,8", "2"}, {3, 7, 0, "-4,1,5", "1"}, // a degree below the root still lands on its
-                                                               // pitch class
-        {3, 11, 0, "1,12", "2"},     {3, 11, 0, "", "0"}, // an empty list places nothing, not the tonic below
-                                                          // the root
-        {0, 0, 0, "1", ""},          {4, 0, 0, "1", ""},
+        {1, 0, 0, "", "n0"},
+        {1, 0, 2, "", "n10"},
+        {1, 11, 0, "", "n11"},
+        {2, 0, 0, "", "T"},
+        // the interval is not shifted by the key
+        {2, 11, 5, "", "7"},
+        {2, 12, 0, "", "T"},
+        {2, 23, 0, "", "7"},
+        {2, -1, 0, "", ""},
+        {2, 6, 0, "", "A4"},
+        // the list becomes 3, 7, 10
+        {3, 6, 2, "1,5,8", "2"},
+        {3, 0, 2, "1,5,8", "0"},
+        // the first place of a pitch class named twice
+        {3, 0, 0, "1,13", "1"},
+        {3, 4, 0, " 1 , 5 ,8", "2"},
+        // a degree below the root still lands on its pitch class
+        {3, 7, 0, "-4,1,5", "1"},
+        {3, 11, 0, "1,12", "2"},
+        // an empty list places nothing, not the tonic below the root
+        {3, 11, 0, "", "0"},
+        {0, 0, 0, "1", ""},
+        {4, 0, 0, "1", ""},
     };
     for (const TitleCase& c : cases) {
         EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite,
