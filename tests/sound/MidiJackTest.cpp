@@ -2,6 +2,7 @@
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
 // its own.
+#include "JackClientNamesLock.h"
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
@@ -45,6 +46,11 @@
 #include <unistd.h>
 
 namespace {
+
+[[maybe_unused]] const bool kJackClientNamesHeld = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HoldJackClientNames);
+    return true;
+}();
 
 // JACK puts a new connection into its graph at a later cycle: a note sent at once may find it
 // not there yet. The sender's own client sees the graph its cycles run with.
