@@ -47,6 +47,7 @@
 
 namespace {
 
+// Each test here holds the names of its JACK clients against other build folders' test runs.
 [[maybe_unused]] const bool kJackClientNamesHeld = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new HoldJackClientNames);
     return true;
