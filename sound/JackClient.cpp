@@ -147,7 +147,7 @@ void JackClient::FinishBackgroundOpen()
         return;
     }
     {
-        const std::lock_guard lock(portsMutex_);
+        const std::lock_guard lock(requestsMutex_);
         if (!midiPortName_.isEmpty())
             RegisterMidi();
         if (audioWanted_.load() && !left_.load() && RegisterAudio())
@@ -161,10 +161,9 @@ bool JackClient::StartAudio(RenderFunction render, void* user)
     render_ = render;
     renderUser_ = user;
     audioWanted_.store(true);
-    if (!IsOpen() && !Open())
-        return false;
-    const std::lock_guard lock(portsMutex_);
-    if (!RegisterAudio())
+    const std::lock_guard lock(requestsMutex_);
+    // The owner's thread may have closed the client since the caller saw it open (server gone).
+    if (!client_ || !RegisterAudio())
         return false;
     ConnectPlayback();
     return true;
@@ -178,7 +177,7 @@ bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)
         return true;
     if (!Open())
         return false;
-    const std::lock_guard lock(portsMutex_);
+    const std::lock_guard lock(requestsMutex_);
     return RegisterMidi();
 }
 
@@ -186,7 +185,7 @@ void JackClient::CloseMidiInput()
 {
     midiHandler_ = nullptr;
     midiPortName_.clear();
-    const std::lock_guard lock(portsMutex_);
+    const std::lock_guard lock(requestsMutex_);
     midiSourcePort_.store(nullptr);
     if (_jack_port* port = midiIn_.exchange(nullptr); port && client_)
         jack_port_unregister(client_, port);
@@ -215,7 +214,7 @@ bool JackClient::OpenClient()
 {
     if (closed_ || !hv::JackServerRunning())
         return false;
-    const std::lock_guard lock(portsMutex_);
+    const std::lock_guard lock(requestsMutex_);
     jack_client_t* client = ConnectToServer();
     if (!client)
         return false;
@@ -233,7 +232,7 @@ bool JackClient::OpenClient()
 
 void JackClient::CloseClient()
 {
-    const std::lock_guard lock(portsMutex_);
+    const std::lock_guard lock(requestsMutex_);
     // The process callback stops reading the ports before they go.
     left_.store(nullptr);
     right_.store(nullptr);
@@ -307,6 +306,7 @@ QStringList JackClient::MidiSources() const
 
 bool JackClient::ConnectMidiSource(const QString& source)
 {
+    const std::lock_guard lock(requestsMutex_);
     jack_port_t* port = midiIn_.load();
     if (!client_ || !port)
         return false;
@@ -322,6 +322,7 @@ bool JackClient::ConnectMidiSource(const QString& source)
 
 void JackClient::DisconnectMidiSource(const QString& source)
 {
+    const std::lock_guard lock(requestsMutex_);
     midiSourcePort_.store(nullptr);
     if (jack_port_t* port = midiIn_.load(); client_ && port)
         jack_disconnect(client_, source.toUtf8().constData(), jack_port_name(port));

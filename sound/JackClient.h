@@ -52,8 +52,9 @@ public:
     // open has ended; true when the client is open.
     bool WaitUntilOpened();
     // Audio outputs "left" and "right" playing what render gives, connected to the physical
-    // playback ports. False when no server runs or the ports cannot be made. Callable from the
-    // loader thread once WaitUntilOpened() is true.
+    // playback ports. False when the client is not open or the ports cannot be made. Callable
+    // from the loader thread once WaitUntilOpened() is true; a client opened later (a server
+    // back) makes them then.
     bool StartAudio(RenderFunction render, void* user);
     // Number of physical playback ports our outputs are connected to now.
     int PlaybackConnections() const { return playbackConnections_.load(); }
@@ -112,9 +113,12 @@ private:
     void Wake();
 
     QString clientName_;
-    // Set by the owner's thread, or by the background open; port calls hold portsMutex_.
+    // Set by the owner's thread, or by the background open.
     std::atomic<_jack_client*> client_{nullptr};
-    std::recursive_mutex portsMutex_;
+    // Held by every call that asks the server something of client_ (ports, connections, the
+    // close): libjack sends a client's requests down one socket without a lock of its own, so
+    // two threads asking at once mix up their requests and answers.
+    std::recursive_mutex requestsMutex_;
     std::thread opener_;
     std::mutex openerMutex_;
     std::condition_variable openerDone_;

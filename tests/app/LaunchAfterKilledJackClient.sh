@@ -20,6 +20,11 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# libjack names a client's socket after the client alone, whatever its server: the JACK tests
+# of other build folders, whose clients bear the same names, wait while this one runs
+# (tests/sound/JackClientNamesLock.h).
+exec 9>"/tmp/harmovia-jack-clients-$(id -u).lock"
+flock 9
 fail() {
   echo "FAIL: $*"
   echo "--- the launch's error output:"

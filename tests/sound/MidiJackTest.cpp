@@ -2,6 +2,7 @@
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
 // its own.
+#include "JackClientNamesLock.h"
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
@@ -44,6 +45,12 @@
 #include <unistd.h>
 
 namespace {
+
+// Each test here holds the names of its JACK clients against other build folders' test runs.
+[[maybe_unused]] const bool kJackClientNamesHeld = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HoldJackClientNames);
+    return true;
+}();
 
 // JACK puts a new connection into its graph at a later cycle: a note sent at once may find it
 // not there yet. The sender's own client sees the graph its cycles run with.
@@ -429,6 +436,46 @@ TEST_F(MidiJackTest, ALaunchOpeningInTheBackgroundEndsWithTheSameClientPortsAndS
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
     EXPECT_EVENTUALLY_TRUE(midi.MidiInputDeviceName.contains("HVBackgroundSender:HV Background Keys"));
+}
+
+// At launch the loader thread makes and connects the outputs while the window's thread connects
+// the MIDI source, both on the one client: each call gets its own answer from the server, and
+// the graph ends as both asked. Repeated, so that the two threads' calls meet.
+TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOwnAnswer)
+{
+    const QString source = "HVTogetherSender:HV Together Keys";
+    JackTestSender out("HVTogetherSender", "HV Together Keys");
+    JackClient jack(QStringLiteral("HVTogether"));
+    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"), [](const std::vector<unsigned char>&) {}));
+    constexpr auto silence = [](void*, float* left, float* right, int frames) {
+        std::fill_n(left, frames, 0.0f);
+        std::fill_n(right, frames, 0.0f);
+    };
+
+    constexpr int kRounds = 200;
+    std::atomic<bool> done{false};
+    std::atomic<int> audioFailures{0};
+    std::thread loader([&] {
+        while (!done.load())
+            if (!jack.StartAudio(silence, nullptr) || jack.PlaybackConnections() != 2)
+                ++audioFailures;
+    });
+    int sourceFailures = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!jack.ConnectMidiSource(source))
+            ++sourceFailures;
+        jack.DisconnectMidiSource(source);
+    }
+    done.store(true);
+    loader.join();
+
+    EXPECT_EQ(sourceFailures, 0);
+    EXPECT_EQ(audioFailures.load(), 0);
+    ASSERT_TRUE(jack.ConnectMidiSource(source));
+    EXPECT_EQ(JackPorts(nullptr, "HVTogether:HV In"), QStringList{source});
+    EXPECT_EQ(JackPorts("^HVTogether:"),
+              (QStringList{"HVTogether:HV In", "HVTogether:left", "HVTogether:right"}));
+    EXPECT_EQ(JackPorts(nullptr, "HVTogether:left"), QStringList{"system:playback_1"});
 }
 
 // Points JACK clients of this process at a server of the test's own while it lives.

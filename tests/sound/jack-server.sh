@@ -17,7 +17,8 @@ start)
     stop # a server left over by an interrupted run of this build
     setsid jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
     echo $! >"$pidfile"
-    if ! jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
+    # jack_wait is a client too, named alike in every build folder (JackClientNamesLock.h).
+    if ! flock "/tmp/harmovia-jack-clients-$(id -u).lock" jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
         echo "JACK server $name did not start:" >&2
         cat "$pidfile.log" >&2
         stop

@@ -1,0 +1,47 @@
+// libjack names a client's notification socket after the client alone
+// (/dev/shm/jack_<client>_<uid>_0), not after its server. Two processes opening clients of one
+// name at once, even on servers of their own, take each other's socket: one of them then reads
+// the other server's notifications (libjack crashed on them) or fails to open. The test runs of
+// every build folder open clients of the same names ("Harmovia", "HVTestProbe", ...), so each
+// holds this lock, one for all of them, while it has JACK clients open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+
+class JackClientNamesLock {
+public:
+    JackClientNamesLock() : fd_(::open(Path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) { }
+    }
+    ~JackClientNamesLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // lets the lock go
+    }
+    JackClientNamesLock(const JackClientNamesLock&) = delete;
+    JackClientNamesLock& operator=(const JackClientNamesLock&) = delete;
+
+    // The same file for the shell tests that launch the application under JACK.
+    static std::string Path() { return "/tmp/harmovia-jack-clients-" + std::to_string(::getuid()) + ".lock"; }
+
+private:
+    int fd_;
+};
+
+// Holds the lock through each test, its fixture's clients included.
+class HoldJackClientNames : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { lock_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { lock_.reset(); }
+
+private:
+    std::optional<JackClientNamesLock> lock_;
+};
