@@ -4,7 +4,6 @@
 //
 // It keeps no copy of the musical state: every redraw reads the window's selection and the mode
 // page of the window that holds it, through DegreePanelHost.
-// Formerly MyContainer.
 #pragma once
 
 #include "degrees/DegreeCells.h"

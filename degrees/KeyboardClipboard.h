@@ -1,5 +1,4 @@
 // The Copy command's keyboard picture on the clipboard.
-// Formerly GuitarModule::NeckToClipBoard.
 #pragma once
 
 class QImage;

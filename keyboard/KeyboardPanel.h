@@ -2,7 +2,6 @@
 // selected octave, MIDI note of the pressed key, layout, play button, velocity, marker text).
 // It shows the window's selection on the keyboard and reports the user's choices to the window
 // as signals; the window decides what they change. A pressed key asks for its held note.
-// Formerly HVContainer.
 #pragma once
 
 #include "keyboard/Selection.h"
@@ -75,8 +74,6 @@ private:
     void TheKeyBoard_MouseUp();
     void PMOctave_Change();
     void PMInstrument_Change();
-    void RadioButton_MouseDown(int mode);
-    void PlayButton_Action();
     void LButton_Action();
     void RButton_Action();
     void SliderContainer1_TheValueChanged(int value);

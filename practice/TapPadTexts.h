@@ -1,5 +1,4 @@
 // Texts of the tap-tempo pad, looked up under "BeatDetector.<name>".
-// Formerly BeatDetector.
 #pragma once
 
 #include "platform/Texts.h"
