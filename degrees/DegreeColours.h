@@ -1,5 +1,6 @@
 // The degree colours of a window: its twelve swatches filled from the panel's colours, and a
 // degree's colour chosen with the colour picker.
+// Formerly GuitarModule (InitColorDegre, Color_SelectDegre).
 #pragma once
 
 class DegreePanel;

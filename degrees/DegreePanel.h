@@ -4,6 +4,7 @@
 //
 // It keeps no copy of the musical state: every redraw reads the window's selection and the mode
 // page of the window that holds it, through DegreePanelHost.
+// Formerly MyContainer.
 #pragma once
 
 #include "degrees/DegreeCells.h"

@@ -1,4 +1,5 @@
 // The Copy command's keyboard picture on the clipboard.
+// Formerly GuitarModule::NeckToClipBoard.
 #pragma once
 
 class QImage;

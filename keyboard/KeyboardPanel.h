@@ -2,6 +2,7 @@
 // selected octave, MIDI note of the pressed key, layout, play button, velocity, marker text).
 // It shows the window's selection on the keyboard and reports the user's choices to the window
 // as signals; the window decides what they change. A pressed key asks for its held note.
+// Formerly HVContainer.
 #pragma once
 
 #include "keyboard/Selection.h"

@@ -2,6 +2,7 @@
 // Ctrl shortcuts. The actions exist once for the application object and are shared; each main
 // window shows its own QMenuBar built over them. Commands are bound to an item by its name, as handlers that
 // return whether they handled the command.
+// Formerly MenuBar1.
 #pragma once
 
 #include <QHash>

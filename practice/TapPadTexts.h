@@ -1,4 +1,5 @@
 // Texts of the tap-tempo pad, looked up under "BeatDetector.<name>".
+// Formerly BeatDetector.
 #pragma once
 
 #include "platform/Texts.h"

@@ -6,6 +6,7 @@
 // The first-key popups write their settings at once (the dialog's opener puts them back when
 // the dialog is not confirmed); the shape and selection colour go to the dialog's working
 // copies; everything else is read by the opener after OK.
+// Formerly NeckContainer.
 #pragma once
 
 #include "prefs/PrefServices.h"
