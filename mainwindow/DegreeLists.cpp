@@ -1,6 +1,5 @@
 #include "mainwindow/DegreeLists.h"
 
-#include "keyboard/Selection.h"
 #include "theory/Numbers.h"
 
 #include <algorithm>
@@ -37,7 +36,12 @@ QList<int> CustomDegreeList(const std::array<bool, 12>& ticked)
 
 QList<int> RelativeScaleOffsets(const QString& entry)
 {
-    return DegreesFromText(entry);
+    QList<int> offsets;
+    if (entry.isEmpty())
+        return offsets;
+    for (const QString& piece : entry.split(u','))
+        offsets << DegreeValue(piece);
+    return offsets;
 }
 
 QList<int> ArpeggioPositions(const QList<int>& list, bool closeVoicing, bool descending)

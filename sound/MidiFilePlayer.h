@@ -68,6 +68,7 @@ private:
     void SilenceFileChannels();
     void ResetFileChannels();
     void CheckEnd();
+    double NowMs() const;
 
     SoundEngine& engine_;
     std::optional<MidiSong> song_;
