@@ -78,7 +78,7 @@ void KeyBoard::ReleaseMidiKeys()
 
 QString KeyBoard::GetNoteTitle(int value) const
 {
-    return hv::NoteTitle(in_.markerMode, value, in_.key, in_.degrees, [this](int i) {
+    return hv::NoteTitle(in_.markerMode, value, in_.key, in_.degrees, in_.degreeNumbers, [this](int i) {
         return i < noteNames_.size() ? noteNames_[i] : hv::KeyNoteName(in_.key + i + 1, false);
     });
 }

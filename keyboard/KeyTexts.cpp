@@ -1,6 +1,7 @@
 #include "keyboard/KeyTexts.h"
 
 #include "theory/IntervalNames.h"
+#include "theory/IntervalSpelling.h"
 #include "theory/Numbers.h"
 
 #include <QRegularExpression>
@@ -53,13 +54,25 @@ QString OrderTitle(int pitchClass, int tonalite, const QList<int>& degrees)
 }
 
 QString NoteTitle(int mode, int value, int tonalite, const QList<int>& degrees,
-                  const std::function<QString(int)>& spelledName)
+                  const std::array<int, 12>& degreeNumbers, const std::function<QString(int)>& spelledName)
 {
     switch (mode) {
-    case 1:
-        return spelledName ? spelledName(Mod12(value - tonalite)) : QString();
-    case 2:
-        return IntervalTitle(value);
+    case 1: {
+        if (!spelledName)
+            return {};
+        const int semitones = Mod12(value - tonalite);
+        const int number = degreeNumbers[static_cast<std::size_t>(semitones)];
+        // The tonic keeps the key's own name.
+        if (number == 0 || semitones == 0)
+            return spelledName(semitones);
+        const std::string spelled = SpellDegree(spelledName(0).toStdString(), semitones, number);
+        return spelled.empty() ? spelledName(semitones) : QString::fromStdString(spelled);
+    }
+    case 2: {
+        const int number = value < 0 ? 0 : degreeNumbers[static_cast<std::size_t>(value % 12)];
+        return number == 0 ? IntervalTitle(value)
+                           : QString::fromStdString(IntervalMarker(value % 12, number));
+    }
     case 3:
         return OrderTitle(value, tonalite, degrees);
     default:

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 namespace hv {
@@ -24,8 +25,10 @@ QString IntervalTitle(int interval);
 QString OrderTitle(int pitchClass, int tonalite, const QList<int>& degrees);
 
 // Marker title in mode 1 (note names), 2 (interval names) or 3 (order numbers); empty for any
-// other mode. spelledName gives element i (0 to 11) of the window's names for its key.
+// other mode. spelledName gives element i (0 to 11) of the window's names for its key. A note
+// the row gives an interval number (degreeNumbers, by semitones above the tonic) is named from
+// the tonic's name and that interval; any other note has the window's name and IntervalTitle.
 QString NoteTitle(int mode, int value, int tonalite, const QList<int>& degrees,
-                  const std::function<QString(int)>& spelledName);
+                  const std::array<int, 12>& degreeNumbers, const std::function<QString(int)>& spelledName);
 
 } // namespace hv

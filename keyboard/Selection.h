@@ -10,12 +10,17 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 namespace hv {
 
 struct Selection {
     int key = 0; // 0 C ... 11 B
     QList<int> degrees; // semitones from 1 = the tonic, as shown (after inversions)
     QList<int> voicingSource; // the list before any inversion
+    // By semitones above the tonic: the interval number (1 to 7) the scale or chord row gives
+    // that note, which its name and interval marker follow; 0 where none (the custom ticks).
+    std::array<int, 12> degreeNumbers{};
     bool closeVoicing = false;
     int octave = 1; // the octave the degrees start in, from 1
     int octaveCount = 2;

@@ -107,7 +107,10 @@ QList<int> wMain::CustomDegrees() const
 void wMain::CustumGetStrToShow()
 {
     const QList<int> degrees = CustomDegrees();
-    selection_->Change([&degrees](hv::Selection& s) { s.degrees = degrees; });
+    selection_->Change([&degrees](hv::Selection& s) {
+        s.degrees = degrees;
+        s.degreeNumbers = {};
+    });
 }
 
 void wMain::ShowSuggestedChords(bool visible, const QString& text)

@@ -8,6 +8,7 @@
 #include "mainwindow/HVListBox.h"
 #include "mainwindow/wMain.h"
 #include "theory/Commun.h"
+#include "theory/IntervalSpelling.h"
 #include "theory/Numbers.h"
 #include "theory/qt/QtText.h"
 
@@ -71,6 +72,7 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
         relativeType_ = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
         next.degrees
             = hv::DegreesFromText(hv::ToQString(Commun::TabScaleComposition[static_cast<std::size_t>(i)]));
+        next.degreeNumbers = hv::DegreeNumbersOf(Commun::TabScaleIntervals[static_cast<std::size_t>(i)]);
         gammeSelected_ = i;
         break;
     }
@@ -82,12 +84,14 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
         chordRow = i;
         const auto row = static_cast<std::size_t>(i);
         next.degrees = hv::DegreesFromText(hv::ToQString(Commun::TabChordComposition[row]));
+        next.degreeNumbers = hv::DegreeNumbersOf(Commun::TabChordIntervals[row]);
         next.voicingSource = next.degrees;
         relativeType_ = Commun::TabChordType[row];
         break;
     }
     default:
         next.degrees = CustomDegrees();
+        next.degreeNumbers = {};
         break;
     }
     selection_->Set(next);
@@ -170,7 +174,8 @@ hv::NoteTitleFn wMain::MarkerTitles() const
 {
     return [this](int value, int mode) {
         const hv::Selection& s = CurrentSelection();
-        return hv::NoteTitle(mode, value, s.key, s.degrees, [this](int i) { return SpelledNoteName(i); });
+        return hv::NoteTitle(mode, value, s.key, s.degrees, s.degreeNumbers,
+                             [this](int i) { return SpelledNoteName(i); });
     };
 }
 

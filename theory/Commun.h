@@ -1,5 +1,6 @@
-// The scale and chord tables: 23 scales and 23 chords as degree lists, with their types and,
-// for chords, the major keys they belong to. Read-only constants, indexed in parallel by row.
+// The scale and chord tables: 23 scales and 23 chords as degree lists with the interval of every
+// degree, their types and, for chords, the major keys they belong to. Read-only constants,
+// indexed in parallel by row.
 #pragma once
 
 #include <array>
@@ -68,6 +69,34 @@ inline constexpr std::array<std::string_view, kTableRows> TabScaleComposition {
     "1,2,4,5,7,9,11",
 };
 
+// The interval (quality and number) of every degree of each scale, in the composition's order.
+// It gives each note its letter: a diminished fifth is a fifth, an augmented fourth a fourth.
+inline constexpr std::array<std::string_view, kTableRows> TabScaleIntervals {
+    "P1,M2,M3,P4,P5,M6,M7",                    // Major
+    "P1,M2,m3,P4,P5,m6,M7",                    // Harmonic Minor
+    "P1,M2,m3,P4,P5,M6,M7",                    // Melodic Minor (Ascending)
+    "P1,M2,m3,P4,P5,m6,m7",                    // Melodic Minor (Descending)
+    "P1,m2,M2,m3,M3,P4,A4,P5,m6,M6,m7,M7",     // Chromatic
+    "P1,M2,M3,A4,A5,A6",                       // Whole Tone
+    "P1,M2,M3,P5,M6",                          // Pentatonic Major
+    "P1,m3,P4,P5,m7",                          // Pentatonic Minor
+    "P1,m3,P4,d5,P5,m7",                       // Pentatonic Blues
+    "P1,M2,P4,P5,m7",                          // Pentatonic Neutral
+    "P1,m2,m3,M3,A4,P5,M6,m7",                 // Octatonic (H-W)
+    "P1,M2,m3,P4,d5,m6,M6,M7",                 // Octatonic (W-H)
+    "P1,M2,M3,P4,P5,M6,M7",                    // Ionian
+    "P1,M2,m3,P4,P5,M6,m7",                    // Dorian
+    "P1,m2,m3,P4,P5,m6,m7",                    // Phrygian
+    "P1,M2,M3,A4,P5,M6,M7",                    // Lydian
+    "P1,M2,M3,P4,P5,M6,m7",                    // Mixolydian
+    "P1,M2,m3,P4,P5,m6,m7",                    // Aeolian (Natural Minor)
+    "P1,m2,m3,P4,d5,m6,m7",                    // Locrian
+    "P1,M2,M3,P4,P5,m6,M7",                    // Harmonic Major
+    "P1,A2,M3,P5,A5,M7",                       // Augmented
+    "P1,M2,M3,P5,m7",                          // Dominant 9 Pentatonic
+    "P1,m2,m3,M3,d5,m6,m7",                    // Diminished (W-T) Altered
+};
+
 inline constexpr std::array<int, kTableRows> TabScaleRelativeType {
     0, 1, 1, 1, 0, 0, 0, 1, 1, -1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, -1, 0, -1,
 };
@@ -102,6 +131,33 @@ inline constexpr std::array<std::string_view, kTableRows> TabChordComposition {
     "1,4,7",
     "1,4,7,10",
     "1,5,9",
+};
+
+// The interval of every degree of each chord, in the composition's order.
+inline constexpr std::array<std::string_view, kTableRows> TabChordIntervals {
+    "P1,M3,P5",          // Major
+    "P1,M3,P5,m7",       // 7
+    "P1,M3,P5,M7",       // 7M
+    "P1,M3,P5,M6",       // 6
+    "P1,M3,P5,m7,M9",    // 9
+    "P1,M3,P5,m7,m9",    // b9
+    "P1,M3,P5,m7,A9",    // #9
+    "P1,M3,d5,m7",       // b5
+    "P1,M3,A5,m7",       // #5
+    "P1,M3,P5,A11",      // 11#
+    "P1,M3,P5,m7,M13",   // 13
+    "P1,P4,P5",          // 4
+    "P1,m3,P5",          // Minor
+    "P1,m3,P5,m7",       // m7
+    "P1,m3,d5,m7",       // m7b5
+    "P1,m3,P5,M7",       // m7M
+    "P1,m3,P5,M6",       // m6
+    "P1,m3,P5,m7,M9",    // m9
+    "P1,P4,P5",          // m4
+    "P1,m3,P5,m7,P11",   // m11
+    "P1,m3,d5",          // dim
+    "P1,m3,d5,d7",       // dim7
+    "P1,M3,A5",          // aug
 };
 
 inline constexpr std::array<int, kTableRows> TabChordType {

@@ -63,7 +63,7 @@ public:
     {
         return [this](int value, int mode) {
             const hv::Selection& s = selection.Current();
-            return hv::NoteTitle(mode, value, s.key, s.degrees,
+            return hv::NoteTitle(mode, value, s.key, s.degrees, s.degreeNumbers,
                                  [&s](int i) { return hv::KeyNoteName(s.key + i + 1, false); });
         };
     }

@@ -55,7 +55,7 @@ TEST(KeyTexts, NoteTitleInEveryMode)
     };
     for (const TitleCase& c : cases) {
         EXPECT_EQ(hv::NoteTitle(c.mode, c.value, c.tonalite,
-                                hv::DegreesFromText(QString::fromLatin1(c.degrees)), Spelled),
+                                hv::DegreesFromText(QString::fromLatin1(c.degrees)), {}, Spelled),
                   QString::fromUtf8(c.title))
             << "mode " << c.mode << " value " << c.value << " key " << c.tonalite << " list " << c.degrees;
     }

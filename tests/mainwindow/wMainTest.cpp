@@ -377,6 +377,49 @@ TEST(wMainSelection, CustomPageBuildsTheListFromTheTicks)
     EXPECT_EQ(w.TheDegreePanel()->CBCustom(0)->y(), 1);
 }
 
+// A marked note has one name wherever it shows: the keyboard's markers, the degree panel and
+// the printout's header name C♯ dim's fifth G (its degree), not F♯♯ (the key's name for it).
+TEST(wMainSelection, MarkedNotesAreNamedByTheirDegreeEverywhere)
+{
+    Window win;
+    wMain& w = *win.w;
+    const auto markers = [&win] {
+        win.w->grab();
+        QStringList titles;
+        for (const Key& key : win.k().Shown().keys)
+            if (key.Visible)
+                titles << key.name;
+        return titles.join(u' ');
+    };
+    const auto texts = [&w](const char* name) {
+        QStringList shown;
+        for (const int i : {0, 3, 6})
+            shown << hv::test::Child<QLabel>(w.TheDegreePanel(), name, i)->text();
+        return shown.join(u' ');
+    };
+    KeyList(&w)->setCurrentRow(1);
+    ChooseTab(w, 2);
+    ChordList(&w)->setCurrentRow(20); // dim
+    ASSERT_EQ(win.degrees(), "1,4,7");
+    EXPECT_EQ(markers(), "C♯ E G");
+    EXPECT_EQ(texts("cellText"), "C♯ E G");
+    EXPECT_EQ(w.TheDegreePanel()->PrintContent().noteNames, " C♯ E G");
+
+    QTest::mouseClick(PanelOf(&w)->RadioButton2(), Qt::LeftButton);
+    EXPECT_EQ(markers(), "T m3 d5");
+    EXPECT_EQ(texts("cellText"), "T m3 d5");
+    EXPECT_EQ(texts("rowText"), "C♯ E G");
+
+    // Ticks carry no interval: the key's own names.
+    ChooseTab(w, 3);
+    for (const int i : {0, 3, 6})
+        w.TheDegreePanel()->CBCustom(i)->setChecked(true);
+    w.TheDegreePanel()->CBCustom_Action();
+    ASSERT_EQ(win.degrees(), "1,4,7");
+    EXPECT_EQ(markers(), "T m3 A4");
+    EXPECT_EQ(texts("rowText"), "C♯ E F♯♯");
+}
+
 TEST(wMainSelection, SpellingButtonsRespellTheKeyPerWindow)
 {
     Window a;

@@ -1,6 +1,7 @@
 // The scale and chord tables as a whole, the list fillers, and the reading of degree lists.
 #include "theory/Commun.h"
 #include "theory/DegreeList.h"
+#include "theory/IntervalSpelling.h"
 #include "theory/ListFillers.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,27 @@ TEST(Tables, ChordRowsAreWellFormedAndRelativeKeysAreOffsets)
     EXPECT_EQ(TabChordRelativeScale[0], "");
     EXPECT_EQ(TabChordRelativeScale[13], "10,8,3");
     EXPECT_EQ(TabChordName.back(), "aug");
+}
+
+// Each degree's written interval sounds the composition's semitones, degree for degree.
+TEST(Tables, IntervalsMatchTheDegreesTheyName)
+{
+    for (const auto& [compositions, intervals] : {std::pair{TabScaleComposition, TabScaleIntervals},
+                                                  std::pair{TabChordComposition, TabChordIntervals}}) {
+        for (int row = 0; row < kTableRows; ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            const auto pieces = hv::ParseNumberList(compositions[row]);
+            const auto written = hv::SplitList(intervals[row]);
+            ASSERT_EQ(written.size(), pieces.size());
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const auto interval = hv::ParseInterval(written[i]);
+                ASSERT_TRUE(interval.has_value()) << written[i];
+                EXPECT_EQ(interval->semitones, pieces[i] - 1) << written[i];
+            }
+        }
+    }
+    for (const char* wrong : {"M5", "P3", "5", "m", "x3", "m0"})
+        EXPECT_FALSE(hv::ParseInterval(wrong).has_value()) << wrong;
 }
 
 TEST(Tables, RowsThatShareNotesStayApart)
