@@ -8,16 +8,15 @@
 #include "support/DarkPalette.h"
 #include "support/LaunchedApp.h"
 #include "support/NamedChild.h"
+#include "support/ReviewRun.h"
 #include "support/ShownWindow.h"
 #include "widgets/PopArrow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QStyle>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -64,22 +63,10 @@ bool DrawWindows(int argc, char* argv[], const QDir& out, const QString& suffix,
 
 int main(int argc, char* argv[])
 {
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("JACK_NO_START_SERVER", "1", 1);
-    // A settings file of its own, never the user's.
-    QTemporaryDir home;
-    setenv("HOME", home.path().toLocal8Bit().constData(), 1);
-    setenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toLocal8Bit().constData(), 1);
-    setenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit().constData(), 1);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("review/windows");
-    QDir().mkpath(folder);
-    const QDir out(folder);
-    int appArgc = 1;
-    char name[] = "harmovia";
-    char* appArgv[] = {name, nullptr};
-    bool saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-light"), false);
-    saved = DrawWindows(appArgc, appArgv, out, QStringLiteral("-dark"), true) && saved;
+    hv::test::ReviewRun run(argc, argv, QStringLiteral("review/windows"));
+    const QDir& out = run.Out();
+    bool saved = DrawWindows(run.Argc(), run.Argv(), out, QStringLiteral("-light"), false);
+    saved = DrawWindows(run.Argc(), run.Argv(), out, QStringLiteral("-dark"), true) && saved;
     std::printf("review pictures of the windows in light and dark palettes in %s\n",
                 qPrintable(out.absolutePath()));
     return saved ? 0 : 1;
