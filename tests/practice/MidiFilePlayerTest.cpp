@@ -205,7 +205,8 @@ TEST_F(MidiFilePlayerTest, NeverTakesALeasedChannelsInstrument)
     player.Play();
     RenderPeak(engine_, 300);
     engine_.NoteOn(woodblock, 72, 100);
-    RenderPeak(engine_, 100);
+    // A few milliseconds: a woodblock's sample in a small soundfont is over within 100 ms.
+    RenderPeak(engine_, 5);
     bool clickHeard = false, fileHeard = false;
     for (const SoundEngine::Voice& voice : engine_.HeldVoices()) {
         clickHeard = clickHeard || (voice.channel == woodblock && voice.key == 72);
