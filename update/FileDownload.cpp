@@ -31,8 +31,8 @@ QString Numbered(const QString& fileName, int n)
 
 } // namespace
 
-FileDownload::FileDownload(QNetworkAccessManager& network, QUrl url, QString folder, QString fileName,
-                           const UpdateSite::Limits& limits, QObject* parent)
+FileDownload::FileDownload(QUrl url, QString folder, QString fileName, const UpdateSite::Limits& limits,
+                           QObject* parent)
     : QObject(parent), folder_(std::move(folder)), fileName_(std::move(fileName))
 {
     HttpGet::Options options;
@@ -40,7 +40,7 @@ FileDownload::FileDownload(QNetworkAccessManager& network, QUrl url, QString fol
     options.timeoutMs = limits.downloadStallMs;
     options.timeoutIsIdle = true;
     options.totalTimeoutMs = limits.downloadTotalMs;
-    get_ = std::make_unique<HttpGet>(network, std::move(url), options,
+    get_ = std::make_unique<HttpGet>(std::move(url), options,
                                      [this](const QByteArray& piece) { return Write(piece); });
     connect(get_.get(), &HttpGet::progress, this, &FileDownload::progress);
     connect(get_.get(), &HttpGet::finished, this, &FileDownload::OnFinished);
@@ -117,6 +117,7 @@ void FileDownload::OnFinished()
             + file_->errorString();
 
     if (!reason.isEmpty()) {
+        writeFailed_ = get_->failure() == HttpGet::Failure::Sink || get_->failure() == HttpGet::Failure::None;
         if (file_)
             file_->cancelWriting();
         file_.reset();

@@ -149,7 +149,7 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
         {"interrupted",
          {200, Payload(100000), {}, Send::CutOff, 6, 30, true},
          1 << 20,
-         "could not be reached"},
+         "broke off the answer"},
         {"stalled", {200, Payload(100000), {}, Send::Never, 5, 30, true}, 1 << 20, "did not answer in time"},
         {"oversized", {200, Payload(5000), {}, Send::Pieces, 3, 20, true}, 4000, "more data than expected"},
         {"oversized, no length",
