@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 constexpr int kMaxNumberedName = 999;
@@ -77,7 +79,8 @@ bool FileDownload::Write(const QByteArray& piece)
 {
     if (!file_) {
         if (!QDir().mkpath(folder_)) {
-            writeError_ = QDir::toNativeSeparators(folder_);
+            const int error = errno;
+            writeError_ = QDir::toNativeSeparators(folder_) + u'\n' + qt_error_string(error);
             return false;
         }
         const QString name = FreeName(folder_, fileName_);
