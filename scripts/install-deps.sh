@@ -9,7 +9,7 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   pulseaudio pulseaudio-utils
   libsqlcipher-dev
-  libssl-dev
+  libssl-dev libcurl4-openssl-dev
   libfluidsynth-dev timgm6mb-soundfont
   librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -116,7 +116,9 @@ QByteArray CachedFileKey(const QByteArray& salt)
     const QByteArray name = KeyFileName(salt);
     if (name.isEmpty())
         return {};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Never blocks (a FIFO or a device at that name) and never follows a link; what it is, is
+    // asked of the open file itself.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return {};
     struct stat info { };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 constexpr int kMaxNumberedName = 999;
@@ -31,8 +33,8 @@ QString Numbered(const QString& fileName, int n)
 
 } // namespace
 
-FileDownload::FileDownload(QNetworkAccessManager& network, QUrl url, QString folder, QString fileName,
-                           const UpdateSite::Limits& limits, QObject* parent)
+FileDownload::FileDownload(QUrl url, QString folder, QString fileName, const UpdateSite::Limits& limits,
+                           QObject* parent)
     : QObject(parent), folder_(std::move(folder)), fileName_(std::move(fileName))
 {
     HttpGet::Options options;
@@ -40,7 +42,7 @@ FileDownload::FileDownload(QNetworkAccessManager& network, QUrl url, QString fol
     options.timeoutMs = limits.downloadStallMs;
     options.timeoutIsIdle = true;
     options.totalTimeoutMs = limits.downloadTotalMs;
-    get_ = std::make_unique<HttpGet>(network, std::move(url), options,
+    get_ = std::make_unique<HttpGet>(std::move(url), options,
                                      [this](const QByteArray& piece) { return Write(piece); });
     connect(get_.get(), &HttpGet::progress, this, &FileDownload::progress);
     connect(get_.get(), &HttpGet::finished, this, &FileDownload::OnFinished);
@@ -77,7 +79,8 @@ bool FileDownload::Write(const QByteArray& piece)
 {
     if (!file_) {
         if (!QDir().mkpath(folder_)) {
-            writeError_ = QDir::toNativeSeparators(folder_);
+            const int error = errno;
+            writeError_ = QDir::toNativeSeparators(folder_) + u'\n' + qt_error_string(error);
             return false;
         }
         const QString name = FreeName(folder_, fileName_);
@@ -117,6 +120,7 @@ void FileDownload::OnFinished()
             + file_->errorString();
 
     if (!reason.isEmpty()) {
+        writeFailed_ = get_->failure() == HttpGet::Failure::Sink || get_->failure() == HttpGet::Failure::None;
         if (file_)
             file_->cancelWriting();
         file_.reset();

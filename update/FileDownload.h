@@ -15,13 +15,11 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
-
 class FileDownload : public QObject {
     Q_OBJECT
 public:
-    FileDownload(QNetworkAccessManager& network, QUrl url, QString folder, QString fileName,
-                 const UpdateSite::Limits& limits, QObject* parent = nullptr);
+    FileDownload(QUrl url, QString folder, QString fileName, const UpdateSite::Limits& limits,
+                 QObject* parent = nullptr);
     // Destroying a running download cancels it; nothing is written.
     ~FileDownload() override;
 
@@ -29,6 +27,8 @@ public:
 
     // The saved file's path once saved().
     QString SavedPath() const { return savedPath_; }
+    // Whether failed() came of the file rather than the transfer.
+    bool WriteFailed() const { return writeFailed_; }
 
     // The first name of "name.ext", "name (2).ext", "name (3).ext"... that nothing in folder
     // holds (not even a dangling link); empty when none up to a high count is free.
@@ -47,6 +47,7 @@ private:
     QString fileName_;
     QString savedPath_;
     QString writeError_;
+    bool writeFailed_ = false;
     std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<HttpGet> get_;
 };

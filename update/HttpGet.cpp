@@ -3,55 +3,119 @@
 #include "update/UpdateSite.h"
 #include "update/UpdateTexts.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+
+#include <curl/curl.h>
 
 namespace {
 
-// What Qt may hold of a reply before it is read: without a bound it reads as fast as the
-// server sends and signals rarely, so a fast server fills memory before any cap is checked.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
+// The most curl reads at a time, and so the largest piece handed on.
+constexpr long kPieceBytes = 64 * 1024;
 
 // Redirects followed for one request.
 constexpr int kMaxRedirects = 10;
 
+void InitCurl()
+{
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    Q_UNUSED(initialised);
+}
+
+// What the application's TLS configuration trusts, as PEM; empty where it holds no list of its
+// own, and the system's store stands.
+QByteArray TrustedCertificates()
+{
+    QByteArray pem;
+    for (const QSslCertificate& certificate : QSslConfiguration::defaultConfiguration().caCertificates())
+        pem += certificate.toPem();
+    return pem;
+}
+
+bool IsRedirectStatus(int status)
+{
+    return status >= 300 && status < 400;
+}
+
+bool IsSuccess(int status)
+{
+    return status >= 200 && status < 300;
+}
+
+CURLM* Multi(void* multi)
+{
+    return static_cast<CURLM*>(multi);
+}
+
 } // namespace
 
-HttpGet::HttpGet(QNetworkAccessManager& network, QUrl url, Options options, Sink sink, QObject* parent)
-    : QObject(parent), network_(network), url_(std::move(url)), options_(options), sink_(std::move(sink))
+// curl's callbacks: each only records what it saw and tells curl whether to go on; whatever
+// follows (signals, a new request, the end) happens once curl has returned.
+struct HttpGet::Callbacks {
+    static size_t Header(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<HttpGet*>(self)->HeadLine(data, size * count) ? size * count : 0;
+    }
+    static size_t Write(char* data, size_t size, size_t count, void* self)
+    {
+        return static_cast<HttpGet*>(self)->BodyPiece(data, size * count) ? size * count : 0;
+    }
+    static int Socket(CURL*, curl_socket_t socket, int what, void* self, void*)
+    {
+        auto* get = static_cast<HttpGet*>(self);
+        if (what == CURL_POLL_REMOVE)
+            get->Unwatch(socket);
+        else
+            get->Watch(socket, what);
+        return 0;
+    }
+    static int Timer(CURLM*, long timeoutMs, void* self)
+    {
+        auto* get = static_cast<HttpGet*>(self);
+        if (timeoutMs < 0)
+            get->curlTimer_.stop();
+        else
+            get->curlTimer_.start(int(std::min<long>(timeoutMs, 1000000)));
+        return 0;
+    }
+};
+
+HttpGet::HttpGet(QUrl url, Options options, Sink sink, QObject* parent)
+    : QObject(parent), url_(std::move(url)), options_(options), sink_(std::move(sink))
 {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Fail(Failure::TimedOut); });
     totalTimer_.setSingleShot(true);
     connect(&totalTimer_, &QTimer::timeout, this, [this] { Fail(Failure::TookTooLong); });
+    curlTimer_.setSingleShot(true);
+    connect(&curlTimer_, &QTimer::timeout, this, [this] { Drive(CURL_SOCKET_TIMEOUT, 0); });
 }
 
 HttpGet::~HttpGet()
 {
     done_ = true;
-    DropReply();
-}
-
-void HttpGet::DropReply()
-{
-    if (!reply_)
-        return;
-    reply_->disconnect(this);
-    // A reply that has reported an error is ending already.
-    if (reply_->isRunning() && reply_->error() == QNetworkReply::NoError)
-        reply_->abort();
-    reply_->deleteLater();
-    reply_ = nullptr;
+    DropTransfer();
+    if (multi_)
+        curl_multi_cleanup(Multi(multi_));
 }
 
 void HttpGet::Start()
 {
     if (!UpdateSite::IsAllowedUrl(url_)) {
         // Reported from the event loop, like every other outcome.
-        QTimer::singleShot(0, this, [this] { Fail(Failure::UnsafeAddress); });
+        const Failure why
+            = url_.isValid() || url_.isEmpty() ? Failure::UnsafeAddress : Failure::InvalidAddress;
+        QTimer::singleShot(0, this, [this, why] { Fail(why); });
         return;
     }
+    InitCurl();
+    multi_ = curl_multi_init();
+    curl_multi_setopt(Multi(multi_), CURLMOPT_SOCKETFUNCTION, &Callbacks::Socket);
+    curl_multi_setopt(Multi(multi_), CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERFUNCTION, &Callbacks::Timer);
+    curl_multi_setopt(Multi(multi_), CURLMOPT_TIMERDATA, this);
     Request();
     timer_.start(options_.timeoutMs);
     if (options_.totalTimeoutMs > 0)
@@ -60,30 +124,220 @@ void HttpGet::Start()
 
 void HttpGet::Request()
 {
-    QNetworkRequest request(url_);
-    // Redirects are followed here, one checked request at a time: Qt's own following, even
-    // with each target verified, ends some chains as if they had succeeded.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // The read buffer bounds HTTP/1.1 replies only: Qt takes HTTP/2 data as fast as it comes.
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // Qt's own guard against compressed bombs stalls the reply for good behind a bounded read
-    // buffer; the cap below counts the bytes after decompression instead.
-    request.setDecompressedSafetyCheckThreshold(-1);
-    reply_ = network_.get(request);
-    reply_->setReadBufferSize(kReadBufferBytes);
-    connect(reply_, &QNetworkReply::metaDataChanged, this, &HttpGet::OnMetaData);
-    connect(reply_, &QNetworkReply::readyRead, this, &HttpGet::OnReadyRead);
-    connect(reply_, &QNetworkReply::downloadProgress, this, &HttpGet::OnProgress);
-    connect(reply_, &QNetworkReply::finished, this, &HttpGet::OnFinished);
+    headBytes_ = 0;
+    headLines_ = 0;
+    headDone_ = false;
+    lineStatus_ = 0;
+    location_.clear();
+    length_ = -1;
+    status_ = 0;
+    answerReceived_ = 0;
+    reported_ = 0;
+    total_ = -1;
+
+    CURL* easy = curl_easy_init();
+    easy_ = easy;
+    const QByteArray url = url_.toEncoded();
+    // This one scheme only: https, or http to a loopback host (the address was checked).
+    const QByteArray scheme = url_.scheme().toLatin1();
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme.constData());
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // No proxy from the environment: the request goes where the address says.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    // One request a connection, never shared with another.
+    curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    // Decoded by curl piece by piece; the cap counts the bytes after decoding.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kPieceBytes);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    const QByteArray trusted = TrustedCertificates();
+    if (!trusted.isEmpty()) {
+        curl_blob blob{const_cast<char*>(trusted.constData()), size_t(trusted.size()), CURL_BLOB_COPY};
+        curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Callbacks::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Callbacks::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_multi_add_handle(Multi(multi_), easy);
 }
 
-// Follows the redirect that the reply ended with: to https only, on an allowed address, and
-// not without end.
+void HttpGet::DropTransfer()
+{
+    if (easy_) {
+        CURL* easy = static_cast<CURL*>(easy_);
+        easy_ = nullptr;
+        curl_multi_remove_handle(Multi(multi_), easy);
+        curl_easy_cleanup(easy);
+    }
+    // Stopped after the removal, which may ask for it once more.
+    curlTimer_.stop();
+}
+
+void HttpGet::Watch(int socket, int what)
+{
+    auto watch = [this, socket](QHash<int, QSocketNotifier*>& notifiers, QSocketNotifier::Type type,
+                                int event, bool wanted) {
+        QSocketNotifier* notifier = notifiers.value(socket);
+        if (!wanted) {
+            if (notifier)
+                notifier->setEnabled(false);
+            return;
+        }
+        if (!notifier) {
+            notifier = new QSocketNotifier(socket, type, this);
+            connect(notifier, &QSocketNotifier::activated, this,
+                    [this, socket, event] { Drive(socket, event); });
+            notifiers.insert(socket, notifier);
+        }
+        notifier->setEnabled(true);
+    };
+    watch(readers_, QSocketNotifier::Read, CURL_CSELECT_IN, what & CURL_POLL_IN);
+    watch(writers_, QSocketNotifier::Write, CURL_CSELECT_OUT, what & CURL_POLL_OUT);
+}
+
+void HttpGet::Unwatch(int socket)
+{
+    // Called from inside a notifier's own signal at times: it goes once that has returned.
+    for (QHash<int, QSocketNotifier*>* notifiers : {&readers_, &writers_}) {
+        if (QSocketNotifier* notifier = notifiers->take(socket)) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
+}
+
+void HttpGet::Drive(int socket, int events)
+{
+    if (done_ || !easy_)
+        return;
+    int running = 0;
+    curl_multi_socket_action(Multi(multi_), curl_socket_t(socket), events, &running);
+    if (failure_ != Failure::None) {
+        // A callback refused what arrived.
+        Finish();
+        return;
+    }
+    if (answerReceived_ != reported_) {
+        reported_ = answerReceived_;
+        if (options_.timeoutIsIdle)
+            timer_.start();
+        const QPointer<HttpGet> alive(this);
+        emit progress(answerReceived_, total_);
+        if (!alive || done_)
+            return;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(Multi(multi_), &left)) {
+        if (message->msg == CURLMSG_DONE) {
+            Done(message->data.result);
+            return;
+        }
+    }
+}
+
+// One line of a head, its end of line included. Informational answers (1xx) come before the
+// real one and count against the same caps.
+bool HttpGet::HeadLine(const char* data, size_t size)
+{
+    headBytes_ += qsizetype(size);
+    if (qsizetype(size) > kMaxHeadLineBytes || headBytes_ > kMaxHeadBytes || ++headLines_ > kMaxHeadLines) {
+        failure_ = Failure::TooLarge;
+        return false;
+    }
+    const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        const QList<QByteArray> parts = line.split(' ');
+        lineStatus_ = parts.size() >= 2 ? parts[1].toInt() : 0;
+        location_.clear();
+        length_ = -1;
+        return true;
+    }
+    if (line.isEmpty()) {
+        if (lineStatus_ >= 100 && lineStatus_ < 200)
+            return true; // the real answer follows
+        headDone_ = true;
+        status_ = lineStatus_;
+        if (IsSuccess(status_)) {
+            total_ = length_;
+            if (length_ > options_.maxBytes) {
+                failure_ = Failure::TooLarge;
+                return false;
+            }
+            return true;
+        }
+        if (!IsRedirectStatus(status_)) {
+            failure_ = Failure::Status;
+            return false;
+        }
+        return true;
+    }
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0)
+        return true;
+    const QByteArray name = line.left(colon).trimmed().toLower();
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (name == "location") {
+        location_ = value;
+    } else if (name == "content-length") {
+        bool ok = false;
+        const qint64 length = value.toLongLong(&ok);
+        length_ = ok && length >= 0 ? length : -1;
+    }
+    return true;
+}
+
+bool HttpGet::BodyPiece(const char* data, size_t size)
+{
+    // Every byte counts, a redirect's own body too, so that no answer is endless.
+    received_ += qint64(size);
+    answerReceived_ += qint64(size);
+    if (received_ > options_.maxBytes) {
+        failure_ = Failure::TooLarge;
+        return false;
+    }
+    // The body of a redirect is not the file.
+    if (!IsSuccess(status_))
+        return true;
+    const QByteArray piece = QByteArray::fromRawData(data, qsizetype(size));
+    if (!sink_) {
+        body_.append(piece);
+    } else if (!sink_(piece)) {
+        failure_ = Failure::Sink;
+        return false;
+    }
+    return true;
+}
+
+void HttpGet::Done(int result)
+{
+    if (result == CURLE_OK && IsRedirectStatus(status_)) {
+        Redirect();
+        return;
+    }
+    failure_ = result == CURLE_OK ? (IsSuccess(status_) ? Failure::None : Failure::Status)
+                                  : FailureOfTransfer(result);
+    Finish();
+}
+
+// Follows the redirect that the answer ended with: to an address it gives, by https only, on an
+// allowed address, and not without end.
 void HttpGet::Redirect()
 {
-    const QUrl target
-        = reply_->url().resolved(reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (location_.isEmpty()) {
+        Fail(Failure::RedirectWithoutAddress);
+        return;
+    }
+    const QUrl given = QUrl::fromEncoded(location_, QUrl::StrictMode);
+    if (!given.isValid()) {
+        Fail(Failure::InvalidAddress);
+        return;
+    }
+    const QUrl target = url_.resolved(given);
     if (target.scheme() != QLatin1String("https") || !UpdateSite::IsAllowedUrl(target)) {
         Fail(Failure::UnsafeRedirect);
         return;
@@ -92,99 +346,35 @@ void HttpGet::Redirect()
         Fail(Failure::TooManyRedirects);
         return;
     }
-    DropReply();
-    receivedBefore_ = received_;
+    DropTransfer();
     url_ = target;
-    status_ = 0;
     Request();
 }
 
-void HttpGet::OnMetaData()
+// Why a transfer that curl ended failed.
+HttpGet::Failure HttpGet::FailureOfTransfer(int result) const
 {
-    status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (status_ >= 200 && status_ < 300 && length.isValid() && length.toLongLong() > options_.maxBytes)
-        Fail(Failure::TooLarge);
-}
-
-void HttpGet::OnProgress(qint64 received, qint64 total)
-{
-    if (done_)
-        return;
-    if (receivedBefore_ + received > options_.maxBytes) {
-        Fail(Failure::TooLarge);
-        return;
-    }
-    if (options_.timeoutIsIdle)
-        timer_.start();
-    emit progress(received, total);
-}
-
-void HttpGet::OnReadyRead()
-{
-    while (!done_ && reply_ && reply_->bytesAvailable() > 0) {
-        status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray piece = reply_->read(kReadBufferBytes);
-        if (piece.isEmpty())
-            return;
-        // Every byte counts, a redirect's own body too, so that no answer is endless.
-        received_ += piece.size();
-        if (received_ > options_.maxBytes) {
-            Fail(Failure::TooLarge);
-            return;
-        }
-        // No status: the server never answered (refused, unreachable), which the end reports
-        // as such. The body of a redirect is not the file.
-        if (status_ == 0 || (status_ >= 300 && status_ < 400))
-            continue;
-        if (status_ < 200 || status_ >= 300) {
-            Fail(Failure::Status);
-            return;
-        }
-        if (!sink_) {
-            body_ += piece;
-        } else if (!sink_(piece)) {
-            Fail(Failure::Sink);
-        }
-    }
-}
-
-void HttpGet::OnFinished()
-{
-    if (done_)
-        return;
-    OnReadyRead();
-    if (done_)
-        return;
-    status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status_ >= 300 && status_ < 400 && reply_->error() == QNetworkReply::NoError
-        && reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid()) {
-        Redirect();
-        return;
-    }
-    failure_ = FailureOfReply();
-    Finish();
-}
-
-// Why a reply that Qt ended failed: errors of the transfer itself (a certificate refused in
-// the handshake) come before any status.
-HttpGet::Failure HttpGet::FailureOfReply() const
-{
-    switch (reply_->error()) {
-    case QNetworkReply::SslHandshakeFailedError:
+    switch (result) {
+    case CURLE_PEER_FAILED_VERIFICATION:
         return Failure::Certificate;
-    case QNetworkReply::UnknownContentError:
-        if (status_ >= 200 && status_ < 300)
-            return Failure::Unreadable; // a body that cannot be decoded, such as broken gzip
-        break;
+    case CURLE_OUT_OF_MEMORY:
+        // curl's own bound on a line that never ends, before our caps see the line.
+        return headDone_ ? Failure::Network : Failure::TooLarge;
+    case CURLE_BAD_CONTENT_ENCODING:
+        return Failure::Unreadable; // a body that cannot be decoded, such as broken gzip
+    case CURLE_UNSUPPORTED_PROTOCOL: // no status line: curl refuses HTTP/0.9
+    case CURLE_WEIRD_SERVER_REPLY:
+        return Failure::Malformed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return Failure::BrokenOff;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Failure::TimedOut;
     default:
-        break;
-    }
-    if (status_ != 0 && (status_ < 200 || status_ >= 300))
-        return Failure::Status;
-    if (reply_->error() != QNetworkReply::NoError || status_ == 0)
         return Failure::Network;
-    return Failure::None;
+    }
 }
 
 void HttpGet::Fail(Failure why)
@@ -200,7 +390,7 @@ void HttpGet::Finish()
     done_ = true;
     timer_.stop();
     totalTimer_.stop();
-    DropReply();
+    DropTransfer();
     if (failure_ != Failure::None)
         body_.clear();
     emit finished();
@@ -214,8 +404,14 @@ QString HttpGet::FailureText() const
     case Failure::UnsafeAddress:
     case Failure::UnsafeRedirect:
         return ZQUpdateModule::kUnsafeAddress();
+    case Failure::InvalidAddress:
+        return ZQUpdateModule::kInvalidAddress();
     case Failure::Network:
         return ZQUpdateModule::kNetworkError();
+    case Failure::BrokenOff:
+        return ZQUpdateModule::kBrokenOff();
+    case Failure::Malformed:
+        return ZQUpdateModule::kMalformedAnswer();
     case Failure::Status:
         return ZQUpdateModule::kHttpError() + u' ' + QString::number(status_);
     case Failure::TimedOut:
@@ -224,6 +420,8 @@ QString HttpGet::FailureText() const
         return ZQUpdateModule::kTookTooLong();
     case Failure::TooLarge:
         return ZQUpdateModule::kTooLarge();
+    case Failure::RedirectWithoutAddress:
+        return ZQUpdateModule::kRedirectWithoutAddress();
     case Failure::TooManyRedirects:
         return ZQUpdateModule::kTooManyRedirects();
     case Failure::Certificate:

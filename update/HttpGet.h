@@ -1,21 +1,22 @@
-// One GET of the update site, asynchronous on the GUI thread: the status must be 2xx, the
-// reply is size-capped, redirects are followed only to https, and time limits end a stalled
-// or endless transfer. Qt holds at most a small buffer of the reply: each piece is checked
-// against the cap as it arrives and kept, or handed to a sink (a file being written), so
-// memory stays flat whatever the server sends.
+// One GET of the update site, asynchronous on the GUI thread: libcurl's multi interface, driven
+// by socket notifiers and a timer of this object's own. The status must be 2xx, the status line
+// and headers are capped line by line as they arrive (and curl's own buffer of an unfinished
+// line is bounded), the body is size-capped piece by piece and kept or handed to a sink (a file
+// being written), so memory stays flat whatever the server sends. Redirects are followed here,
+// one checked request at a time and only to https; time limits end a stalled or endless
+// transfer; no cookies are kept or sent.
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSocketNotifier;
 
 class HttpGet : public QObject {
     Q_OBJECT
@@ -23,12 +24,16 @@ public:
     enum class Failure {
         None,
         UnsafeAddress,
+        InvalidAddress,
         Network,
+        BrokenOff,
+        Malformed,
         Status,
         TimedOut,
         TookTooLong,
         TooLarge,
         UnsafeRedirect,
+        RedirectWithoutAddress,
         TooManyRedirects,
         Certificate,
         Unreadable,
@@ -46,8 +51,13 @@ public:
     // Takes each piece of a 2xx body; false stops the transfer (the sink says why elsewhere).
     using Sink = std::function<bool(const QByteArray&)>;
 
-    HttpGet(QNetworkAccessManager& network, QUrl url, Options options, Sink sink = {},
-            QObject* parent = nullptr);
+    // The status line and headers of every answer (informational ones too) together: a line may
+    // hold this much, all of them this much and this many.
+    static constexpr qsizetype kMaxHeadLineBytes = 8 * 1024;
+    static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+    static constexpr int kMaxHeadLines = 100;
+
+    HttpGet(QUrl url, Options options, Sink sink = {}, QObject* parent = nullptr);
     // A transfer still running ends quietly: no signal follows.
     ~HttpGet() override;
 
@@ -65,27 +75,43 @@ signals:
     void finished();
 
 private:
+    struct Callbacks;
+
     void Request();
+    void DropTransfer();
+    void Drive(int socket, int events);
+    void Watch(int socket, int what);
+    void Unwatch(int socket);
+    bool HeadLine(const char* data, size_t size);
+    bool BodyPiece(const char* data, size_t size);
+    void Done(int result);
     void Redirect();
-    void DropReply();
-    void OnMetaData();
-    void OnReadyRead();
-    void OnProgress(qint64 received, qint64 total);
-    void OnFinished();
-    Failure FailureOfReply() const;
+    Failure FailureOfTransfer(int result) const;
     void Fail(Failure why);
     void Finish();
 
-    QNetworkAccessManager& network_;
     QUrl url_;
     Options options_;
     Sink sink_;
-    QPointer<QNetworkReply> reply_;
+    void* multi_ = nullptr; // CURLM
+    void* easy_ = nullptr; // CURL, of the request under way
+    QTimer curlTimer_; // when curl asks to be called again
+    QHash<int, QSocketNotifier*> readers_;
+    QHash<int, QSocketNotifier*> writers_;
     QTimer timer_;
     QTimer totalTimer_;
     QByteArray body_;
-    qint64 received_ = 0; // read of every reply so far, redirects' bodies too
-    qint64 receivedBefore_ = 0; // of the replies before this one
+    qint64 received_ = 0; // of every answer so far, redirects' bodies too
+    qint64 answerReceived_ = 0; // of this answer's body
+    qint64 reported_ = 0; // of this answer's body, as last reported
+    qint64 total_ = -1; // this answer's announced length, -1 when unknown
+    // The head of this request's answers, as its lines arrive.
+    qsizetype headBytes_ = 0;
+    int headLines_ = 0;
+    bool headDone_ = false;
+    int lineStatus_ = 0;
+    QByteArray location_;
+    qint64 length_ = -1;
     int redirects_ = 0;
     Failure failure_ = Failure::None;
     int status_ = 0;

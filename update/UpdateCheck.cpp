@@ -33,7 +33,7 @@ std::unique_ptr<HttpGet> UpdateCheck::Get(const QString& path, qint64 maxBytes)
     options.timeoutMs = setup_.limits.checkTimeoutMs;
     const std::optional<QUrl> url = UpdateSite::Resolve(setup_.siteRoot, path);
     // An address that does not resolve safely is refused by the request itself.
-    return std::make_unique<HttpGet>(network_, url.value_or(QUrl()), options);
+    return std::make_unique<HttpGet>(url.value_or(QUrl()), options);
 }
 
 void UpdateCheck::TestForUpdate(bool withMessage)

@@ -6,7 +6,6 @@
 // silent.
 #pragma once
 
-#include "update/UpdateNetwork.h"
 #include "update/UpdateSite.h"
 
 #include <QObject>
@@ -62,7 +61,6 @@ private:
     std::unique_ptr<HttpGet> Get(const QString& path, qint64 maxBytes);
 
     Setup setup_;
-    UpdateNetwork network_;
     std::unique_ptr<HttpGet> get_;
     QPointer<WUpdate2> window_;
     QPointer<QTimer> messageTimer_;

@@ -134,7 +134,9 @@ void WUpdate2::BevelButton1_Action()
     }
     const std::optional<QUrl> url = UpdateSite::Resolve(siteRoot_, MacAppName);
     if (!url) {
-        refuse(ZQUpdateModule::kUnsafeAddress());
+        // On a safe root a plain path fails only by making no valid address (a tab, a space).
+        refuse(UpdateSite::IsAllowedUrl(siteRoot_) ? ZQUpdateModule::kInvalidAddress()
+                                                   : ZQUpdateModule::kUnsafeAddress());
         return;
     }
     // The file is named after what is actually asked for.
@@ -153,7 +155,7 @@ void WUpdate2::BevelButton1_Action()
     const QString folder = saveFolder_.isEmpty() ? DefaultSaveFolder() : saveFolder_;
     savingOnDesktop_ = !saveFolder_.isEmpty()
         || folder == QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    download_ = std::make_unique<FileDownload>(network_, *url, folder, *name, limits_);
+    download_ = std::make_unique<FileDownload>(*url, folder, *name, limits_);
     connect(download_.get(), &FileDownload::progress, this, &WUpdate2::Progress);
     connect(download_.get(), &FileDownload::saved, this, &WUpdate2::Saved);
     connect(download_.get(), &FileDownload::failed, this, &WUpdate2::Failed);
@@ -199,6 +201,7 @@ void WUpdate2::Saved(const QString& path)
 void WUpdate2::Failed(const QString& reason)
 {
     // The download signalled from inside itself: it goes once it has returned.
+    const bool writeFailed = download_->WriteFailed();
     download_.release()->deleteLater();
     progressBar1_->hide();
     progressBar1_->setRange(0, 100);
@@ -206,6 +209,17 @@ void WUpdate2::Failed(const QString& reason)
     ShowStatus(ZQUpdateModule::kDownloadFailed() + u' ' + QString(reason).replace(u'\n', u' '));
     bevelButton1_->setEnabled(true);
     bevelButton2_->setEnabled(true);
+    if (writeFailed) {
+        // The path and the reason, which the one line above cuts, in full where they wrap.
+        auto* box = new QMessageBox(QMessageBox::Warning, ZQUpdateModule::kWindowTitle(),
+                                    ZQUpdateModule::kDownloadFailed(), QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("DownloadWriteFailed"));
+        box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(reason);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    }
     emit downloadEnded(QString());
 }
 

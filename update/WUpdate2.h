@@ -4,7 +4,6 @@
 // cancels the download and writes nothing.
 #pragma once
 
-#include "update/UpdateNetwork.h"
 #include "update/UpdateSite.h"
 
 #include <QColor>
@@ -62,7 +61,6 @@ private:
     UpdateSite::Limits limits_;
     QString saveFolder_;
     bool savingOnDesktop_ = true;
-    UpdateNetwork network_;
     std::unique_ptr<FileDownload> download_;
     QLineEdit* editField1_ = nullptr;
     QTextEdit* versionField_ = nullptr;

@@ -4,8 +4,12 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
+#include <future>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,6 +125,17 @@ TEST_F(SettingsKeyTest, NoKeyIsKeptOrTakenWhereSomeoneElseCouldReadOrPlantIt)
     QFile::remove(KeyFile());
     ASSERT_TRUE(QFile::link(planted, KeyFile()));
     EXPECT_TRUE(hv::CachedFileKey(salt).isEmpty());
+
+    // Nor is a FIFO, and reading none waits for a writer that never comes.
+    QFile::remove(KeyFile());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(KeyFile()).constData(), 0600), 0);
+    auto taken = std::async(std::launch::async, [salt] { return hv::CachedFileKey(salt); });
+    if (taken.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the kept key's FIFO blocked";
+        const int writer = ::open(QFile::encodeName(KeyFile()).constData(), O_WRONLY | O_NONBLOCK);
+        ::close(writer); // lets the blocked read go
+    }
+    EXPECT_TRUE(taken.get().isEmpty());
 }
 
 TEST_F(SettingsKeyTest, AKeyPreparedInTheBackgroundServesOnlyTheFileItWasPreparedFor)

@@ -85,6 +85,12 @@ void FloodServer::Set(Answer answer)
     answer_ = answer;
 }
 
+std::chrono::steady_clock::time_point FloodServer::AnsweredAt()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answeredAt_;
+}
+
 QByteArray FloodServer::Pattern(qint64 offset, qint64 size)
 {
     QByteArray bytes;
@@ -133,8 +139,30 @@ void FloodServer::Serve(int connection)
     {
         std::lock_guard<std::mutex> lock(mutex_);
         answer = answer_;
+        answeredAt_ = std::chrono::steady_clock::now();
+    }
+    if (answer.head != Head::Plain && answer.head != Head::ManyHeaderLines) {
+        // A start, then the same bytes without end: no line, or no head, is ever finished.
+        QByteArray start = "HTTP/1.1 200 OK\r\n";
+        QByteArray again(kPiece, 'a');
+        if (answer.head == Head::EndlessStatusLine) {
+            start = "HTTP/1.1 200 ";
+        } else if (answer.head == Head::EndlessHeaderLine) {
+            start += "X-Filler: ";
+        } else {
+            const QByteArray line = "X-Filler: abcdefghijklmnopqrstuvwxyz\r\n";
+            again = line.repeated(kPiece / line.size());
+        }
+        if (!SendAll(connection, start))
+            return;
+        while (!stopping_ && SendAll(connection, again)) { }
+        return;
     }
     QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    if (answer.head == Head::ManyHeaderLines) {
+        for (int i = 0; i < 20000; ++i)
+            head += "X-Line-" + QByteArray::number(i) + ": x\r\n";
+    }
     if (answer.chunked)
         head += "Transfer-Encoding: chunked\r\n";
     else if (answer.withLength)

@@ -66,6 +66,11 @@ void TestHttpServer::Answer(QTcpSocket* socket, const QString& path)
         = responses_.value(path, Response{404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true});
     if (r.send == Send::Never)
         return;
+    if (r.send == Send::Raw) {
+        socket->write(r.body);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + " Status\r\nConnection: close\r\n";
     if (r.withLength)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";

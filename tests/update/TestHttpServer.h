@@ -1,7 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for the update tests, plain or over TLS: each path
 // answers with a set response (status, headers, body), sent whole, in timed pieces, cut off
-// half-way, or never. It records every path requested and every request's head. Unknown
-// paths answer 404.
+// half-way, never, or as raw bytes given whole. It records every path requested and every
+// request's head. Unknown paths answer 404.
 #pragma once
 
 #include <QByteArray>
@@ -21,7 +21,8 @@ class QTcpSocket;
 class TestHttpServer : public QObject {
     Q_OBJECT
 public:
-    enum class Send { Whole, Pieces, CutOff, Never };
+    // Raw: the body is the whole answer, head and all, sent as it is.
+    enum class Send { Whole, Pieces, CutOff, Never, Raw };
 
     struct Response {
         int status = 200;

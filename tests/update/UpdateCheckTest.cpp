@@ -268,6 +268,80 @@ TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory
     }
 }
 
+TEST_F(UpdateFixture, HeadsWithoutEndEndInTheSizeMessageAtOnceWithFlatMemory)
+{
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
+    siteRoot = flood.Root();
+    for (const HostileHead& c : kHostileHeads) {
+        flood.Set({11, false, true, c.head});
+        PeakMemory memory;
+        UpdateCheck& check = Check();
+        std::chrono::steady_clock::time_point endedAt;
+        QObject::connect(&check, &UpdateCheck::finished,
+                         [&endedAt] { endedAt = std::chrono::steady_clock::now(); });
+        QSignalSpy ended(&check, &UpdateCheck::finished);
+        check.TestForUpdate(true);
+        ASSERT_EVENTUALLY_TRUE(!ended.isEmpty()) << c.name;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->informativeText(), "The server sent more data than expected.") << c.name;
+        EXPECT_LT(memory.GrowthMb(), 16) << c.name;
+        EXPECT_LT(endedAt - flood.AnsweredAt(), std::chrono::seconds(1)) << c.name;
+        delete box;
+    }
+}
+
+TEST_F(UpdateFixture, AnswersThatAreCutOrCannotBeReadSaySo)
+{
+    using Send = TestHttpServer::Send;
+    auto raw = [](const QByteArray& answer) {
+        return TestHttpServer::Response{0, answer, {}, Send::Raw, 5, 30, true};
+    };
+    const QByteArray version = "1.2%x.deb%y";
+    struct Case {
+        const char* name;
+        TestHttpServer::Response answer;
+        const char* message; // empty: the check ends well
+    };
+    const Case cases[] = {
+        {"early hints before the answer",
+         raw("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"
+             + version),
+         ""},
+        {"only 100 Continue", raw("HTTP/1.1 100 Continue\r\n\r\n"), "The server broke off the answer."},
+        {"reset mid-body",
+         {200, QByteArray(3000, 'x'), {}, Send::CutOff, 6, 30, true},
+         "The server broke off the answer."},
+        {"truncated body", raw("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n1.2%x"),
+         "The server broke off the answer."},
+        {"missing last chunk",
+         raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nb\r\n" + version + "\r\n"),
+         "The server broke off the answer."},
+        {"garbage status line", raw("GARBAGE\r\n\r\n" + version),
+         "The server sent an answer that cannot be read."},
+        {"redirect without Location",
+         {302, "", {}, Send::Whole, 5, 30, true},
+         "The server's redirect gives no address."},
+    };
+    for (const Case& c : cases) {
+        server.requests.clear();
+        server.Set("/hvupdate/HVversion.txt", c.answer);
+        const Outcome outcome = RunCheck(true);
+        EXPECT_EQ(server.requests, QStringList({"/hvupdate/HVversion.txt"})) << c.name;
+        auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
+        if (*c.message == '\0') {
+            EXPECT_EQ(outcome, Outcome::Latest) << c.name;
+            EXPECT_EQ(box, nullptr) << c.name;
+            continue;
+        }
+        EXPECT_EQ(outcome, Outcome::Failed) << c.name;
+        ASSERT_NE(box, nullptr) << c.name;
+        EXPECT_EQ(box->informativeText().toStdString(), c.message) << c.name;
+        delete box;
+    }
+}
+
 TEST_F(UpdateFixture, FailuresSayWhatHappened)
 {
     TestHttpServer secure;

@@ -149,7 +149,7 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
         {"interrupted",
          {200, Payload(100000), {}, Send::CutOff, 6, 30, true},
          1 << 20,
-         "could not be reached"},
+         "broke off the answer"},
         {"stalled", {200, Payload(100000), {}, Send::Never, 5, 30, true}, 1 << 20, "did not answer in time"},
         {"oversized", {200, Payload(5000), {}, Send::Pieces, 3, 20, true}, 4000, "more data than expected"},
         {"oversized, no length",
@@ -260,7 +260,8 @@ TEST_F(WUpdate2Test, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     WUpdate2& w = Window("x.deb");
-    w.SetSaveFolder(desktop.filePath("not-a-folder/inside"));
+    const QString folder = desktop.filePath("not-a-folder/" + QString("inside-").repeated(30));
+    w.SetSaveFolder(folder);
 
     EXPECT_TRUE(Download(w).isEmpty());
     EXPECT_TRUE(Child<QLabel>(&w, "STMessage")
@@ -268,6 +269,19 @@ TEST_F(WUpdate2Test, AFolderThatCannotBeMadeIsReportedAndNothingIsWritten)
                     .startsWith("The download failed. The file could not be written:"));
     EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled());
     EXPECT_EQ(DesktopFiles(), QStringList({"not-a-folder"}));
+
+    // The one line cuts a long path: a message box shows the path and the reason, wrapped whole.
+    auto* box = qobject_cast<QMessageBox*>(TopLevel("DownloadWriteFailed"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "The download failed.");
+    EXPECT_EQ(box->informativeText(), "The file could not be written:\n" + folder + "\nNot a directory");
+    auto* shown = box->findChild<QLabel*>("qt_msgbox_informativelabel");
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EVENTUALLY_TRUE(shown->isVisible() && shown->width() > 0
+                           && shown->heightForWidth(shown->width()) <= shown->height()
+                           && shown->minimumSizeHint().width() <= shown->width())
+        << "the text does not fit the box";
+    EXPECT_FALSE(box->isModal());
 }
 
 TEST(WUpdate2Folder, DesktopWhenThereIsOneElseDownloads)
@@ -316,6 +330,36 @@ TEST_F(WUpdate2Test, FastLargeDownloadsAreWrittenAsTheyArriveWithFlatMemory)
             QFile::remove(saved);
         }
     }
+}
+
+TEST_F(WUpdate2Test, HeadsWithoutEndEndTheDownloadInTheSizeMessageAtOnceWithFlatMemory)
+{
+    FloodServer flood;
+    ASSERT_TRUE(flood.IsListening());
+    for (const HostileHead& c : kHostileHeads) {
+        flood.Set({1000, false, true, c.head});
+        WUpdate2& w = Window("pkg/big.deb", flood.Root());
+        PeakMemory memory;
+        std::chrono::steady_clock::time_point endedAt;
+        QObject::connect(&w, &WUpdate2::downloadEnded,
+                         [&endedAt] { endedAt = std::chrono::steady_clock::now(); });
+        EXPECT_TRUE(Download(w).isEmpty()) << c.name;
+        EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(),
+                  "The download failed. The server sent more data than expected.")
+            << c.name;
+        EXPECT_LT(memory.GrowthMb(), 16) << c.name;
+        EXPECT_LT(endedAt - flood.AnsweredAt(), std::chrono::seconds(1)) << c.name;
+        EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name << ": " << DesktopFiles().join(", ").toStdString();
+        delete window.data();
+    }
+}
+
+TEST_F(WUpdate2Test, APathThatMakesNoValidAddressSaysSoWithoutARequest)
+{
+    WUpdate2& w = Window("pkg/a\tb/x.deb");
+    QTest::mouseClick(Child<QPushButton>(&w, "BevelButton1"), Qt::LeftButton);
+    EXPECT_EQ(Child<QLabel>(&w, "STMessage")->text(), "The download failed. The address is not valid.");
+    EXPECT_TRUE(server.requests.isEmpty());
 }
 
 TEST_F(WUpdate2Test, ADownloadThatNeverStallsStillEndsAtTheOverallLimit)
