@@ -8,7 +8,10 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/harmovia"
 cd "$work/harmovia"
-said=$(QT_QPA_PLATFORM=offscreen bash scripts/run.sh --version | tail -n 3 | head -n 1)
+start=$SECONDS
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work bash scripts/run.sh --version | tee "$work/run.log"
+# --version's three lines end the output.
+said=$(tail -n 3 "$work/run.log" | head -n 1)
 failed=0
 built=$(find build -type f -perm -u+x \( -name 'test_*' -o -name 'bench_*' \) | sort)
 [ -z "$built" ] || { echo "first run: test executables were built:" $built >&2; failed=1; }
@@ -16,5 +19,5 @@ built=$(find build -type f -perm -u+x \( -name 'test_*' -o -name 'bench_*' \) | 
 tests=$(cd build && ctest -N | sed -n 's/^Total Tests: //p')
 [ "${tests:-0}" = 0 ] || { echo "first run: the build holds $tests tests" >&2; failed=1; }
 [[ "$said" == "Harmovia "* ]] || { echo "first run: harmovia --version said '$said'" >&2; failed=1; }
-[ "$failed" = 0 ] && echo "first run: run.sh built the application alone ($said), no test"
+[ "$failed" = 0 ] && echo "first run: run.sh built the application alone ($said) in $((SECONDS - start)) s, no test"
 exit "$failed"
