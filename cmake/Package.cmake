@@ -3,16 +3,19 @@
 # them, what the executable loads by name at run time: Qt's X11 platform plugin, the GStreamer
 # plugins of the audio player (without them the player's construction crashes the process) and a
 # General MIDI soundfont.
-set(HV_PACKAGE_MAINTAINER "Quorvane <${HV_HOMEPAGE_URL}>" CACHE STRING "The Debian package's Maintainer field")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME harmovia)
 set(CPACK_PACKAGE_VENDOR Quorvane)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "${HV_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_VERSION ${HV_VERSION})
+set(CPACK_PACKAGE_CONTACT "${HV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "see, hear and find the scales and chords that fit on a keyboard")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Harmovia draws a keyboard that shows the notes of a chosen scale or chord in any key and names their degrees. It suggests the chords and scales that fit the notes you pick, plays them on a General MIDI synthesiser and lights the keys you play on a connected MIDI keyboard. It comes with a metronome, tap tempo, a favourites audio player, a circle of fifths and printing.")
+# Lines of at most 80 characters: the package managers show them as they are.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Harmovia draws a keyboard that shows the notes of a chosen scale or chord in\n"
+    "any key and names their degrees. It suggests the chords and scales that fit\n"
+    "the notes you pick, plays them on a General MIDI synthesiser and lights the\n"
+    "keys you play on a connected MIDI keyboard. It comes with a metronome, tap\n"
+    "tempo, a favourites audio player, a circle of fifths and printing.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds. Usage: scripts/build.sh [--sanitize|--release]
+# Installs what is missing, then configures and builds. Usage: scripts/build.sh [--sanitize|--release] [--app]
 # A plain build goes to build/; --sanitize builds with AddressSanitizer and UBSan into build-asan/;
-# --release builds optimised (what the benchmarks measure) into build-release/.
+# --release builds optimised (what the benchmarks measure and the package holds) into build-release/.
+# --app builds the application alone (no tests, no benchmarks) and installs only what that needs;
+# a later build without it adds the tests in the same folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
 jobs=${JOBS:-$(nproc)}
-case "${1:-}" in
---sanitize) dir=build-asan type=Debug extra=(-DHV_SANITIZE=ON) ;;
---release) dir=build-release type=Release extra=() ;;
-"") dir=build type=RelWithDebInfo extra=() ;;
-*) echo "usage: scripts/build.sh [--sanitize|--release]" >&2; exit 2 ;;
-esac
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "${extra[@]}"
+dir=build type=RelWithDebInfo extra=() tests=ON
+for option in "$@"; do
+  case "$option" in
+  --sanitize) dir=build-asan type=Debug extra=(-DHV_SANITIZE=ON) ;;
+  --release) dir=build-release type=Release extra=() ;;
+  --app) tests=OFF ;;
+  *) echo "usage: scripts/build.sh [--sanitize|--release] [--app]" >&2; exit 2 ;;
+  esac
+done
+if [ "$tests" = ON ]; then
+  bash scripts/install-deps.sh --tests
+else
+  bash scripts/install-deps.sh
+fi
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DHV_BUILD_TESTS="$tests" "${extra[@]}"
 cmake --build "$dir" -j "$jobs"

@@ -1,21 +1,72 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Harmovia needs to build, run and test.
+# Installs the Debian packages Harmovia needs. Usage: scripts/install-deps.sh [--tests] [--package]
+# Without options: what building and running the application need (scripts/run.sh). --tests adds
+# what the tests, the layout check and the benchmarks need (scripts/test.sh, scripts/bench.sh);
+# --package adds what making and checking the Debian package needs (scripts/package.sh).
 # Only what is missing is installed; safe to run again. Works as root or through sudo.
+# A new package goes on a line of its own into the list of the purpose it serves.
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config ccache clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  pulseaudio pulseaudio-utils
+# Building and running: compiler, libraries, the soundfont and what the player loads at run time.
+build_run=(
+  build-essential
+  cmake
+  pkg-config
+  ccache
+  qt6-base-dev
+  qt6-base-dev-tools
+  libgl-dev
+  qt6-multimedia-dev
+  gstreamer1.0-plugins-base
+  gstreamer1.0-plugins-good
+  gstreamer1.0-pulseaudio
   libsqlcipher-dev
-  libssl-dev libcurl4-openssl-dev
-  libfluidsynth-dev timgm6mb-soundfont
-  librtmidi-dev libasound2-dev jackd2 libjack-jackd2-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth xdotool libx11-dev libxtst-dev openbox x11-utils
-  desktop-file-utils appstream dpkg-dev file man-db
+  libssl-dev
+  libcurl4-openssl-dev
+  libfluidsynth-dev
+  timgm6mb-soundfont
+  librtmidi-dev
+  libasound2-dev
+  libjack-jackd2-dev
 )
+# The tests and benchmarks: test libraries, their own sound and JACK servers, a virtual X
+# server and its tools, the validators of the installed files, and the layout check.
+tests=(
+  libgtest-dev
+  libgmock-dev
+  googletest
+  libbenchmark-dev
+  pulseaudio
+  pulseaudio-utils
+  jackd2
+  xvfb
+  xauth
+  xdotool
+  libx11-dev
+  libxtst-dev
+  openbox
+  x11-utils
+  desktop-file-utils
+  appstream
+  file
+  man-db
+  clang-format
+)
+# The Debian package: dpkg-shlibdeps and file (cpack), lintian.
+package=(
+  dpkg-dev
+  file
+  lintian
+)
+
+packages=("${build_run[@]}")
+for option in "$@"; do
+  case "$option" in
+  --tests) packages+=("${tests[@]}") ;;
+  --package) packages+=("${package[@]}") ;;
+  *) echo "usage: scripts/install-deps.sh [--tests] [--package]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

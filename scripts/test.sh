@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Usage: scripts/test.sh [--sanitize]
+# Installs what is missing (the test tools among it), builds the application and every test, and
+# runs them. Usage: scripts/test.sh [--sanitize]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh "$@"
