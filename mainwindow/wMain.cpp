@@ -76,8 +76,8 @@ void LabelSettings(QLabel* label, int points)
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The colour comes from the palette: the window's own over its fixed background, the
-    // desktop's when it follows the desktop.
-    label->setStyleSheet("background: transparent;");
+    // desktop's when it follows the desktop. No style sheet: a styled label takes the
+    // desktop's text colour, light under a dark desktop palette, onto the window's own light one.
 }
 
 QToolButton* BevelButton(QWidget* parent)
@@ -210,7 +210,7 @@ void wMain::CreateControls()
     textSuggestedChord_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textSuggestedChord_->document()->setDocumentMargin(0);
     textSuggestedChord_->viewport()->setAutoFillBackground(false);
-    textSuggestedChord_->setStyleSheet("QPlainTextEdit { background: transparent; }");
+    textSuggestedChord_->setAutoFillBackground(false);
     Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);

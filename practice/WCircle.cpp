@@ -187,9 +187,7 @@ void WCircle::Event_Open()
         SetTextColour(altText_[at], kRingTextColour);
         SetTextColour(minor_[at], kRingTextColour);
     }
-    // A new circle window always shows the chosen colour, whatever the background setting.
-    hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
-    ColourOuterRing(cText_, palette().color(QPalette::Window));
+    Event_ContentsChanged();
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
     app_.CircleDraw(*this);

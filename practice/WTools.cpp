@@ -205,7 +205,7 @@ void WTools::CreateControls()
 
 void WTools::Event_Open()
 {
-    hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
+    Event_ContentsChanged();
     cbBeat_->setChecked(true);
     // Writing the field runs its change handling, which leaves the metronome stopped and
     // takes the same tempo.

@@ -254,14 +254,12 @@ TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
     app_->prefs().Pref_Interface_WithBackGround = false;
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    // A new window shows the chosen colour whatever the setting says.
-    EXPECT_TRUE(hv::HasOwnBackground(circle));
-    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
-    circle->Event_ContentsChanged();
+    // A new window follows the setting as every other window does.
     EXPECT_FALSE(hv::HasOwnBackground(circle));
     app_->prefs().Pref_Interface_WithBackGround = true;
     circle->Event_ContentsChanged();
     EXPECT_TRUE(hv::HasOwnBackground(circle));
+    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
 }
 
 // Pixels of the window, at the window's own coordinates.

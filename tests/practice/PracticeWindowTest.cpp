@@ -151,11 +151,12 @@ TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)
     app_->prefs().Pref_Interface_WithBackGround = false;
     app_->prefs().Pref_Interface_Window_Background_Color = QColor(10, 20, 30);
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    // A newly opened window always shows the chosen colour.
+    // A newly opened window follows the setting as every other window does.
+    EXPECT_FALSE(hv::HasOwnBackground(w));
+    app_->prefs().Pref_Interface_WithBackGround = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "Event_ContentsChanged"));
     EXPECT_TRUE(hv::HasOwnBackground(w));
     EXPECT_EQ(hv::OwnBackgroundColor(w), QColor(10, 20, 30));
-    ASSERT_TRUE(QMetaObject::invokeMethod(w, "Event_ContentsChanged"));
-    EXPECT_FALSE(hv::HasOwnBackground(w));
 }
 
 TEST_F(PracticeTest, DrawnInTheChosenBackgroundColour)

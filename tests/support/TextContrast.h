@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -107,6 +108,9 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
                   menu->currentText());
         } else if (const auto* edit = qobject_cast<QLineEdit*>(w)) {
             check(edit, edit->rect().adjusted(3, 3, -3, -3), edit->text());
+        } else if (const auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+            const QRect shown = area->viewport()->geometry();
+            check(area, shown, area->toPlainText());
         } else if (const auto* list = qobject_cast<QAbstractItemView*>(w)) {
             const QAbstractItemModel* model = list->model();
             if (!model)
@@ -123,6 +127,24 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
     }
     if (measured == 0)
         low << QStringLiteral("no text of %1 could be measured").arg(window.objectName());
+    return low.join(QStringLiteral("; ")).toStdString();
+}
+
+// The icons among window's shown children (the drawn controls named in names, each ink against
+// its commonest colour) that stand out less than an icon must, one "; " each.
+inline std::string IconsBelowContrast(QWidget& window, const QList<QWidget*>& icons,
+                                      double minimum = hv::kGraphicContrast)
+{
+    const QImage picture = window.grab().toImage();
+    QStringList low;
+    for (const QWidget* icon : icons) {
+        if (!icon->isVisibleTo(&window))
+            continue;
+        const QRect area(icon->mapTo(&window, QPoint(0, 0)), icon->size());
+        const double contrast = InkContrast(picture, area);
+        if (contrast < minimum)
+            low << QStringLiteral("%1 %2:1").arg(icon->objectName()).arg(contrast, 0, 'f', 2);
+    }
     return low.join(QStringLiteral("; ")).toStdString();
 }
 
