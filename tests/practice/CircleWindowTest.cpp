@@ -262,6 +262,26 @@ TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
     EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
 }
 
+// The captions "Fourths" and "Fifths" stay apart and inside the arrows, from a small desktop
+// font to a large one.
+TEST_F(CircleWindowTest, CaptionsNeverOverlap)
+{
+    const QFont desktop = QApplication::font();
+    for (int pixels : {9, 11, 13, 16, 20, 26}) {
+        QFont font = desktop;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        const CircleArrows::Captions captions = CircleArrows::CaptionPlaces();
+        EXPECT_FALSE(captions.fourths.intersects(captions.fifths)) << pixels << " px";
+        EXPECT_TRUE(QRect(0, 0, CircleArrows::kWidth, CircleArrows::kHeight).contains(captions.fourths))
+            << pixels;
+        EXPECT_TRUE(QRect(0, 0, CircleArrows::kWidth, CircleArrows::kHeight).contains(captions.fifths))
+            << pixels;
+        EXPECT_LT(captions.fourths.right(), captions.fifths.left()) << "Fourths stays on the left";
+    }
+    QApplication::setFont(desktop);
+}
+
 // Pixels of the window, at the window's own coordinates.
 QImage Shot(QWidget* w)
 {

@@ -10,11 +10,11 @@
 #include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "mididevices/wMidiDevice.h"
+#include "practice/WCircle.h"
+#include "practice/WTools.h"
 #include "prefs/PrefServices.h"
 #include "prefs/ToolbarPref.h"
 #include "prefs/WPref.h"
-#include "practice/WCircle.h"
-#include "practice/WTools.h"
 #include "sound/SoundServices.h"
 #include "support/NamedChild.h"
 #include "support/ShownWindow.h"
@@ -87,7 +87,8 @@ inline void VisitEveryWindow(App& app, wMain& main, const WindowVisitor& visit)
         prefs.show();
         if (Exposed(&prefs)) {
             auto* toolbar = Child<ToolbarPref>(&prefs, "MyToolbarPref");
-            for (QAction* page : {toolbar->Keyboard(), toolbar->Metro(), toolbar->General(), toolbar->Update()}) {
+            for (QAction* page :
+                 {toolbar->Keyboard(), toolbar->Metro(), toolbar->General(), toolbar->Update()}) {
                 page->trigger();
                 // The page's height bounce ends before its picture is taken.
                 if (QTest::qWaitFor([&prefs] { return !prefs.Inside().bounceTimer.isActive(); }, 5000))
@@ -106,8 +107,8 @@ inline void VisitEveryWindow(App& app, wMain& main, const WindowVisitor& visit)
 
     // A message box as the windows show them (here the practice window's notice).
     {
-        QMessageBox box(QMessageBox::Information, main.windowTitle(), QStringLiteral("Message"), QMessageBox::Ok,
-                        ShownWindow<WTools>());
+        QMessageBox box(QMessageBox::Information, main.windowTitle(), QStringLiteral("Message"),
+                        QMessageBox::Ok, ShownWindow<WTools>());
         box.show();
         if (Exposed(&box))
             visit(QStringLiteral("message"), box);
