@@ -74,6 +74,17 @@ void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colou
     w->setAutoFillBackground(withBackground);
 }
 
+void ReturnFocusTo(QWidget* opener)
+{
+    if (!opener)
+        return;
+    QWidget* window = opener->window();
+    if (!window->isVisible())
+        return;
+    window->raise();
+    window->activateWindow();
+}
+
 bool HasOwnBackground(const QWidget* w)
 {
     return w && w->property(kOwnBackground).toBool();

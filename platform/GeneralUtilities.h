@@ -74,6 +74,11 @@ bool CommandClose(const QKeyEvent* key, QWidget* w);
 // the left. Run again after controls move.
 void TabInReadingOrder(QWidget* window);
 
+// Gives the window of opener the focus back (raised and activated, with its own focused
+// control), for a dialog it opened that has just closed: left alone, the window system hands
+// the focus to whichever window it likes, often the main window under a tool window.
+void ReturnFocusTo(QWidget* opener);
+
 // Carriage returns of the texts as line breaks that Qt's text layout understands.
 QString WithLineBreaks(QString text);
 
