@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRect>
+#include <QScreen>
 
 #include <algorithm>
 #include <limits>
@@ -72,6 +73,29 @@ void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colou
         w->setPalette(QPalette());
     }
     w->setAutoFillBackground(withBackground);
+}
+
+QRect AvailableAreaOf(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void KeepOnScreen(QWidget* window)
+{
+    if (!window)
+        return;
+    const QRect area = AvailableAreaOf(window);
+    if (area.isEmpty())
+        return;
+    const QRect frame = window->frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft())
+        window->move(at);
 }
 
 void ReturnFocusTo(QWidget* opener)

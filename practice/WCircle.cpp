@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kLabelSize(40, 20);
@@ -219,7 +221,18 @@ void WCircle::CheckBoxCircle_Action()
 void WCircle::PopArrow1_MouseDown()
 {
     const bool reveal = popArrow1_->Facing == 1;
-    setFixedSize(width(), height() + (reveal ? kTableReveal : -kTableReveal));
+    int revealed = 0;
+    if (reveal) {
+        // The table shows whole where the screen has room; on a small screen it is shorter (it
+        // scrolls) and the window moves up, so that its foot never leaves the screen.
+        const int frameExtra = frameGeometry().height() - geometry().height();
+        const int room = hv::AvailableAreaOf(this).height() - frameExtra - kHeight;
+        revealed = std::clamp(room, kSmallestTableReveal, kTableReveal);
+        tonalityHelper1_->setFixedHeight(TonalityHelper::kHeight - (kTableReveal - revealed));
+    }
+    setFixedSize(width(), kHeight + revealed);
+    if (reveal)
+        hv::KeepOnScreen(this);
     // Folded away below the window, the table must not take the focus from Tab.
     tonalityHelper1_->setFocusPolicy(reveal ? Qt::StrongFocus : Qt::NoFocus);
 }

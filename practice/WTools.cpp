@@ -327,6 +327,8 @@ void WTools::PopArrow1_MouseDown()
     btnBPMUse_->move(show ? kUseShownLeft : kUseHiddenLeft, btnBPMUse_->y());
     ShowPadControls(show);
     hv::TabInReadingOrder(this);
+    if (show)
+        hv::KeepOnScreen(this);
 }
 
 // Beyond the window's edge the pad's buttons would still take the focus from Tab, and Space

@@ -262,6 +262,24 @@ TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
     EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
 }
 
+// Revealed, the key table stays within the screen's available area, moving the window up and
+// showing fewer rows where the screen is small (the offscreen screen is 800 x 600).
+TEST_F(CircleWindowTest, TheRevealedKeyTableStaysOnTheScreen)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(circle));
+    const QRect area = hv::AvailableAreaOf(circle);
+    circle->move(area.left() + 10, area.bottom() - circle->frameGeometry().height() - 5);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EVENTUALLY_TRUE(area.contains(circle->frameGeometry()));
+    auto* table = Child<QWidget>(circle, "keySignatureTable");
+    EXPECT_TRUE(circle->rect().contains(QRect(table->pos(), table->size())));
+    EXPECT_GT(table->height(), 100);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EQ(circle->height(), WCircle::kHeight);
+}
+
 // The captions "Fourths" and "Fifths" stay apart and inside the arrows, from a small desktop
 // font to a large one.
 TEST_F(CircleWindowTest, CaptionsNeverOverlap)
