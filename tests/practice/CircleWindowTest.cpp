@@ -227,7 +227,8 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
     Child<MascotCanvas>(circle, "mascot")->PressAt(50, 50);
     Child<QCheckBox>(circle, "followTonality")->click();
-    circle->move(500, 300);
+    // The place stored is the window's inside.
+    circle->setGeometry(QRect(QPoint(500, 300), circle->size()));
     const QPointer<WCircle> closed(circle);
     circle->close();
     EXPECT_EVENTUALLY_TRUE(!app_->Windows().IsOpen(hv::WindowKind::Circle));
@@ -240,7 +241,7 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     ASSERT_EVENTUALLY_TRUE(closed.isNull()); // the closed window goes
     WCircle* again = ChooseCircle();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->pos(), QPoint(500, 300));
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(500, 300));
     EXPECT_EQ(again->size(), QSize(400, 400));
     EXPECT_EQ(Child<PopArrow>(again, "tableArrow")->Facing, 0);
     EXPECT_FALSE(Child<MascotCanvas>(again, "mascot")->PindleOn);

@@ -107,6 +107,43 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
     launched.Quit();
 }
 
+// Ten times closed and opened again, each tool window comes back exactly where it was.
+TEST(ToolWindowsOnX, ReopenWhereTheyClosedToThePixel)
+{
+    WindowManager manager;
+    ASSERT_TRUE(manager.managing) << "openbox did not start";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    hvx::LaunchedHarmovia launched(g_executable, home.path());
+    ASSERT_FALSE(launched.window.isEmpty());
+    const QString main = launched.window;
+    struct Tool {
+        const char* title;
+        int item;
+    };
+    for (const Tool tool : {Tool{"^Practice$", 1}, Tool{"^Circle$", 2}}) {
+        ASSERT_TRUE(OpenTool(main, tool.title, tool.item)) << tool.title;
+        QString window = Titled(tool.title).first();
+        // Moved by the user to a place of its own first.
+        hvx::Xdotool({"windowmove", "--sync", window, "300", "260"});
+        ASSERT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(window).topLeft() != QPoint(); }));
+        QTest::qWait(300);
+        const QRect first = hvx::Geometry(window);
+        for (int cycle = 1; cycle <= 10; ++cycle) {
+            hvx::Keys(window, "ctrl+w");
+            ASSERT_TRUE(hvx::WaitUntil([&] { return Titled(tool.title).isEmpty(); })) << tool.title;
+            ASSERT_TRUE(OpenTool(main, tool.title, tool.item)) << tool.title << " cycle " << cycle;
+            window = Titled(tool.title).first();
+            EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(window).topLeft() == first.topLeft(); }))
+                << tool.title << " cycle " << cycle << ": at " << hvx::Geometry(window).x() << ","
+                << hvx::Geometry(window).y() << " instead of " << first.x() << "," << first.y();
+        }
+        hvx::Keys(window, "ctrl+w");
+        ASSERT_TRUE(hvx::WaitUntil([&] { return Titled(tool.title).isEmpty(); }));
+    }
+    launched.Quit();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
