@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -83,14 +84,24 @@ QRect AvailableAreaOf(const QWidget* window)
     return screen ? screen->availableGeometry() : QRect();
 }
 
-void KeepOnScreen(QWidget* window)
+QRect FrameOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    if (const QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        return window->geometry().marginsAdded(handle->frameMargins());
+    return window->frameGeometry();
+}
+
+void KeepOnScreen(QWidget* window, const QSize& inside)
 {
     if (!window)
         return;
     const QRect area = AvailableAreaOf(window);
     if (area.isEmpty())
         return;
-    const QRect frame = window->frameGeometry();
+    const QRect now = FrameOf(window);
+    const QRect frame(now.topLeft(), now.size() - window->size() + inside);
     QPoint at = frame.topLeft();
     at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
     at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));

@@ -225,14 +225,15 @@ void WCircle::PopArrow1_MouseDown()
     if (reveal) {
         // The table shows whole where the screen has room; on a small screen it is shorter (it
         // scrolls) and the window moves up, so that its foot never leaves the screen.
-        const int frameExtra = frameGeometry().height() - geometry().height();
+        const int frameExtra = hv::FrameOf(this).height() - geometry().height();
         const int room = hv::AvailableAreaOf(this).height() - frameExtra - kHeight;
         revealed = std::clamp(room, kSmallestTableReveal, kTableReveal);
         tonalityHelper1_->setFixedHeight(TonalityHelper::kHeight - (kTableReveal - revealed));
     }
-    setFixedSize(width(), kHeight + revealed);
+    // Moved first, so that the growing window never reaches past the screen's foot.
     if (reveal)
-        hv::KeepOnScreen(this);
+        hv::KeepOnScreen(this, QSize(width(), kHeight + revealed));
+    setFixedSize(width(), kHeight + revealed);
     // Folded away below the window, the table must not take the focus from Tab.
     tonalityHelper1_->setFocusPolicy(reveal ? Qt::StrongFocus : Qt::NoFocus);
 }

@@ -318,6 +318,9 @@ void WTools::PopArrow1_MouseDown()
     const int step = show ? kPadStep : -kPadStep;
     if (show)
         tapingCanvas1_->ResetTime();
+    // Moved first, so that the growing window never reaches past the screen's foot.
+    if (show)
+        hv::KeepOnScreen(this, QSize(width(), height() + step));
     setFixedHeight(height() + step);
     groupBox2_->move(groupBox2_->x(), groupBox2_->y() + step);
     player_->MoveControlsBy(step);
@@ -327,8 +330,6 @@ void WTools::PopArrow1_MouseDown()
     btnBPMUse_->move(show ? kUseShownLeft : kUseHiddenLeft, btnBPMUse_->y());
     ShowPadControls(show);
     hv::TabInReadingOrder(this);
-    if (show)
-        hv::KeepOnScreen(this);
 }
 
 // Beyond the window's edge the pad's buttons would still take the focus from Tab, and Space

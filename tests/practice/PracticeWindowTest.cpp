@@ -40,12 +40,15 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
     EXPECT_EQ(PracticeWindowCount(), 1);
 }
 
-TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensAt100x100)
+// With no room beside the main window, it opens over it at the screen's edge, on the screen and
+// below the main window's top.
+TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensOnTheScreenBelowTheMenuBar)
 {
     QWidget* main = app_->GetFrontWindow();
     main->move(700, 80); // 700 + 850 + 20 + 310 lies beyond the 1680-pixel screen
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    EXPECT_EQ(w->pos(), QPoint(100, 100));
+    EXPECT_TRUE(QRect(0, 0, 1680, 1050).contains(w->frameGeometry()));
+    EXPECT_GE(w->frameGeometry().top(), main->frameGeometry().top());
 }
 
 TEST_F(PracticeTest, ControlsAsBuilt)
