@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -113,11 +114,13 @@ void ReturnFocusTo(QWidget* opener)
 {
     if (!opener)
         return;
-    QWidget* window = opener->window();
-    if (!window->isVisible())
-        return;
-    window->raise();
-    window->activateWindow();
+    // Once the window system has taken in the dialog's closing, which may hand the focus on.
+    QTimer::singleShot(0, opener->window(), [window = opener->window()] {
+        if (!window->isVisible())
+            return;
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 bool HasOwnBackground(const QWidget* w)

@@ -22,8 +22,8 @@ QRect Frame(const QString& window)
     const QRect inside = hvx::Geometry(window);
     if (extents.size() != 4)
         return inside;
-    return inside.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
-                           extents[3].trimmed().toInt());
+    return inside.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                           extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
 }
 
 std::string Text(const QRect& r)
@@ -50,11 +50,11 @@ TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
     for (const QString& tool : {practice, circle}) {
         const QRect frame = Frame(tool);
         EXPECT_TRUE(kScreen.contains(frame)) << "tool window " << Text(frame);
-        EXPECT_FALSE(frame.intersects(bar)) << "tool window " << Text(frame) << " over the menu bar " << Text(bar);
+        EXPECT_FALSE(frame.intersects(bar))
+            << "tool window " << Text(frame) << " over the menu bar " << Text(bar);
     }
     EXPECT_FALSE(Frame(practice).intersects(Frame(circle)))
         << "the circle " << Text(Frame(circle)) << " over the practice window " << Text(Frame(practice));
-
 }
 
 } // namespace
