@@ -16,6 +16,7 @@
 #include "settings/SettingsKey.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/WoodLoader.h"
 #include "widgets/wVoid.h"
@@ -196,6 +197,8 @@ void App::AppInit()
     // Decoded beside the settings file's opening and the window's build; the keyboard's first
     // paint takes them.
     WoodLoader::InitInBackground();
+    // Every control shows where the keyboard focus is.
+    new FocusRing(this);
     setQuitOnLastWindowClosed(true);
     OverRidePref();
 
