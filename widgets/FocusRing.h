@@ -1,8 +1,8 @@
 // A ring drawn around whichever control has the keyboard focus, in every window of the
 // application: many controls show their focus faintly or not at all (lists, text areas, drawn
 // tabs, tool buttons), and a keyboard user must see where the next key goes. The ring is a
-// child of the control's nearest holder with room for it, just outside the control, in the parent's highlight colour
-// made to stand out from the parent's ground (3:1 at least). It takes no clicks.
+// child of the control's nearest holder with room for it, just outside the control, in the parent's highlight
+// colour made to stand out from the parent's ground (3:1 at least). It takes no clicks.
 #pragma once
 
 #include <QObject>

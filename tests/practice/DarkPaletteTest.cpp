@@ -4,7 +4,8 @@
 // behind it, and every icon that carries meaning (disclosure triangles, volume signs) stand out.
 #include "support/DarkPalette.h"
 
-#include "app/AppFixture.h"
+#include "PaletteFixture.h"
+
 #include "platform/GeneralUtilities.h"
 #include "support/EveryWindow.h"
 #include "support/LaunchedApp.h"
@@ -19,18 +20,7 @@ namespace {
 // Dark desktop palette; window background setting on.
 using Case = std::tuple<bool, bool>;
 
-class DarkPaletteTest : public AppTest, public ::testing::WithParamInterface<Case> {
-protected:
-    void TearDown() override
-    {
-        launch_.reset();
-        // Back to the desktop theme's palette for the tests that follow.
-        QApplication::setPalette(QPalette());
-        app_.reset();
-    }
-
-    std::unique_ptr<hv::test::LaunchedApp> launch_;
-};
+class DarkPaletteTest : public PaletteTest, public ::testing::WithParamInterface<Case> { };
 
 QList<QWidget*> Icons(QWidget& window)
 {

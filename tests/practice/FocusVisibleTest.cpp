@@ -1,29 +1,21 @@
 // Every control of the windows shows when it has the keyboard focus, and the mode tabs and the
 // sharp/flat toggle show their state, under the style's light palette and a dark desktop
 // palette: what changes on screen stands out (3:1) from what was drawn there before.
-#include "support/DarkPalette.h"
+#include "PaletteFixture.h"
 
-#include "app/AppFixture.h"
 #include "platform/ReadableColours.h"
+#include "support/DarkPalette.h"
 #include "support/EveryWindow.h"
 #include "support/LaunchedApp.h"
 #include "support/TabStops.h"
+#include "support/TextContrast.h"
 
 #include <QStyle>
 #include <QToolButton>
 
 namespace {
 
-class FocusVisibleTest : public AppTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void TearDown() override
-    {
-        launch_.reset();
-        QApplication::setPalette(QPalette());
-        app_.reset();
-    }
-    std::unique_ptr<hv::test::LaunchedApp> launch_;
-};
+class FocusVisibleTest : public PaletteTest, public ::testing::WithParamInterface<bool> { };
 
 // The share of the 2-pixel band around area (1 pixel off it) whose pixels changed between the
 // two pictures by at least the focus indicator's contrast.
@@ -38,7 +30,8 @@ double ChangedBand(const QImage& before, const QImage& after, const QRect& area)
             if (inner.contains(x, y))
                 continue;
             ++band;
-            if (hv::ContrastRatio(QColor(before.pixel(x, y)), QColor(after.pixel(x, y))) >= hv::kGraphicContrast)
+            if (hv::ContrastRatio(QColor(before.pixel(x, y)), QColor(after.pixel(x, y)))
+                >= hv::kGraphicContrast)
                 ++changed;
         }
     }
@@ -72,28 +65,11 @@ std::string FocusNotShown(QWidget& window)
     return hidden.join(QStringLiteral(", ")).toStdString();
 }
 
-// Contrast between the commonest colours of two areas of a picture.
-QColor Commonest(const QImage& picture, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[picture.pixel(x, y)];
-    QRgb most = 0;
-    int n = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > n) {
-            n = it.value();
-            most = it.key();
-        }
-    }
-    return QColor(most);
-}
-
 TEST_P(FocusVisibleTest, EveryControlShowsItsFocusAndTheTogglesTheirState)
 {
     app_ = MakeApp();
-    QApplication::setPalette(GetParam() ? hv::test::DarkDesktopPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(GetParam() ? hv::test::DarkDesktopPalette()
+                                        : QApplication::style()->standardPalette());
     launch_ = std::make_unique<hv::test::LaunchedApp>(*app_);
     ASSERT_TRUE(launch_->Opened());
     wMain* main = launch_->FrontMainWindow();
@@ -109,8 +85,8 @@ TEST_P(FocusVisibleTest, EveryControlShowsItsFocusAndTheTogglesTheirState)
     tabs->clearFocus();
     const QImage bar = tabs->grab().toImage();
     const int third = bar.width() / 3;
-    const QColor selected = Commonest(bar, QRect(8, 2, third - 16, bar.height() - 4));
-    const QColor other = Commonest(bar, QRect(third + 8, 2, third - 16, bar.height() - 4));
+    const QColor selected = hv::test::CommonestColour(bar, QRect(8, 2, third - 16, bar.height() - 4));
+    const QColor other = hv::test::CommonestColour(bar, QRect(third + 8, 2, third - 16, bar.height() - 4));
     EXPECT_GE(hv::ContrastRatio(selected, other), hv::kGraphicContrast);
 
     // The side of the sharp/flat toggle in use shows it.
@@ -125,7 +101,8 @@ TEST_P(FocusVisibleTest, EveryControlShowsItsFocusAndTheTogglesTheirState)
 
     MenuBar::Instance().Invoke(QStringLiteral("MenuWinMetro"));
     MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
-    for (QWidget* tool : std::initializer_list<QWidget*>{hv::test::ShownWindow<WTools>(), hv::test::ShownWindow<WCircle>()}) {
+    for (QWidget* tool :
+         std::initializer_list<QWidget*>{hv::test::ShownWindow<WTools>(), hv::test::ShownWindow<WCircle>()}) {
         ASSERT_NE(tool, nullptr);
         EXPECT_EQ(FocusNotShown(*tool), "") << tool->objectName().toStdString();
     }

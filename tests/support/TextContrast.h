@@ -28,8 +28,8 @@
 
 namespace hv::test {
 
-// The contrast of the ink on its ground in area of picture (1 when the area holds one colour).
-inline double InkContrast(const QImage& picture, const QRect& area)
+// The commonest colour of area of picture: what is drawn behind what stands out there.
+inline QRgb CommonestColour(const QImage& picture, const QRect& area, QHash<QRgb, int>* countsOut = nullptr)
 {
     const QRect inside = area.intersected(picture.rect());
     QHash<QRgb, int> counts;
@@ -44,6 +44,16 @@ inline double InkContrast(const QImage& picture, const QRect& area)
             ground = it.key();
         }
     }
+    if (countsOut)
+        *countsOut = counts;
+    return ground;
+}
+
+// The contrast of the ink on its ground in area of picture (1 when the area holds one colour).
+inline double InkContrast(const QImage& picture, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRgb ground = CommonestColour(picture, area, &counts);
     double best = 1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         best = std::max(best, hv::ContrastRatio(QColor(it.key()), QColor(ground)));
