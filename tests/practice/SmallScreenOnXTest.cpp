@@ -1,6 +1,6 @@
-// The real executable on a 1024 x 768 virtual screen under openbox: the main window, Practice
-// and Circle lie within the screen, and the tool windows cover neither the main window's title
-// and menu bar nor each other.
+// The real executable on a 1024 x 768 virtual screen under openbox: the main window, Practice,
+// Circle and Circle's revealed key table lie within the screen, and the tool windows cover neither the main
+// window's title and menu bar nor each other.
 #include "OpenboxSession.h"
 
 namespace {
