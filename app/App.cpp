@@ -16,6 +16,7 @@
 #include "settings/SettingsKey.h"
 #include "settings/WindowPositions.h"
 #include "sound/SoundServices.h"
+#include "widgets/FocusRing.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/WoodLoader.h"
 #include "widgets/wVoid.h"
@@ -196,6 +197,8 @@ void App::AppInit()
     // Decoded beside the settings file's opening and the window's build; the keyboard's first
     // paint takes them.
     WoodLoader::InitInBackground();
+    // Every control shows where the keyboard focus is.
+    new FocusRing(this);
     setQuitOnLastWindowClosed(true);
     OverRidePref();
 
@@ -488,9 +491,17 @@ void App::SetWindowPosition(QWidget* w)
     }
     const hv::SavedPositions saved{stored.ZQTop,        stored.ZQLetf,    stored.PracticeTop,
                                    stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
-    const auto placed
-        = hv::PlacedPosition(registry_.KindOf(w), saved, QRect(w->pos(), w->size()), d_->screens->Screens());
-    if (placed)
+    const hv::WindowKind kind = registry_.KindOf(w);
+    const auto placed = hv::PlacedPosition(kind, saved, QRect(w->pos(), w->size()), d_->screens->Screens());
+    if (!placed)
+        return;
+    // A stored place is the window's inside (WriteWindowPosition), put back as such: a frame
+    // position given before the window manager has framed the window lands on the inside
+    // instead, and the window crept up by its title bar at every reopening.
+    const auto [top, left] = hv::SavedPlace(saved, kind);
+    if (*placed == QPoint(left, top))
+        w->setGeometry(QRect(*placed, w->size()));
+    else
         w->move(*placed);
 }
 
@@ -516,10 +527,12 @@ void App::WriteWindowPosition(QWidget* w)
         return;
     // Closing the last main window quits: its place waits for the quit's writes.
     if (!d_->quitting && which == SavedWindow::Main && MainWindowCount() <= 1) {
-        d_->lastMainWindowPlace = w->pos();
+        d_->lastMainWindowPlace = w->geometry().topLeft();
         return;
     }
-    const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, w->pos().y(), w->pos().x());
+    // The inside's place, which SetWindowPosition puts back exactly whatever the frame.
+    const QPoint place = w->geometry().topLeft();
+    const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, place.y(), place.x());
     if (written.ok())
         return;
     if (d_->quitting)

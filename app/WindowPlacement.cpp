@@ -84,7 +84,7 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
 }
 
 QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
-                        const QList<ScreenArea>& screens)
+                        const QList<ScreenArea>& screens, const QRect& keepClear)
 {
     constexpr int kGap = 20;
     const QPoint right(mainFrame.x() + mainFrame.width() + kGap, mainFrame.y());
@@ -114,6 +114,33 @@ QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QLi
     for (const QPoint& p : places) {
         const QRect r(p, toolSize);
         if (onScreen(r) && clear(r))
+            return p;
+    }
+    // No room beside the main window: over it, but below its menu bar, at a screen's edge.
+    QList<QPoint> over;
+    for (const ScreenArea& s : screens) {
+        const QRect area(s.left, s.top, s.availableWidth, s.availableHeight);
+        QList<int> tops{
+            std::max(area.top(), keepClear.isEmpty() ? mainFrame.y() : keepClear.bottom() + 1 + kGap)};
+        for (const QRect& o : occupied)
+            tops << o.bottom() + 1 + kGap;
+        // Clear of the edges by room for the window manager's frame.
+        constexpr int kEdge = 8;
+        for (const int x : {area.right() + 1 - kEdge - toolSize.width(), area.left() + kEdge}) {
+            for (const int y : tops)
+                over << QPoint(x, y);
+        }
+    }
+    const auto uncovered
+        = [&keepClear](const QRect& r) { return keepClear.isEmpty() || !keepClear.intersects(r); };
+    for (const QPoint& p : over) {
+        const QRect r(p, toolSize);
+        if (onScreen(r) && clear(r) && uncovered(r))
+            return p;
+    }
+    for (const QPoint& p : over) {
+        const QRect r(p, toolSize);
+        if (onScreen(r) && uncovered(r))
             return p;
     }
     return right;

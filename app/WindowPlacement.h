@@ -55,10 +55,13 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
 
 // Where a tool window of toolSize opens beside the main window's frame: on its right, level with
 // its top; when another tool window is open (occupied), below it, else on the main window's
-// left. The first place that lies whole on a screen and clear of the occupied frames; the right
-// side when none does (the caller's fallback then applies).
+// left. The first place that lies whole on a screen and clear of the occupied frames. On a screen
+// too small for any of them, a place at a screen's right or left edge that covers neither the
+// main window's title and menu bar (keepClear) nor an occupied frame, below that bar or below
+// an occupied frame; then the first of those that lies on the screen; the right side when none
+// does (the caller's fallback then applies).
 QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
-                        const QList<ScreenArea>& screens);
+                        const QList<ScreenArea>& screens, const QRect& keepClear = {});
 
 // The main window's size: the stored height and width, each 0 meaning the minimum. A damaged
 // settings file can hold any number: one below 1 also gives the minimum, and one beyond the

@@ -51,7 +51,6 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry, int pixe
     label->setFont(font);
     label->setGeometry(geometry);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("color: #000000;"));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     return label;
 }

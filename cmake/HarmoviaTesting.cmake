@@ -39,13 +39,17 @@ function(hv_add_benchmark)
   set_property(GLOBAL APPEND PROPERTY HV_BENCHMARKS ${B_NAME})
 endfunction()
 
-# hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...] [EXECUTABLE target] [ARGS ...]):
-# a program that drives the real executable on a virtual X server (xvfb-run, xdotool); left out
+# hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...] [EXECUTABLE target] [ARGS ...]
+# [SCREEN WxH]): a program that drives the real executable on a virtual X server (its screen
+# 1600x1200 unless SCREEN says otherwise; xvfb-run, xdotool); left out
 # where either tool is missing. It is given the executable's path, then ARGS. The executable is
 # harmovia_offline unless another build of it is named: never the shipped one, whose update check
 # would reach the maker's server.
 function(hv_add_x_test)
-  cmake_parse_arguments(X "" "NAME;TEST;EXECUTABLE" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(X "" "NAME;TEST;EXECUTABLE;SCREEN" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(NOT X_SCREEN)
+    set(X_SCREEN 1600x1200)
+  endif()
   find_program(XVFB_RUN xvfb-run)
   find_program(XDOTOOL xdotool)
   if(NOT XVFB_RUN OR NOT XDOTOOL)
@@ -58,7 +62,7 @@ function(hv_add_x_test)
   target_link_libraries(${X_NAME} PRIVATE hv_x_session ${X_LIBS})
   add_dependencies(${X_NAME} ${X_EXECUTABLE})
   add_test(NAME ${X_TEST}
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 ${X_SCREEN}x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
   set_tests_properties(${X_TEST} PROPERTIES LABELS gui TIMEOUT 120
     ENVIRONMENT "JACK_NO_START_SERVER=1;${HV_SANITIZER_ENV}")
 endfunction()

@@ -125,7 +125,7 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
                        hv::kBlackKeyNumber);
         if (prefs_.Pref_ShowNote)
             QueueLabel(KeyText::Kind::NoteName, n, GetNoteName(n), x, geo.KeyWidthBlack, picHeight - 5, false,
-                       hv::kBlackKeyFace);
+                       hv::kBlackKeyName);
     }
 
     if (pass_.withState && n == plan_.KeySelected)

@@ -12,6 +12,9 @@ inline const QColor kBlackKeyBody{0x22, 0x22, 0x22};
 inline const QColor kBlackKeyFace{0x44, 0x44, 0x44};
 // Key numbers on black piano keys: light, so that they read on the dark key.
 inline const QColor kBlackKeyNumber = kLightTinge;
+// Note names at the foot of black piano keys, where the key's sheen is mid grey: black reads
+// there (about 8:1), the key's own face colour does not (3:1).
+inline const QColor kBlackKeyName{0x00, 0x00, 0x00};
 
 // Label sizes never shrink below this, however narrow the keys.
 inline constexpr int kSmallestLabelSize = 4;

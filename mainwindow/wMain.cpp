@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -76,13 +77,34 @@ void LabelSettings(QLabel* label, int points)
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The colour comes from the palette: the window's own over its fixed background, the
-    // desktop's when it follows the desktop.
-    label->setStyleSheet("background: transparent;");
+    // desktop's when it follows the desktop. No style sheet: a styled label takes the
+    // desktop's text colour, light under a dark desktop palette, onto the window's own light one.
 }
 
-QToolButton* BevelButton(QWidget* parent)
+// One side of the sharp/flat toggle: the side in use is framed in its text colour, which
+// stands out from the button's face and from the window (the style's own pressed look is
+// faint).
+class SpellingSide : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!isChecked())
+            return;
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::ButtonText), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+};
+
+template <class Button = QToolButton>
+Button* BevelButton(QWidget* parent)
 {
-    auto* b = new QToolButton(parent);
+    auto* b = new Button(parent);
     // Reached with Tab; a click leaves the focus in the list that had it.
     b->setFocusPolicy(Qt::TabFocus);
     b->setCheckable(false);
@@ -210,7 +232,7 @@ void wMain::CreateControls()
     textSuggestedChord_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     textSuggestedChord_->document()->setDocumentMargin(0);
     textSuggestedChord_->viewport()->setAutoFillBackground(false);
-    textSuggestedChord_->setStyleSheet("QPlainTextEdit { background: transparent; }");
+    textSuggestedChord_->setAutoFillBackground(false);
     Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);
@@ -296,7 +318,7 @@ void wMain::CreateControls()
     keyboardPanel_->setFocusPolicy(Qt::NoFocus);
     Place(keyboardPanel_, QRect(20, 320, 810, 240), "LTRB");
 
-    btnBemol_ = BevelButton(content);
+    btnBemol_ = BevelButton<SpellingSide>(content);
     btnBemol_->setObjectName(QStringLiteral("flatSpelling"));
     btnBemol_->setText(QString(QChar(0x266D)));
     btnBemol_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -304,7 +326,7 @@ void wMain::CreateControls()
     Place(btnBemol_, QRect(41, 28, 20, 20), "LT");
     connect(btnBemol_, &QToolButton::clicked, this, &wMain::BtnBemol_Action);
 
-    btnDiese_ = BevelButton(content);
+    btnDiese_ = BevelButton<SpellingSide>(content);
     btnDiese_->setObjectName(QStringLiteral("sharpSpelling"));
     btnDiese_->setText(QString(QChar(0x266F)));
     btnDiese_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -343,8 +365,10 @@ void wMain::CreateControls()
     modeTabs_->Corner = 8;
     modeTabs_->HasBorder = true;
     modeTabs_->BorderColor = 0x808080;
-    modeTabs_->SelectForeColor = 0xB3B3B3;
-    modeTabs_->SelectMask = 0xCCCCCC;
+    // The selected tab stands out from the others (over 3:1) whether or not the bar has the
+    // focus, its black caption still reading on it (4.9:1).
+    modeTabs_->SelectForeColor = 0x7A7A7A;
+    modeTabs_->SelectMask = 0x000000;
     modeTabs_->AcceptClick = true;
     Place(modeTabs_, QRect(262, 18, 310, 20), "LT");
     connect(modeTabs_, &GradientTabBar::Action, this, &wMain::ModeTabs_Action);

@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRect>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -72,6 +76,96 @@ void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colou
         w->setPalette(QPalette());
     }
     w->setAutoFillBackground(withBackground);
+}
+
+QRect AvailableAreaOf(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QRect FrameOf(const QWidget* window)
+{
+    if (!window)
+        return {};
+    if (const QWindow* handle = window->windowHandle(); handle && window->isVisible())
+        return window->geometry().marginsAdded(handle->frameMargins());
+    return window->frameGeometry();
+}
+
+namespace {
+
+// Where a window's frame must go to lie in area, at the given size.
+QPoint PlaceInArea(const QRect& area, const QRect& frame)
+{
+    QPoint at = frame.topLeft();
+    at.setX(std::max(area.left(), std::min(at.x(), area.right() + 1 - frame.width())));
+    at.setY(std::max(area.top(), std::min(at.y(), area.bottom() + 1 - frame.height())));
+    return at;
+}
+
+// Once the window system has moved the window, corrects it once by what it missed: window
+// managers differ in how they take a moved window's position (frame or inside, with the
+// frame counted once or twice), and the miss is the same for every move.
+class MoveCheck : public QObject {
+public:
+    MoveCheck(QWidget* window, QPoint asked) : QObject(window), window_(window), asked_(asked)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Move) {
+            const QRect frame = FrameOf(window_);
+            const QRect area = AvailableAreaOf(window_);
+            const QPoint at = PlaceInArea(area, frame);
+            window_->removeEventFilter(this);
+            deleteLater();
+            if (at != frame.topLeft())
+                window_->move(asked_ - (frame.topLeft() - asked_) + (at - asked_));
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPoint asked_;
+};
+
+} // namespace
+
+void KeepOnScreen(QWidget* window, const QSize& inside)
+{
+    if (!window)
+        return;
+    const QRect area = AvailableAreaOf(window);
+    if (area.isEmpty())
+        return;
+    const QRect now = FrameOf(window);
+    const QRect frame(now.topLeft(), now.size() - window->size() + inside);
+    const QPoint at = PlaceInArea(area, frame);
+    if (at == frame.topLeft())
+        return;
+    // Watching before the move: some platforms report it at once.
+    new MoveCheck(window, at);
+    window->move(at);
+}
+
+void ReturnFocusTo(QWidget* opener)
+{
+    if (!opener)
+        return;
+    // Once the window system has taken in the dialog's closing, which may hand the focus on.
+    QTimer::singleShot(0, opener->window(), [window = opener->window()] {
+        if (!window->isVisible())
+            return;
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 bool HasOwnBackground(const QWidget* w)

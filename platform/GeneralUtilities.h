@@ -74,6 +74,23 @@ bool CommandClose(const QKeyEvent* key, QWidget* w);
 // the left. Run again after controls move.
 void TabInReadingOrder(QWidget* window);
 
+// The window's frame as the window manager draws it now (QWidget::frameGeometry can keep the
+// margins it read before the window was framed, none at all).
+QRect FrameOf(const QWidget* window);
+
+// Moves a shown window that is growing to inside (its new inside size; the window system may
+// take a while to report it) so that its frame lies within its screen's available area (its
+// top-left kept on it when the window is larger than the area).
+void KeepOnScreen(QWidget* window, const QSize& inside);
+
+// The available area of the screen that holds window (the primary screen's when none does).
+QRect AvailableAreaOf(const QWidget* window);
+
+// Gives the window of opener the focus back (raised and activated, with its own focused
+// control), for a dialog it opened that has just closed: left alone, the window system hands
+// the focus to whichever window it likes, often the main window under a tool window.
+void ReturnFocusTo(QWidget* opener);
+
 // Carriage returns of the texts as line breaks that Qt's text layout understands.
 QString WithLineBreaks(QString text);
 

@@ -1,5 +1,6 @@
 #include "platform/ReadableColours.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace hv {
@@ -56,6 +57,22 @@ QColor ReadableTextOn(const QColor& background)
 QColor ReadableOn(const QColor& preferred, const QColor& background)
 {
     return ContrastRatio(preferred, background) >= kReadableContrast ? preferred : ReadableTextOn(background);
+}
+
+QColor ReadableShadeOn(const QColor& preferred, const QColor& background, double minimum)
+{
+    if (ContrastRatio(preferred, background) >= minimum)
+        return preferred;
+    // Away from the background: lighter on a dark ground, darker on a light one.
+    const bool lighten = ReadableTextOn(background) == QColor(0xFF, 0xFF, 0xFF);
+    QColor shade = preferred.toHsl();
+    for (int step = 0; step < 20; ++step) {
+        const int lightness = shade.lightness() + (lighten ? 12 : -12);
+        shade.setHsl(shade.hslHue(), shade.hslSaturation(), std::clamp(lightness, 0, 255));
+        if (ContrastRatio(shade, background) >= minimum)
+            return shade.toRgb();
+    }
+    return ReadableTextOn(background);
 }
 
 void SetItemTextReadable(QPalette& palette, const QColor& rowBackground)

@@ -10,6 +10,8 @@ namespace hv {
 
 // The smallest contrast ratio at which text counts as readable.
 inline constexpr double kReadableContrast = 4.5;
+// The smallest for icons that carry meaning and for focus indicators.
+inline constexpr double kGraphicContrast = 3.0;
 
 // The contrast ratio of two colours by relative luminance, from 1 (equal) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);
@@ -19,6 +21,10 @@ QColor ReadableTextOn(const QColor& background);
 
 // preferred when it reads on background, else ReadableTextOn(background).
 QColor ReadableOn(const QColor& preferred, const QColor& background);
+
+// preferred, made lighter or darker in small steps, keeping its hue, until it reaches minimum on
+// background; ReadableTextOn(background) when no shade of it does.
+QColor ReadableShadeOn(const QColor& preferred, const QColor& background, double minimum = kReadableContrast);
 
 // Sets a list row's text colours in every group: the text to read on the row's background, the
 // selected text on the highlight, each kept where it already reads.

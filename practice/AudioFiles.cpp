@@ -6,7 +6,18 @@ namespace AudioFiles {
 
 namespace {
 
-// Every extension of the types that admits takes, without the leading dot, lower case, each once.
+// Extensions the table's media types carry that hold no sound to play: subtitles (.ass),
+// Windows Media playlists and FLIC animations.
+bool HoldsNoSound(const QString& bare)
+{
+    static const QStringList kNoSound{QStringLiteral("ass"), QStringLiteral("asx"), QStringLiteral("wvx"),
+                                      QStringLiteral("wmx"), QStringLiteral("wax"), QStringLiteral("flc"),
+                                      QStringLiteral("fli"), QStringLiteral("cel")};
+    return kNoSound.contains(bare);
+}
+
+// Every extension of the types that admits takes, without the leading dot, lower case, each once;
+// those that hold no sound are left out.
 template <typename Admits>
 QStringList ExtensionsWhere(Admits admits)
 {
@@ -16,7 +27,7 @@ QStringList ExtensionsWhere(Admits admits)
             continue;
         for (const QString& ext : QString::fromLatin1(type.Extensions).split(u';', Qt::SkipEmptyParts)) {
             const QString bare = ext.mid(1).toLower();
-            if (!out.contains(bare))
+            if (!out.contains(bare) && !HoldsNoSound(bare))
                 out << bare;
         }
     }

@@ -70,7 +70,8 @@ QString FamilyName(Family family);
 
 // The file dialog's filters for a filter string such as All(): first "Audio and MIDI files" with
 // every named type's extensions, then one entry a family that has a named type, then "All files
-// (*)" (a file chosen there that does not play is told so by the player).
+// (*)" (a file chosen there that does not play is told so by the player). Extensions that hold no
+// sound (subtitles, playlists, animations) are offered nowhere and admitted nowhere.
 QStringList DialogFilters(const QString& filter);
 
 // True when the file name ends with an extension of one of the types (letter case ignored).

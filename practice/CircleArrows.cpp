@@ -4,10 +4,12 @@
 #include "theory/Numbers.h"
 #include "widgets/Graphics.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
 #include <numbers>
 
 namespace {
@@ -36,15 +38,6 @@ void DrawShaft(QPainter& p, QPointF from, QPointF control, QPointF to)
     p.drawPath(path);
 }
 
-// Bold text centred on x, its baseline at y.
-void DrawLabel(QPainter& p, const QString& text, int x, int y, const QColor& colour)
-{
-    const QFont font = hv::FontNamed(QStringLiteral("System"), 0, true);
-    p.setFont(font);
-    p.setPen(colour);
-    p.drawText(x - hv::Int(QFontMetricsF(font).horizontalAdvance(text) / 2), y, text);
-}
-
 } // namespace
 
 CircleArrows::CircleArrows(QWidget* parent) : DrawnControl(parent)
@@ -55,6 +48,33 @@ CircleArrows::CircleArrows(QWidget* parent) : DrawnControl(parent)
 QColor CircleArrows::TingeColour(const QPalette& palette)
 {
     return palette.color(QPalette::Highlight).darker(160);
+}
+
+CircleArrows::Captions CircleArrows::CaptionPlaces()
+{
+    // Each caption keeps to its half with a gap at the centre, and near the side of its arrow.
+    constexpr int kGap = 4;
+    constexpr int kMargin = 14;
+    constexpr int kFourthsCentre = 55;
+    constexpr int kFifthsCentre = 110;
+    QFont font = hv::FontNamed(QStringLiteral("System"), 0, true);
+    for (;;) {
+        const QFontMetricsF metrics(font);
+        const int fourthsWidth = hv::Int(metrics.horizontalAdvance(Strings::kFourths())) + 1;
+        const int fifthsWidth = hv::Int(metrics.horizontalAdvance(Strings::kFifths())) + 1;
+        const int top = kCaptionBaseline - hv::Int(metrics.ascent());
+        const int height = hv::Int(metrics.height());
+        const int fourthsLeft = std::max(
+            kMargin, std::min(kFourthsCentre - fourthsWidth / 2, kWidth / 2 - kGap / 2 - fourthsWidth));
+        const int fifthsLeft = std::min(kWidth - kMargin - fifthsWidth,
+                                        std::max(kFifthsCentre - fifthsWidth / 2, kWidth / 2 + kGap / 2));
+        const QRect fourths(fourthsLeft, top, fourthsWidth, height);
+        const QRect fifths(fifthsLeft, top, fifthsWidth, height);
+        const int size = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+        if (fourths.right() + kGap < fifths.left() || size <= 6)
+            return {font, fourths, fifths};
+        font.setPixelSize(size - 1);
+    }
 }
 
 void CircleArrows::Event_Paint(Graphics& g)
@@ -71,8 +91,11 @@ void CircleArrows::Event_Paint(Graphics& g)
     constexpr int right = 60;
     DrawShaft(p, QPointF(120, 10), QPointF(130, 40), QPointF(150, 50));
     DrawHead(p, QPointF(right + 90, 50), -0.3, tinge);
-    DrawLabel(p, Strings::kFifths(), right + 50, 40, tinge);
-    DrawLabel(p, Strings::kFourths(), 55, 40, tinge);
+    const Captions captions = CaptionPlaces();
+    p.setFont(captions.font);
+    p.setPen(tinge);
+    p.drawText(captions.fifths.left(), kCaptionBaseline, Strings::kFifths());
+    p.drawText(captions.fourths.left(), kCaptionBaseline, Strings::kFourths());
     DrawHead(p, QPointF(10, 50), 0.3, tinge);
     DrawShaft(p, QPointF(40, 10), QPointF(10, 40), QPointF(10, 50));
     p.restore();

@@ -5,7 +5,9 @@
 #include "widgets/DrawnControl.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPalette>
+#include <QRect>
 
 class CircleArrows : public DrawnControl {
     Q_OBJECT
@@ -17,6 +19,17 @@ public:
 
     // The colour of the heads and the texts: a dark tinge of the desktop's highlight colour.
     static QColor TingeColour(const QPalette& palette);
+
+    // Where the two captions are drawn (their text boxes, baseline at kCaptionBaseline) and in
+    // which font: each on its side of the centre, apart from the other, inside the arrows; the
+    // font is made smaller where the desktop's is too wide for that.
+    static constexpr int kCaptionBaseline = 40;
+    struct Captions {
+        QFont font;
+        QRect fourths;
+        QRect fifths;
+    };
+    static Captions CaptionPlaces();
 
 protected:
     void Event_Paint(Graphics& g) override;

@@ -217,6 +217,7 @@ void PlayerPanel::BevelButton1_Action()
 {
     StopMusicPlaying();
     const QString path = chooseFile_(window_);
+    hv::ReturnFocusTo(window_);
     if (path.isEmpty())
         return;
     // Only a file that will play is remembered: say why not before anything changes.
@@ -317,6 +318,7 @@ void PlayerPanel::BevelButton2_Action()
 void PlayerPanel::ShowMessage(const QString& text)
 {
     QMessageBox::warning(window_, HVStrings::kMainWindowTitle(), text);
+    hv::ReturnFocusTo(window_);
 }
 
 void PlayerPanel::ShowNotice(const QString& text)
@@ -326,6 +328,7 @@ void PlayerPanel::ShowNotice(const QString& text)
                                 QMessageBox::Ok, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    connect(box, &QDialog::finished, window_, [window = window_] { hv::ReturnFocusTo(window); });
     box->show();
 }
 

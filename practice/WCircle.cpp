@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QSize kLabelSize(40, 20);
@@ -187,9 +189,7 @@ void WCircle::Event_Open()
         SetTextColour(altText_[at], kRingTextColour);
         SetTextColour(minor_[at], kRingTextColour);
     }
-    // A new circle window always shows the chosen colour, whatever the background setting.
-    hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
-    ColourOuterRing(cText_, palette().color(QPalette::Window));
+    Event_ContentsChanged();
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
     app_.CircleDraw(*this);
@@ -221,7 +221,19 @@ void WCircle::CheckBoxCircle_Action()
 void WCircle::PopArrow1_MouseDown()
 {
     const bool reveal = popArrow1_->Facing == 1;
-    setFixedSize(width(), height() + (reveal ? kTableReveal : -kTableReveal));
+    int revealed = 0;
+    if (reveal) {
+        // The table shows whole where the screen has room; on a small screen it is shorter (it
+        // scrolls) and the window moves up, so that its foot never leaves the screen.
+        const int frameExtra = hv::FrameOf(this).height() - geometry().height();
+        const int room = hv::AvailableAreaOf(this).height() - frameExtra - kHeight;
+        revealed = std::clamp(room, kSmallestTableReveal, kTableReveal);
+        tonalityHelper1_->setFixedHeight(TonalityHelper::kHeight - (kTableReveal - revealed));
+    }
+    // Moved first, so that the growing window never reaches past the screen's foot.
+    if (reveal)
+        hv::KeepOnScreen(this, QSize(width(), kHeight + revealed));
+    setFixedSize(width(), kHeight + revealed);
     // Folded away below the window, the table must not take the focus from Tab.
     tonalityHelper1_->setFocusPolicy(reveal ? Qt::StrongFocus : Qt::NoFocus);
 }

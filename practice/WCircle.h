@@ -28,6 +28,8 @@ public:
     static constexpr int kHeight = 400;
     // How much taller the window grows to show the key-signature table below the disc.
     static constexpr int kTableReveal = 272;
+    // The least of it shown on a screen too small for the whole table: a few rows, which scroll.
+    static constexpr int kSmallestTableReveal = 120;
     static constexpr QRect kDisc{40, 40, 320, 320};
     static constexpr unsigned kDiscColour = 0xFFFFFF;
     static constexpr unsigned kDiscBorderColour = 0x7F7F7F;

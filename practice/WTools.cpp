@@ -205,7 +205,7 @@ void WTools::CreateControls()
 
 void WTools::Event_Open()
 {
-    hv::Win_GetBackGroundColor(this, true, app_.prefs().Pref_Interface_Window_Background_Color);
+    Event_ContentsChanged();
     cbBeat_->setChecked(true);
     // Writing the field runs its change handling, which leaves the metronome stopped and
     // takes the same tempo.
@@ -318,6 +318,9 @@ void WTools::PopArrow1_MouseDown()
     const int step = show ? kPadStep : -kPadStep;
     if (show)
         tapingCanvas1_->ResetTime();
+    // Moved first, so that the growing window never reaches past the screen's foot.
+    if (show)
+        hv::KeepOnScreen(this, QSize(width(), height() + step));
     setFixedHeight(height() + step);
     groupBox2_->move(groupBox2_->x(), groupBox2_->y() + step);
     player_->MoveControlsBy(step);

@@ -44,6 +44,9 @@ QAction* ToolbarPref::AddButton(const char* name, const QString& caption, const 
         a->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
     group_->addAction(a);
     addAction(a);
+    // Reached with Tab like the dialog's other controls; Space shows its page.
+    if (QWidget* button = widgetForAction(a))
+        button->setFocusPolicy(Qt::TabFocus);
     return a;
 }
 
@@ -56,6 +59,24 @@ QAction* ToolbarPref::Item(int index) const
 {
     const QList<QAction*> items = actions();
     return index >= 0 && index < items.size() ? items[index] : nullptr;
+}
+
+QAction* ToolbarPref::Neighbour(int step) const
+{
+    QList<QAction*> pages;
+    for (QAction* a : actions()) {
+        if (!a->isSeparator())
+            pages << a;
+    }
+    if (pages.isEmpty())
+        return nullptr;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i]->isChecked())
+            at = i;
+    }
+    const qsizetype count = pages.size();
+    return pages[((at + step) % count + count) % count];
 }
 
 int ToolbarPref::ItemCount() const

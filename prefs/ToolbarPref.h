@@ -1,6 +1,7 @@
 // The preferences dialog's toolbar: four page buttons (Keyboard, Metro, General, Update), each
 // followed by a separator, as one exclusive group so that only the shown page's button stays
-// pressed. Items are found by index and named as the pages they show.
+// pressed. Items are found by index and named as the pages they show. Its buttons are Tab stops,
+// as the tabs of a tab bar are.
 #pragma once
 
 #include <QToolBar>
@@ -21,6 +22,8 @@ public:
     // The item at index (separators included); null past the end.
     QAction* Item(int index) const;
     int ItemCount() const;
+    // The page button step places after (before, when negative) the pressed one, round the row.
+    QAction* Neighbour(int step) const;
     void Remove(int index);
 
 signals:

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -75,6 +76,20 @@ void WPref::CreateControls()
     btnCancel_->setObjectName(QStringLiteral("cancelButton"));
 
     connect(toolbar_, &ToolbarPref::Action, this, &WPref::MyToolbarPref_Action);
+    // The next and previous page from the keyboard, as in other tabbed dialogs.
+    const auto pageKeys = [this](std::initializer_list<QKeySequence> keys, int step) {
+        for (const QKeySequence& key : keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, this, [this, step] {
+                if (QAction* page = toolbar_->Neighbour(step))
+                    page->trigger();
+            });
+        }
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+             -1);
     connect(timer1_, &QTimer::timeout, this, &WPref::Timer1_Action);
     connect(btnOK_, &QPushButton::clicked, this, &WPref::BtnOK_Action);
     connect(btnCancel_, &QPushButton::clicked, this, &WPref::BtnCancel_Action);

@@ -1,7 +1,10 @@
 #include "widgets/PicUtility.h"
 
+#include "platform/ReadableColours.h"
 #include "theory/Numbers.h"
 #include "widgets/Graphics.h"
+
+#include <algorithm>
 
 namespace PicUtility {
 
@@ -39,6 +42,45 @@ Picture ModernizePicture(const Picture& source)
 Picture BuildButtonPic_16(const Picture& source)
 {
     return ModernizePicture(source);
+}
+
+Picture ReadableIcon(const Picture& icon, const QColor& ground)
+{
+    if (icon.isNull())
+        return icon;
+    QImage image = icon.Composed().convertToFormat(QImage::Format_ARGB32);
+    // The ink: the most opaque pixel's colour, as it shows over ground (the icon's edges are
+    // its blends with nothing, and a faint icon is half see-through).
+    QColor ink;
+    int opaque = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > opaque) {
+                opaque = c.alpha();
+                ink = c;
+            }
+        }
+    }
+    if (opaque == 0)
+        return icon;
+    const double a = opaque / 255.0;
+    const QColor shown = QColor::fromRgbF(ink.redF() * a + ground.redF() * (1 - a),
+                                          ink.greenF() * a + ground.greenF() * (1 - a),
+                                          ink.blueF() * a + ground.blueF() * (1 - a));
+    if (hv::ContrastRatio(shown, ground) >= hv::kGraphicContrast)
+        return icon;
+    // Text's margin, so that the blended edges still stand out; the icon's core made opaque.
+    ink.setAlpha(255);
+    const QColor shade = hv::ReadableShadeOn(ink, ground);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = std::min(255, qAlpha(image.pixel(x, y)) * 255 / opaque);
+            image.setPixel(x, y, qRgba(shade.red(), shade.green(), shade.blue(), alpha));
+        }
+    }
+    image.setDevicePixelRatio(icon.DevicePixelRatio());
+    return Picture::FromImage(image);
 }
 
 } // namespace PicUtility

@@ -3,6 +3,7 @@
 
 #include "widgets/Picture.h"
 
+#include <QColor>
 #include <QSize>
 
 namespace PicUtility {
@@ -16,5 +17,10 @@ QSize ResizeTarget(QSize source, int w, int h, bool keepRatio);
 // The source itself when it has an alpha channel, else a copy that has one.
 Picture ModernizePicture(const Picture& source);
 Picture BuildButtonPic_16(const Picture& source);
+
+// A one-colour icon (a disclosure triangle, a volume sign) as it reads on ground: as drawn when
+// its ink stands out from ground enough for an icon, else in a shade of its ink that does
+// (light on a dark window).
+Picture ReadableIcon(const Picture& icon, const QColor& ground);
 
 } // namespace PicUtility

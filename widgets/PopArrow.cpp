@@ -1,6 +1,7 @@
 #include "widgets/PopArrow.h"
 
 #include "widgets/Graphics.h"
+#include "widgets/PicUtility.h"
 #include "widgets/ProjectPictures.h"
 
 #include <QKeyEvent>
@@ -23,7 +24,8 @@ void PopArrow::Event_Paint(Graphics& g)
         pic = UseBlackColor ? ProjectPictures::RightArrow() : ProjectPictures::RightArrowGrey();
     else if (Facing == 1)
         pic = UseBlackColor ? ProjectPictures::DownArrow() : ProjectPictures::DownArrowGrey();
-    g.DrawPicture(pic, 1, 1);
+    // On the window behind it, which a dark desktop palette may make dark.
+    g.DrawPicture(PicUtility::ReadableIcon(pic, palette().color(QPalette::Window)), 1, 1);
 }
 
 void PopArrow::keyPressEvent(QKeyEvent* event)

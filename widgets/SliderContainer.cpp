@@ -2,6 +2,7 @@
 
 #include "widgets/CustomSlider.h"
 #include "widgets/Graphics.h"
+#include "widgets/PicUtility.h"
 #include "widgets/ProjectPictures.h"
 
 #include <QPainter>
@@ -22,7 +23,7 @@ protected:
     {
         QPainter painter(this);
         Graphics g(painter, width(), height());
-        g.DrawPicture(picture_(), 0, 0);
+        g.DrawPicture(PicUtility::ReadableIcon(picture_(), palette().color(QPalette::Window)), 0, 0);
     }
     void mousePressEvent(QMouseEvent*) override { pressed_(); }
 
@@ -41,8 +42,10 @@ SliderContainer::SliderContainer(QWidget* parent) : QWidget(parent)
     slider_->Maximum = 127;
     slider_->SetValue(80);
     low_ = new VolumeIcon(this, &ProjectPictures::volume_low, [this] { IconPressed(false); });
+    low_->setObjectName(QStringLiteral("volumeLow"));
     low_->setGeometry(5, 5, 6, 11);
     high_ = new VolumeIcon(this, &ProjectPictures::volume_high, [this] { IconPressed(true); });
+    high_->setObjectName(QStringLiteral("volumeHigh"));
     high_->setGeometry(172, 4, 13, 13);
     connect(slider_, &CustomSlider::ValueChanged, this, &SliderContainer::TheValueChanged);
 }

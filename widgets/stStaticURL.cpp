@@ -1,6 +1,7 @@
 #include "widgets/stStaticURL.h"
 
 #include "platform/HVStrings.h"
+#include "platform/ReadableColours.h"
 #include "platform/WebLink.h"
 #include "theory/Numbers.h"
 
@@ -24,7 +25,10 @@ void stStaticURL::SetTextColor(QColor colour)
 {
     colour_ = colour;
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, colour);
+    // The link's blue (red under the pointer) in a shade that reads on the window behind it.
+    const QColor ground
+        = parentWidget() ? parentWidget()->palette().color(QPalette::Window) : pal.color(QPalette::Window);
+    pal.setColor(QPalette::WindowText, hv::ReadableShadeOn(colour, ground));
     setPalette(pal);
 }
 

@@ -197,8 +197,9 @@ TEST_F(LaunchTest, QuitClosesWindowsWhileTheSettingsFileIsOpenAndRunsOnce)
         ASSERT_TRUE(app->Open());
         auto* tools = new WTools(*app);
         tools->setAttribute(Qt::WA_DeleteOnClose);
-        tools->move(400, 300);
         tools->show();
+        // The place stored is the window's inside.
+        tools->setGeometry(QRect(QPoint(400, 300), tools->size()));
         app->Close();
         EXPECT_FALSE(app->Windows().IsOpen(hv::WindowKind::Practice));
         EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(u'|').toStdString();

@@ -103,3 +103,26 @@ TEST(WindowPlacement, StoredSize)
 }
 
 } // namespace
+
+// On a 1024 x 768 screen the main window leaves no room beside it: the tool windows go over it,
+// within the screen, clear of its title and menu bar and of each other; on a wide screen they
+// stay beside it.
+TEST(WindowPlacement, ToolWindowsOnASmallScreenLeaveTheMenuBarAndEachOtherUncovered)
+{
+    const QList<hv::ScreenArea> small{{0, 0, 768, 1024}};
+    const QRect screen(0, 0, 1024, 768);
+    const QRect mainFrame(100, 80, 852, 612);
+    const QRect bar(mainFrame.topLeft(), QPoint(mainFrame.right(), 125));
+    const QSize practiceSize(312, 396);
+    const QSize circleSize(402, 422);
+    const QRect practice(hv::BesideMainWindow(mainFrame, practiceSize, {}, small, bar), practiceSize);
+    EXPECT_TRUE(screen.contains(practice));
+    EXPECT_FALSE(practice.intersects(bar));
+    const QRect circle(hv::BesideMainWindow(mainFrame, circleSize, {practice}, small, bar), circleSize);
+    EXPECT_TRUE(screen.contains(circle));
+    EXPECT_FALSE(circle.intersects(bar));
+    EXPECT_FALSE(circle.intersects(practice));
+
+    EXPECT_EQ(hv::BesideMainWindow(mainFrame, practiceSize, {}, kOneScreen, bar),
+              QPoint(mainFrame.right() + 1 + 20, mainFrame.y()));
+}

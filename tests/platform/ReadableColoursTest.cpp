@@ -51,6 +51,17 @@ TEST(ReadableColours, ContrastAndTheReadableChoice)
     // A preferred colour stays while it reads, and gives way when it does not.
     EXPECT_EQ(hv::ReadableOn(QColor(0x19, 0x19, 0x19), QColor(0xD3, 0xEB, 0xFC)), QColor(0x19, 0x19, 0x19));
     EXPECT_EQ(hv::ReadableOn(QColor(0x19, 0x19, 0x19), QColor(0x22, 0x20, 0x20)), QColor(Qt::white));
+    // A link's blue is shaded until it reads, on a dark ground lighter, on a light one darker,
+    // and keeps its hue.
+    for (const QColor ground :
+         {QColor(0x22, 0x20, 0x20), QColor(0xD3, 0xEB, 0xFC), QColor(0x80, 0x80, 0x80)}) {
+        const QColor shade = hv::ReadableShadeOn(QColor(0x09, 0x86, 0xD3), ground);
+        EXPECT_GE(hv::ContrastRatio(shade, ground), hv::kReadableContrast) << ground.name().toStdString();
+        if (shade != QColor(Qt::black) && shade != QColor(Qt::white)) {
+            EXPECT_NEAR(shade.hslHue(), QColor(0x09, 0x86, 0xD3).hslHue(), 2);
+        }
+    }
+    EXPECT_EQ(hv::ReadableShadeOn(QColor(Qt::blue), Qt::white), QColor(Qt::blue));
 }
 
 } // namespace

@@ -65,11 +65,27 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
         bool midi;
     };
     const Case cases[] = {
-        {"song.mp3", true, false},         {"SONG.WAV", true, false},    {"take.aif", true, false},
-        {"clip.mov", true, false},         {"tune.mid", true, true},     {"karaoke.KAR", true, true},
-        {"tune.smf", true, true},          {"notes.txt", false, false},  {"noextension", false, false},
-        {"archive.mp3.zip", false, false}, {"take.ogg", true, false},    {"take.OGA", true, false},
-        {"voice.opus", true, false},       {"master.flac", true, false}, {"clip.mp4", true, false},
+        {"song.mp3", true, false},
+        {"SONG.WAV", true, false},
+        {"take.aif", true, false},
+        {"clip.mov", true, false},
+        {"tune.mid", true, true},
+        {"karaoke.KAR", true, true},
+        {"tune.smf", true, true},
+        {"notes.txt", false, false},
+        {"noextension", false, false},
+        {"archive.mp3.zip", false, false},
+        {"take.ogg", true, false},
+        {"take.OGA", true, false},
+        {"voice.opus", true, false},
+        {"master.flac", true, false},
+        {"clip.mp4", true, false},
+        // Subtitles, playlists and animations hold no sound.
+        {"lyrics.ass", false, false},
+        {"radio.asx", false, false},
+        {"list.wax", false, false},
+        {"spin.flc", false, false},
+        {"spin.fli", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AudioFiles::IsPlayable(QString::fromLatin1(c.name)), c.playable) << c.name;
@@ -88,13 +104,12 @@ TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
         QStringLiteral("FLAC files (*.flac)"),
         QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)"),
         QStringLiteral("MPEG-4 audio files (*.m4a)"),
-        QStringLiteral("Windows Media files (*.wmv *.wma *.wm *.asf *.ass *.wvx *.wmx *.wax *.asx)"),
+        QStringLiteral("Windows Media files (*.wmv *.wma *.wm *.asf)"),
         QStringLiteral(
             "MPEG files (*.mpe *.mpeg *.mpg *.m1s *.m1v *.m1a *.m75 *.m15 *.mp2 *.mpm *.mpv *.mpa)"),
         QStringLiteral("MPEG-4 video files (*.mp4)"),
         QStringLiteral("QuickTime movies (*.moov *.mov *.qt *.mqv)"),
         QStringLiteral("AVI files (*.avi *.vfw)"),
-        QStringLiteral("FLIC animations (*.flc *.fli *.cel)"),
         QStringLiteral("Flash video files (*.flv)"),
     };
     ASSERT_EQ(filters.size(), 1 + expected.size() + 1);

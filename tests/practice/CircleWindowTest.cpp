@@ -227,7 +227,8 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
     Child<MascotCanvas>(circle, "mascot")->PressAt(50, 50);
     Child<QCheckBox>(circle, "followTonality")->click();
-    circle->move(500, 300);
+    // The place stored is the window's inside.
+    circle->setGeometry(QRect(QPoint(500, 300), circle->size()));
     const QPointer<WCircle> closed(circle);
     circle->close();
     EXPECT_EVENTUALLY_TRUE(!app_->Windows().IsOpen(hv::WindowKind::Circle));
@@ -240,7 +241,7 @@ TEST_F(CircleWindowTest, ClosingStoresOnlyThePlaceAndTheNextWindowStartsAfresh)
     ASSERT_EVENTUALLY_TRUE(closed.isNull()); // the closed window goes
     WCircle* again = ChooseCircle();
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->pos(), QPoint(500, 300));
+    EXPECT_EQ(again->geometry().topLeft(), QPoint(500, 300));
     EXPECT_EQ(again->size(), QSize(400, 400));
     EXPECT_EQ(Child<PopArrow>(again, "tableArrow")->Facing, 0);
     EXPECT_FALSE(Child<MascotCanvas>(again, "mascot")->PindleOn);
@@ -254,14 +255,50 @@ TEST_F(CircleWindowTest, OpensInTheChosenColourAndFollowsTheBackgroundSetting)
     app_->prefs().Pref_Interface_WithBackGround = false;
     WCircle* circle = ChooseCircle();
     ASSERT_NE(circle, nullptr);
-    // A new window shows the chosen colour whatever the setting says.
-    EXPECT_TRUE(hv::HasOwnBackground(circle));
-    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
-    circle->Event_ContentsChanged();
+    // A new window follows the setting as every other window does.
     EXPECT_FALSE(hv::HasOwnBackground(circle));
     app_->prefs().Pref_Interface_WithBackGround = true;
     circle->Event_ContentsChanged();
     EXPECT_TRUE(hv::HasOwnBackground(circle));
+    EXPECT_EQ(circle->palette().color(QPalette::Window), QColor(0x20, 0x40, 0x60));
+}
+
+// Revealed, the key table stays within the screen's available area, moving the window up and
+// showing fewer rows where the screen is small (the offscreen screen is 800 x 600).
+TEST_F(CircleWindowTest, TheRevealedKeyTableStaysOnTheScreen)
+{
+    WCircle* circle = ChooseCircle();
+    ASSERT_NE(circle, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(circle));
+    const QRect area = hv::AvailableAreaOf(circle);
+    circle->move(area.left() + 10, area.bottom() - circle->frameGeometry().height() - 5);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EVENTUALLY_TRUE(area.contains(circle->frameGeometry()));
+    auto* table = Child<QWidget>(circle, "keySignatureTable");
+    EXPECT_TRUE(circle->rect().contains(QRect(table->pos(), table->size())));
+    EXPECT_GT(table->height(), 100);
+    Child<PopArrow>(circle, "tableArrow")->PressAt(5, 5);
+    EXPECT_EQ(circle->height(), WCircle::kHeight);
+}
+
+// The captions "Fourths" and "Fifths" stay apart and inside the arrows, from a small desktop
+// font to a large one.
+TEST_F(CircleWindowTest, CaptionsNeverOverlap)
+{
+    const QFont desktop = QApplication::font();
+    for (int pixels : {9, 11, 13, 16, 20, 26}) {
+        QFont font = desktop;
+        font.setPixelSize(pixels);
+        QApplication::setFont(font);
+        const CircleArrows::Captions captions = CircleArrows::CaptionPlaces();
+        EXPECT_FALSE(captions.fourths.intersects(captions.fifths)) << pixels << " px";
+        EXPECT_TRUE(QRect(0, 0, CircleArrows::kWidth, CircleArrows::kHeight).contains(captions.fourths))
+            << pixels;
+        EXPECT_TRUE(QRect(0, 0, CircleArrows::kWidth, CircleArrows::kHeight).contains(captions.fifths))
+            << pixels;
+        EXPECT_LT(captions.fourths.right(), captions.fifths.left()) << "Fourths stays on the left";
+    }
+    QApplication::setFont(desktop);
 }
 
 // Pixels of the window, at the window's own coordinates.

@@ -1,36 +1,41 @@
-// The main, Practice and Circle windows fix their own light background: under a dark desktop
-// palette (light text on dark grounds, set before any window opens) as under the style's light
-// one, every label, button, menu, field and list row must still read on what is drawn behind it.
+// Every window and dialog under a dark desktop palette (light text on dark grounds, set before
+// any window opens) as under the style's light one, with the window background setting on and
+// off: every label, button, menu, field, list row and text area must read on what is drawn
+// behind it, and every icon that carries meaning (disclosure triangles, volume signs) stand out.
 #include "support/DarkPalette.h"
 
-#include "app/AppFixture.h"
-#include "mainwindow/MenuBar.h"
-#include "practice/WCircle.h"
-#include "practice/WTools.h"
+#include "PaletteFixture.h"
+
+#include "platform/GeneralUtilities.h"
+#include "support/EveryWindow.h"
 #include "support/LaunchedApp.h"
-#include "support/ShownWindow.h"
 #include "support/TextContrast.h"
 
 #include <QStyle>
 
+#include <tuple>
+
 namespace {
 
-class DarkPaletteTest : public AppTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void TearDown() override
-    {
-        launch_.reset();
-        // Back to the desktop theme's palette for the tests that follow.
-        QApplication::setPalette(QPalette());
-        app_.reset();
-    }
+// Dark desktop palette; window background setting on.
+using Case = std::tuple<bool, bool>;
 
-    std::unique_ptr<hv::test::LaunchedApp> launch_;
-};
+class DarkPaletteTest : public PaletteTest, public ::testing::WithParamInterface<Case> { };
 
-TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
+QList<QWidget*> Icons(QWidget& window)
 {
-    const bool dark = GetParam();
+    QList<QWidget*> icons;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (qobject_cast<PopArrow*>(w) || w->objectName() == QLatin1String("volumeLow")
+            || w->objectName() == QLatin1String("volumeHigh"))
+            icons << w;
+    }
+    return icons;
+}
+
+TEST_P(DarkPaletteTest, EveryTextAndIconOfEveryWindowReads)
+{
+    const auto [dark, withBackground] = GetParam();
     app_ = MakeApp();
     QApplication::setPalette(dark ? hv::test::DarkDesktopPalette()
                                   : QApplication::style()->standardPalette());
@@ -38,26 +43,33 @@ TEST_P(DarkPaletteTest, EveryTextOfTheThreeWindowsReads)
     ASSERT_TRUE(launch_->Opened());
     wMain* main = launch_->FrontMainWindow();
     ASSERT_NE(main, nullptr);
-    MenuBar::Instance().Invoke(QStringLiteral("MenuWinMetro"));
-    MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
-    WTools* practice = hv::test::ShownWindow<WTools>();
-    WCircle* circle = hv::test::ShownWindow<WCircle>();
-    ASSERT_NE(practice, nullptr);
-    ASSERT_NE(circle, nullptr);
-    EXPECT_EQ(hv::test::TextsBelowContrast(*main), "");
-    EXPECT_EQ(hv::test::TextsBelowContrast(*practice), "");
-    EXPECT_EQ(hv::test::TextsBelowContrast(*circle), "");
+    // As the preferences' OK applies it.
+    app_->prefs().Pref_Interface_WithBackGround = withBackground;
+    main->Event_ContentsChanged();
 
-    // With the window background setting off, the main window follows the desktop's palette;
-    // its lists keep their own row colours and so their own readable text.
-    app_->prefs().Pref_Interface_WithBackGround = false;
-    main->Pref_FromAppToZQ();
-    EXPECT_EQ(hv::test::TextsBelowContrast(*main), "");
+    QStringList visited;
+    hv::test::VisitEveryWindow(*app_, *main, [&](const QString& name, QWidget& window) {
+        visited << name;
+        EXPECT_EQ(hv::test::TextsBelowContrast(window), "") << name.toStdString();
+        EXPECT_EQ(hv::test::IconsBelowContrast(window, Icons(window)), "") << name.toStdString();
+        if (name == QLatin1String("main-custom")) {
+            EXPECT_TRUE(hv::test::Child<QWidget>(&window, "suggestedChordsCaption")->isVisible());
+        }
+        if (name == QLatin1String("practice") || name == QLatin1String("circle")) {
+            EXPECT_EQ(hv::HasOwnBackground(&window), withBackground) << name.toStdString();
+        }
+    });
+    for (const char* expected : {"main-scales", "main-chords", "main-custom", "practice", "practice-tap-pad",
+                                 "circle", "circle-table", "about", "preferences-keyboard",
+                                 "preferences-metro", "preferences-general", "preferences-update", "message"})
+        EXPECT_TRUE(visited.contains(QLatin1String(expected))) << expected;
 }
 
-INSTANTIATE_TEST_SUITE_P(LightAndDark, DarkPaletteTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "DarkDesktop" : "LightDesktop";
+INSTANTIATE_TEST_SUITE_P(PalettesAndBackgrounds, DarkPaletteTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(std::get<0>(info.param) ? "DarkDesktop" : "LightDesktop")
+                                 + (std::get<1>(info.param) ? "WithBackground" : "WithoutBackground");
                          });
 
 } // namespace

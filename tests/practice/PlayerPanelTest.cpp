@@ -328,7 +328,7 @@ TEST_F(PlayerPanelTest, SelectAFileDialogOffersFamiliesThenAllFiles)
     });
     answer.start(10);
     QTest::mouseClick(hv::test::Child<QPushButton>(&window_, "BevelButton1"), Qt::LeftButton);
-    ASSERT_EQ(filters.size(), 16);
+    ASSERT_EQ(filters.size(), 15);
     ASSERT_FALSE(answerer_.texts.isEmpty()) << "the dialog was not answered";
     EXPECT_TRUE(
         filters.first().startsWith(QStringLiteral("Audio and MIDI files (*.mid *.midi *.kar *.smf ")));

@@ -5,16 +5,22 @@
 
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
+#include "support/DialogAnswerer.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/PopArrow.h"
 #include "widgets/SliderContainer.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -76,6 +82,55 @@ TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
     w->close();
     EXPECT_FALSE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
     EXPECT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->CurrentFile().isEmpty());
+}
+
+// Each dialog the window opens (the file dialog, the "no file" message, the "no file manager"
+// notice) gives the focus back to the practice window when it closes.
+TEST_F(PracticeTest, EveryDialogGivesTheFocusBackToThePracticeWindow)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const auto focusBack
+        = [w] { return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 5000); };
+
+    // The file dialog, cancelled.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(10);
+    QTest::mouseClick(Child<QPushButton>(w, "BevelButton1"), Qt::LeftButton);
+    cancel.stop();
+    EXPECT_TRUE(focusBack()) << "after the file dialog";
+
+    // Play with nothing chosen: the message, answered.
+    {
+        DialogAnswerer answerer;
+        QTest::mouseClick(Child<QPushButton>(w, "PushButton3"), Qt::LeftButton);
+        EXPECT_EQ(answerer.texts.size(), 1);
+    }
+    EXPECT_TRUE(focusBack()) << "after the no-file message";
+
+    // No file manager: the notice, closed with its button.
+    Child<PlayerPanel>(w, "playerPanel")->SetFolderOpener([](const QUrl&) { return false; });
+    QTest::mouseClick(Child<QToolButton>(w, "BevelButton2"), Qt::LeftButton);
+    QMessageBox* notice = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible())
+                    notice = box;
+            }
+            return notice != nullptr;
+        },
+        5000));
+    notice->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(notice));
+    notice->buttons().first()->click();
+    EXPECT_TRUE(focusBack()) << "after the no-file-manager notice";
 }
 
 } // namespace

@@ -40,12 +40,15 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
     EXPECT_EQ(PracticeWindowCount(), 1);
 }
 
-TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensAt100x100)
+// With no room beside the main window, it opens over it at the screen's edge, on the screen and
+// below the main window's top.
+TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensOnTheScreenBelowTheMenuBar)
 {
     QWidget* main = app_->GetFrontWindow();
     main->move(700, 80); // 700 + 850 + 20 + 310 lies beyond the 1680-pixel screen
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    EXPECT_EQ(w->pos(), QPoint(100, 100));
+    EXPECT_TRUE(QRect(0, 0, 1680, 1050).contains(w->frameGeometry()));
+    EXPECT_GE(w->frameGeometry().top(), main->frameGeometry().top());
 }
 
 TEST_F(PracticeTest, ControlsAsBuilt)
@@ -151,11 +154,12 @@ TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)
     app_->prefs().Pref_Interface_WithBackGround = false;
     app_->prefs().Pref_Interface_Window_Background_Color = QColor(10, 20, 30);
     WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
-    // A newly opened window always shows the chosen colour.
+    // A newly opened window follows the setting as every other window does.
+    EXPECT_FALSE(hv::HasOwnBackground(w));
+    app_->prefs().Pref_Interface_WithBackGround = true;
+    ASSERT_TRUE(QMetaObject::invokeMethod(w, "Event_ContentsChanged"));
     EXPECT_TRUE(hv::HasOwnBackground(w));
     EXPECT_EQ(hv::OwnBackgroundColor(w), QColor(10, 20, 30));
-    ASSERT_TRUE(QMetaObject::invokeMethod(w, "Event_ContentsChanged"));
-    EXPECT_FALSE(hv::HasOwnBackground(w));
 }
 
 TEST_F(PracticeTest, DrawnInTheChosenBackgroundColour)

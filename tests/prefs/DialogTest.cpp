@@ -3,8 +3,12 @@
 
 #include "prefs/PageHeights.h"
 #include "prefs/ToolbarPref.h"
+#include "support/Eventually.h"
+#include "support/TabStops.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -144,5 +148,51 @@ TEST(WPref, OnlyOkReportsOne)
         EXPECT_EQ(d->ButtonPushed, c.expected) << c.way;
         EXPECT_FALSE(d->isVisible()) << c.way;
         EXPECT_EQ(d->CheckForUpdateAsked(), way == "update");
+    }
+}
+
+// Every page is reached from the keyboard: Tab walks onto each page button, whose Space shows
+// the page; Ctrl+Tab and Ctrl+PgDn go round the pages forwards, Ctrl+Shift+Tab and Ctrl+PgUp back.
+TEST(WPref, EveryPageIsReachedFromTheKeyboard)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    const QStringList pages{"Keyboard", "Metro", "General", "Update"};
+
+    const QList<QWidget*> walk = hv::test::TabWalk(Child<QPushButton>(d.get(), "okButton"));
+    auto* toolbar = Child<ToolbarPref>(d.get(), "MyToolbarPref");
+    for (const QString& page : pages) {
+        QAction* action = toolbar->findChild<QAction*>(page);
+        ASSERT_NE(action, nullptr) << page.toStdString();
+        QWidget* button = toolbar->widgetForAction(action);
+        ASSERT_TRUE(walk.contains(button)) << "Tab never reaches " << page.toStdString();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EVENTUALLY_EQ(d->Inside().selectedPref, page);
+    }
+
+    struct Case {
+        QKeyCombination key;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_Tab, {"Keyboard", "Metro", "General", "Update", "Keyboard"}},
+        {Qt::CTRL | Qt::Key_PageDown, {"Keyboard", "Metro", "General", "Update", "Keyboard"}},
+        {Qt::CTRL | Qt::Key_PageUp, {"Keyboard", "Update", "General", "Metro", "Keyboard"}},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, {"Keyboard", "Update", "General", "Metro", "Keyboard"}},
+    };
+    for (const Case& c : cases) {
+        toolbar->Keyboard()->trigger();
+        EXPECT_EVENTUALLY_EQ(d->Inside().selectedPref, QStringLiteral("Keyboard"));
+        QWidget* focused = Child<QPushButton>(d.get(), "okButton");
+        focused->setFocus();
+        for (const QString& page : c.order.mid(1)) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : focused, c.key.key(),
+                            c.key.keyboardModifiers());
+            EXPECT_EVENTUALLY_EQ(d->Inside().selectedPref, page)
+                << QKeySequence(c.key).toString().toStdString();
+        }
     }
 }

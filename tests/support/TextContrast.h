@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
@@ -27,8 +28,8 @@
 
 namespace hv::test {
 
-// The contrast of the ink on its ground in area of picture (1 when the area holds one colour).
-inline double InkContrast(const QImage& picture, const QRect& area)
+// The commonest colour of area of picture: what is drawn behind what stands out there.
+inline QRgb CommonestColour(const QImage& picture, const QRect& area, QHash<QRgb, int>* countsOut = nullptr)
 {
     const QRect inside = area.intersected(picture.rect());
     QHash<QRgb, int> counts;
@@ -43,6 +44,16 @@ inline double InkContrast(const QImage& picture, const QRect& area)
             ground = it.key();
         }
     }
+    if (countsOut)
+        *countsOut = counts;
+    return ground;
+}
+
+// The contrast of the ink on its ground in area of picture (1 when the area holds one colour).
+inline double InkContrast(const QImage& picture, const QRect& area)
+{
+    QHash<QRgb, int> counts;
+    const QRgb ground = CommonestColour(picture, area, &counts);
     double best = 1;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         best = std::max(best, hv::ContrastRatio(QColor(it.key()), QColor(ground)));
@@ -107,6 +118,9 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
                   menu->currentText());
         } else if (const auto* edit = qobject_cast<QLineEdit*>(w)) {
             check(edit, edit->rect().adjusted(3, 3, -3, -3), edit->text());
+        } else if (const auto* area = qobject_cast<QPlainTextEdit*>(w)) {
+            const QRect shown = area->viewport()->geometry();
+            check(area, shown, area->toPlainText());
         } else if (const auto* list = qobject_cast<QAbstractItemView*>(w)) {
             const QAbstractItemModel* model = list->model();
             if (!model)
@@ -123,6 +137,24 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
     }
     if (measured == 0)
         low << QStringLiteral("no text of %1 could be measured").arg(window.objectName());
+    return low.join(QStringLiteral("; ")).toStdString();
+}
+
+// The icons among window's shown children (the drawn controls named in names, each ink against
+// its commonest colour) that stand out less than an icon must, one "; " each.
+inline std::string IconsBelowContrast(QWidget& window, const QList<QWidget*>& icons,
+                                      double minimum = hv::kGraphicContrast)
+{
+    const QImage picture = window.grab().toImage();
+    QStringList low;
+    for (const QWidget* icon : icons) {
+        if (!icon->isVisibleTo(&window))
+            continue;
+        const QRect area(icon->mapTo(&window, QPoint(0, 0)), icon->size());
+        const double contrast = InkContrast(picture, area);
+        if (contrast < minimum)
+            low << QStringLiteral("%1 %2:1").arg(icon->objectName()).arg(contrast, 0, 'f', 2);
+    }
     return low.join(QStringLiteral("; ")).toStdString();
 }
 

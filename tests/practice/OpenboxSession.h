@@ -1,0 +1,109 @@
+// The real executable under a real window manager (openbox) on a virtual X server: the window
+// manager started and stopped by the test, the program launched in a home of its own, and its
+// tool windows opened from the Tools menu.
+#pragma once
+
+#include "XSession.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace openbox {
+
+inline QString g_executable;
+inline QString g_openbox;
+inline QString g_xprop;
+
+inline QStringList Titled(const char* title)
+{
+    return hvx::WindowsTitled(QString::fromLatin1(title));
+}
+
+inline QString RootProperty(const char* name)
+{
+    QProcess p;
+    p.start(g_xprop, {"-root", QString::fromLatin1(name)});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Client windows bottom to top, as the window manager stacks them.
+inline QList<qulonglong> Stacking()
+{
+    QList<qulonglong> ids;
+    const QString out = RootProperty("_NET_CLIENT_LIST_STACKING");
+    for (const QString& id : out.mid(out.indexOf('#') + 1).split(',', Qt::SkipEmptyParts))
+        ids << id.trimmed().toULongLong(nullptr, 16);
+    return ids;
+}
+
+inline bool Above(const QString& upper, const QString& lower)
+{
+    const QList<qulonglong> ids = Stacking();
+    const qsizetype u = ids.indexOf(upper.toULongLong());
+    const qsizetype l = ids.indexOf(lower.toULongLong());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// Tools is the menu bar's third menu: Practice its first item, Circle its second.
+inline bool OpenTool(const QString& main, const char* title, int item)
+{
+    QStringList keys{"Right", "Right"};
+    for (int i = 0; i < item; ++i)
+        keys << "Down";
+    keys << "Return";
+    return hvx::ChooseFromMenu(main, keys, [title] { return Titled(title).size() == 1; });
+}
+
+// The window manager, stopped by its own process when the test ends.
+struct WindowManager {
+    WindowManager()
+    {
+        process.start(g_openbox, {});
+        process.waitForStarted(10000);
+        // Managing once it has announced itself on the root window.
+        managing
+            = hvx::WaitUntil([] { return RootProperty("_NET_SUPPORTING_WM_CHECK").contains("window id"); });
+    }
+    ~WindowManager()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+    bool managing = false;
+};
+
+// The window manager and the program launched under it, for one test; stopped in reverse.
+struct Session {
+    Session() : home(std::make_unique<QTemporaryDir>())
+    {
+        if (manager.managing && home->isValid())
+            launched = std::make_unique<hvx::LaunchedHarmovia>(g_executable, home->path());
+    }
+    ~Session()
+    {
+        if (launched && !launched->window.isEmpty())
+            launched->Quit();
+    }
+    // The main window's id; empty when the manager or the program did not start.
+    QString Main() const { return launched ? launched->window : QString(); }
+
+    WindowManager manager;
+    std::unique_ptr<QTemporaryDir> home;
+    std::unique_ptr<hvx::LaunchedHarmovia> launched;
+};
+
+// The test program's main: the executable, then the window manager and xprop.
+inline int Main(int argc, char* argv[])
+{
+    if (argc >= 4) {
+        g_openbox = QString::fromLocal8Bit(argv[2]);
+        g_xprop = QString::fromLocal8Bit(argv[3]);
+        argc = 2;
+    }
+    return hvx::RunTests(argc, argv, g_executable);
+}
+
+} // namespace openbox
