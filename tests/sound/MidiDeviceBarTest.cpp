@@ -66,7 +66,7 @@ TEST(MidiErrorTexts, CodesMapToTheirTexts)
         {-20, "MidiClient Not Initialised"},
         {-21, "MidiPort Not Initialised"},
         {-22, "MidiPort Open Failed"},
-        {-23, ""},
+        {-23, "Waiting for the device"},
         {-24, "MidiPort ConnectSource Failed"},
         {-999, ""},
         {-1000, "WinMidiInput Error"},
