@@ -42,6 +42,7 @@ namespace {
 
 constexpr int kFatalStartUpStatus = 1;
 constexpr int kSettingsNotSavedStatus = 1;
+constexpr int kInstanceNotAnsweringStatus = 2;
 
 } // namespace
 
@@ -148,18 +149,36 @@ SoundServices* App::Sound() const
 
 bool App::HandOverToRunningInstance()
 {
+    return ClaimInstance() == SingleInstance::Role::HandedOver;
+}
+
+SingleInstance::Role App::ClaimInstance()
+{
     if (!d_->instance) {
         d_->instance = std::make_unique<SingleInstance>(hv::InstanceSocketPath(DB_HV::DBFolder()));
         connect(d_->instance.get(), &SingleInstance::NewWindowRequested, this, &App::OpenNewMainWindow);
     }
-    return d_->instance->Claim() == SingleInstance::Role::HandedOver;
+    return d_->instance->Claim();
 }
 
 int App::Run()
 {
     // Before the Shift question and the settings file: both belong to the running instance.
-    if (HandOverToRunningInstance())
+    switch (ClaimInstance()) {
+    case SingleInstance::Role::HandedOver:
         return 0;
+    case SingleInstance::Role::NotAnswering: {
+        const qint64 pid = d_->instance->HolderPid();
+        const QString text
+            = pid > 0 ? Strings::kInstanceNotAnswering().arg(pid) : Strings::kInstanceNotAnsweringNoPid();
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        ShowMessage(text);
+        return kInstanceNotAnsweringStatus;
+    }
+    case SingleInstance::Role::Running:
+    case SingleInstance::Role::Alone:
+        break;
+    }
     bool launched = false;
     try {
         launched = Open();

@@ -3,6 +3,7 @@
 // escapes an event handler into the error report while the application runs on.
 #pragma once
 
+#include "app/SingleInstance.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "platform/Texts.h"
@@ -57,7 +58,7 @@ public:
 
     // Launches (Open) and runs the event loop; returns the process's exit status. When another
     // instance runs on the same settings, hands it the request for a new main window and
-    // returns 0 at once.
+    // returns 0 at once; when that instance does not answer, says so and returns non-zero.
     int Run();
 
     // Hands the request to an instance already running on these settings (true: this process
@@ -148,6 +149,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    SingleInstance::Role ClaimInstance();
     void AppInit();
     void AppInit2();
     void OverRidePref();

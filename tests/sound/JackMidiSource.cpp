@@ -5,16 +5,15 @@
 // The notes given are pressed together (channel 1, velocity 100) in the first cycle in which
 // the port is connected. Each line on standard input is one event in hexadecimal bytes
 // ("90 3c 64"). It prints "active" once active and "connected" once it has seen a connection.
-#include <jack/jack.h>
-#include <jack/midiport.h>
-#include <jack/ringbuffer.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
 #include <sstream>
 #include <string>
 #include <thread>
