@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     setenv("JACK_NO_START_SERVER", "1", 1);
     // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
+    App::NoSessionBusLaunch();
     // The settings file's key is prepared while Qt, the pictures and the sound start.
     App::PrepareSettingsKey();
     hv::LaunchArguments launch(argc, argv);

@@ -105,6 +105,21 @@ void App::PrepareSettingsKey()
     hv::PrepareKeyInBackground(DB_HV::DBPath(), DB::GetBDDOpen());
 }
 
+void App::NoSessionBusLaunch()
+{
+    // The window system's integration asks for the session bus (accessibility, the desktop's
+    // settings) on a thread of its own. With no bus, libdbus forks "dbus-launch" from that
+    // thread while other threads run; the child can hang on a lock one of them held at the
+    // fork (seen under the sanitizer), and the launch with it. "disabled:" is an address no
+    // transport takes: the bus is simply not there, as it is not.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/bus")))
+        return; // libdbus finds the user's bus there
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 void App::SetMainWindowFactory(MainWindowFactory factory)
 {
     mainWindowFactory_ = std::move(factory);

@@ -50,6 +50,10 @@ public:
     // Before the application object exists: begins preparing the settings file's key on a
     // thread of its own, which the launch's opening of the file then takes.
     static void PrepareSettingsKey();
+    // Before the application object exists: where there is no session bus to find (no address
+    // given, none in the runtime folder), says so to the D-Bus library, which would otherwise
+    // fork a bus launcher from a thread of this process on the first call to the bus.
+    static void NoSessionBusLaunch();
 
     void SetMainWindowFactory(MainWindowFactory factory);
     // Runs at the end of a launch that opened the first main window (the automatic update

@@ -10,6 +10,13 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
 export QT_QPA_PLATFORM=xcb
+# No session bus: no launch may start one (a bus launcher forked from a thread of the running
+# process could hang it). A launcher of our own in the path tells if one is tried.
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir "$home/bin"
+printf '#!/bin/sh\ntouch "%s/bus-launched"\nexit 1\n' "$home" >"$home/bin/dbus-launch"
+chmod +x "$home/bin/dbus-launch"
+export PATH="$home/bin:$PATH"
 
 xvfb-run -a sh -c '
   for round in $(seq 1 "$3"); do
@@ -31,6 +38,7 @@ xvfb-run -a sh -c '
 ' launch "$1" "$2" "$rounds"
 status=$?
 [ "$status" -eq 0 ] || exit "$status"
+[ ! -e "$home/bus-launched" ] || { echo "a launch started a session bus launcher"; exit 1; }
 [ -f "$XDG_DATA_HOME/com.Quorvane.Harmovia/HarmoviaDb.pref" ] || { echo "no settings file"; exit 1; }
 [ -d "$home/Documents/Harmovia Favorites" ] || { echo "no favourites folder"; exit 1; }
 exit 0
