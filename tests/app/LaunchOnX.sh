@@ -24,6 +24,9 @@ xvfb-run -a sh -c '
     pid=$!
     win=$(timeout 60 xdotool search --sync --onlyvisible --name "^Harmovia\$" | head -n 1)
     if [ -z "$win" ]; then echo "no main window appeared (round $round)"; kill "$pid"; exit 1; fi
+    # A server of a socket that goes away (a JACK server stopping) never ends it by SIGPIPE.
+    sigign=$(sed -n "s/^SigIgn:[[:space:]]*//p" "/proc/$pid/status")
+    [ $((0x$sigign & 0x1000)) -ne 0 ] || { echo "SIGPIPE is not ignored (round $round)"; kill "$pid"; exit 1; }
     "$2" "$win" || { echo "the close request could not be sent (round $round)"; kill "$pid"; exit 1; }
     n=0
     while kill -0 "$pid" 2>/dev/null && [ "$n" -lt 600 ]; do n=$((n + 1)); sleep 0.1; done
