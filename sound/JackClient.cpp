@@ -474,19 +474,20 @@ void JackClient::PortConnect(unsigned a, unsigned b, int connected, void* arg)
     jack_port_t* other = first == input ? second : second == input ? first : nullptr;
     if (!other)
         return;
-    // A notice may come after the graph has changed again: what counts is the connection now.
-    if (jack_port_connected_to(input, jack_port_name(other))) {
+    // Notices come in the order the server made the changes, before its graph has taken them
+    // (it may wait seconds on a killed client meanwhile): each is taken as it says.
+    if (connected) {
         self->TagSource(other);
         return;
     }
+    // Its last events may still come untagged: the release takes those of no known source too.
     self->UntagSource(other);
-    if (connected)
-        return; // made and removed again: the removal's own notice follows
     jack_port_t* expected = other;
     const bool chosen = self->midiSourcePort_.compare_exchange_strong(expected, nullptr);
     {
         const std::lock_guard lock(self->goneMutex_);
-        self->gone_.push_back({reinterpret_cast<MidiSource>(other), self->cycles_.load(), chosen});
+        self->gone_.push_back({reinterpret_cast<MidiSource>(other), self->cycles_.load(),
+                               std::chrono::steady_clock::now(), chosen});
         self->goneWaiting_.store(true);
     }
     self->Wake();
@@ -566,16 +567,20 @@ void JackClient::OnWake()
 std::vector<JackClient::Gone> JackClient::TakeGoneConnections()
 {
     const uint64_t cycles = cycles_.load(std::memory_order_acquire);
+    const auto now = std::chrono::steady_clock::now();
     std::vector<Gone> due;
     const std::lock_guard lock(goneMutex_);
     std::erase_if(gone_, [&](const Gone& gone) {
         // The cycle under way at the notice has ended, and one begun after it.
-        if (cycles < gone.noticedAtCycle + 2)
+        if (cycles < gone.noticedAtCycle + 2 && now - gone.noticedAt < std::chrono::milliseconds(kGoneWaitMs))
             return false;
         due.push_back(gone);
         return true;
     });
     goneWaiting_.store(!gone_.empty());
+    // A server running no cycle wakes nobody: look again once the wait is over.
+    if (!gone_.empty())
+        QTimer::singleShot(kGoneWaitMs, this, &JackClient::OnWake);
     return due;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -119,13 +120,16 @@ private:
 
     static int Process(unsigned frames, void* self);
     void ReadMidi(_jack_port* in, unsigned frames);
-    // Each is taken up once a cycle begun after its notice has ended: the server tells of a
-    // removed connection before the last cycle that still mixes the source in has run.
+    // Each is taken up once a cycle begun after its notice has ended (the server tells of a
+    // removed connection before the last cycle that still mixes the source in has run), or
+    // after kGoneWaitMs when the server runs no cycle meanwhile (it waits on a killed client).
     struct Gone {
         MidiSource source;
         uint64_t noticedAtCycle;
+        std::chrono::steady_clock::time_point noticedAt;
         bool chosen; // the source ConnectMidiSource connected
     };
+    static constexpr int kGoneWaitMs = 40;
     // The connections gone whose last cycle has run, oldest first.
     std::vector<Gone> TakeGoneConnections();
     static void Shutdown(int code, const char* reason, void* self);
