@@ -349,7 +349,7 @@ int Midi_Framework::ConnectSource(int index)
         return -1;
     const QString name = MidiInputDeviceName[index];
     // Notes of another source end when the input switches away from it.
-    if (name != backend_->ConnectedSource())
+    if (!backend_->ConnectedSource().isEmpty() && name != backend_->ConnectedSource())
         ReleaseNotesOf(sourceId_);
     const int err = backend_->ConnectSource(index, name);
     waitingFor_ = err == MidiBackend::kSourceNotReady ? name : QString();
