@@ -53,9 +53,13 @@ int JackMidiBackend::ConnectSource(int index, const QString& name)
         return lastError_ = kPortOpenFailed;
     Q_UNUSED(index);
     if (jack_.ConnectMidiSource(name) != 0) {
+        if (jack_.MidiSourceId(name) == 0)
+            return lastError_ = kPortOpenFailed;
         // The server refuses connections to a client that is not active yet; it is tried
-        // again when the server tells of a change, for as long as the port is there.
-        return lastError_ = jack_.MidiSourceId(name) != 0 ? kSourceNotReady : kPortOpenFailed;
+        // again when the server tells of a change, for as long as the port is there. The
+        // source connected before was let go first.
+        connected_.clear();
+        return lastError_ = kSourceNotReady;
     }
     connected_ = name;
     return lastError_ = 0;
