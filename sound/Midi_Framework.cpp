@@ -182,13 +182,13 @@ void Midi_Framework::Dispatch(const hv::MidiMessage& message, MidiBackend::Sourc
 {
     if (const std::optional<hv::MidiNote>& note = message.note) {
         const HeldNote key{source, note->channel, note->note};
-        const bool wasHeld = held_.removeAll(key) > 0;
+        held_.removeAll(key);
         const bool heldElsewhere = std::any_of(held_.cbegin(), held_.cend(),
                                                [&](const HeldNote& h) { return h.note == note->note; });
         if (note->on)
             held_.append(key);
         // A release of a note that another source or channel still holds leaves its key down.
-        if (note->on || !wasHeld || !heldElsewhere) {
+        if (note->on || !heldElsewhere) {
             if (noteOn_ && player_)
                 player_->PlayNote(note->note, note->on ? note->velocity : 0);
             if (receiver_)

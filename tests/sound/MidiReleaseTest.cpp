@@ -151,6 +151,7 @@ TEST(MidiHeldNotes, AKeyIsLetGoWhenTheLastSourceAndChannelHoldingItIs)
     EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60}) << "the second source's own key goes with it";
     EXPECT_EQ(sounding(), std::set<int>{60});
     service.Receive({0xB0, 123, 0}, kSecond); // another source's all-notes-off is not the first's
+    service.Receive({0x80, 60, 0}, kSecond); // nor is a release of a note it does not hold
     EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60});
     service.Receive({0x80, 60, 0}, kFirst);
     EXPECT_TRUE(keyboard.LitKeys().empty());
