@@ -10,6 +10,7 @@
 #include "update/UpdateCommands.h"
 #include "update/UpdateSiteRoot.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -21,8 +22,13 @@ int main(int argc, char* argv[])
     // Before any library starts a thread: never start a JACK server behind the user's back,
     // and let the sound server list the audio client by the application's name.
     setenv("JACK_NO_START_SERVER", "1", 1);
+    // libjack writes its requests to the server's socket with plain write(): a server that went
+    // away between two requests ended the process by SIGPIPE, with no word. A broken pipe is an
+    // error each writer already handles (libjack then takes the server for gone).
+    std::signal(SIGPIPE, SIG_IGN);
     // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
+    App::NoSessionBusLaunch();
     // The settings file's key is prepared while Qt, the pictures and the sound start.
     App::PrepareSettingsKey();
     hv::LaunchArguments launch(argc, argv);

@@ -43,6 +43,7 @@ namespace {
 
 constexpr int kFatalStartUpStatus = 1;
 constexpr int kSettingsNotSavedStatus = 1;
+constexpr int kInstanceNotAnsweringStatus = 2;
 
 } // namespace
 
@@ -105,6 +106,21 @@ void App::PrepareSettingsKey()
     hv::PrepareKeyInBackground(DB_HV::DBPath(), DB::GetBDDOpen());
 }
 
+void App::NoSessionBusLaunch()
+{
+    // The window system's integration asks for the session bus (accessibility, the desktop's
+    // settings) on a thread of its own. With no bus, libdbus forks "dbus-launch" from that
+    // thread while other threads run; the child can hang on a lock one of them held at the
+    // fork (seen under the sanitizer), and the launch with it. "disabled:" is an address no
+    // transport takes: the bus is simply not there, as it is not.
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/bus")))
+        return; // libdbus finds the user's bus there
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 void App::SetMainWindowFactory(MainWindowFactory factory)
 {
     mainWindowFactory_ = std::move(factory);
@@ -149,18 +165,36 @@ SoundServices* App::Sound() const
 
 bool App::HandOverToRunningInstance()
 {
+    return ClaimInstance() == SingleInstance::Role::HandedOver;
+}
+
+SingleInstance::Role App::ClaimInstance()
+{
     if (!d_->instance) {
         d_->instance = std::make_unique<SingleInstance>(hv::InstanceSocketPath(DB_HV::DBFolder()));
         connect(d_->instance.get(), &SingleInstance::NewWindowRequested, this, &App::OpenNewMainWindow);
     }
-    return d_->instance->Claim() == SingleInstance::Role::HandedOver;
+    return d_->instance->Claim();
 }
 
 int App::Run()
 {
     // Before the Shift question and the settings file: both belong to the running instance.
-    if (HandOverToRunningInstance())
+    switch (ClaimInstance()) {
+    case SingleInstance::Role::HandedOver:
         return 0;
+    case SingleInstance::Role::NotAnswering: {
+        const qint64 pid = d_->instance->HolderPid();
+        const QString text
+            = pid > 0 ? Strings::kInstanceNotAnswering().arg(pid) : Strings::kInstanceNotAnsweringNoPid();
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+        ShowMessage(text);
+        return kInstanceNotAnsweringStatus;
+    }
+    case SingleInstance::Role::Running:
+    case SingleInstance::Role::Alone:
+        break;
+    }
     bool launched = false;
     try {
         launched = Open();

@@ -3,6 +3,7 @@
 // escapes an event handler into the error report while the application runs on.
 #pragma once
 
+#include "app/SingleInstance.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowRegistry.h"
 #include "platform/Texts.h"
@@ -49,6 +50,10 @@ public:
     // Before the application object exists: begins preparing the settings file's key on a
     // thread of its own, which the launch's opening of the file then takes.
     static void PrepareSettingsKey();
+    // Before the application object exists: where there is no session bus to find (no address
+    // given, none in the runtime folder), says so to the D-Bus library, which would otherwise
+    // fork a bus launcher from a thread of this process on the first call to the bus.
+    static void NoSessionBusLaunch();
 
     void SetMainWindowFactory(MainWindowFactory factory);
     // Runs at the end of a launch that opened the first main window (the automatic update
@@ -57,7 +62,7 @@ public:
 
     // Launches (Open) and runs the event loop; returns the process's exit status. When another
     // instance runs on the same settings, hands it the request for a new main window and
-    // returns 0 at once.
+    // returns 0 at once; when that instance does not answer, says so and returns non-zero.
     int Run();
 
     // Hands the request to an instance already running on these settings (true: this process
@@ -148,6 +153,7 @@ protected:
     bool event(QEvent* e) override;
 
 private:
+    SingleInstance::Role ClaimInstance();
     void AppInit();
     void AppInit2();
     void OverRidePref();

@@ -1,12 +1,15 @@
 #include "app/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -17,11 +20,19 @@ constexpr char kRefused[] = "no\n";
 constexpr qint64 kLongestLine = 64;
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 2000;
-// A running instance that is still launching answers once its event loop runs.
-constexpr int kAnswerMs = 10000;
 constexpr int kLockWaitMs = 5000;
 constexpr int kQuitWaitMs = 100;
 constexpr int kQuitWaits = 100;
+
+// The process at the other end of a local connection (Linux), 0 when not known.
+qint64 PeerPid(const QLocalSocket& socket)
+{
+    ucred peer{};
+    socklen_t size = sizeof(peer);
+    if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0)
+        return 0;
+    return peer.pid;
+}
 
 } // namespace
 
@@ -45,6 +56,8 @@ SingleInstance::Role SingleInstance::Claim()
         const Answer answer = HandOver();
         if (answer == Answer::Taken)
             return Role::HandedOver;
+        if (answer == Answer::NoAnswer)
+            return Role::NotAnswering;
         if (answer == Answer::NoInstance)
             return locked ? Listen() : Role::Alone;
         lock.unlock();
@@ -75,13 +88,18 @@ SingleInstance::Answer SingleInstance::HandOver()
     socket.connectToServer(socketPath_);
     if (!socket.waitForConnected(kConnectMs))
         return Answer::NoInstance;
+    holderPid_ = PeerPid(socket);
     socket.write(kNewWindowRequest);
     if (!socket.waitForBytesWritten(kWriteMs) && socket.bytesToWrite() > 0)
         return Answer::NoInstance;
+    // One deadline for the whole answer: a connection that stays open without a line (a
+    // stopped or hung instance) never holds the launch longer. A holder that goes meanwhile
+    // closes the connection: the socket is then taken over.
+    QDeadlineTimer deadline(SingleInstance::kAnswerMs);
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
-        // Alive but busy for long: the request waits in its queue.
-        if (!socket.waitForReadyRead(kAnswerMs) && socket.state() == QLocalSocket::ConnectedState)
-            return Answer::Taken;
+        if (!socket.waitForReadyRead(int(deadline.remainingTime())) && deadline.hasExpired()
+            && socket.state() == QLocalSocket::ConnectedState)
+            return Answer::NoAnswer;
     }
     return socket.readLine(kLongestLine) == kTaken ? Answer::Taken : Answer::Refused;
 }

@@ -1,6 +1,8 @@
 // One running Harmovia a settings file. A later launch with the same settings hands its
 // request (a new main window) to the running one through a local socket in the user's
-// runtime folder and ends with status 0, so that two processes never write one file.
+// runtime folder and ends with status 0, so that two processes never write one file. An instance
+// that takes the request but does not answer within a few seconds (stopped, or hung) is
+// reported, so that no launch ends silently.
 #pragma once
 
 #include <QObject>
@@ -18,7 +20,11 @@ public:
         Running, // no other instance: this one listens for later launches
         HandedOver, // another instance took the request: this process should end
         Alone, // no runtime folder or no socket: run without hand-over
+        NotAnswering, // an instance holds the socket but does not answer: say so and end
     };
+
+    // How long a launch waits for the running instance's answer.
+    static constexpr int kAnswerMs = 4000;
 
     // socketPath empty: always Alone.
     explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
@@ -34,13 +40,15 @@ public:
     void StopAccepting() { accepting_ = false; }
 
     const QString& SocketPath() const { return socketPath_; }
+    // The process that holds the socket and did not answer (NotAnswering), 0 when not known.
+    qint64 HolderPid() const { return holderPid_; }
 
 signals:
     // A later launch asked for a new main window.
     void NewWindowRequested();
 
 private:
-    enum class Answer { Taken, Refused, NoInstance };
+    enum class Answer { Taken, Refused, NoInstance, NoAnswer };
     Answer HandOver();
     Role Listen();
     void Accept();
@@ -49,6 +57,7 @@ private:
     QString socketPath_;
     std::unique_ptr<QLocalServer> server_;
     bool accepting_ = true;
+    qint64 holderPid_ = 0;
 };
 
 namespace hv {

@@ -79,6 +79,7 @@ MidiCCWithDevice::MidiCCWithDevice(Midi_Framework& midi, MidiNoteSink* keyboard,
     connect(&midi_, &Midi_Framework::messageReceived, this, &MidiCCWithDevice::ShowReceived);
     connect(&midi_, &Midi_Framework::sourceListReady, this, &MidiCCWithDevice::ReloadSources);
     connect(&midi_, &Midi_Framework::sourceForgotten, this, &MidiCCWithDevice::ShowNoSource);
+    connect(&midi_, &Midi_Framework::sourceConnected, this, &MidiCCWithDevice::ShowConnected);
     if (QWidget* w = window(); w && w != this)
         w->installEventFilter(this);
     // The bar keeps its distance to its parent's bottom-right corner, which is not the
@@ -209,6 +210,9 @@ void MidiCCWithDevice::LockToBottomRight()
 
 QString MidiCCWithDevice::PortErrorText(int code)
 {
+    // A source that is there but not ready is waited for: no error.
+    if (code == MidiBackend::kSourceNotReady)
+        return Midi_Framework::MD_GetErrCodeString(code);
     return QStringLiteral("MacMidiPort ") + UT::kTheErrorCode() + QStringLiteral(" ") + QString::number(code);
 }
 
@@ -243,6 +247,18 @@ void MidiCCWithDevice::PMDevice_Change(int row)
 void MidiCCWithDevice::ShowNoSource()
 {
     idLabel_->setText(QString());
+    // The source waited for went before it could be connected.
+    if (connectError_ == MidiBackend::kSourceNotReady && midi_.WaitingSource().isEmpty()) {
+        connectError_ = 0;
+        UpdateMidiLabelStatus();
+    }
+}
+
+void MidiCCWithDevice::ShowConnected(int row)
+{
+    connectError_ = 0;
+    idLabel_->setText(QString::number(row));
+    statusLabel_->SetText(Midi_Framework::MD_GetErrCodeString(0));
 }
 
 void MidiCCWithDevice::MidiSound_Action()

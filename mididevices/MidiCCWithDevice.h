@@ -68,6 +68,8 @@ public:
 
     // The connected source went away: no id is shown any more.
     void ShowNoSource();
+    // The source waited for is connected now, at row.
+    void ShowConnected(int row);
 
     // Keeps the bar's present distances to its window's right and bottom edges on resize.
     void LockToBottomRight();

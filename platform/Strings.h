@@ -11,6 +11,13 @@ HV_TEXT(Strings, PracticeWindowTitle, "Practice")
 HV_TEXT(Strings, CircleWindowTitle, "Circle")
 HV_TEXT(Strings, kPrefWindowTitle, "Pr\u00e9f\u00e9rences...")
 HV_TEXT(Strings, kVersion, "Version")
+HV_TEXT(Strings, kInstanceNotAnswering,
+        "Harmovia is already running (process %1) but does not answer, so this launch ends.\n\n"
+        "If it shows no window or does not react, end it (for example: kill %1, or kill -9 %1 if it "
+        "stays) and start Harmovia again.")
+HV_TEXT(Strings, kInstanceNotAnsweringNoPid,
+        "Harmovia is already running but does not answer, so this launch ends.\n\n"
+        "If it shows no window or does not react, end its process and start Harmovia again.")
 
 // Menu bar
 HV_TEXT(Strings, MFile, "File")

@@ -187,8 +187,10 @@ void JackClient::CloseMidiInput()
     midiPortName_.clear();
     const std::lock_guard lock(requestsMutex_);
     midiSourcePort_.store(nullptr);
+    midiSource_.clear();
     if (_jack_port* port = midiIn_.exchange(nullptr); port && client_)
         jack_port_unregister(client_, port);
+    UntagAllSources();
 }
 
 jack_client_t* JackClient::ConnectToServer()
@@ -238,9 +240,11 @@ void JackClient::CloseClient()
     right_.store(nullptr);
     midiIn_.store(nullptr);
     midiSourcePort_.store(nullptr);
+    midiSource_.clear();
     playbackConnections_.store(0);
     if (jack_client_t* client = client_.exchange(nullptr))
         jack_client_close(client);
+    UntagAllSources();
 }
 
 bool JackClient::RegisterAudio()
@@ -304,26 +308,47 @@ QStringList JackClient::MidiSources() const
     return TakePortNames(jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput));
 }
 
-bool JackClient::ConnectMidiSource(const QString& source)
+JackClient::MidiSource JackClient::MidiSourceId(const QString& source) const
+{
+    jack_client_t* client = client_.load();
+    return client ? reinterpret_cast<MidiSource>(jack_port_by_name(client, source.toUtf8().constData())) : 0;
+}
+
+int JackClient::ConnectMidiSource(const QString& source)
 {
     const std::lock_guard lock(requestsMutex_);
     jack_port_t* port = midiIn_.load();
     if (!client_ || !port)
-        return false;
-    // Set before the old connection goes, so that its removal is not taken for this one's.
-    midiSourcePort_.store(jack_port_by_name(client_, source.toUtf8().constData()));
-    jack_port_disconnect(client_, port);
-    const int result = jack_connect(client_, source.toUtf8().constData(), jack_port_name(port));
-    if (result == 0 || result == EEXIST)
-        return true;
+        return -1;
+    const QByteArray name = source.toUtf8();
+    jack_port_t* sourcePort = jack_port_by_name(client_, name.constData());
+    if (!sourcePort)
+        return -1;
+    // Tagged before the connection exists: its first events are told apart too. Set as the
+    // chosen source before the old connection goes, so that its removal is not taken for this
+    // one's.
+    TagSource(sourcePort);
+    midiSourcePort_.store(sourcePort);
+    if (!midiSource_.isEmpty() && midiSource_ != source)
+        jack_disconnect(client_, midiSource_.toUtf8().constData(), jack_port_name(port));
+    midiSource_.clear();
+    const int result = jack_connect(client_, name.constData(), jack_port_name(port));
+    if (result == 0 || result == EEXIST) {
+        midiSource_ = source;
+        return 0;
+    }
     midiSourcePort_.store(nullptr);
-    return false;
+    if (!jack_port_connected_to(port, name.constData()))
+        UntagSource(sourcePort);
+    return result != 0 ? result : -1;
 }
 
 void JackClient::DisconnectMidiSource(const QString& source)
 {
     const std::lock_guard lock(requestsMutex_);
     midiSourcePort_.store(nullptr);
+    if (midiSource_ == source)
+        midiSource_.clear();
     if (jack_port_t* port = midiIn_.load(); client_ && port)
         jack_disconnect(client_, source.toUtf8().constData(), jack_port_name(port));
 }
@@ -342,27 +367,73 @@ int JackClient::Process(unsigned frames, void* arg)
             std::memset(r, 0, frames * sizeof(float));
         }
     }
-    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire)) {
-        void* buffer = jack_port_get_buffer(in, frames);
-        const uint32_t count = jack_midi_get_event_count(buffer);
-        bool queued = false;
-        for (uint32_t i = 0; i < count; ++i) {
-            jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
-                continue;
-            // Every event whole and on its own: what one event holds never changes how the
-            // next is read.
-            const uint32_t size = uint32_t(event.size);
-            if (jack_ringbuffer_write_space(Ring(self->midiRing_)) < sizeof(size) + size)
-                continue;
-            jack_ringbuffer_write(Ring(self->midiRing_), reinterpret_cast<const char*>(&size), sizeof(size));
-            jack_ringbuffer_write(Ring(self->midiRing_), reinterpret_cast<const char*>(event.buffer), size);
-            queued = true;
-        }
-        if (queued)
-            self->Wake();
-    }
+    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
+        self->ReadMidi(in, frames);
+    self->cycles_.fetch_add(1, std::memory_order_release);
+    if (self->goneWaiting_.load(std::memory_order_acquire))
+        self->Wake();
     return 0;
+}
+
+// The real-time thread: every event of our input, in the server's order, whole, tagged with the
+// source port it came from. The input's buffer is what the server mixed of every connected
+// source; each event is matched against the sources' own buffers, so no event is ever lost or
+// doubled by the tagging (one that matches none is received from an unknown source).
+void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
+{
+    void* buffer = jack_port_get_buffer(in, frames);
+    const uint32_t count = jack_midi_get_event_count(buffer);
+    if (count == 0)
+        return;
+    struct SourceBuffer {
+        jack_port_t* port;
+        void* buffer;
+        uint32_t count;
+        uint32_t next;
+    };
+    std::array<SourceBuffer, kMaxTaggedSources> sources;
+    size_t sourceCount = 0;
+    for (std::atomic<jack_port_t*>& slot : taggedSources_) {
+        jack_port_t* port = slot.load(std::memory_order_acquire);
+        void* own = port ? jack_port_get_buffer(port, frames) : nullptr;
+        const uint32_t events = own ? jack_midi_get_event_count(own) : 0;
+        if (events > 0)
+            sources[sourceCount++] = {port, own, events, 0};
+    }
+    bool queued = false;
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+            continue;
+        MidiSource from = 0;
+        for (size_t s = 0; s < sourceCount && from == 0; ++s) {
+            SourceBuffer& source = sources[s];
+            while (source.next < source.count) {
+                jack_midi_event_t own;
+                if (jack_midi_event_get(&own, source.buffer, source.next) != 0 || own.time < event.time) {
+                    ++source.next; // not mixed in: the source is not connected in this cycle
+                    continue;
+                }
+                if (own.time == event.time && own.size == event.size
+                    && std::memcmp(own.buffer, event.buffer, event.size) == 0) {
+                    from = reinterpret_cast<MidiSource>(source.port);
+                    ++source.next;
+                }
+                break;
+            }
+        }
+        // Every event whole and on its own: what one event holds never changes how the
+        // next is read.
+        const uint32_t size = uint32_t(event.size);
+        if (jack_ringbuffer_write_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size)
+            continue;
+        jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&size), sizeof(size));
+        jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&from), sizeof(from));
+        jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(event.buffer), size);
+        queued = true;
+    }
+    if (queued)
+        Wake();
 }
 
 void JackClient::Shutdown(int, const char*, void* arg)
@@ -394,19 +465,65 @@ void JackClient::PortConnect(unsigned a, unsigned b, int connected, void* arg)
 {
     // JACK's notification thread, not the real-time one: looking ports up is allowed here.
     auto* self = static_cast<JackClient*>(arg);
-    if (connected || !self->client_)
-        return;
+    jack_client_t* client = self->client_.load();
     jack_port_t* input = self->midiIn_.load();
-    jack_port_t* source = self->midiSourcePort_.load();
-    if (!input || !source)
+    if (!client || !input)
         return;
-    jack_port_t* first = jack_port_by_id(self->client_, a);
-    jack_port_t* second = jack_port_by_id(self->client_, b);
-    const bool ours = (first == source && second == input) || (first == input && second == source);
-    if (ours && self->midiSourcePort_.compare_exchange_strong(source, nullptr)) {
-        self->midiSourceLost_.store(true);
-        self->Wake();
+    jack_port_t* first = jack_port_by_id(client, a);
+    jack_port_t* second = jack_port_by_id(client, b);
+    jack_port_t* other = first == input ? second : second == input ? first : nullptr;
+    if (!other)
+        return;
+    // Notices come in the order the server made the changes, before its graph has taken them
+    // (it may wait seconds on a killed client meanwhile): each is taken as it says.
+    if (connected) {
+        self->TagSource(other);
+        return;
     }
+    // Its last events may still come untagged: the release takes those of no known source too.
+    self->UntagSource(other);
+    jack_port_t* expected = other;
+    const bool chosen = self->midiSourcePort_.compare_exchange_strong(expected, nullptr);
+    {
+        const std::lock_guard lock(self->goneMutex_);
+        self->gone_.push_back({reinterpret_cast<MidiSource>(other), self->cycles_.load(),
+                               std::chrono::steady_clock::now(), chosen});
+        self->goneWaiting_.store(true);
+    }
+    self->Wake();
+}
+
+void JackClient::TagSource(jack_port_t* port)
+{
+    const std::lock_guard lock(taggedSourcesMutex_);
+    std::atomic<jack_port_t*>* free = nullptr;
+    for (std::atomic<jack_port_t*>& slot : taggedSources_) {
+        if (slot.load() == port)
+            return;
+        if (!free && !slot.load())
+            free = &slot;
+    }
+    if (free)
+        free->store(port, std::memory_order_release);
+}
+
+void JackClient::UntagSource(jack_port_t* port)
+{
+    const std::lock_guard lock(taggedSourcesMutex_);
+    for (std::atomic<jack_port_t*>& slot : taggedSources_) {
+        jack_port_t* tagged = port;
+        slot.compare_exchange_strong(tagged, nullptr);
+    }
+}
+
+void JackClient::UntagAllSources()
+{
+    const std::lock_guard lock(taggedSourcesMutex_);
+    for (std::atomic<jack_port_t*>& slot : taggedSources_)
+        slot.store(nullptr);
+    const std::lock_guard goneLock(goneMutex_);
+    gone_.clear();
+    goneWaiting_.store(false);
 }
 
 void JackClient::Wake()
@@ -423,40 +540,68 @@ void JackClient::OnWake()
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
     // Events received before the server stopped are handled before its loss is.
-    if (DrainMidi()) {
+    const bool more = DrainMidi();
+    if (more) {
         Wake(); // the rest after the event loop has had its turn
         if (shutDown_.load())
             return;
     } else if (shutDown_.exchange(false)) {
         portsChanged_.store(false);
-        midiSourceLost_.store(false);
         CloseClient();
         emit serverGone();
         WatchForServer();
         return;
     }
-    if (midiSourceLost_.exchange(false))
-        emit midiSourceLost();
+    // A source's notes are let go only once all it sent has been handled.
+    if (!more) {
+        for (const Gone& gone : TakeGoneConnections()) {
+            emit midiConnectionGone(gone.source);
+            if (gone.chosen)
+                emit midiSourceLost();
+        }
+    }
     if (portsChanged_.exchange(false))
         emit portsChanged();
+}
+
+std::vector<JackClient::Gone> JackClient::TakeGoneConnections()
+{
+    const uint64_t cycles = cycles_.load(std::memory_order_acquire);
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Gone> due;
+    const std::lock_guard lock(goneMutex_);
+    std::erase_if(gone_, [&](const Gone& gone) {
+        // The cycle under way at the notice has ended, and one begun after it.
+        if (cycles < gone.noticedAtCycle + 2 && now - gone.noticedAt < std::chrono::milliseconds(kGoneWaitMs))
+            return false;
+        due.push_back(gone);
+        return true;
+    });
+    goneWaiting_.store(!gone_.empty());
+    // A server running no cycle wakes nobody: look again once the wait is over.
+    if (!gone_.empty())
+        QTimer::singleShot(kGoneWaitMs, this, &JackClient::OnWake);
+    return due;
 }
 
 bool JackClient::DrainMidi()
 {
     std::vector<unsigned char> bytes;
     uint32_t size = 0;
+    MidiSource from = 0;
     DrainBudget budget;
     // An event is taken only once the real-time thread has written all of it: its length
-    // may be readable before its bytes are.
+    // may be readable before the rest is.
     while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
         jack_ringbuffer_peek(Ring(midiRing_), reinterpret_cast<char*>(&size), sizeof(size));
-        if (jack_ringbuffer_read_space(Ring(midiRing_)) < sizeof(size) + size)
+        if (jack_ringbuffer_read_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size)
             break; // the writer wakes us again when it is done
         jack_ringbuffer_read_advance(Ring(midiRing_), sizeof(size));
+        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(&from), sizeof(from));
         bytes.resize(size);
         jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
         if (midiHandler_)
-            midiHandler_(bytes);
+            midiHandler_(from, bytes);
         if (budget.Spend())
             return jack_ringbuffer_read_space(Ring(midiRing_)) > 0;
     }

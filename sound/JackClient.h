@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,7 +33,12 @@ class JackClient : public QObject {
 public:
     // Fills both channels with frames samples; called on JACK's real-time thread.
     using RenderFunction = void (*)(void* user, float* left, float* right, int frames);
-    using MidiHandler = std::function<void(const std::vector<unsigned char>&)>;
+    // A source of "HV In" as the events it sent are tagged: its port, 0 when not known.
+    using MidiSource = quintptr;
+    using MidiHandler = std::function<void(MidiSource source, const std::vector<unsigned char>&)>;
+    // Sources connected to our input at once whose events are told apart; events of any more
+    // are still received, as from an unknown source.
+    static constexpr int kMaxTaggedSources = 16;
 
     explicit JackClient(const QString& clientName, QObject* parent = nullptr);
     ~JackClient() override;
@@ -66,11 +74,14 @@ public:
     void CloseMidiInput();
     // MIDI output ports of the graph ("client:port"), in the server's order.
     QStringList MidiSources() const;
-    // Connects our input to source alone (any other source is disconnected first).
-    bool ConnectMidiSource(const QString& source);
+    // Connects our input to source (the source connected this way before is disconnected
+    // first; connections made from outside stay): 0, or the server's error.
+    int ConnectMidiSource(const QString& source);
     void DisconnectMidiSource(const QString& source);
 
     bool IsOpen() const { return client_.load() != nullptr; }
+    // The tag of the events of the port named source, 0 when there is none.
+    MidiSource MidiSourceId(const QString& source) const;
     // The full name of a port of ours ("Harmovia:HV In").
     QString PortName(const QString& shortName) const;
 
@@ -85,6 +96,9 @@ signals:
     // The source connected by ConnectMidiSource left our input from outside: its client quit,
     // its port went, or a patchbay disconnected it.
     void midiSourceLost();
+    // A connection to our input went away, whoever made it and however (a disconnection, its
+    // client quitting or killed): what source sent is not going to be followed by more.
+    void midiConnectionGone(MidiSource source);
     // The server stopped: our ports are gone. Emitted once per loss.
     void serverGone();
     // A server runs again and our ports (and their connections) are back.
@@ -105,12 +119,28 @@ private:
     void TryReopen();
 
     static int Process(unsigned frames, void* self);
+    void ReadMidi(_jack_port* in, unsigned frames);
+    // Each is taken up once a cycle begun after its notice has ended (the server tells of a
+    // removed connection before the last cycle that still mixes the source in has run), or
+    // after kGoneWaitMs when the server runs no cycle meanwhile (it waits on a killed client).
+    struct Gone {
+        MidiSource source;
+        uint64_t noticedAtCycle;
+        std::chrono::steady_clock::time_point noticedAt;
+        bool chosen; // the source ConnectMidiSource connected
+    };
+    static constexpr int kGoneWaitMs = 40;
+    // The connections gone whose last cycle has run, oldest first.
+    std::vector<Gone> TakeGoneConnections();
     static void Shutdown(int code, const char* reason, void* self);
     static void PortRegistration(unsigned port, int registered, void* self);
     static void ClientRegistration(const char* name, int registered, void* self);
     static void PortConnect(unsigned a, unsigned b, int connected, void* self);
     static int GraphOrder(void* self);
     void Wake();
+    void TagSource(_jack_port* port);
+    void UntagSource(_jack_port* port);
+    void UntagAllSources();
 
     QString clientName_;
     // Set by the owner's thread, or by the background open.
@@ -128,6 +158,14 @@ private:
     std::atomic<_jack_port*> midiIn_{nullptr};
     // The source port our input is connected to, watched from JACK's notification thread.
     std::atomic<_jack_port*> midiSourcePort_{nullptr};
+    // The ports connected to our input, as the process callback tells their events apart.
+    std::array<std::atomic<_jack_port*>, kMaxTaggedSources> taggedSources_{};
+    std::mutex taggedSourcesMutex_;
+    // Connections to our input gone since the owner's thread last looked.
+    std::mutex goneMutex_;
+    std::vector<Gone> gone_;
+    std::atomic<bool> goneWaiting_{false};
+    std::atomic<uint64_t> cycles_{0};
     RenderFunction render_ = nullptr;
     void* renderUser_ = nullptr;
     std::atomic<bool> audioWanted_{false};
@@ -145,6 +183,5 @@ private:
     int retriesLeft_ = 0;
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> portsChanged_{false};
-    std::atomic<bool> midiSourceLost_{false};
     bool closed_ = false;
 };

@@ -16,7 +16,10 @@ int JackMidiBackend::Open(const QString&, const QString& portName)
     // sources are listed afresh): the caller never waits on the server.
     if (!jack_.IsOpening() && !jack_.Open())
         return kClientInitFailed;
-    if (!jack_.OpenMidiInput(portName, [this](const std::vector<unsigned char>& bytes) { Deliver(bytes); }))
+    if (!jack_.OpenMidiInput(portName,
+                             [this](JackClient::MidiSource source, const std::vector<unsigned char>& bytes) {
+                                 Deliver(bytes, source);
+                             }))
         return kPortOpenFailed;
     open_ = true;
     lastError_ = 0;
@@ -25,6 +28,7 @@ int JackMidiBackend::Open(const QString&, const QString& portName)
         connected_.clear();
         emit sourceLost();
     });
+    connect(&jack_, &JackClient::midiConnectionGone, this, &MidiBackend::connectionGone);
     connect(&jack_, &JackClient::serverGone, this, [this] {
         connected_.clear();
         emit serviceGone();
@@ -45,11 +49,25 @@ int JackMidiBackend::ConnectSource(int index, const QString& name)
     // Told apart by name as well as index: a list that changed under us never connects
     // another device than the one chosen.
     const QStringList names = SourceNames();
-    if (!names.contains(name) || !jack_.ConnectMidiSource(name))
+    if (!names.contains(name))
         return lastError_ = kPortOpenFailed;
     Q_UNUSED(index);
+    if (jack_.ConnectMidiSource(name) != 0) {
+        if (jack_.MidiSourceId(name) == 0)
+            return lastError_ = kPortOpenFailed;
+        // The server refuses connections to a client that is not active yet; it is tried
+        // again when the server tells of a change, for as long as the port is there. The
+        // source connected before was let go first.
+        connected_.clear();
+        return lastError_ = kSourceNotReady;
+    }
     connected_ = name;
     return lastError_ = 0;
+}
+
+MidiBackend::SourceId JackMidiBackend::SourceIdOf(const QString& name) const
+{
+    return jack_.MidiSourceId(name);
 }
 
 int JackMidiBackend::DisconnectSource(int, const QString& name)

@@ -20,6 +20,7 @@ public:
     int DisconnectSource(int index, const QString& name) override;
     int LastError() const override { return lastError_; }
     QString ConnectedSource() const override { return connected_; }
+    SourceId SourceIdOf(const QString& name) const override;
     void Close() override;
     bool NotifiesSourceChanges() const override { return true; }
 

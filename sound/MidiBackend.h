@@ -18,8 +18,13 @@ public:
     static constexpr int kClientInitFailed = -20;
     static constexpr int kPortObjectFailed = -21;
     static constexpr int kPortOpenFailed = -22;
+    // ConnectSource: the source is there but takes no connection yet (its client is not
+    // active); the service's next change notice is the time to try again.
+    static constexpr int kSourceNotReady = -23;
 
-    using PacketHandler = std::function<void(const std::vector<unsigned char>&)>;
+    // Which source a packet came from, as far as the service tells: 0 when it does not.
+    using SourceId = quintptr;
+    using PacketHandler = std::function<void(SourceId source, const std::vector<unsigned char>&)>;
 
     using QObject::QObject;
     ~MidiBackend() override = default;
@@ -38,6 +43,12 @@ public:
     virtual int LastError() const = 0;
     // Name of the source connected now, empty when none.
     virtual QString ConnectedSource() const = 0;
+    // The id the packets of the source named name come with.
+    virtual SourceId SourceIdOf(const QString& name) const
+    {
+        Q_UNUSED(name);
+        return 0;
+    }
     // Disposes port and client.
     virtual void Close() = 0;
 
@@ -54,16 +65,19 @@ signals:
     // The connected source left the port from outside (it quit, or a patchbay disconnected
     // it): the port receives from no source now.
     void sourceLost();
+    // Some connection to the port went away (the chosen source's or one made from outside):
+    // no more packets come from source.
+    void connectionGone(SourceId source);
     // The MIDI service went away: the port and its connection are gone.
     void serviceGone();
     // The service runs again and the port is back, connected to no source.
     void serviceBack();
 
 protected:
-    void Deliver(const std::vector<unsigned char>& bytes)
+    void Deliver(const std::vector<unsigned char>& bytes, SourceId source = 0)
     {
         if (handler_)
-            handler_(bytes);
+            handler_(source, bytes);
     }
 
 private:

@@ -21,6 +21,7 @@ HV_TEXT(MidiStrings, MD_MacMidiClientNotInitialised, "MidiClient Not Initialised
 HV_TEXT(MidiStrings, MD_MacMidiPortNotInitialised, "MidiPort Not Initialised")
 HV_TEXT(MidiStrings, MD_MacMidiPortOpenFailed, "MidiPort Open Failed")
 HV_TEXT(MidiStrings, MD_MacMidiPortConnectSourceFailed, "MidiPort ConnectSource Failed")
+HV_TEXT(MidiStrings, MD_WaitingForSource, "Waiting for the device")
 HV_TEXT(MidiStrings, MD_Reset, "Reset")
 HV_TEXT(MidiStrings, MD_WinMidiInputError, "WinMidiInput Error")
 HV_TEXT(MidiStrings, MD_InitMidi, "Init Midi on startup")

@@ -11,6 +11,7 @@
 #include "sound/RtMidiBackend.h"
 #include "sound/SoundEngine.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -61,7 +62,9 @@ int Midi_Framework::MD_MacMidiInit()
     backend_ = factory_();
     if (!backend_)
         return MidiBackend::kClientObjectFailed;
-    backend_->SetPacketHandler([this](const std::vector<unsigned char>& bytes) { MD_DispatchPacket(bytes); });
+    backend_->SetPacketHandler([this](MidiBackend::SourceId source, const std::vector<unsigned char>& bytes) {
+        MD_DispatchPacket(bytes, source);
+    });
     const int opened = backend_->Open(QString::fromLatin1(kClientName), QString::fromLatin1(kPortName));
     if (opened != 0)
         return opened;
@@ -69,6 +72,7 @@ int Midi_Framework::MD_MacMidiInit()
     connect(backend_.get(), &MidiBackend::sourceLost, this, &Midi_Framework::OnSourceLost);
     connect(backend_.get(), &MidiBackend::serviceGone, this, &Midi_Framework::OnServiceGone);
     connect(backend_.get(), &MidiBackend::serviceBack, this, &Midi_Framework::OnServiceBack);
+    connect(backend_.get(), &MidiBackend::connectionGone, this, &Midi_Framework::OnConnectionGone);
     UpdateinputSources();
     if (backend_->LastError() != 0)
         return kConnectSourceFailed;
@@ -98,6 +102,8 @@ QString Midi_Framework::MD_GetErrCodeString(int code)
         return MidiStrings::MD_MacMidiPortOpenFailed();
     case -24:
         return MidiStrings::MD_MacMidiPortConnectSourceFailed();
+    case MidiBackend::kSourceNotReady:
+        return MidiStrings::MD_WaitingForSource();
     default:
         return code <= -1000 ? MidiStrings::MD_WinMidiInputError() : QString();
     }
@@ -130,6 +136,23 @@ void Midi_Framework::PollSources()
     const QStringList names = backend_->SourceNames();
     if (names != MidiInputDeviceName)
         Event_SetupChanged();
+    // A source's client that became active is told by a notice that changes no name.
+    RetryWaitingSource();
+}
+
+void Midi_Framework::RetryWaitingSource()
+{
+    if (waitingFor_.isEmpty() || !backend_)
+        return;
+    const int row = int(MidiInputDeviceName.indexOf(waitingFor_));
+    if (row < 0) {
+        waitingFor_.clear(); // gone before it could be connected
+        return;
+    }
+    if (ConnectSource(row) != 0)
+        return;
+    CurrentInputDevice = row;
+    emit sourceConnected(row);
 }
 
 void Midi_Framework::Event_SetupChanged()
@@ -149,25 +172,30 @@ void Midi_Framework::Event_SetupChanged()
     emit sourcesReloaded();
 }
 
-void Midi_Framework::MD_DispatchPacket(const std::vector<unsigned char>& bytes)
+void Midi_Framework::MD_DispatchPacket(const std::vector<unsigned char>& bytes, MidiBackend::SourceId source)
 {
     for (const hv::MidiMessage& message : hv::SplitMidiPacket(bytes))
-        Dispatch(message);
+        Dispatch(message, source);
 }
 
-void Midi_Framework::Dispatch(const hv::MidiMessage& message)
+void Midi_Framework::Dispatch(const hv::MidiMessage& message, MidiBackend::SourceId source)
 {
     if (const std::optional<hv::MidiNote>& note = message.note) {
-        const QPair<int, int> key{note->channel, note->note};
+        const HeldNote key{source, note->channel, note->note};
         held_.removeAll(key);
+        const bool heldElsewhere = std::any_of(held_.cbegin(), held_.cend(),
+                                               [&](const HeldNote& h) { return h.note == note->note; });
         if (note->on)
             held_.append(key);
-        if (noteOn_ && player_)
-            player_->PlayNote(note->note, note->on ? note->velocity : 0);
-        if (receiver_)
-            receiver_->HandleMidiEvent(*note);
+        // A release of a note that another source or channel still holds leaves its key down.
+        if (note->on || !heldElsewhere) {
+            if (noteOn_ && player_)
+                player_->PlayNote(note->note, note->on ? note->velocity : 0);
+            if (receiver_)
+                receiver_->HandleMidiEvent(*note);
+        }
     } else if (IsAllNotesOff(message.status, message.data1)) {
-        ReleaseHeldNotes(message.status & 0x0F);
+        ReleaseNotesOf(source, message.status & 0x0F);
     }
     if (CopyOn && boundBar_)
         emit messageReceived(message);
@@ -187,41 +215,62 @@ void Midi_Framework::SetNoteOn(bool on)
 
 void Midi_Framework::ReleaseHeldNotes(int channel)
 {
-    QList<QPair<int, int>> released;
-    if (channel < 0)
-        released = std::exchange(held_, {});
-    else {
-        for (qsizetype i = held_.size() - 1; i >= 0; --i) {
-            if (held_[i].first == channel)
-                released.prepend(held_.takeAt(i));
-        }
+    Release([channel](MidiBackend::SourceId, int c) { return channel < 0 || c == channel; });
+}
+
+void Midi_Framework::ReleaseNotesOf(MidiBackend::SourceId source, int channel)
+{
+    Release([source, channel](MidiBackend::SourceId s, int c) {
+        return s == source && (channel < 0 || c == channel);
+    });
+}
+
+void Midi_Framework::Release(const std::function<bool(MidiBackend::SourceId, int)>& release)
+{
+    QList<HeldNote> released;
+    for (qsizetype i = held_.size() - 1; i >= 0; --i) {
+        if (release(held_[i].source, held_[i].channel))
+            released.prepend(held_.takeAt(i));
     }
-    for (const auto& [noteChannel, note] : released) {
+    for (const HeldNote& h : released) {
+        // Its key stays down while another source or channel holds the note.
+        if (std::any_of(held_.cbegin(), held_.cend(),
+                        [&](const HeldNote& other) { return other.note == h.note; }))
+            continue;
         if (player_)
-            player_->PlayNote(note, 0);
+            player_->PlayNote(h.note, 0);
         if (receiver_)
-            receiver_->HandleMidiEvent(hv::MidiNote{false, note, 0, noteChannel});
+            receiver_->HandleMidiEvent(hv::MidiNote{false, h.note, 0, h.channel});
     }
 }
 
 void Midi_Framework::ForgetConnectedSource()
 {
-    ReleaseHeldNotes();
+    ReleaseNotesOf(std::exchange(sourceId_, 0));
     CurrentInputDevice = -1;
     emit sourceForgotten();
 }
 
 void Midi_Framework::OnSourceLost()
 {
-    // As when the source is switched away from: its notes end at once. The popups show no
-    // row, so that choosing the source again connects it again.
+    // As when the source is switched away from: its notes end at once (the notes of sources
+    // connected from outside stay). The popups show no row, so that choosing the source again
+    // connects it again.
     ForgetConnectedSource();
     SelectSourceRow(-1);
+}
+
+void Midi_Framework::OnConnectionGone(MidiBackend::SourceId source)
+{
+    ReleaseNotesOf(source);
+    // Notes whose source was not told apart may have come from it.
+    ReleaseNotesOf(0);
 }
 
 void Midi_Framework::OnServiceGone()
 {
     // The chosen source's name stays: it is connected again when the server comes back.
+    ReleaseHeldNotes();
     ForgetConnectedSource();
     MidiInputDeviceID.clear();
     MidiInputDeviceName.clear();
@@ -281,6 +330,9 @@ void Midi_Framework::SelectSourceRow(int row)
 
 void Midi_Framework::MD_Reset()
 {
+    ReleaseHeldNotes();
+    sourceId_ = 0;
+    waitingFor_.clear();
     MidiInputDeviceID.clear();
     MidiInputDeviceName.clear();
     CurrentInputDevice = -1;
@@ -295,13 +347,16 @@ int Midi_Framework::ConnectSource(int index)
 {
     if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
         return -1;
-    const QString& name = MidiInputDeviceName[index];
+    const QString name = MidiInputDeviceName[index];
     // Notes of another source end when the input switches away from it.
-    if (!held_.isEmpty() && name != backend_->ConnectedSource())
-        ReleaseHeldNotes();
+    if (!backend_->ConnectedSource().isEmpty() && name != backend_->ConnectedSource())
+        ReleaseNotesOf(sourceId_);
     const int err = backend_->ConnectSource(index, name);
-    if (err == 0)
+    waitingFor_ = err == MidiBackend::kSourceNotReady ? name : QString();
+    if (err == 0) {
         sourceName_ = name;
+        sourceId_ = backend_->SourceIdOf(name);
+    }
     return err;
 }
 
@@ -309,8 +364,10 @@ int Midi_Framework::DisconnectSource(int index)
 {
     if (!backend_ || index < 0 || index >= MidiInputDeviceName.size())
         return 0;
+    if (MidiInputDeviceName[index] == waitingFor_)
+        waitingFor_.clear();
     if (MidiInputDeviceName[index] == backend_->ConnectedSource())
-        ReleaseHeldNotes();
+        ReleaseNotesOf(sourceId_);
     return backend_->DisconnectSource(index, MidiInputDeviceName[index]);
 }
 

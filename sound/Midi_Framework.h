@@ -49,8 +49,8 @@ public:
     // Relists the sources; the port's status.
     int UpdateinputSources();
 
-    // One packet as received: read into messages, each dispatched.
-    void MD_DispatchPacket(const std::vector<unsigned char>& bytes);
+    // One packet as received from source: read into messages, each dispatched.
+    void MD_DispatchPacket(const std::vector<unsigned char>& bytes, MidiBackend::SourceId source = 0);
 
     bool NoteOn() const { return noteOn_; }
     void SetNoteOn(bool on);
@@ -92,9 +92,13 @@ public:
     // Name of the source chosen last; kept while it is away so that it is connected again
     // when it (or its server) comes back.
     QString SourceName() const { return sourceName_; }
-    // Ends every note received from the source and not yet released (on channel alone when
-    // given, 0-15): unlit on the keyboard view, silenced on the echo player.
+    // Ends every note received and not yet released (on channel alone when given, 0-15):
+    // unlit on the keyboard view, silenced on the echo player.
     void ReleaseHeldNotes(int channel = -1);
+    // The same for the notes of one source.
+    void ReleaseNotesOf(MidiBackend::SourceId source, int channel = -1);
+    // The chosen source is there but not ready for a connection yet: connected once it is.
+    const QString& WaitingSource() const { return waitingFor_; }
 
     // A device bar's window is closing: MIDI goes to the window activated before it.
     void UnregisterBar(QObject* bar);
@@ -113,14 +117,20 @@ signals:
     void sourceListReady(const QStringList& names, int row);
     // The connected source went away: no bar shows its id any more.
     void sourceForgotten();
+    // The source waited for is connected now, at row of the list.
+    void sourceConnected(int row);
 
 private:
     void PollSources();
-    void Dispatch(const hv::MidiMessage& message);
     void OnSourceLost();
     void OnServiceGone();
     void OnServiceBack();
+    void OnConnectionGone(MidiBackend::SourceId source);
     void ForgetConnectedSource();
+    void RetryWaitingSource();
+    void Dispatch(const hv::MidiMessage& message, MidiBackend::SourceId source);
+    // Ends the held notes for which release says so.
+    void Release(const std::function<bool(MidiBackend::SourceId, int channel)>& release);
 
     Prefs& prefs_;
     SoundEngine& engine_;
@@ -143,6 +153,15 @@ private:
     // Bars in the order their windows were last activated, latest last.
     QList<Binding> activated_;
     QString sourceName_;
-    // Notes down now, as (channel, note), in the order received.
-    QList<QPair<int, int>> held_;
+    MidiBackend::SourceId sourceId_ = 0;
+    QString waitingFor_;
+    // Notes down now, in the order received. A key stays lit while any source and channel
+    // holds its note.
+    struct HeldNote {
+        MidiBackend::SourceId source;
+        int channel;
+        int note;
+        bool operator==(const HeldNote&) const = default;
+    };
+    QList<HeldNote> held_;
 };

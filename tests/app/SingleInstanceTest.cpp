@@ -7,12 +7,15 @@
 #include "platform/HVStrings.h"
 #include "support/Eventually.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -109,6 +112,39 @@ TEST_F(SingleInstanceTest, ASocketLeftByAnInstanceThatDiedIsReplacedAndAQuitRemo
     ASSERT_TRUE(app->Open());
     app->Close();
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// An instance that holds the socket but cannot answer (stopped here; hung alike): the next launch
+// waits for it a few seconds at most, says which process does not answer and what to do, and
+// ends with an error status instead of ending with no window.
+TEST_F(SingleInstanceTest, ALaunchHandedToAStoppedInstanceSaysSoAndEndsWithAnErrorWithinTheBound)
+{
+    const QString path = hv::InstanceSocketPath(DB_HV::DBFolder());
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(HV_HARMOVIA_EXECUTABLE), {});
+    ASSERT_TRUE(first.waitForStarted());
+    const auto endFirst = qScopeGuard([&] {
+        ::kill(pid_t(first.processId()), SIGCONT);
+        first.kill();
+        first.waitForFinished();
+    });
+    ASSERT_EVENTUALLY_TRUE(Connectable(path));
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGSTOP), 0);
+
+    auto app = MakeMainApp();
+    DialogAnswerer answerer;
+    QElapsedTimer launch;
+    launch.start();
+    const int status = app->Run();
+    const qint64 tookMs = launch.elapsed();
+
+    EXPECT_NE(status, 0);
+    EXPECT_LE(tookMs, SingleInstance::kAnswerMs + 2000);
+    EXPECT_EQ(app->MainWindowCount(), 0);
+    ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(u'|').toStdString();
+    EXPECT_TRUE(answerer.texts.first().contains(QString::number(first.processId())))
+        << answerer.texts.first().toStdString();
 }
 
 TEST(InstanceSocketPath, EachSettingsFolderHasItsOwnShortSocketInTheRuntimeFolder)

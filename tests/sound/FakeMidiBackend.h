@@ -68,7 +68,9 @@ public:
         connected_.clear();
     }
 
-    void Receive(const std::vector<unsigned char>& bytes) { Deliver(bytes); }
+    void Receive(const std::vector<unsigned char>& bytes, SourceId source = 0) { Deliver(bytes, source); }
+    // A connection of source to the port went away (another than the chosen one's too).
+    void LoseConnection(SourceId source) { emit connectionGone(source); }
     // The service's own change events, as a notifying service sends them.
     void AnnounceSources(const QStringList& sources)
     {

@@ -66,7 +66,7 @@ TEST(MidiErrorTexts, CodesMapToTheirTexts)
         {-20, "MidiClient Not Initialised"},
         {-21, "MidiPort Not Initialised"},
         {-22, "MidiPort Open Failed"},
-        {-23, ""},
+        {-23, "Waiting for the device"},
         {-24, "MidiPort ConnectSource Failed"},
         {-999, ""},
         {-1000, "WinMidiInput Error"},
@@ -170,6 +170,39 @@ TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
 
     bar->ReloadSourceList();
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), error);
+}
+
+// A source whose client is not active yet refuses the connection: the bar says it waits (no
+// error code), and the service's next notice, though it changes no name, connects it; one that
+// goes meanwhile is waited for no more.
+TEST_F(MidiDeviceBarTest, ASourceNotReadyIsWaitedForAndConnectedOnTheNextNotice)
+{
+    prefs.Pref_MD_LastMidiDeviceUsed = 1;
+    midi.MD_Init();
+    world.connectResult = MidiBackend::kSourceNotReady;
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Waiting for the device");
+    EXPECT_EQ(bar->MidiLabelId()->text(), "");
+    bar->ReloadSourceList();
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Waiting for the device");
+
+    world.connectResult = 0;
+    world.calls.clear();
+    world.last->AnnounceSources(world.sources);
+    EXPECT_EQ(world.calls, QStringList{"connect 1 Pads B"});
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
+    EXPECT_EQ(bar->MidiLabelId()->text(), "1");
+    EXPECT_TRUE(midi.WaitingSource().isEmpty());
+
+    world.connectResult = MidiBackend::kSourceNotReady;
+    bar->PMDevice()->setCurrentIndex(2);
+    ASSERT_EQ(midi.WaitingSource(), "Drums C");
+    world.connectResult = 0;
+    world.calls.clear();
+    world.last->AnnounceSources({"Piano A", "Pads B"});
+    EXPECT_TRUE(midi.WaitingSource().isEmpty());
+    EXPECT_FALSE(world.calls.contains("connect 2 Drums C"));
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready") << "the row picked instead";
 }
 
 TEST_F(MidiDeviceBarTest, ResetMakesANewPortAndConnectsItAgain)

@@ -64,16 +64,16 @@ Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
     return [&engine] { return std::make_unique<JackMidiBackend>(engine.Jack()); };
 }
 
-// MIDI input through the test's JACK server on an offline synthesiser, its device bar
-// connected to source, receiving into a keyboard view stand-in.
+// MIDI input through the test's JACK server on an offline synthesiser, its device bar open on
+// source (none: the bar picks), receiving into a keyboard view stand-in.
 struct JackInputFrom {
-    explicit JackInputFrom(const QString& source)
+    explicit JackInputFrom(const QString& source = {})
     {
         prefs.Pref_MD_LastMidiDeviceUsed = -1;
         midi.MD_Init();
-        index = int(midi.MidiInputDeviceName.indexOf(source));
+        index = source.isEmpty() ? -1 : int(midi.MidiInputDeviceName.indexOf(source));
         midi.CurrentInputDevice = index;
-        if (index >= 0)
+        if (index >= 0 || source.isEmpty())
             bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     }
     SoundEngine engine{SoundEngine::Output::Offline};
@@ -151,15 +151,11 @@ TEST_F(MidiJackTest, NotesFromAJackPortMarkAndReleaseKeys)
 
 TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
 {
-    SoundEngine engine(SoundEngine::Output::Offline);
-    Prefs prefs;
-    prefs.Pref_MD_LastMidiDeviceUsed = -1;
-    Midi_Framework midi(prefs, engine, JackInput(engine));
-    midi.MD_Init();
-    ASSERT_EQ(midi.MD_LastError, 0);
-    QWidget window;
-    RecordingSink keyboard;
-    MidiCCWithDevice* bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 1; });
+    JackInputFrom in;
+    ASSERT_EQ(in.midi.MD_LastError, 0);
+    Midi_Framework& midi = in.midi;
+    RecordingSink& keyboard = in.keyboard;
+    MidiCCWithDevice* bar = in.bar;
 
     JackTestSender out("HVTestLate", "HV Late Keys");
     ASSERT_EVENTUALLY_TRUE(bar->PMDevice()->findText("HVTestLate:HV Late Keys") >= 0)
@@ -179,12 +175,15 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     EXPECT_EQ(keyboard.events.front(), Pressed(64, 90, 1));
 }
 
-// A source that leaves our input from outside while a note is held on it. The source is a
-// process of its own (JACK's example sequencer holding middle C for a long loop), so that it
-// can quit, be killed, or be disconnected by a patchbay. Its two-second loop holds the note
-// for all but its last 40 ms, and the key is first seen lit at the loop's start.
+// A source that leaves our input while a note is held on it, beside another source that stays
+// connected and holds a note of its own. The leaving source is a process of its own (JACK's
+// example sequencer holding middle C for a long loop), so that it can quit, be killed, or be
+// disconnected by a patchbay; either it is the one the device bar chose and the staying one was
+// patched in from outside, or the other way round. Its two-second loop holds the note for all
+// but its last 40 ms, and the key is first seen lit at the loop's start.
 struct LeaveCase {
     const char* name;
+    bool leaverPatchedFromOutside;
     std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
 };
 
@@ -205,12 +204,24 @@ struct LeaveNotice {
     }
 };
 
-TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
+// Keys of the notes the engine sounds now.
+std::set<int> SoundingKeys(const SoundEngine& engine)
 {
-    const QString source = "HVTestLeaving:out";
+    std::set<int> keys;
+    for (const auto& [channel, key] : hv::test::Held(engine))
+        keys.insert(key);
+    return keys;
+}
+
+TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
+{
+    const LeaveCase& c = GetParam();
+    const QString leaving = "HVTestLeaving:out";
+    const QString staying = "HVTestStaying:HV Stay Keys";
     QProcess sender;
     sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
     ASSERT_TRUE(sender.waitForStarted(5000));
+    JackTestSender stayer("HVTestStaying", "HV Stay Keys");
     LeaveNotice notice;
     notice.clock.start();
     const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> patchbayClient(
@@ -232,22 +243,32 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
         },
         &notice);
     ASSERT_EQ(jack_activate(patchbay), 0);
-    ASSERT_EVENTUALLY_TRUE(jack_port_by_name(patchbay, source.toUtf8().constData()) != nullptr);
+    ASSERT_EVENTUALLY_TRUE(jack_port_by_name(patchbay, leaving.toUtf8().constData()) != nullptr);
 
-    JackInputFrom in(source);
+    const QString chosen = c.leaverPatchedFromOutside ? staying : leaving;
+    const QString patched = c.leaverPatchedFromOutside ? leaving : staying;
+    JackInputFrom in(chosen);
     ASSERT_GE(in.index, 0) << in.midi.MidiInputDeviceName.join(" | ").toStdString();
-    ASSERT_TRUE(in.midi.IsConnectedTo(in.index));
+    ASSERT_EVENTUALLY_TRUE(in.midi.IsConnectedTo(in.index));
+    const auto patch = [&] {
+        const int result = jack_connect(patchbay, patched.toUtf8().constData(), "Harmovia:HV In");
+        return result == 0 || result == EEXIST;
+    };
+    ASSERT_EVENTUALLY_TRUE(patch());
     SoundEngine& engine = in.engine;
     Midi_Framework& midi = in.midi;
     RecordingSink& keyboard = in.keyboard;
     MidiCCWithDevice* bar = in.bar;
-    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
-    ASSERT_FALSE(hv::test::Held(engine).empty());
+    LetTheConnectionSettle(stayer);
+    stayer.Send({0x91, 64, 90});
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), (std::set<int>{60, 64}));
+    ASSERT_EQ(SoundingKeys(engine), (std::set<int>{60, 64}));
 
     notice.armed.store(true);
     const qint64 leftAt = notice.clock.elapsed();
-    GetParam().leave(sender, patchbay, source);
-    const auto released = [&] { return keyboard.LitKeys().empty() && engine.HeldVoices().empty(); };
+    c.leave(sender, patchbay, leaving);
+    const auto released
+        = [&] { return !keyboard.LitKeys().contains(60) && !SoundingKeys(engine).contains(60); };
     ASSERT_EVENTUALLY_TRUE(released());
     const qint64 releasedAt = notice.clock.elapsed();
     // Each client hears of the leave on its own thread: the test's may hear after the application.
@@ -256,36 +277,122 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnce)
     EXPECT_LE(releasedAt - notice.atMs.load(), 100)
         << "released " << releasedAt - leftAt << " ms after the source left, " << notice.atMs.load() - leftAt
         << " ms of which the server took to tell of it";
-    EXPECT_EQ(bar->MidiLabelId()->text(), "");
-    EXPECT_FALSE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(source))));
+    EXPECT_EQ(keyboard.LitKeys(), std::set<int>{64}) << "the staying source's key";
+    EXPECT_EQ(SoundingKeys(engine), std::set<int>{64}) << "the staying source's note";
+    const int leaverRow = int(midi.MidiInputDeviceName.indexOf(leaving));
+    EXPECT_FALSE(midi.IsConnectedTo(leaverRow));
+    if (c.leaverPatchedFromOutside) {
+        EXPECT_TRUE(midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(staying))));
+        EXPECT_EQ(bar->MidiLabelId()->text(), QString::number(midi.MidiInputDeviceName.indexOf(staying)));
+    } else {
+        // No id, or (when the list changed) the row the popup picked next, connected.
+        const QString id = bar->MidiLabelId()->text();
+        EXPECT_TRUE(id.isEmpty() || midi.IsConnectedTo(id.toInt())) << id.toStdString();
+    }
     if (sender.state() == QProcess::NotRunning) {
         // Once gone from the graph it is no longer offered (a killed client goes when the
         // server has noticed).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(source) < 0; }, 15000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(leaving) < 0; }, 15000));
     }
     sender.terminate();
     sender.waitForFinished(5000);
 }
 
+void SenderQuits(QProcess& sender, jack_client_t*, const QString&)
+{
+    sender.terminate();
+    sender.waitForFinished(5000);
+}
+
+void SenderKilled(QProcess& sender, jack_client_t*, const QString&)
+{
+    sender.kill();
+    sender.waitForFinished(5000);
+}
+
+void DisconnectedFromOutside(QProcess&, jack_client_t* patchbay, const QString& source)
+{
+    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Leaving, SourceLeavesTest,
-    ::testing::Values(LeaveCase{"sender quits",
-                                [](QProcess& sender, jack_client_t*, const QString&) {
-                                    sender.terminate();
-                                    sender.waitForFinished(5000);
-                                }},
-                      LeaveCase{"sender killed",
-                                [](QProcess& sender, jack_client_t*, const QString&) {
-                                    sender.kill();
-                                    sender.waitForFinished(5000);
-                                }},
-                      LeaveCase{"disconnected from outside",
-                                [](QProcess&, jack_client_t* patchbay, const QString& source) {
-                                    EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(),
-                                                              "Harmovia:HV In"),
-                                              0);
-                                }}),
+    ::testing::Values(LeaveCase{"chosen sender quits", false, SenderQuits},
+                      LeaveCase{"chosen sender killed", false, SenderKilled},
+                      LeaveCase{"chosen sender disconnected from outside", false, DisconnectedFromOutside},
+                      LeaveCase{"patched sender quits", true, SenderQuits},
+                      LeaveCase{"patched sender killed", true, SenderKilled},
+                      LeaveCase{"patched sender disconnected from outside", true, DisconnectedFromOutside}),
     [](const auto& info) { return hv::test::CaseName(info); });
+
+// A source of its own process, its client activated some time after its port was registered.
+class MidiSourceProcess {
+public:
+    MidiSourceProcess(const QString& client, int activateAfterMs, const QStringList& chordOnConnect = {})
+    {
+        process_.start(QStringLiteral(HV_JACK_MIDI_SOURCE),
+                       QStringList{client, QStringLiteral("keys"), QString::number(activateAfterMs)}
+                           + chordOnConnect);
+    }
+    ~MidiSourceProcess()
+    {
+        process_.closeWriteChannel(); // it quits as a program does
+        if (!process_.waitForFinished(5000))
+            process_.kill();
+        process_.waitForFinished(2000);
+    }
+    void Send(const char* hexLine) { process_.write(QByteArray(hexLine) + '\n'); }
+
+private:
+    QProcess process_;
+};
+
+// Whether a source is picked while its client is still inactive depends on when the server's
+// notices come: whatever the moment, it ends connected, and the bar never shows an error.
+class LateSourceTest : public MidiJackTest, public ::testing::WithParamInterface<int> { };
+
+TEST_P(LateSourceTest, ASourceIsConnectedOnceItsClientIsActive)
+{
+    JackInputFrom in;
+    ASSERT_EQ(in.midi.MD_LastError, 0);
+    Midi_Framework& midi = in.midi;
+    RecordingSink& keyboard = in.keyboard;
+    MidiCCWithDevice* bar = in.bar;
+
+    const QString client = QStringLiteral("HVTestLate%1").arg(GetParam());
+    const QString name = client + ":keys";
+    MidiSourceProcess source(client, GetParam());
+    const auto connected = [&] { return midi.IsConnectedTo(int(midi.MidiInputDeviceName.indexOf(name))); };
+    QElapsedTimer waited;
+    waited.start();
+    while (!connected() && waited.elapsed() < 20000) {
+        ASSERT_FALSE(bar->MidiLabelStatus()->Text().startsWith("MacMidiPort"))
+            << "an error code while waiting";
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(connected()) << bar->MidiLabelStatus()->Text().toStdString();
+    EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
+    EXPECT_EQ(bar->MidiLabelId()->text(), QString::number(midi.MidiInputDeviceName.indexOf(name)));
+    source.Send("90 3c 64");
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
+}
+
+INSTANTIATE_TEST_SUITE_P(ActivatedAfter, LateSourceTest, ::testing::Values(0, 100, 1000),
+                         [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// The source presses a chord in the very cycle its port is first connected: all of it sounds
+// and lights, each time.
+TEST_F(MidiJackTest, AChordSentAtTheMomentOfConnectionIsHeardWhole)
+{
+    for (int round = 0; round < 5; ++round) {
+        MidiSourceProcess source(QStringLiteral("HVTestChord"), 0, {"60", "64", "67"});
+        ASSERT_EVENTUALLY_TRUE(JackPorts("^HVTestChord:keys$") == QStringList{"HVTestChord:keys"});
+        JackInputFrom in("HVTestChord:keys");
+        ASSERT_GE(in.index, 0);
+        ASSERT_EVENTUALLY_EQ(in.keyboard.LitKeys(), (std::set<int>{60, 64, 67})) << "round " << round;
+        EXPECT_EQ(SoundingKeys(in.engine), (std::set<int>{60, 64, 67})) << "round " << round;
+    }
+}
 
 // Milliseconds the calling thread has waited for a processor since it started (the kernel's
 // run-queue time; 0 where the kernel does not keep it). On a machine whose cores are all busy,
@@ -446,7 +553,8 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
     const QString source = "HVTogetherSender:HV Together Keys";
     JackTestSender out("HVTogetherSender", "HV Together Keys");
     JackClient jack(QStringLiteral("HVTogether"));
-    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"), [](const std::vector<unsigned char>&) {}));
+    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"),
+                                   [](JackClient::MidiSource, const std::vector<unsigned char>&) {}));
     constexpr auto silence = [](void*, float* left, float* right, int frames) {
         std::fill_n(left, frames, 0.0f);
         std::fill_n(right, frames, 0.0f);
@@ -462,7 +570,7 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
     });
     int sourceFailures = 0;
     for (int round = 0; round < kRounds; ++round) {
-        if (!jack.ConnectMidiSource(source))
+        if (jack.ConnectMidiSource(source) != 0)
             ++sourceFailures;
         jack.DisconnectMidiSource(source);
     }
@@ -471,7 +579,7 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
 
     EXPECT_EQ(sourceFailures, 0);
     EXPECT_EQ(audioFailures.load(), 0);
-    ASSERT_TRUE(jack.ConnectMidiSource(source));
+    ASSERT_EQ(jack.ConnectMidiSource(source), 0);
     EXPECT_EQ(JackPorts(nullptr, "HVTogether:HV In"), QStringList{source});
     EXPECT_EQ(JackPorts("^HVTogether:"),
               (QStringList{"HVTogether:HV In", "HVTogether:left", "HVTogether:right"}));
@@ -538,7 +646,8 @@ TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
     QSignalSpy back(&jack, &JackClient::serverBack);
     jack.OpenInBackground();
     ASSERT_TRUE(jack.IsOpening());
-    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"), [](const std::vector<unsigned char>&) {}));
+    ASSERT_TRUE(jack.OpenMidiInput(QStringLiteral("HV In"),
+                                   [](JackClient::MidiSource, const std::vector<unsigned char>&) {}));
     ASSERT_EVENTUALLY_TRUE(!jack.IsOpening());
     ASSERT_FALSE(jack.IsOpen());
 

@@ -127,6 +127,37 @@ TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
     EXPECT_TRUE(keyboard.LitKeys().empty());
 }
 
+// One key, held by two channels of one source and by a second source: it stays lit and
+// sounding until the last of them lets it go, whether by a release or by its connection going.
+TEST(MidiHeldNotes, AKeyIsLetGoWhenTheLastSourceAndChannelHoldingItIs)
+{
+    FakeMidiInput in;
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice::ShowIn(in.midi, &window, &keyboard, [] { return 1; });
+    FakeMidiBackend& service = *in.world.last;
+    constexpr MidiBackend::SourceId kFirst = 1, kSecond = 2;
+    service.Receive({0x90, 60, 100, 0x91, 60, 100}, kFirst);
+    service.Receive({0x92, 60, 100, 0x92, 62, 100}, kSecond);
+    const auto sounding = [&] {
+        std::set<int> keys;
+        for (const auto& [channel, key] : Held(in.engine))
+            keys.insert(key);
+        return keys;
+    };
+    service.Receive({0x81, 60, 0}, kFirst);
+    EXPECT_EQ(keyboard.LitKeys(), (std::set<int>{60, 62})) << "released on one channel, held on another";
+    service.LoseConnection(kSecond);
+    EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60}) << "the second source's own key goes with it";
+    EXPECT_EQ(sounding(), std::set<int>{60});
+    service.Receive({0xB0, 123, 0}, kSecond); // another source's all-notes-off is not the first's
+    service.Receive({0x80, 60, 0}, kSecond); // nor is a release of a note it does not hold
+    EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60});
+    service.Receive({0x80, 60, 0}, kFirst);
+    EXPECT_TRUE(keyboard.LitKeys().empty());
+    EXPECT_TRUE(sounding().empty());
+}
+
 TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)
 {
     FakeMidiInput in;
