@@ -73,11 +73,6 @@ void MidiFilePlayer::Unload()
     ended_ = false;
 }
 
-double MidiFilePlayer::NowMs() const
-{
-    return sequencer_.NowMs();
-}
-
 void MidiFilePlayer::Play()
 {
     if (playing_ || !song_)
@@ -111,7 +106,7 @@ void MidiFilePlayer::Play()
     next_ = size_t(std::lower_bound(events.begin(), events.end(), pausedAtMs_,
                                     [](const MidiFileEvent& e, double ms) { return e.ms < ms; })
                    - events.begin());
-    const double now = NowMs();
+    const double now = sequencer_.NowMs();
     passStartMs_ = now + kStartDelayMs - pausedAtMs_;
     playing_ = true;
     // Nothing of this player is queued yet: no callback runs until Feed queues the next feed.
@@ -131,7 +126,7 @@ void MidiFilePlayer::Pause()
     endCheck_.stop();
     sequencer_.CancelPending();
     if (!ended_ && song_ && song_->lengthMs > 0)
-        pausedAtMs_ = std::clamp(NowMs() - passStartMs_, 0.0, song_->lengthMs);
+        pausedAtMs_ = std::clamp(sequencer_.NowMs() - passStartMs_, 0.0, song_->lengthMs);
     // The file's sounding notes would otherwise hold until it resumes.
     SilenceFileChannels();
 }
@@ -154,7 +149,7 @@ void MidiFilePlayer::SetVolume(int volume)
 void MidiFilePlayer::OnTimer(std::uintptr_t tag)
 {
     if (tag == 0)
-        Feed(NowMs());
+        Feed(sequencer_.NowMs());
     else
         ApplyMessages(size_t(tag >> 32), size_t(tag & 0xFFFFFFFFu));
 }
