@@ -5,6 +5,7 @@
 
 #include "mainwindow/ArpeggioPlayer.h"
 #include "mainwindow/NotePlayerVoice.h"
+#include "sound/NoteSequencer.h"
 #include "sound/SoundEngine.h"
 #include "support/AudioAnalysis.h"
 
@@ -56,6 +57,9 @@ struct Playing {
                            [key](const SoundEngine::Voice& v) { return v.key == key; });
     }
     SoundEngine engine{SoundEngine::Output::Offline};
+    // The engine's audio clock, which the run follows (ahead of what the output has handed on
+    // while it renders a period).
+    NoteSequencer clock{engine};
     std::unique_ptr<PacedOutput> output;
     VoiceHost host;
     ArpeggioPlayer player{host};
@@ -128,21 +132,23 @@ TEST(ArpeggioRender, AnOutputThatFallsBehindPlaysEveryNoteAndHoldsNone)
         std::unique_ptr<Playing> run;
         std::vector<double> markedAtMs;
         double endedAtMs = -1;
+        double endedOutputMs = -1;
         bool heldAtEnd = false;
     };
     std::vector<Case> cases;
     for (const auto& [lagMs, fromNote] :
          std::vector<std::pair<double, int>>{{0, 0}, {400, 0}, {900, 0}, {1500, 0}, {1500, 4}})
-        cases.push_back({lagMs, fromNote, std::make_unique<Playing>(kPiano), {}, -1, false});
+        cases.push_back({lagMs, fromNote, std::make_unique<Playing>(kPiano), {}, -1, -1, false});
     for (Case& c : cases) {
         Playing& run = *c.run;
         QObject::connect(&run.player, &ArpeggioPlayer::noteMarked, &run.player, [&c] {
-            c.markedAtMs.push_back(c.run->output->RenderedMs());
+            c.markedAtMs.push_back(c.run->clock.NowMs());
             if (int(c.markedAtMs.size()) == c.fromNote + 1)
                 c.run->output->Stall(c.lagMs);
         });
         QObject::connect(&run.player, &ArpeggioPlayer::finished, &run.player, [&c] {
-            c.endedAtMs = c.run->output->RenderedMs();
+            c.endedAtMs = c.run->clock.NowMs();
+            c.endedOutputMs = c.run->output->RenderedMs();
             c.heldAtEnd = !c.run->engine.HeldVoices().empty();
         });
         run.player.Start(kPositions);
@@ -150,7 +156,7 @@ TEST(ArpeggioRender, AnOutputThatFallsBehindPlaysEveryNoteAndHoldsNone)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return std::all_of(cases.begin(), cases.end(), [](const Case& c) {
-                return c.endedAtMs >= 0 && c.run->output->RenderedMs() > c.endedAtMs + 600;
+                return c.endedOutputMs >= 0 && c.run->output->RenderedMs() > c.endedOutputMs + 600;
             });
         },
         kWaitMs));
