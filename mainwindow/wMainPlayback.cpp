@@ -61,7 +61,7 @@ void wMain::PlayIt()
     const bool descending
         = shiftHeld_ ? shiftHeld_() : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     arpeggio_->Start(
-        hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
+        hv::ArpeggioPositions(CurrentSelection().degrees, CurrentSelection().closeVoicing, descending));
 }
 
 void wMain::StopPlaying()
