@@ -49,7 +49,6 @@ MidiFilePlayer::MidiFilePlayer(SoundEngine& engine, QObject* parent)
 MidiFilePlayer::~MidiFilePlayer()
 {
     Unload();
-    sequencer_.CancelPending();
 }
 
 bool MidiFilePlayer::Load(const QString& path)
