@@ -80,6 +80,7 @@ TEST(ArpeggioRender, StopAtEveryPositionLeavesNothingSounding)
         int instrument;
         int position;
         std::unique_ptr<Playing> run;
+        double heldFromMs = -1;
         double stoppedAtMs = -1;
     };
     std::vector<Case> cases;
@@ -92,7 +93,11 @@ TEST(ArpeggioRender, StopAtEveryPositionLeavesNothingSounding)
     const auto stopAndWait = [&] {
         bool done = true;
         for (Case& c : cases) {
-            if (c.stoppedAtMs < 0 && c.run->Holds(kFirstKey + kPositions[c.position])) {
+            // Stopped once the note has sounded a while in what the output handed on.
+            const bool holds = c.stoppedAtMs < 0 && c.run->Holds(kFirstKey + kPositions[c.position]);
+            if (holds && c.heldFromMs < 0)
+                c.heldFromMs = c.run->output->RenderedMs();
+            if (holds && c.run->output->RenderedMs() > c.heldFromMs + 150) {
                 c.run->player.Stop();
                 c.stoppedAtMs = c.run->output->RenderedMs();
             }
