@@ -11,13 +11,6 @@ int DegreeColumn(int degree)
     return Mod12(degree - 1);
 }
 
-int DegreeValue(const QString& entry)
-{
-    bool ok = false;
-    const int v = entry.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 std::vector<int> OrderedDegrees(const QList<int>& degrees, bool closeVoicing)
 {
     std::vector<int> values;

@@ -23,9 +23,6 @@ using NoteTitleFn = std::function<QString(int value, int mode)>;
 // many times by inversions still lands in the twelve cells.
 int DegreeColumn(int degree);
 
-// The integer value of one degree-list entry; blanks carry no meaning, a non-number is 0.
-int DegreeValue(const QString& entry);
-
 // The list as the panel orders it in mode 3: values folded under close voicing (the
 // remainder keeps the value's sign), sorted ascending.
 std::vector<int> OrderedDegrees(const QList<int>& degrees, bool closeVoicing);

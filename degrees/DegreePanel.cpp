@@ -290,7 +290,7 @@ void DegreePanel::RectNote_MouseDown(int index)
 
 void DegreePanel::TimerNote_Action()
 {
-    if (host_.TheSelection().Current().blinkingNote != hv::kNoBlink)
+    if (host_.TheSelection().Current().blinkingNote != hv::kNoBlinkingNote)
         emit KeyboardBlinkDue();
 }
 
@@ -299,9 +299,9 @@ void DegreePanel::CBCustom_Action()
     hv::SelectionModel& selection = host_.TheSelection();
     emit CustomTicksChanged();
     const hv::Selection& s = selection.Current();
-    if (s.blinkingNote != hv::kNoBlink)
+    if (s.blinkingNote != hv::kNoBlinkingNote)
         RectNoteWhite(hv::BlinkCell(s.blinkingNote, hv::MalletOffset(s.layout, s.malletPianoOrder)));
-    selection.Change([](hv::Selection& next) { next.blinkingNote = hv::kNoBlink; });
+    selection.Change([](hv::Selection& next) { next.blinkingNote = hv::kNoBlinkingNote; });
     Redraw();
 
     std::array<bool, 12> ticked{};

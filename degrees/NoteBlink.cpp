@@ -6,7 +6,7 @@ namespace hv {
 
 int BlinkCell(int blinkingNote, int malletOffset)
 {
-    return blinkingNote == kNoBlink ? -1 : Mod12(blinkingNote - malletOffset);
+    return blinkingNote == kNoBlinkingNote ? -1 : Mod12(blinkingNote - malletOffset);
 }
 
 int PlayedCell(int highlightedCell)
@@ -21,12 +21,12 @@ BlinkClick ClickNoteCell(int blinkingNote, int cell, int malletOffset, bool cell
     if (!cellHasTitle || cell < 0 || cell > 11)
         return r;
 
-    if (blinkingNote == kNoBlink) {
+    if (blinkingNote == kNoBlinkingNote) {
         r.blinkingNote = cell + malletOffset;
         r.framedCell = cell;
     } else if (blinkingNote - malletOffset == cell) {
         r.plainCell = cell;
-        r.blinkingNote = kNoBlink;
+        r.blinkingNote = kNoBlinkingNote;
     } else {
         r.plainCell = BlinkCell(blinkingNote, malletOffset);
         r.repaintKeyboard = true;
@@ -35,7 +35,7 @@ BlinkClick ClickNoteCell(int blinkingNote, int cell, int malletOffset, bool cell
         r.blinkCell = cell;
     }
 
-    if (r.blinkingNote == kNoBlink) {
+    if (r.blinkingNote == kNoBlinkingNote) {
         r.timer = BlinkClick::Timer::Stop;
         r.clearKeySelected = true;
         r.repaintKeyboard = true;

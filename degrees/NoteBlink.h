@@ -6,13 +6,12 @@
 
 namespace hv {
 
-constexpr int kNoBlink = kNoBlinkingNote; // the selection's blinking note when nothing blinks
 constexpr int kBlinkPeriodMs = 1000;
 
 struct BlinkClick {
     enum class Timer { Unchanged, Start, Stop };
 
-    int blinkingNote = kNoBlink; // the selection's new blinking note
+    int blinkingNote = kNoBlinkingNote; // the selection's new blinking note
     int plainCell = -1; // cell to repaint without frame, -1 none
     int framedCell = -1; // cell to draw with the highlight frame, -1 none
     int blinkCell = -1; // new DegreePanel.TheBlinkCell, -1 unchanged

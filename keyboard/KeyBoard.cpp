@@ -16,13 +16,17 @@ constexpr qsizetype kMaxHeldKeys = 128;
 
 } // namespace
 
+int hv::FirstMidiNote(const Prefs& prefs, int layout)
+{
+    return layout == 1 ? prefs.Pref_VibFirstMidiNote : prefs.Pref_FirstMidiNote;
+}
+
 KeyBoard::KeyBoard(Prefs& prefs, QWidget* parent)
     : QWidget(parent), prefs_(prefs), plan_(hv::PlanMarkers(in_))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::NoFocus);
     debugDrawColor_ = hv::kDarkTinge;
-    firstMidiNote_ = prefs_.Pref_FirstMidiNote;
 }
 
 KeyBoard::~KeyBoard() = default;
@@ -91,25 +95,21 @@ QString KeyBoard::GetNoteName(int n) const
 int KeyBoard::ClickKey(int x, int y)
 {
     hv::KeyHit hit;
-    int firstNote = firstMidiNote_;
     if (in_.layout == 0) {
         hit = hv::PianoKeyAt(geometry_, in_.octaveCount, x, y);
     } else if (in_.layout == 1) {
         const hv::KeyOrder order = in_.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
         hit = hv::MalletKeyAt(geometry_, in_.octaveCount, order, x, y);
-        if (hit.malletNatural)
-            firstNote = prefs_.Pref_VibFirstMidiNote;
     }
     if (hit.keyIndex < 0)
         return -1;
     SetKeyClicked(hit.keyIndex);
-    return hit.keyIndex + firstNote;
+    return hit.keyIndex + hv::FirstMidiNote(prefs_, in_.layout);
 }
 
 void KeyBoard::HandleMidiEvent(const hv::MidiNote& received)
 {
-    const int n
-        = received.note - (in_.layout == 1 ? prefs_.Pref_VibFirstMidiNote : prefs_.Pref_FirstMidiNote);
+    const int n = received.note - hv::FirstMidiNote(prefs_, in_.layout);
     if (received.on) {
         SetKeyClicked(n);
         // One entry a key however many note-ons it got: one note-off (which is all a release

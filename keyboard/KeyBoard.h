@@ -50,6 +50,11 @@ struct KeyText {
     QColor colour;
 };
 
+namespace hv {
+// MIDI note of key index 0 in a layout (0 piano, 1 mallet percussion, which has its own).
+int FirstMidiNote(const Prefs& prefs, int layout);
+} // namespace hv
+
 class KeyBoard : public QWidget, public MidiNoteSink {
     Q_OBJECT
 
@@ -195,7 +200,6 @@ private:
     bool flats_ = false;
 
     KeyboardLook look_;
-    int firstMidiNote_ = 0;
     bool drawingOn_ = false;
     QList<int> midiKeyPressed_; // key indices held on the MIDI keyboard, one entry a key
 

@@ -54,7 +54,6 @@ void KeyBoard::MyRefresh(QPainter& g)
     FlagGuard refreshing(isRefreshing_);
     if (in_.layout != 0 && in_.layout != 1)
         return;
-    firstMidiNote_ = in_.layout == 0 ? prefs_.Pref_FirstMidiNote : prefs_.Pref_VibFirstMidiNote;
     blinkPhase_ = !blinkPhase_;
     const qreal ratio = g.device() ? g.device()->devicePixelRatioF() : devicePixelRatioF();
     if (EnsureBare(ratio) || needsCompose_ || offPic_.isNull())

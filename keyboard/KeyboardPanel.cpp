@@ -108,11 +108,11 @@ void KeyboardPanel::CreateControls()
     connect(pMInstrument_, &QComboBox::currentIndexChanged, this, &KeyboardPanel::PMInstrument_Change);
 
     radioButton3_ = MarkerRadio(this, QStringLiteral("O"), Strings::OrderText(), 775);
-    connect(radioButton3_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(3); });
+    connect(radioButton3_, &QRadioButton::pressed, this, [this] { emit MarkerModeChosen(3); });
 
     playButton_ = IconButton(this, ProjectPictures::hp(), hv::WithLineBreaks(Strings::kPlayIt()),
                              QRect(536, 2, 24, 24));
-    connect(playButton_, &QToolButton::clicked, this, &KeyboardPanel::PlayButton_Action);
+    connect(playButton_, &QToolButton::clicked, this, &KeyboardPanel::PlayPressed);
 
     lButton_
         = IconButton(this, ProjectPictures::SmallL(), HVStrings::kDownOneOctave(), QRect(232, 3, 22, 22));
@@ -132,9 +132,9 @@ void KeyboardPanel::CreateControls()
             [this](int octave) { lOctaveSelected_->setText(QString::number(octave)); });
 
     radioButton2_ = MarkerRadio(this, QStringLiteral("D"), Strings::DegreText(), 729);
-    connect(radioButton2_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(2); });
+    connect(radioButton2_, &QRadioButton::pressed, this, [this] { emit MarkerModeChosen(2); });
     radioButton1_ = MarkerRadio(this, QStringLiteral("N"), Strings::NoteText(), 683);
-    connect(radioButton1_, &QRadioButton::pressed, this, [this] { RadioButton_MouseDown(1); });
+    connect(radioButton1_, &QRadioButton::pressed, this, [this] { emit MarkerModeChosen(1); });
 
     sliderContainer1_ = new SliderContainer(this);
     sliderContainer1_->setGeometry(571, 3, 100, 22);
@@ -263,16 +263,6 @@ void KeyboardPanel::PMInstrument_Change()
         return;
     instrument_ = value;
     emit InstrumentChosen(value);
-}
-
-void KeyboardPanel::RadioButton_MouseDown(int mode)
-{
-    emit MarkerModeChosen(mode);
-}
-
-void KeyboardPanel::PlayButton_Action()
-{
-    emit PlayPressed();
 }
 
 void KeyboardPanel::SliderContainer1_TheValueChanged(int value)

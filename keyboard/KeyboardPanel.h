@@ -75,8 +75,6 @@ private:
     void TheKeyBoard_MouseUp();
     void PMOctave_Change();
     void PMInstrument_Change();
-    void RadioButton_MouseDown(int mode);
-    void PlayButton_Action();
     void LButton_Action();
     void RButton_Action();
     void SliderContainer1_TheValueChanged(int value);

@@ -3,6 +3,7 @@
 #include "mainwindow/DegreeLists.h"
 
 #include <algorithm>
+#include <cmath>
 
 ArpeggioPlayer::ArpeggioPlayer(ArpeggioHost& host, QObject* parent) : QObject(parent), host_(host)
 {
@@ -16,15 +17,21 @@ ArpeggioPlayer::~ArpeggioPlayer()
     Stop();
 }
 
+double ArpeggioPlayer::NowMs() const
+{
+    return voice_ ? voice_->NowMs() : clock_.nsecsElapsed() / 1e6;
+}
+
 void ArpeggioPlayer::Start(const QList<int>& positions)
 {
     Stop();
     positions_ = positions;
     queuedNotes_.clear();
+    queuedOffMs_.clear();
     index_ = 0;
     voice_ = host_.MakeArpeggioVoice();
     clock_.start();
-    startMs_ = voice_ ? voice_->NowMs() : 0.0;
+    startMs_ = NowMs();
     emit started();
     if (positions_.isEmpty()) {
         Finish();
@@ -39,18 +46,20 @@ void ArpeggioPlayer::QueueSound(int i)
     const ArpeggioNoteParams k = host_.ArpeggioParams();
     const int note = hv::PositionMidiNote(positions_.at(i), k.tonalite, k.firstMidiNote, k.malletOffset,
                                           k.octaveSelected);
+    double onMs = startMs_ + NoteOnDeadlineNs(i) / 1e6;
+    if (voice_) {
+        onMs = voice_->AlignedMs(onMs);
+        voice_->PlayNoteAt(note, host_.ArpeggioVelocity(), onMs);
+        voice_->PlayNoteAt(note, 0, onMs + kHoldNs / 1e6);
+    }
     queuedNotes_.append(note);
-    if (!voice_)
-        return;
-    const double onMs = voice_->AlignedMs(startMs_ + NoteOnDeadlineNs(i) / 1e6);
-    voice_->PlayNoteAt(note, host_.ArpeggioVelocity(), onMs);
-    voice_->PlayNoteAt(note, 0, onMs + kHoldNs / 1e6);
+    queuedOffMs_.append(onMs + kHoldNs / 1e6);
 }
 
 void ArpeggioPlayer::Stop()
 {
     timer_.stop();
-    // Takes back the queued start and end and switches off the note that sounds.
+    // Takes back the queued starts and ends and switches off every note the run started.
     if (voice_)
         voice_->CancelPending();
     voice_.reset();
@@ -66,17 +75,25 @@ void ArpeggioPlayer::MarkCurrent()
     state_ = State::Sounding;
     if (index_ + 1 < positions_.size())
         QueueSound(index_ + 1);
-    // A mark that comes late still keeps its key lit for the note's full hold.
-    offNs_ = std::max(NoteOnDeadlineNs(index_), clock_.nsecsElapsed() + kSoundDelayNs) + kHoldNs;
-    ArmFor(offNs_);
+    // The key stays lit until its note's end has been rendered.
+    offMs_ = queuedOffMs_.at(index_);
+    ArmFor(offMs_);
 }
 
 void ArpeggioPlayer::OnTimeout()
 {
     if (state_ == State::Idle)
         return;
-    if (clock_.nsecsElapsed() < offNs_) {
-        ArmFor(offNs_);
+    if (state_ == State::Waiting) {
+        const double markMs = startMs_ + index_ * kStepNs / 1e6;
+        if (NowMs() < markMs)
+            ArmFor(markMs);
+        else
+            MarkCurrent();
+        return;
+    }
+    if (NowMs() < offMs_) {
+        ArmFor(offMs_);
         return;
     }
     emit noteReleased();
@@ -85,21 +102,23 @@ void ArpeggioPlayer::OnTimeout()
         Finish();
         return;
     }
-    MarkCurrent();
+    state_ = State::Waiting;
+    OnTimeout();
 }
 
-void ArpeggioPlayer::ArmFor(qint64 deadlineNs)
+void ArpeggioPlayer::ArmFor(double atMs)
 {
-    const qint64 waitNs = std::max<qint64>(0, deadlineNs - clock_.nsecsElapsed());
-    // Round up: a precise timer must not wake before the deadline.
-    timer_.start(static_cast<int>((waitNs + 999'999) / 1'000'000));
+    // Never past the moment, and never longer than a poll: the clock may leap ahead by a period
+    // of the output, or stand still while the output has run dry.
+    const double waitMs = std::clamp(atMs - NowMs(), 0.0, double(kPollMs));
+    timer_.start(static_cast<int>(std::ceil(waitMs)));
 }
 
 void ArpeggioPlayer::Finish()
 {
     timer_.stop();
     state_ = State::Idle;
-    // The last note's end is queued already; the voice switches off whatever still sounds.
+    // The last note's end has been rendered: nothing of the run is still queued.
     voice_.reset();
     emit finished();
 }

@@ -1,11 +1,12 @@
 // The arpeggio as a GUI-thread state machine: each note is marked, sounded at least 5 ms
 // later, held at least 40 ticks (1/60 s each) and released, then the next note is marked.
-// Note-on times are absolute deadlines counted from the start of the run; each step leaves a
-// small margin for the timer's wake-up latency, so a late wake never pushes later notes.
-// The sound does not wait for the timer: each note's start and end are queued on the voice's
-// audio clock at its deadline, where they land on their exact sample, one note ahead of the
-// marking, so that a late timer wake-up (or a sound server that takes the synthesiser's output
-// in bursts) never moves a note. The timer only marks and releases the keys.
+// Note-on times are absolute deadlines counted from the start of the run on the voice's clock,
+// the audio the synthesiser has rendered; each step leaves a small margin, so a late wake never
+// pushes later notes. Each note's start and end are queued on that clock at its deadline, where
+// they land on their exact sample, one note ahead of the marking. Marks, releases and the end of
+// the run follow the same clock, polled by a precise timer: when the output falls behind (a
+// sound server short of the processor) they wait for the sound, and the run ends only once its
+// last note's end has been rendered.
 #pragma once
 
 #include "mainwindow/NoteVoice.h"
@@ -42,6 +43,9 @@ public:
     static constexpr qint64 kHoldNs = 40LL * 1'000'000'000 / 60; // 40 ticks
     static constexpr qint64 kWakeMarginNs = 2'000'000;
     static constexpr qint64 kStepNs = kSoundDelayNs + kHoldNs + kWakeMarginNs;
+    // How often the voice's clock is read while a mark or a release is due: it moves in steps
+    // of the output's period, which no timer can foresee.
+    static constexpr int kPollMs = 2;
 
     // When note i is due to sound, counted from the start of the run.
     static constexpr qint64 NoteOnDeadlineNs(int i) { return i * kStepNs + kSoundDelayNs; }
@@ -52,13 +56,11 @@ public:
     // Plays the positions once, in the order given. An empty list ends at once.
     void Start(const QList<int>& positions);
 
-    // Cancels the run: no further note, the sounding one switched off, no end-of-run steps.
+    // Cancels the run: no further note, every note it started switched off, no end-of-run steps.
     void Stop();
 
     bool IsRunning() const { return state_ != State::Idle; }
 
-    // Nanoseconds since the run started, on the clock the keys are marked by.
-    qint64 ElapsedNs() const { return clock_.nsecsElapsed(); }
     // The start of the run on the voice's clock, in milliseconds: note i is queued for the
     // first moment at or after StartMs() + NoteOnDeadlineNs(i) on which a note starts exactly.
     double StartMs() const { return startMs_; }
@@ -73,13 +75,17 @@ signals:
     void finished();
 
 private:
-    enum class State { Idle, Sounding };
+    // Waiting: the current note's mark is due; Sounding: its release is due.
+    enum class State { Idle, Waiting, Sounding };
 
+    // The voice's clock; the wall clock from the start when there is no voice.
+    double NowMs() const;
     void MarkCurrent();
     // Works out note i from the window's settings now and queues its start and end.
     void QueueSound(int i);
     void OnTimeout();
-    void ArmFor(qint64 deadlineNs);
+    // Wakes when the clock may have reached atMs.
+    void ArmFor(double atMs);
     void Finish();
 
     ArpeggioHost& host_;
@@ -89,9 +95,11 @@ private:
     QList<int> positions_;
     int index_ = 0;
     int note_ = 0;
-    // The note queued for each position so far: the key marked is the note that sounds.
+    // The note queued for each position so far and the moment its end sounds: the key marked
+    // is the note that sounds, and is released when it ends.
     QList<int> queuedNotes_;
+    QList<double> queuedOffMs_;
     double startMs_ = 0.0;
-    qint64 offNs_ = 0;
+    double offMs_ = 0.0;
     std::unique_ptr<NoteVoice> voice_;
 };

@@ -1,5 +1,6 @@
 #include "mainwindow/DegreeLists.h"
 
+#include "keyboard/Selection.h"
 #include "theory/Numbers.h"
 
 #include <algorithm>
@@ -36,12 +37,7 @@ QList<int> CustomDegreeList(const std::array<bool, 12>& ticked)
 
 QList<int> RelativeScaleOffsets(const QString& entry)
 {
-    QList<int> offsets;
-    if (entry.isEmpty())
-        return offsets;
-    for (const QString& piece : entry.split(u','))
-        offsets << DegreeValue(piece);
-    return offsets;
+    return DegreesFromText(entry);
 }
 
 QList<int> ArpeggioPositions(const QList<int>& list, bool closeVoicing, bool descending)

@@ -16,7 +16,7 @@
 namespace hv {
 
 // The list helpers shared with the keyboard and the degree panel (MalletOffset,
-// InversionButtonsEnabled, DegreeValue) come from their headers above.
+// InversionButtonsEnabled) come from their headers above.
 
 // The top note moves an octave down and becomes the bottom note (1,5,8 -> -4,1,5).
 // A list without entries is returned unchanged.

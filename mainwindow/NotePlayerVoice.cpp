@@ -3,6 +3,8 @@
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
 
+#include <algorithm>
+
 NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, int instrument)
     : NotePlayerVoice(engine, std::make_unique<MyNotePlayer>(engine))
 {
@@ -12,16 +14,19 @@ NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, int instrument)
 NotePlayerVoice::NotePlayerVoice(SoundEngine& engine, std::unique_ptr<MyNotePlayer> player)
     : engine_(engine), player_(std::move(player)), sequencer_(engine)
 {
+    // A synthesiser without an output renders nothing: its clock would stand still.
+    onAudioClock_ = sequencer_.IsReady() && engine_.IsAudible();
+    wall_.start();
 }
 
 double NotePlayerVoice::NowMs() const
 {
-    return sequencer_.NowMs();
+    return onAudioClock_ ? sequencer_.NowMs() : wall_.nsecsElapsed() / 1e6;
 }
 
 double NotePlayerVoice::AlignedMs(double atMs) const
 {
-    return sequencer_.IsReady() ? sequencer_.AlignedMs(atMs) : atMs;
+    return onAudioClock_ ? sequencer_.AlignedMs(atMs) : atMs;
 }
 
 NotePlayerVoice::~NotePlayerVoice()
@@ -38,17 +43,17 @@ void NotePlayerVoice::PlayNote(int note, int velocity)
 
 void NotePlayerVoice::PlayNoteAt(int note, int velocity, double atMs)
 {
-    // Without a synthesiser (or while its soundfont loads) nothing is heard either way: the
-    // player keeps its bookkeeping.
-    if (!sequencer_.IsReady()) {
+    // Without a rendering synthesiser nothing is heard either way: the player keeps its
+    // bookkeeping.
+    if (!onAudioClock_) {
         player_->PlayNote(note, velocity);
         return;
     }
     const int channel = player_->PlayingChannel();
     if (velocity > 0) {
         sequencer_.NoteOnAt(channel, note, velocity, atMs);
-        queuedNote_ = note;
-        queuedChannel_ = channel;
+        if (std::find(started_.begin(), started_.end(), std::pair(channel, note)) == started_.end())
+            started_.emplace_back(channel, note);
     } else {
         sequencer_.NoteOffAt(channel, note, atMs);
     }
@@ -57,8 +62,8 @@ void NotePlayerVoice::PlayNoteAt(int note, int velocity, double atMs)
 void NotePlayerVoice::CancelPending()
 {
     sequencer_.CancelPending();
-    // Its queued end was just taken back (or has sounded): a second note-off is harmless.
-    if (queuedNote_ >= 0)
-        engine_.NoteOff(queuedChannel_, queuedNote_);
-    queuedNote_ = -1;
+    // Their queued ends were just taken back (or have sounded): a second note-off is harmless.
+    for (const auto& [channel, note] : started_)
+        engine_.NoteOff(channel, note);
+    started_.clear();
 }

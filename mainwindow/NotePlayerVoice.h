@@ -6,7 +6,11 @@
 #include "mainwindow/NoteVoice.h"
 #include "sound/NoteSequencer.h"
 
+#include <QElapsedTimer>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class MyNotePlayer;
 class SoundEngine;
@@ -19,9 +23,13 @@ public:
     ~NotePlayerVoice() override;
 
     void PlayNote(int note, int velocity) override;
+    // The synthesiser's rendered audio; the wall clock when nothing renders (no synthesiser yet,
+    // or no output), where queued notes sound at once.
     double NowMs() const override;
     double AlignedMs(double atMs) const override;
     void PlayNoteAt(int note, int velocity, double atMs) override;
+    // Takes back what is queued and switches off every note queued to start: the one that
+    // sounds may have lost its queued end with the rest.
     void CancelPending() override;
     MyNotePlayer& Player() { return *player_; }
 
@@ -30,7 +38,12 @@ private:
     std::unique_ptr<MyNotePlayer> player_;
     // Attaches to the engine's sequencer once it has one (none while the soundfont loads).
     NoteSequencer sequencer_;
-    // The last note queued to start and its channel, switched off when the run is cut short.
-    int queuedNote_ = -1;
-    int queuedChannel_ = -1;
+    // Chosen once, so that one run never mixes two clocks.
+    bool onAudioClock_ = false;
+    QElapsedTimer wall_;
+    // (channel, note) of every note queued to start since the last cancel. Kept whatever the
+    // clock says: a clock read on this thread can pass a note's end a moment before the audio
+    // thread hands it to the synthesiser, and a cancel in that moment would take the end back.
+    // A voice lives for one run, so the list stays short.
+    std::vector<std::pair<int, int>> started_;
 };

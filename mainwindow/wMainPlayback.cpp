@@ -61,7 +61,7 @@ void wMain::PlayIt()
     const bool descending
         = shiftHeld_ ? shiftHeld_() : QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
     arpeggio_->Start(
-        hv::ArpeggioPositions(CurrentSelection().degrees, cbCloseVoicing_->isChecked(), descending));
+        hv::ArpeggioPositions(CurrentSelection().degrees, CurrentSelection().closeVoicing, descending));
 }
 
 void wMain::StopPlaying()
@@ -99,9 +99,8 @@ std::unique_ptr<NoteVoice> wMain::MakeArpeggioVoice()
 ArpeggioNoteParams wMain::ArpeggioParams() const
 {
     const hv::Selection& s = CurrentSelection();
-    const Prefs& p = shell_.prefs();
-    const int firstMidiNote = s.layout == 1 ? p.Pref_VibFirstMidiNote : p.Pref_FirstMidiNote;
-    return {s.key, firstMidiNote, s.octave, hv::MalletOffset(s.layout, s.malletPianoOrder)};
+    return {s.key, hv::FirstMidiNote(shell_.prefs(), s.layout), s.octave,
+            hv::MalletOffset(s.layout, s.malletPianoOrder)};
 }
 
 int wMain::ArpeggioVelocity() const

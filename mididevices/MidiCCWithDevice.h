@@ -5,7 +5,6 @@
 #pragma once
 
 #include "platform/GeneralUtilities.h"
-#include "sound/MidiMessages.h"
 
 #include <QComboBox>
 
@@ -17,6 +16,9 @@ class GradientButton;
 class LabelCanvas;
 class QFrame;
 class QLabel;
+namespace hv {
+struct MidiMessage;
+}
 
 // A popup that reports a change only when the selected row differs from the one it reported
 // last; deleting its rows in code counts as a change to no row.

@@ -1,6 +1,7 @@
 // What the metronome sounds through: an audio clock and clicks queued for moments on it.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 // What the clicks sound: read from the settings on the GUI thread, handed to the thread that
@@ -18,6 +19,13 @@ public:
     virtual ~ClickVoice() = default;
     // The clock the moments are counted on, in milliseconds.
     virtual double NowMs() const = 0;
+    // Real time in milliseconds, which that clock falls behind while the output runs dry. Any
+    // thread.
+    virtual double WallMs() const
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     // What the clicks sound now. GUI thread only.
     virtual ClickSound Sound() { return {}; }
     // Queues one click of sound for the moment atMs. Any thread: reads nothing but its arguments.

@@ -59,6 +59,8 @@ void Metronome::Start(int tempo)
         Stop();
     tempo_ = metronome::PlayedTempo(tempo);
     startMs_ = voice_.NowMs();
+    startWallMs_ = voice_.WallMs();
+    lagMs_ = 0.0;
     next_ = 1;
     accents_.Reset();
     ReadSettings();
@@ -96,12 +98,18 @@ void Metronome::QueueDue()
     if (!running_)
         return;
     const double now = voice_.NowMs();
+    // The silence the output inserted while it ran dry: the audio clock fell behind real time.
+    const double lag = (voice_.WallMs() - startWallMs_) - (now - startMs_);
+    if (lag > lagMs_ + kDriftAllowedMs)
+        lagMs_ = lag;
     const auto [beat, sound] = Unpacked(settingsRead_);
-    for (double at = startMs_ + metronome::BeatDeadlineMs(next_, tempo_); at <= now + kLeadMs;
-         at = startMs_ + metronome::BeatDeadlineMs(++next_, tempo_)) {
+    const double gridMs = startMs_ - lagMs_;
+    for (double at = gridMs + metronome::BeatDeadlineMs(next_, tempo_); at <= now + kLeadMs;
+         at = gridMs + metronome::BeatDeadlineMs(++next_, tempo_)) {
         const bool firstBeat = accents_.Next(beat.firstBeatTicked, beat.beatsPerBar);
         // A click is on its beat or not at all: one whose moment has passed (the GUI thread
-        // stalled before the voice's clock took over) is counted but not played.
+        // stalled before the voice's clock took over, or the output ran dry) is counted but not
+        // played.
         if (at >= now)
             voice_.Click(sound, firstBeat, beat.velocity, at);
     }

@@ -1,8 +1,10 @@
 // The metronome's beat: clicks at absolute moments start + n x 60000 / tempo on the voice's
 // audio clock, handed to the voice about 100 ms ahead. Where the voice's clock can call back
 // (the synthesiser's sequencer), that call on the audio thread queues the next clicks, so a
-// stalled GUI thread moves none; otherwise a precise GUI timer does. A click whose moment has
-// passed is not played.
+// stalled GUI thread moves none; otherwise a precise GUI timer does. The beat grid keeps real
+// time: when the output has run dry, the audio clock has fallen behind by the silence heard,
+// and the clicks still to come move back by as much, onto their beats. A click whose moment
+// has passed is not played.
 #pragma once
 
 #include "practice/MetronomeRules.h"
@@ -31,6 +33,9 @@ public:
     // settings read).
     static constexpr double kLeadMs = 100.0;
     static constexpr int kFeedEveryMs = 20;
+    // How far the audio clock may trail real time before the grid moves: the clock goes in steps
+    // of the output's period (whole periods are rendered at once), which is no dropout.
+    static constexpr double kDriftAllowedMs = 50.0;
 
     Metronome(ClickVoice& voice, SettingsSource settings, QObject* parent = nullptr);
     ~Metronome() override;
@@ -66,6 +71,9 @@ private:
     // Stop takes the queue back.
     metronome::AccentCounter accents_;
     double startMs_ = 0.0;
+    double startWallMs_ = 0.0;
+    // How far the grid has moved back on the audio clock to keep real time.
+    double lagMs_ = 0.0;
     long long next_ = 1;
     int tempo_ = 60;
     std::atomic<bool> running_{false};

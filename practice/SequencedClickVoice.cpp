@@ -2,8 +2,9 @@
 
 #include "sound/DrumKitMidi.h"
 
-SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit)
-    : sequencer_(engine), drumKit_(drumKit)
+SequencedClickVoice::SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit,
+                                         std::function<double()> wallMs)
+    : sequencer_(engine), drumKit_(drumKit), wallMs_(std::move(wallMs))
 {
 }
 

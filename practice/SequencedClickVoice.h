@@ -10,10 +10,12 @@ class SoundEngine;
 
 class SequencedClickVoice : public ClickVoice {
 public:
-    // Both must outlive the voice.
-    SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit);
+    // Both must outlive the voice. wallMs stands for real time where the engine is rendered by
+    // its owner (offline); by default it is the system's steady clock.
+    SequencedClickVoice(SoundEngine& engine, DrumKitMidi& drumKit, std::function<double()> wallMs = {});
 
     double NowMs() const override { return sequencer_.NowMs(); }
+    double WallMs() const override { return wallMs_ ? wallMs_() : ClickVoice::WallMs(); }
     ClickSound Sound() override;
     void Click(const ClickSound& sound, bool firstBeat, int velocity, double atMs) override;
     void CancelPending() override { sequencer_.CancelPending(); }
@@ -23,4 +25,5 @@ public:
 private:
     NoteSequencer sequencer_;
     DrumKitMidi& drumKit_;
+    std::function<double()> wallMs_;
 };

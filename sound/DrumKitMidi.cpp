@@ -83,8 +83,11 @@ void DrumKitMidi::LoadDrumKitInstruments()
 
 void DrumKitMidi::InitNotePlayer()
 {
-    if (!player_)
-        player_ = std::make_unique<NotePlayer>(engine_);
+    if (player_)
+        return;
+    player_ = std::make_unique<NotePlayer>(engine_);
+    // A click is heard once: the reverb would repeat it as a softer tick some 60 ms later.
+    player_->SetDry(true);
 }
 
 void DrumKitMidi::InitStandardMetro()

@@ -49,7 +49,6 @@ MidiFilePlayer::MidiFilePlayer(SoundEngine& engine, QObject* parent)
 MidiFilePlayer::~MidiFilePlayer()
 {
     Unload();
-    sequencer_.CancelPending();
 }
 
 bool MidiFilePlayer::Load(const QString& path)
@@ -71,11 +70,6 @@ void MidiFilePlayer::Unload()
     song_.reset();
     pausedAtMs_ = 0.0;
     ended_ = false;
-}
-
-double MidiFilePlayer::NowMs() const
-{
-    return sequencer_.NowMs();
 }
 
 void MidiFilePlayer::Play()
@@ -111,7 +105,7 @@ void MidiFilePlayer::Play()
     next_ = size_t(std::lower_bound(events.begin(), events.end(), pausedAtMs_,
                                     [](const MidiFileEvent& e, double ms) { return e.ms < ms; })
                    - events.begin());
-    const double now = NowMs();
+    const double now = sequencer_.NowMs();
     passStartMs_ = now + kStartDelayMs - pausedAtMs_;
     playing_ = true;
     // Nothing of this player is queued yet: no callback runs until Feed queues the next feed.
@@ -131,7 +125,7 @@ void MidiFilePlayer::Pause()
     endCheck_.stop();
     sequencer_.CancelPending();
     if (!ended_ && song_ && song_->lengthMs > 0)
-        pausedAtMs_ = std::clamp(NowMs() - passStartMs_, 0.0, song_->lengthMs);
+        pausedAtMs_ = std::clamp(sequencer_.NowMs() - passStartMs_, 0.0, song_->lengthMs);
     // The file's sounding notes would otherwise hold until it resumes.
     SilenceFileChannels();
 }
@@ -154,7 +148,7 @@ void MidiFilePlayer::SetVolume(int volume)
 void MidiFilePlayer::OnTimer(std::uintptr_t tag)
 {
     if (tag == 0)
-        Feed(NowMs());
+        Feed(sequencer_.NowMs());
     else
         ApplyMessages(size_t(tag >> 32), size_t(tag & 0xFFFFFFFFu));
 }

@@ -68,7 +68,6 @@ private:
     void SilenceFileChannels();
     void ResetFileChannels();
     void CheckEnd();
-    double NowMs() const;
 
     SoundEngine& engine_;
     std::optional<MidiSong> song_;

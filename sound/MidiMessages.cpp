@@ -56,7 +56,8 @@ std::vector<MidiMessage> SplitMidiPacket(const std::vector<unsigned char>& bytes
     };
     for (const int b : bytes) {
         if (b >= 0xF8) {
-            messages.push_back(Read({b})); // real time: may sit inside another message
+            // Real time: may sit inside another message.
+            messages.push_back(MidiMessage{b, 0, 0, std::nullopt});
             continue;
         }
         if (b >= 0x80) {

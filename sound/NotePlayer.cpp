@@ -42,6 +42,13 @@ void NotePlayer::PlayNote(int note, int velocity)
     started = static_cast<signed char>(channel_);
 }
 
+void NotePlayer::SetDry(bool dry)
+{
+    dry_ = dry;
+    if (channel_ >= 0)
+        engine_.SetDry(channel_, dry_);
+}
+
 int NotePlayer::PlayingChannel()
 {
     EnsureChannel();
@@ -69,6 +76,7 @@ void NotePlayer::EnsureChannel()
     if (channel_ >= 0)
         return;
     channel_ = engine_.LeaseChannel(instrument_);
+    engine_.SetDry(channel_, dry_);
     engine_.SetInstrument(channel_, instrument_);
 }
 
@@ -76,6 +84,9 @@ void NotePlayer::ReleaseChannel()
 {
     if (channel_ < 0)
         return;
+    // The channel's next player hears the effects again.
+    if (dry_)
+        engine_.SetDry(channel_, false);
     engine_.ReleaseChannel(channel_);
     channel_ = -1;
 }

@@ -23,6 +23,9 @@ public:
     // velocity 0 ends it.
     virtual void PlayNote(int note, int velocity);
 
+    // Dry: no reverb or chorus on the player's channel while it holds it.
+    void SetDry(bool dry);
+
     // Ends every note this player started and has not ended yet.
     void StopAll();
 
@@ -50,6 +53,7 @@ private:
     SoundEngine& engine_;
     int instrument_ = 1;
     int channel_ = -1;
+    bool dry_ = false;
     // Channel each sounding note was started on, so that its note-off reaches it even
     // after the instrument (and with it the channel) changed.
     std::array<signed char, 128> noteChannel_;

@@ -100,8 +100,7 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     constexpr double kBlock = kBlockFrames;
     const double frame = std::max(0.0, atMs) * sampleRate_ / 1000.0;
     const double handOverBlock = std::max(0.0, std::round(frame / kBlock) - 1.0);
-    const double ms = std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_);
-    return static_cast<unsigned int>(hv::Int(ms * fluid_sequencer_get_time_scale(sequencer_) / 1000.0));
+    return TickOf(std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_));
 }
 
 unsigned int NoteSequencer::TickOf(double atMs) const

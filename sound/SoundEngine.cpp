@@ -467,6 +467,24 @@ void SoundEngine::SetInstrument(int channel, int instrument)
         return;
     }
     programs_[channel] = instrument;
+    // Also for a channel chosen while the soundfont loaded.
+    if (dry_[channel])
+        SetDry(channel, true);
+}
+
+void SoundEngine::SetDry(int channel, bool dry)
+{
+    if (channel < 0 || channel >= kChannelCount)
+        return;
+    dry_[channel] = dry;
+    if (!Ready() || !synth_)
+        return;
+    // The soundfont's own zones set most of a sound's sends (a drum kit's among them), not the
+    // channel's controllers: the channel's offset of -100 % takes any of them to nothing; 0
+    // leaves them as the soundfont has them.
+    const float offset = dry ? -1000.0f : 0.0f;
+    fluid_synth_set_gen(synth_.get(), channel, GEN_REVERBSEND, offset);
+    fluid_synth_set_gen(synth_.get(), channel, GEN_CHORUSSEND, offset);
 }
 
 void SoundEngine::NoteOn(int channel, int note, int velocity)

@@ -80,6 +80,9 @@ public:
     void ReleaseChannel(int channel);
     // Selects the instrument (program counted from 1, or kDrumKit) on a leased channel.
     void SetInstrument(int channel, int instrument);
+    // Dry: no reverb or chorus on a leased channel (its reverb and chorus send levels 0);
+    // otherwise the sends its sounds bring. Kept for the channel until changed.
+    void SetDry(int channel, bool dry);
     void NoteOn(int channel, int note, int velocity);
     void NoteOff(int channel, int note);
 
@@ -183,4 +186,5 @@ private:
     double sampleRate_ = 44100.0;
     std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
     std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);
+    std::vector<bool> dry_ = std::vector<bool>(kChannelCount, false);
 };

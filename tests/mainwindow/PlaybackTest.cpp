@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 namespace {
 
 struct Log : NoteLog {
@@ -32,7 +36,7 @@ public:
         QObject::connect(&player, &ArpeggioPlayer::started, &player, [this] { log.host << "started"; });
         QObject::connect(&player, &ArpeggioPlayer::noteMarked, &player,
                          [this](int marker, int cell, int note) {
-                             marks << log.clock.nsecsElapsed();
+                             marks << log.AudioNs();
                              log.host << QString("mark %1 %2 %3").arg(marker).arg(cell).arg(note);
                          });
         QObject::connect(&player, &ArpeggioPlayer::noteReleased, &player, [this] { log.host << "released"; });
@@ -69,26 +73,92 @@ TEST(ArpeggioPlayer, MarksSoundsHoldsAndReleasesEachNote)
         // Each note is queued at its deadline on the audio clock, a note ahead of its mark: it
         // keeps the schedule of the first exactly, however late a timer wakes.
         EXPECT_NEAR(double(on.atNs - e[0].atNs), double(i * ArpeggioPlayer::kStepNs), 1e6) << "note " << i;
-        // Its key is marked before it sounds, unless the timer woke late.
+        // Its key is marked as its note is about to sound, unless the timer woke late.
+        EXPECT_GE(host.marks[i], on.atNs - ArpeggioPlayer::kSoundDelayNs - 1'000'000) << "note " << i;
         EXPECT_LT(host.marks[i] - on.atNs, 60'000'000) << "note " << i;
     }
 }
 
-TEST(ArpeggioPlayer, StopSwitchesOffTheSoundingNoteAndSkipsTheEnd)
+// Whatever note sounds when the run stops (the next one already queued), it ends there, and
+// nothing of the run's end follows.
+TEST(ArpeggioPlayer, StopAtEveryPositionSwitchesOffWhatSounds)
 {
-    FakeHost host;
-    ArpeggioPlayer player(host);
-    host.Listen(player);
-    player.Start({1, 5, 8});
-    ASSERT_EVENTUALLY_EQ(host.log.events.size(), 1); // first note on
-    player.Stop();
-    EXPECT_FALSE(player.IsRunning());
-    ASSERT_EQ(host.log.events.size(), 2);
-    EXPECT_EQ(host.log.events[1].note, 48);
-    EXPECT_EQ(host.log.events[1].velocity, 0);
-    QTest::qWait(50);
-    EXPECT_EQ(host.log.events.size(), 2);
-    EXPECT_FALSE(host.log.host.contains("finished"));
+    const QList<int> positions{1, 5, 8};
+    for (int at = 0; at < positions.size(); ++at) {
+        FakeHost host;
+        ArpeggioPlayer player(host);
+        host.Listen(player);
+        player.Start(positions);
+        const int note = 47 + positions[at];
+        ASSERT_EVENTUALLY_TRUE(host.log.sounding.contains(note)) << "position " << at;
+        player.Stop();
+        EXPECT_FALSE(player.IsRunning());
+        EXPECT_TRUE(host.log.sounding.isEmpty()) << "position " << at;
+        EXPECT_EQ(host.log.events.last().note, note);
+        EXPECT_EQ(host.log.events.last().velocity, 0);
+        EXPECT_FALSE(host.log.host.contains("finished"));
+    }
+}
+
+// The output stands still for a while (from the start of the run, or in the middle): the notes
+// keep their places on the audio clock, each key is marked when its note is about to sound on
+// that clock, never earlier, and the run ends once the last note has ended there.
+TEST(ArpeggioPlayer, MarksAndTheEndFollowTheAudioClockThroughAStall)
+{
+    struct Case {
+        double stallMs;
+        int fromNote;
+    };
+    const QList<Case> cases{{0, 0}, {400, 0}, {900, 2}, {1500, 0}, {1500, 3}};
+    const QList<int> positions{1, 3, 5, 6};
+    // All at once, each on its own clock.
+    std::vector<std::unique_ptr<FakeHost>> hosts;
+    std::vector<std::unique_ptr<ArpeggioPlayer>> players;
+    QList<qint64> endNs;
+    for (const Case& c : cases) {
+        hosts.push_back(std::make_unique<FakeHost>());
+        FakeHost& host = *hosts.back();
+        players.push_back(std::make_unique<ArpeggioPlayer>(host));
+        ArpeggioPlayer& player = *players.back();
+        host.Listen(player);
+        QObject::connect(&player, &ArpeggioPlayer::noteMarked, &player, [&host, c] {
+            if (host.marks.size() == c.fromNote + 1)
+                host.log.Stall(c.stallMs);
+        });
+        const qsizetype i = endNs.size();
+        endNs.append(-1);
+        QObject::connect(&player, &ArpeggioPlayer::finished, &player, [&host, &endNs, i] {
+            EXPECT_TRUE(host.log.sounding.isEmpty()) << "case " << i;
+            endNs[i] = host.log.AudioNs();
+        });
+        player.Start(positions);
+    }
+    ASSERT_EVENTUALLY_TRUE(
+        std::none_of(players.begin(), players.end(), [](auto& p) { return p->IsRunning(); }));
+
+    for (size_t k = 0; k < hosts.size(); ++k) {
+        const FakeHost& host = *hosts[k];
+        const QList<NoteEvent>& e = host.log.events;
+        const QString stall
+            = QString("stall of %1 ms from note %2").arg(cases[k].stallMs).arg(cases[k].fromNote);
+        ASSERT_EQ(e.size(), 2 * positions.size()) << stall.toStdString();
+        ASSERT_EQ(host.marks.size(), positions.size()) << stall.toStdString();
+        for (int i = 0; i < positions.size(); ++i) {
+            const NoteEvent& on = e[2 * i];
+            const NoteEvent& off = e[2 * i + 1];
+            EXPECT_EQ(on.note, 47 + positions[i]);
+            EXPECT_EQ(off.velocity, 0);
+            EXPECT_EQ(off.note, on.note);
+            EXPECT_NEAR(double(on.atNs - e[0].atNs), double(i * ArpeggioPlayer::kStepNs), 1e6)
+                << stall.toStdString() << ", note " << i;
+            // Marked when the clock reaches its note, less the note's short delay; late only by
+            // the timer's wake-up.
+            EXPECT_GE(host.marks[i], on.atNs - ArpeggioPlayer::kSoundDelayNs - 1'000'000)
+                << stall.toStdString() << ", note " << i;
+            EXPECT_LT(host.marks[i], on.atNs + 200'000'000) << stall.toStdString() << ", note " << i;
+        }
+        EXPECT_GE(endNs[qsizetype(k)], e.last().atNs) << stall.toStdString();
+    }
 }
 
 TEST(ArpeggioPlayer, EmptyListEndsAtOnce)

@@ -1,6 +1,7 @@
 #include "mainwindow/wMain.h"
 
 #include "FakeShell.h"
+#include "PacedOutput.h"
 #include "RecordingVoice.h"
 
 #include "degrees/DegreePanel.h"
@@ -533,6 +534,8 @@ TEST(wMainKeyboard, PanelChoicesChangeTheSelectionAndWhatFollowsIt)
 TEST(wMainPlayback, ArpeggioOfCMajorThroughTheNotePlayer)
 {
     SoundEngine engine(SoundEngine::Output::Offline);
+    // The runs follow the audio the synthesiser renders.
+    PacedOutput output(engine);
     Window up;
     Window down;
     NoteLog upLog;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fluidsynth.h>
 #include <set>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -42,6 +45,73 @@ TEST(MetronomeRender, ClicksStayOnTheirBeatsThroughASecondsGuiStall)
         for (size_t i = 0; i < r.startFrames.size(); ++i)
             EXPECT_LE(std::abs(r.startFrames[i] - r.deadlineFrames[i]), kPeriodFrames)
                 << "stall from " << stall.fromMs << ", click " << i + 1;
+    }
+}
+
+// A minute at 60 through an output that runs dry again and again (20 to 740 ms, 38 times), as a
+// busy desktop's sound server does: the listener hears the rendered audio with the silence of
+// each dropout. A click whose beat passed in the silence is dropped, one already handed over
+// sounds late, and the next is on its beat again: the clicks never drift behind real time.
+TEST(MetronomeRender, ThroughDropoutsTheClicksKeepTheirBeatGrid)
+{
+    SoundEngine engine(SoundEngine::Output::Offline);
+    if (!engine.IsAudible())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    Prefs prefs;
+    DrumKitMidi drumKit(engine, prefs);
+    drumKit.Init();
+    double wallMs = 0;
+    SequencedClickVoice voice(engine, drumKit, [&wallMs] { return wallMs; });
+    Metronome metronome(voice, [] { return Metronome::BeatSettings{}; });
+    const double rate = engine.SampleRate();
+    const int stepFrames = hv::Int(rate * Metronome::kFeedEveryMs / 1000);
+
+    std::vector<float> heard;
+    std::vector<std::pair<double, double>> dropouts; // wall ms, length
+    for (int k = 0; k < 38; ++k)
+        dropouts.push_back({700.0 + k * 1530, Metronome::kFeedEveryMs * (1.0 + (k * 7) % 37)});
+    metronome.Start(60);
+    size_t next = 0;
+    while (wallMs < 60500) {
+        const bool dry = next < dropouts.size() && wallMs >= dropouts[next].first
+            && wallMs < dropouts[next].first + dropouts[next].second;
+        if (next < dropouts.size() && wallMs >= dropouts[next].first + dropouts[next].second)
+            ++next;
+        wallMs += Metronome::kFeedEveryMs;
+        metronome.Feed();
+        if (dry)
+            heard.insert(heard.end(), size_t(stepFrames), 0.0f);
+        else
+            RenderMono(engine, stepFrames, heard);
+    }
+    metronome.Stop();
+
+    const std::vector<long> onsets = FindOnsets(heard, hv::Int(rate * 3 / 4));
+    ASSERT_FALSE(onsets.empty());
+    const long rise = std::max(ClickRise(false, true), ClickRise(false, false));
+    // Each click's distance from its beat (n x 1000 ms of real time).
+    std::vector<double> offBeatMs;
+    std::string found;
+    for (long onset : onsets) {
+        const double ms = (onset - rise) * 1000 / rate;
+        const double beat = std::round(ms / 1000) * 1000;
+        offBeatMs.push_back(ms - beat);
+        found += " " + std::to_string(int(ms));
+    }
+    // Beats that fell in a dropout.
+    int silentBeats = 0;
+    for (const auto& [at, length] : dropouts)
+        silentBeats += int(std::floor((at + length) / 1000) - std::floor(at / 1000));
+    EXPECT_LE(onsets.size(), 60u) << found;
+    EXPECT_GE(int(onsets.size()), 60 - silentBeats) << found;
+    EXPECT_NEAR((onsets.back() - rise) * 1000 / rate, 60000.0, Metronome::kDriftAllowedMs + 30) << found;
+    for (size_t i = 0; i < offBeatMs.size(); ++i) {
+        const bool onBeat = offBeatMs[i] > -30 && offBeatMs[i] < Metronome::kDriftAllowedMs + 30;
+        const bool previousOnBeat
+            = i == 0 || (offBeatMs[i - 1] > -30 && offBeatMs[i - 1] < Metronome::kDriftAllowedMs + 30);
+        EXPECT_TRUE(onBeat || previousOnBeat)
+            << "click " << i + 1 << " and the one before it off their beats by " << offBeatMs[i] << " ms;"
+            << found;
     }
 }
 

@@ -101,6 +101,24 @@ TEST_F(MetronomeWindowTest, ClicksWhoseMomentPassedDuringAStallAreNotPlayed)
     EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 1}));
 }
 
+// The output ran dry for 0.7 s: its clock fell that far behind real time. The beat whose moment
+// passed meanwhile is counted but not played, and the next ones move back onto real time's
+// beats; a lag within the clock's own steps moves nothing.
+TEST_F(MetronomeWindowTest, AfterTheOutputRanDryTheClicksComeBackOntoTheirBeats)
+{
+    Child<QPushButton>(w_, "PushButton1")->click();
+    RunUntil(2500);
+    log_->lagMs = 700;
+    RunUntil(4500);
+    log_->lagMs = 700 + Metronome::kDriftAllowedMs / 2;
+    RunUntil(6000);
+    std::vector<double> at;
+    for (const auto& c : log_->queued)
+        at.push_back(c.atMs);
+    EXPECT_EQ(at, (std::vector<double>{1000, 2000, 3300, 4300, 5300}));
+    EXPECT_EQ(Firsts(), (std::vector<bool>{1, 0, 0, 1, 0}));
+}
+
 TEST_F(MetronomeWindowTest, DeadlinesAt90DoNotDrift)
 {
     Child<QLineEdit>(w_, "EditField1")->setText("90");

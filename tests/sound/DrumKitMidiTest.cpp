@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fluidsynth.h>
+#include <vector>
+
 using hv::test::Held;
 
 namespace {
@@ -109,6 +114,51 @@ TEST_F(DrumKitMidiTest, SettingsSwitchTheVoiceAndInitRunsOnce)
     prefs.Pref_UseDrumKit = false;
     voice.ApplyAppSettings();
     EXPECT_EQ(player->Instrument(), DrumKitMidi::kWoodblock);
+}
+
+// Clicks are dry: with the synthesiser's reverb and chorus on, a click (Claves, the woodblock)
+// sounds exactly as with them off, so no echo of it follows. The channel a dry click gave back
+// has the effects again for the next player.
+TEST_F(DrumKitMidiTest, ClicksHaveNoReverbOrChorusAndTheirChannelGetsThemBack)
+{
+    const auto clickAudio = [](bool useDrumKit, bool effects) {
+        SoundEngine engine(SoundEngine::Output::Offline);
+        fluid_synth_reverb_on(engine.Synth(), -1, effects ? 1 : 0);
+        fluid_synth_chorus_on(engine.Synth(), -1, effects ? 1 : 0);
+        Prefs prefs;
+        prefs.Pref_UseDrumKit = useDrumKit;
+        prefs.Pref_FirstBeatSound = 75 - DrumKitMidi::kFirstPercussionKey; // Claves
+        DrumKitMidi voice(engine, prefs);
+        voice.Init();
+        voice.PlayNote(true, 100, 0);
+        std::vector<float> audio(size_t(engine.SampleRate()) * 2);
+        engine.Render(audio.data(), int(audio.size() / 2));
+        return audio;
+    };
+    for (const bool useDrumKit : {false, true}) {
+        const std::vector<float> wet = clickAudio(useDrumKit, true);
+        const std::vector<float> dry = clickAudio(useDrumKit, false);
+        float peak = 0, difference = 0;
+        for (size_t i = 0; i < wet.size(); ++i) {
+            peak = std::max(peak, std::abs(dry[i]));
+            difference = std::max(difference, std::abs(wet[i] - dry[i]));
+        }
+        EXPECT_GT(peak, 0.01f) << (useDrumKit ? "claves" : "woodblock");
+        EXPECT_LT(difference, peak / 10000) << (useDrumKit ? "claves" : "woodblock");
+    }
+
+    prefs.Pref_UseDrumKit = false;
+    voice.Init();
+    const int woodblockChannel = voice.ClickChannel();
+    prefs.Pref_UseDrumKit = true;
+    voice.ApplyAppSettings();
+    NotePlayer piano(engine);
+    ASSERT_EQ(piano.PlayingChannel(), woodblockChannel);
+    const int fresh = engine.LeaseChannel(1);
+    for (const int send : {GEN_REVERBSEND, GEN_CHORUSSEND})
+        EXPECT_EQ(fluid_synth_get_gen(engine.Synth(), woodblockChannel, send),
+                  fluid_synth_get_gen(engine.Synth(), fresh, send))
+            << "generator " << send;
 }
 
 } // namespace
