@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config ccache clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils libpulse-dev
+  pipewire pipewire-bin wireplumber pipewire-pulse pipewire-jack dbus-daemon
   libsqlcipher-dev
   libssl-dev
   libfluidsynth-dev timgm6mb-soundfont
