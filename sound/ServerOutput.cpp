@@ -1,9 +1,8 @@
 #include "sound/ServerOutput.h"
 
+#include <cmath>
 #include <pthread.h>
 #include <pulse/simple.h>
-
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -16,8 +15,8 @@ constexpr int kRealtimePriority = 60;
 
 } // namespace
 
-std::unique_ptr<ServerOutput> ServerOutput::Open(double sampleRate, int bufferFrames, Render render, void* user,
-                                                 std::function<void()> failed)
+std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, int bufferFrames,
+                                                 Render render, void* user, std::function<void()> failed)
 {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32NE;
@@ -32,7 +31,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(double sampleRate, int bufferFr
     buffer.fragsize = uint32_t(-1);
     int error = 0;
     // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
-    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, "Synthesiser", &spec,
+    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &spec,
                                       nullptr, &buffer, &error);
     if (!stream)
         return nullptr;

@@ -1,10 +1,10 @@
-// The synthesiser's stream to a PulseAudio server (PulseAudio itself, or PipeWire through
-// pipewire-pulse). FluidSynth's own driver asks for one period as the server's whole buffer and
-// lets the server pick the request size: through pipewire-pulse that request becomes the node's
-// latency, a quarter of the period, which pulls the whole desktop's graph down to it. This stream
-// asks for both explicitly (the buffer, and half of it as the request, which pipewire-pulse keeps
-// as the node's latency), renders in short blocks on a thread of its own, and reports the first
-// failed write (the server went away) once.
+// A stream of the application's to a PulseAudio server (PulseAudio itself, or PipeWire through
+// pipewire-pulse): the synthesiser's, and the favourites player's. FluidSynth's own driver asks for one
+// period as the server's whole buffer and lets the server pick the request size: through pipewire-pulse that
+// request becomes the node's latency, a quarter of the period, which pulls the whole desktop's graph down to
+// it. This stream asks for both explicitly (the buffer, and half of it as the request, which pipewire-pulse
+// keeps as the node's latency), renders in short blocks on a thread of its own, and reports the first failed
+// write (the server went away) once.
 #pragma once
 
 #include <atomic>
@@ -21,8 +21,8 @@ public:
 
     // Connects to the environment's server; null when none takes the stream. failed is called
     // once, on the output's thread, when a write fails; the thread then ends.
-    static std::unique_ptr<ServerOutput> Open(double sampleRate, int bufferFrames, Render render, void* user,
-                                              std::function<void()> failed);
+    static std::unique_ptr<ServerOutput> Open(const char* streamName, double sampleRate, int bufferFrames,
+                                              Render render, void* user, std::function<void()> failed);
     ~ServerOutput();
 
     ServerOutput(const ServerOutput&) = delete;

@@ -373,7 +373,7 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio()
 
 std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
 {
-    return ServerOutput::Open(sampleRate_, kServerPeriodSize * kServerPeriods,
+    return ServerOutput::Open("Synthesiser", sampleRate_, kServerPeriodSize * kServerPeriods,
                               &SoundEngine::RenderInterleaved, this, [this] {
                                   if (OutputWatch* watch = watch_.load())
                                       watch->Notify();
