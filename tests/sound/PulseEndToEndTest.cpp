@@ -280,9 +280,13 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ExpectTheArpeggio(recording);
 }
 
+// The key pressed while the server is away (C7), and its pitch.
+constexpr int kLateKey = 96;
+constexpr double kLateKeyHz = 2093.0;
+
 // The server goes away for outageMs while the application's synthesiser and, in this process, a
 // looping favourite and a synthesiser of its own play through it. Meanwhile a key is pressed on
-// this process's synthesiser (middle C, whose pitch no other sound here has) and Space asks the
+// this process's synthesiser (C7, whose pitch no other sound here has) and Space asks the
 // application for the arpeggio. Once the server is back every stream comes back by itself and the
 // one notice goes: the favourite is heard again, its caption said it played all along, nothing
 // asked for during the outage sounds late, and the arpeggio is heard note by note.
@@ -310,9 +314,9 @@ static void SurviveAnOutage(int outageMs)
     ASSERT_TRUE(PulseServerScript("stop"));
     ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 1; })) << "the lost output was not told";
     ASSERT_TRUE(QTest::qWaitFor([&] { return keysLost.count() == 1; }, 10000));
-    keys.NoteOn(channel, 60, 100);
+    keys.NoteOn(channel, kLateKey, 127);
     QTest::qWait(200); // a key's press and release
-    keys.NoteOff(channel, 60);
+    keys.NoteOff(channel, kLateKey);
     // Seven notes, 4.7 s in all.
     hvx::Keys(launched.window, "space");
     QTest::qWait(outageMs); // the outage itself
@@ -332,15 +336,17 @@ static void SurviveAnOutage(int outageMs)
     const double backAt = recorder.Seconds();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Seconds() >= backAt + 3.0; }, 30000));
     const std::vector<float> heard = recorder.Stop();
-    // The favourite's tone, and no middle C anywhere in the recording.
+    // The favourite's tone, and not the key anywhere in the recording.
     const long end = long(heard.size());
     EXPECT_GT(hv::test::PeakDbfs(heard, end - long(kRate), end), -20.0) << "the favourite is not heard again";
     EXPECT_NEAR(hv::test::Fundamental(heard, end - long(kRate), 4096, kRate), 440.0, 5.0);
+    // The key's pitch is far above the tone's: the tone's abrupt return spreads little of itself
+    // that far.
     constexpr long kWindow = 4096;
-    double middleC = -200.0;
+    double lateKey = -200.0;
     for (long from = 0; from + kWindow <= end; from += kWindow / 2)
-        middleC = std::max(middleC, LevelAtDbfs(heard, from, kWindow, 261.63));
-    EXPECT_LT(middleC, -45.0) << "the key pressed during the outage was heard afterwards";
+        lateKey = std::max(lateKey, LevelAtDbfs(heard, from, kWindow, kLateKeyHz));
+    EXPECT_LT(lateKey, -45.0) << "the key pressed during the outage was heard afterwards";
     player.Pause();
     ASSERT_TRUE(hvx::WaitUntil([] { return !StreamNames().contains("Favourite"); }));
 
