@@ -11,8 +11,10 @@
 
 namespace {
 
-// The server's buffer for the stream: the synthesiser's, about 46 ms.
-constexpr int kBufferFrames = 2048;
+// The server's buffer for the stream and what it asks for at a time: the synthesiser's, about
+// 93 and 23 ms.
+constexpr int kRequestFrames = 1024;
+constexpr int kBufferFrames = 4 * kRequestFrames;
 
 // The decoded samples as interleaved stereo floats.
 void AppendStereo(std::vector<float>& out, const QByteArray& data, const QAudioFormat& format)
@@ -160,8 +162,8 @@ bool DecodedAudioPlayer::OpenOutput()
     if (position_.load() * 2 >= pcm_.size())
         position_.store(0);
     ended_.store(false);
-    output_ = ServerOutput::Open("Favourite", kSampleRate, kBufferFrames, &DecodedAudioPlayer::Render, this,
-                                 [this] {
+    output_ = ServerOutput::Open("Favourite", kSampleRate, kBufferFrames, kRequestFrames,
+                                 &DecodedAudioPlayer::Render, this, [this] {
                                      // The server dropped the stream: made anew on the player's thread.
                                      QMetaObject::invokeMethod(
                                          this,

@@ -16,7 +16,8 @@ constexpr int kRealtimePriority = 60;
 } // namespace
 
 std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, int bufferFrames,
-                                                 Render render, void* user, std::function<void()> failed)
+                                                 int requestFrames, Render render, void* user,
+                                                 std::function<void()> failed)
 {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32NE;
@@ -26,7 +27,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(bufferFrames) * frameBytes;
-    buffer.minreq = uint32_t(bufferFrames / 2) * frameBytes;
+    buffer.minreq = uint32_t(requestFrames) * frameBytes;
     buffer.prebuf = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     int error = 0;

@@ -21,8 +21,11 @@ public:
 
     // Connects to the environment's server; null when none takes the stream. failed is called
     // once, on the output's thread, when a write fails; the thread then ends.
+    // The server keeps up to bufferFrames and asks for requestFrames at a time: it may run dry
+    // only when the stream is late by more than their difference.
     static std::unique_ptr<ServerOutput> Open(const char* streamName, double sampleRate, int bufferFrames,
-                                              Render render, void* user, std::function<void()> failed);
+                                              int requestFrames, Render render, void* user,
+                                              std::function<void()> failed);
     ~ServerOutput();
 
     ServerOutput(const ServerOutput&) = delete;

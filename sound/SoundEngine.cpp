@@ -29,12 +29,14 @@ namespace {
 // Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
-// Through PulseAudio or PipeWire: a buffer of two periods of about 23 ms at 44.1 kHz (46 ms),
-// which a busy desktop does not run dry; the server asks for a period at a time, and PipeWire
-// takes the period as the stream's latency, at or above its default quantum (1024 frames at
-// 48 kHz), so the desktop's graph is never pulled below it. JACK keeps its server's periods.
+// Through PulseAudio or PipeWire: the server asks for a period of about 23 ms at 44.1 kHz at a
+// time and keeps four (93 ms). pipewire-pulse, as PulseAudio does with its sink, puts half of what
+// the buffer holds beyond two requests into the device, and takes that as the stream's latency:
+// here one period, at or above PipeWire's default quantum (1024 frames at 48 kHz), so the
+// desktop's graph is never pulled below it; a buffer of two periods ran dry 56 times a minute on a
+// busy machine, three lowered the latency to half a period. JACK keeps its server's periods.
 constexpr int kServerPeriodSize = 1024;
-constexpr int kServerPeriods = 2;
+constexpr int kServerPeriods = 4;
 // While the output is down the synthesiser is rendered into nothing in blocks of this size.
 constexpr int kSilentBlockFrames = 256;
 
@@ -374,7 +376,7 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio()
 std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
 {
     return ServerOutput::Open("Synthesiser", sampleRate_, kServerPeriodSize * kServerPeriods,
-                              &SoundEngine::RenderInterleaved, this, [this] {
+                              kServerPeriodSize, &SoundEngine::RenderInterleaved, this, [this] {
                                   if (OutputWatch* watch = watch_.load())
                                       watch->Notify();
                               });
