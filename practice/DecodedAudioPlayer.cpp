@@ -1,55 +1,51 @@
 #include "practice/DecodedAudioPlayer.h"
 
+#include "sound/ServerOutput.h"
+
 #include <QAudioBuffer>
 #include <QAudioDecoder>
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QMediaDevices>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstring>
 
-void LoopingPcm::SetPcm(QByteArray pcm)
-{
-    pcm_ = std::move(pcm);
-    position_ = 0;
-}
+namespace {
 
-qint64 LoopingPcm::bytesAvailable() const
-{
-    if (pcm_.isEmpty())
-        return QIODevice::bytesAvailable();
-    return (loop_ ? pcm_.size() : pcm_.size() - position_) + QIODevice::bytesAvailable();
-}
+// The server's buffer for the stream and what it asks for at a time: the synthesiser's, about
+// 93 and 23 ms.
+constexpr int kRequestFrames = 1024;
+constexpr int kBufferFrames = 4 * kRequestFrames;
 
-qint64 LoopingPcm::readData(char* data, qint64 maxSize)
+// The decoded samples as interleaved stereo floats.
+void AppendStereo(std::vector<float>& out, const QByteArray& data, const QAudioFormat& format)
 {
-    qint64 done = 0;
-    while (done < maxSize && !pcm_.isEmpty()) {
-        if (position_ >= pcm_.size()) {
-            if (!loop_)
-                break;
-            position_ = 0;
+    const int channels = format.channelCount();
+    const int frameBytes = format.bytesPerFrame();
+    if (channels < 1 || frameBytes <= 0)
+        return;
+    const qsizetype frames = data.size() / frameBytes;
+    out.reserve(out.size() + size_t(frames) * 2);
+    for (qsizetype f = 0; f < frames; ++f) {
+        const char* frame = data.constData() + f * frameBytes;
+        for (int c = 0; c < 2; ++c) {
+            const char* sample = frame + std::min(c, channels - 1) * format.bytesPerSample();
+            out.push_back(format.normalizedSampleValue(sample));
         }
-        const qint64 n = std::min(maxSize - done, qint64(pcm_.size()) - position_);
-        std::memcpy(data + done, pcm_.constData() + position_, size_t(n));
-        position_ += n;
-        done += n;
     }
-    return done;
 }
+
+} // namespace
 
 DecodedAudioPlayer::DecodedAudioPlayer(QObject* parent) : QObject(parent)
 {
-    pcm_.open(QIODevice::ReadOnly);
     playedOut_.setSingleShot(true);
     connect(&playedOut_, &QTimer::timeout, this, [this] {
-        if (sink_ && sink_->state() == QAudio::IdleState && pcm_.AtEnd() && !loop_) {
-            sink_->stop();
-            SetPlaying(false);
-        }
+        StopOutput();
+        position_.store(0);
+        SetPlaying(false);
     });
+    retry_.setSingleShot(true);
+    connect(&retry_, &QTimer::timeout, this, &DecodedAudioPlayer::Reopen);
 }
 
 DecodedAudioPlayer::~DecodedAudioPlayer()
@@ -61,9 +57,9 @@ void DecodedAudioPlayer::Load(const QString& path)
 {
     Unload();
     decoder_ = new QAudioDecoder(this);
-    // One format the sink takes everywhere; the decoder converts whatever the file holds.
+    // One format the stream takes everywhere; the decoder converts whatever the file holds.
     QAudioFormat wanted;
-    wanted.setSampleRate(44100);
+    wanted.setSampleRate(kSampleRate);
     wanted.setChannelCount(2);
     wanted.setSampleFormat(QAudioFormat::Int16);
     decoder_->setAudioFormat(wanted);
@@ -85,18 +81,14 @@ void DecodedAudioPlayer::Load(const QString& path)
 void DecodedAudioPlayer::Unload()
 {
     Pause();
-    if (sink_) {
-        sink_->stop();
-        delete sink_;
-        sink_ = nullptr;
-    }
     if (decoder_) {
         decoder_->disconnect(this);
         decoder_->stop();
         decoder_->deleteLater();
         decoder_ = nullptr;
     }
-    pcm_.SetPcm({});
+    pcm_.clear();
+    position_.store(0);
     decoding_.clear();
     format_ = {};
     decoded_ = false;
@@ -108,17 +100,23 @@ void DecodedAudioPlayer::Decoded()
 {
     if (failed_ || decoded_)
         return;
-    if (decoding_.isEmpty() || !format_.isValid()) {
+    if (decoding_.isEmpty() || !format_.isValid() || format_.sampleRate() != kSampleRate) {
+        Fail({});
+        return;
+    }
+    pcm_.clear();
+    AppendStereo(pcm_, decoding_, format_);
+    decoding_.clear();
+    if (pcm_.empty()) {
         Fail({});
         return;
     }
     decoded_ = true;
-    pcm_.SetPcm(std::move(decoding_));
-    decoding_.clear();
+    position_.store(0);
     emit decoded();
     if (playWhenDecoded_) {
         playWhenDecoded_ = false;
-        StartSink();
+        StartOutput();
     }
 }
 
@@ -144,68 +142,109 @@ void DecodedAudioPlayer::Play()
         SetPlaying(true);
         return;
     }
-    StartSink();
+    StartOutput();
 }
 
-void DecodedAudioPlayer::StartSink()
+void DecodedAudioPlayer::StartOutput()
+{
+    if (!OpenOutput()) {
+        SetPlaying(false);
+        emit noOutput();
+        return;
+    }
+    SetPlaying(true);
+}
+
+bool DecodedAudioPlayer::OpenOutput()
 {
     playedOut_.stop();
-    if (sink_ && sink_->state() == QAudio::SuspendedState) {
-        sink_->resume();
-        SetPlaying(true);
-        return;
-    }
-    if (pcm_.AtEnd())
-        pcm_.Rewind();
-    if (!sink_) {
-        sink_ = new QAudioSink(QMediaDevices::defaultAudioOutput(), format_, this);
-        sink_->setVolume(volume_);
-        connect(sink_, &QAudioSink::stateChanged, this, &DecodedAudioPlayer::SinkStateChanged);
-    }
-    pcm_.SetLoop(loop_);
-    sink_->start(&pcm_);
-    // An output that cannot be opened (no device: the launch has said so once) leaves the
-    // caption at Play; Fail would say nothing for a file already decoded.
-    SetPlaying(sink_->error() == QAudio::NoError
-               && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState));
+    retry_.stop();
+    if (position_.load() * 2 >= pcm_.size())
+        position_.store(0);
+    ended_.store(false);
+    output_ = ServerOutput::Open("Favourite", kSampleRate, kBufferFrames, kRequestFrames,
+                                 &DecodedAudioPlayer::Render, this, [this] {
+                                     // The server dropped the stream: made anew on the player's thread.
+                                     QMetaObject::invokeMethod(
+                                         this,
+                                         [this] {
+                                             if (!output_ || !output_->Failed())
+                                                 return;
+                                             retryMs_ = kFirstRetryMs;
+                                             retry_.start(retryMs_);
+                                         },
+                                         Qt::QueuedConnection);
+                                 });
+    return output_ != nullptr;
 }
 
-void DecodedAudioPlayer::SinkStateChanged()
+void DecodedAudioPlayer::StopOutput()
 {
-    if (!sink_)
+    retry_.stop();
+    playedOut_.stop();
+    output_.reset();
+}
+
+void DecodedAudioPlayer::Reopen()
+{
+    if (!playing_)
         return;
-    // Idle with nothing left: the file has been handed over to its end; it ends once the
-    // sink's buffer has played out too.
-    if (sink_->state() == QAudio::IdleState && pcm_.AtEnd() && !loop_) {
-        const int frameBytes = std::max(1, format_.bytesPerFrame());
-        const int bufferedMs
-            = int(1000LL * sink_->bufferSize() / frameBytes / std::max(1, format_.sampleRate()));
-        playedOut_.start(bufferedMs + kPlayOutMarginMs);
-    } else if (sink_->state() == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
-        SetPlaying(false);
+    // Plays on from where the lost stream stopped taking samples; meanwhile it still plays as
+    // far as the user is concerned (the engine has said the server went away), and is tried
+    // again until the server is back.
+    StopOutput();
+    if (OpenOutput())
+        return;
+    retryMs_ = std::min(retryMs_ * 2, kLongestRetryMs);
+    retry_.start(retryMs_);
+}
+
+void DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
+{
+    auto* self = static_cast<DecodedAudioPlayer*>(player);
+    const std::vector<float>& pcm = self->pcm_;
+    const size_t total = pcm.size() / 2;
+    const float volume = self->volume_.load();
+    size_t position = self->position_.load();
+    for (int f = 0; f < frames; ++f) {
+        if (position >= total && self->loop_.load())
+            position = 0;
+        if (position >= total) {
+            interleaved[2 * f] = interleaved[2 * f + 1] = 0.0f;
+            continue;
+        }
+        interleaved[2 * f] = pcm[2 * position] * volume;
+        interleaved[2 * f + 1] = pcm[2 * position + 1] * volume;
+        ++position;
     }
+    self->position_.store(position);
+    if (position >= total && !self->loop_.load() && !self->ended_.exchange(true))
+        QMetaObject::invokeMethod(self, &DecodedAudioPlayer::Ended, Qt::QueuedConnection);
+}
+
+void DecodedAudioPlayer::Ended()
+{
+    // The file has been handed over to its end; it ends once the server's buffer has played out.
+    if (!output_ || loop_.load())
+        return;
+    playedOut_.start(int(1000LL * kBufferFrames / kSampleRate) + kPlayOutMarginMs);
 }
 
 void DecodedAudioPlayer::Pause()
 {
     playWhenDecoded_ = false;
-    playedOut_.stop();
-    if (sink_ && sink_->state() != QAudio::StoppedState)
-        sink_->suspend();
+    StopOutput();
     SetPlaying(false);
 }
 
 void DecodedAudioPlayer::SetLoop(bool loop)
 {
-    loop_ = loop;
-    pcm_.SetLoop(loop);
+    loop_.store(loop);
 }
 
 void DecodedAudioPlayer::SetVolume(float volume)
 {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (sink_)
-        sink_->setVolume(volume_);
+    volume_.store(std::clamp(volume, 0.0f, 1.0f));
 }
 
 void DecodedAudioPlayer::SetPlaying(bool playing)

@@ -1,39 +1,23 @@
 // An audio file decoded whole into memory (Qt Multimedia's decoder) and played from there
-// through an audio sink: a loop goes on from the last sample to the first with no gap, and a
-// file that cannot be decoded says so once, before anything plays.
+// through a sound server stream of the application's own (ServerOutput): a loop goes on from the
+// last sample to the first with no gap, and a file that cannot be decoded says so once, before
+// anything plays. A stream that the server drops (it went away) is made anew, tried again after
+// 0.25 s, doubling up to 4 s, and plays on from where it stopped; one that cannot be made at Play
+// is said once (noOutput) and tried again at the next Play.
 #pragma once
 
 #include <QAudioFormat>
 #include <QByteArray>
-#include <QIODevice>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
 class QAudioDecoder;
-class QAudioSink;
-
-// The decoded samples as the sink pulls them, from the start again at the end when looping.
-class LoopingPcm : public QIODevice {
-public:
-    explicit LoopingPcm(QObject* parent = nullptr) : QIODevice(parent) { }
-    void SetPcm(QByteArray pcm);
-    void Rewind() { position_ = 0; }
-    void SetLoop(bool loop) { loop_ = loop; }
-    bool AtEnd() const { return position_ >= pcm_.size(); }
-    bool IsEmpty() const { return pcm_.isEmpty(); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override;
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override;
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray pcm_;
-    qint64 position_ = 0;
-    bool loop_ = false;
-};
+class ServerOutput;
 
 class DecodedAudioPlayer : public QObject {
     Q_OBJECT
@@ -56,32 +40,49 @@ public:
     // 0 to 1.
     void SetVolume(float volume);
 
+    // The rate the decoded samples are played at.
+    static constexpr int kSampleRate = 44100;
+
 signals:
     void decoded();
     // Once a load: the file cannot be decoded (text says why).
     void failed(const QString& text);
     void playingChanged(bool playing);
+    // Play found no sound server to play through.
+    void noOutput();
 
 private:
     void Decoded();
     void Fail(const QString& text);
-    void StartSink();
-    void SinkStateChanged();
+    void StartOutput();
+    bool OpenOutput();
+    void StopOutput();
+    void Reopen();
+    void Ended();
     void SetPlaying(bool playing);
+    static void Render(void* player, float* interleaved, int frames);
 
-    // Time for what the sink holds to be heard after the last sample went to it.
+    // Time for what the server holds to be heard after the last sample went to it.
     static constexpr int kPlayOutMarginMs = 50;
+    static constexpr int kFirstRetryMs = 250;
+    static constexpr int kLongestRetryMs = 4000;
 
     QAudioDecoder* decoder_ = nullptr;
     QTimer playedOut_;
-    QAudioSink* sink_ = nullptr;
-    LoopingPcm pcm_;
+    QTimer retry_;
+    int retryMs_ = kFirstRetryMs;
+    std::unique_ptr<ServerOutput> output_;
+    // Interleaved stereo; read by the output's thread while it plays, changed only when none does.
+    std::vector<float> pcm_;
     QByteArray decoding_;
     QAudioFormat format_;
+    // The next frame to play, the volume and the loop, shared with the output's thread.
+    std::atomic<size_t> position_{0};
+    std::atomic<float> volume_{1.0f};
+    std::atomic<bool> loop_{false};
+    std::atomic<bool> ended_{false};
     bool decoded_ = false;
     bool failed_ = false;
     bool playWhenDecoded_ = false;
     bool playing_ = false;
-    bool loop_ = false;
-    float volume_ = 1.0f;
 };

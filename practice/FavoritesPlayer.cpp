@@ -6,10 +6,8 @@
 #include "sound/MidiFilePlayer.h"
 #include "sound/MidiFileReader.h"
 
-#include <QAudioDevice>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 
 #include <algorithm>
 
@@ -77,13 +75,6 @@ void FavoritesPlayer::Play()
         SetPlaying(midi_->IsPlaying());
         return;
     }
-    if (!HasAudioOutput()) {
-        if (!silentNoticeGiven_) {
-            silentNoticeGiven_ = true;
-            emit silentNotice(PlayerStrings::kNoAudioOutput());
-        }
-        return;
-    }
     audio_->Play();
 }
 
@@ -149,6 +140,13 @@ void FavoritesPlayer::EnsureAudioPlayer()
     audio_->SetLoop(loop_);
     connect(audio_, &DecodedAudioPlayer::playingChanged, this, [this](bool playing) { SetPlaying(playing); });
     connect(audio_, &DecodedAudioPlayer::decoded, this, [this] { emit audioReady(current_); });
+    // No sound server at Play: said once; every later Play tries again.
+    connect(audio_, &DecodedAudioPlayer::noOutput, this, [this] {
+        if (silentNoticeGiven_)
+            return;
+        silentNoticeGiven_ = true;
+        emit silentNotice(PlayerStrings::kNoAudioOutput());
+    });
     connect(audio_, &DecodedAudioPlayer::failed, this, [this](const QString& text) {
         SetPlaying(false);
         const QString failedFile = current_;
@@ -166,9 +164,4 @@ void FavoritesPlayer::SetPlaying(bool playing)
         return;
     playing_ = playing;
     emit playingChanged(playing);
-}
-
-bool FavoritesPlayer::HasAudioOutput() const
-{
-    return !QMediaDevices::audioOutputs().isEmpty();
 }

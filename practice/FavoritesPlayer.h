@@ -52,7 +52,8 @@ public:
 
 signals:
     void playingChanged(bool playing);
-    // Once per player: audio files cannot be heard on this machine.
+    // Once per player: audio files cannot be heard on this machine (no sound server took the
+    // stream at Play; each later Play tries again).
     void silentNotice(const QString& reason);
     // An audio file loaded (Load says Loaded at once) has been decoded and can play.
     void audioReady(const QString& path);
@@ -62,7 +63,6 @@ signals:
 private:
     void EnsureAudioPlayer();
     void SetPlaying(bool playing);
-    bool HasAudioOutput() const;
 
     SoundEngine* engine_;
     std::unique_ptr<MidiFilePlayer> midi_;

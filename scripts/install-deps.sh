@@ -23,6 +23,7 @@ build_run=(
   libsqlcipher-dev
   libssl-dev
   libcurl4-openssl-dev
+  libpulse-dev
   libfluidsynth-dev
   timgm6mb-soundfont
   librtmidi-dev
@@ -38,6 +39,12 @@ tests=(
   libbenchmark-dev
   pulseaudio
   pulseaudio-utils
+  pipewire
+  pipewire-bin
+  wireplumber
+  pipewire-pulse
+  pipewire-jack
+  dbus-daemon
   jackd2
   xvfb
   xauth

@@ -94,7 +94,9 @@ bool JackClient::Open()
 
 void JackClient::OpenInBackground()
 {
-    if (closed_ || IsOpen() || opener_.joinable() || !hv::JackServerRunning())
+    // Whether a server runs is known by asking libjack, which reaches whatever server it serves
+    // (jackd, or PipeWire's JACK): a client that opens without starting one.
+    if (closed_ || IsOpen() || opener_.joinable())
         return;
     {
         const std::lock_guard lock(openerMutex_);
@@ -141,9 +143,11 @@ void JackClient::FinishBackgroundOpen()
         return;
     opener_.join();
     if (!IsOpen()) {
-        // The server did not take the client (it was going, or not ready yet): as after a
+        // A jackd that did not take the client (it was going, or not ready yet): as after a
         // server loss, a server that runs later is found and the ports asked for are made then.
-        WatchForServer();
+        // With no server at all nothing is watched: the output goes elsewhere.
+        if (hv::JackdAnnounced())
+            WatchForServer();
         return;
     }
     {
@@ -214,7 +218,7 @@ jack_client_t* JackClient::ConnectToServer()
 
 bool JackClient::OpenClient()
 {
-    if (closed_ || !hv::JackServerRunning())
+    if (closed_)
         return false;
     const std::lock_guard lock(requestsMutex_);
     jack_client_t* client = ConnectToServer();
@@ -612,17 +616,17 @@ void JackClient::WatchForServer()
 {
     if (closed_)
         return;
-    // A server announces itself by a socket in /dev/shm: look when that folder changes
-    // instead of asking on a timer.
-    serverWatch_ = std::make_unique<QFileSystemWatcher>(QStringList{QStringLiteral("/dev/shm")});
+    // A server announces itself by a socket (jackd's in /dev/shm, PipeWire's in the runtime
+    // folder): look when those folders change instead of asking on a timer.
+    serverWatch_ = std::make_unique<QFileSystemWatcher>(hv::JackServerFolders());
     connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!client_ && hv::JackServerRunning() && !retry_->isActive()) {
+        if (!client_ && hv::JackServerAnnounced() && !retry_->isActive()) {
             retriesLeft_ = kReopenTries;
             retry_->start();
         }
     });
     // A server may already be back before the watch began.
-    if (hv::JackServerRunning()) {
+    if (hv::JackServerAnnounced()) {
         retriesLeft_ = kReopenTries;
         retry_->start();
     }

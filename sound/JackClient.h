@@ -49,9 +49,10 @@ public:
     // Opens the client with the ports asked for so far; false when no server runs. Waits for
     // an open begun in the background.
     bool Open();
-    // Begins opening the client on a thread of its own when a server runs and none is open or
-    // opening; opened() follows on the owner's thread, with the ports asked for meanwhile. When
-    // the server does not take it, the client waits for one to run and opens then (serverBack()).
+    // Begins opening the client on a thread of its own when none is open or opening (libjack is
+    // asked, and starts no server); opened() follows on the owner's thread, with the ports asked
+    // for meanwhile. When a jackd that runs does not take it, the client waits for one to run
+    // and opens then (serverBack()).
     void OpenInBackground();
     bool IsOpening() const { return opener_.joinable(); }
     // True while the background open waits for the server's answer.

@@ -2,8 +2,8 @@
 
 #include "settings/Prefs.h"
 #include "sound/AlsaDevices.h"
+#include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
-#include "sound/JackServer.h"
 #include "sound/MidiMessages.h"
 #include "sound/MidiNoteSink.h"
 #include "sound/MidiStrings.h"
@@ -32,7 +32,8 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
 {
     if (!factory_) {
         factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
-            if (!hv::AlsaSequencerPresent() && hv::JackServerRunning())
+            // The engine's JACK client opens at launch when a server answers.
+            if (!hv::AlsaSequencerPresent() && (engine.Jack().IsOpen() || engine.Jack().IsOpening()))
                 return std::make_unique<JackMidiBackend>(engine.Jack());
             return std::make_unique<RtMidiBackend>();
         };

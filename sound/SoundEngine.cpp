@@ -4,8 +4,8 @@
 
 #include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
-#include "sound/JackServer.h"
 #include "sound/OutputWatch.h"
+#include "sound/ServerOutput.h"
 #include "sound/SoundStrings.h"
 #include "theory/Numbers.h"
 
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fluidsynth.h>
@@ -28,25 +29,21 @@ namespace {
 // Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
-// Through PipeWire or PulseAudio: periods of about 23 ms at 44.1 kHz.
+// Through PulseAudio or PipeWire: the server asks for a period of about 23 ms at 44.1 kHz at a
+// time and keeps four (93 ms). pipewire-pulse, as PulseAudio does with its sink, puts half of what
+// the buffer holds beyond two requests into the device, and takes that as the stream's latency:
+// here one period, at or above PipeWire's default quantum (1024 frames at 48 kHz), so the
+// desktop's graph is never pulled below it; a buffer of two periods ran dry 56 times a minute on a
+// busy machine, three lowered the latency to half a period. JACK keeps its server's periods.
 constexpr int kServerPeriodSize = 1024;
-constexpr int kServerPeriods = 2;
+constexpr int kServerPeriods = 4;
+// While the output is down the synthesiser is rendered into nothing in blocks of this size.
+constexpr int kSilentBlockFrames = 256;
 
 Q_LOGGING_CATEGORY(lcSynth, "harmovia.sound", QtInfoMsg)
 
-// Set by the output's thread when its writes to the sound server fail: FluidSynth's PulseAudio
-// driver then ends that thread and says so only in its log. One synthesiser a process.
-std::atomic<bool> g_outputWriteFailed{false};
-// The engine's watch while one exists; woken by the failure instead of polling for it.
-std::atomic<OutputWatch*> g_outputWatch{nullptr};
-
 void LogToQt(int level, const char* message, void*)
 {
-    if (level == FLUID_ERR && message && std::strstr(message, "writing to PulseAudio")) {
-        g_outputWriteFailed.store(true);
-        if (OutputWatch* watch = g_outputWatch.load())
-            watch->Notify();
-    }
     // Failed driver probes are expected; keep them out of the user's terminal unless asked
     // for (QT_LOGGING_RULES="harmovia.sound.debug=true").
     if (level <= FLUID_WARN)
@@ -135,21 +132,23 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
     soundFontPath_ = FindSoundFont();
     // Under JACK the synthesiser renders at the server's rate: asked before the synthesiser is
     // made, so that the soundfont is loaded and its level measured once, not again at that rate.
-    const bool underJack = output_ == Output::Audio && hv::JackServerRunning();
+    // Whether a JACK server runs is known by opening the client (it starts none).
+    const bool askJack = output_ == Output::Audio;
     if (loading == Loading::InBackground) {
         // The JACK client, the synthesiser, the soundfont and the output all open off the
         // caller's thread: a sound server slow to answer never holds the window.
-        // Without JACK the synthesiser is made at once (no server involved), so that a player
-        // has it from the start; under JACK it waits for the server's rate.
-        if (underJack)
+        // Offline the synthesiser is made at once (no server involved), so that a player has it
+        // from the start; with an audio output it waits for the JACK server's answer, and its
+        // rate when one answers.
+        if (askJack)
             Jack().OpenInBackground();
         else
             CreateSynth();
         synthMadeFirst_ = synth_ != nullptr;
-        loader_ = std::thread([this, underJack] {
+        loader_ = std::thread([this, askJack] {
             int id = -1;
             try {
-                if (underJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
+                if (askJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
                     fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack_->SampleRate());
                 if (!synth_)
                     CreateSynth();
@@ -157,7 +156,7 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
                 id = soundFontId_;
                 // Played as soon as it is loaded, whatever the caller's thread is doing.
                 if (id >= 0 && output_ == Output::Audio)
-                    loaderOutput_ = OpenAudio(true);
+                    loaderOutput_ = OpenAudio();
             } catch (...) {
                 loadFailure_ = std::current_exception();
             }
@@ -173,7 +172,7 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
         });
         return;
     }
-    if (underJack && Jack().Open() && Jack().SampleRate() > 0)
+    if (askJack && Jack().Open() && Jack().SampleRate() > 0)
         fluid_settings_setnum(settings_.get(), "synth.sample-rate", Jack().SampleRate());
     CreateSynth();
     LoadSoundFont();
@@ -186,8 +185,10 @@ SoundEngine::~SoundEngine()
         loader_.join();
     // The output's thread may report a failure until it has ended: unhook the watch, end the
     // output, then let the watch go.
-    g_outputWatch.store(nullptr);
+    watch_.store(nullptr);
+    StopSilentClock();
     driver_.reset();
+    serverOutput_.reset();
     outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
@@ -228,7 +229,7 @@ void SoundEngine::FinishLoading(int soundFontId)
         silentReason_ = SoundStrings::kNoSoundFont();
     } else {
         if (output_ == Output::Audio)
-            TakeOutput(inBackground ? std::exchange(loaderOutput_, {}) : OpenAudio(false));
+            TakeOutput(inBackground ? std::exchange(loaderOutput_, {}) : OpenAudio());
         // Instruments chosen while the soundfont loaded.
         for (int channel = 0; channel < kChannelCount; ++channel)
             if (programs_[channel] != 0)
@@ -282,13 +283,29 @@ JackClient& SoundEngine::Jack()
 
 void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames)
 {
-    fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, left, 0, 1, right, 0, 1);
+    auto* self = static_cast<SoundEngine*>(engine);
+    // JACK's real-time thread never waits: while the silent clock still renders (the server has
+    // just come back), this cycle plays silence.
+    std::unique_lock lock(self->renderMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        return;
+    }
+    fluid_synth_write_float(self->synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
-bool SoundEngine::OpenJackAudio(bool onLoader, OutputOpened& opened)
+void SoundEngine::RenderInterleaved(void* engine, float* interleaved, int frames)
 {
-    // The loader thread uses only the client opened for it (a QObject of the caller's thread).
-    if (onLoader ? !(jack_ && jack_->IsOpen()) : !Jack().Open())
+    fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, interleaved, 0, 2,
+                            interleaved, 1, 2);
+}
+
+bool SoundEngine::OpenJackAudio(OutputOpened& opened)
+{
+    // The client opened at the start when a server answered; the loader thread uses only that
+    // one (a QObject of the caller's thread).
+    if (!(jack_ && jack_->IsOpen()))
         return false;
     JackClient& jack = *jack_;
     // The synthesiser renders at the server's rate: made anew (before it plays) when the two differ.
@@ -299,8 +316,14 @@ bool SoundEngine::OpenJackAudio(bool onLoader, OutputOpened& opened)
     }
     if (!jack.StartAudio(&SoundEngine::RenderInto, this))
         return false;
-    connect(&jack, &JackClient::serverGone, this, [this] { emit serverNotice(SoundStrings::kServerGone()); });
-    connect(&jack, &JackClient::serverBack, this, &SoundEngine::serverBack);
+    connect(&jack, &JackClient::serverGone, this, [this] {
+        StartSilentClock();
+        emit serverNotice(SoundStrings::kServerGone());
+    });
+    connect(&jack, &JackClient::serverBack, this, [this] {
+        StopSilentClock();
+        emit serverBack();
+    });
     if (jack.PlaybackConnections() == 0)
         opened.silentReason = SoundStrings::kNoPlaybackPort();
     return true;
@@ -314,46 +337,49 @@ void SoundEngine::TakeOutput(const OutputOpened& opened)
     periods_ = opened.periods;
 }
 
-SoundEngine::OutputOpened SoundEngine::OpenAudio(bool onLoader)
+SoundEngine::OutputOpened SoundEngine::OpenAudio()
 {
-    // FluidSynth's own default ("alsa") fails where there is no sound card: try the
-    // desktop's sound servers first. JACK is only reached when a server already runs,
-    // since JACK_NO_START_SERVER forbids starting one.
-    // Under JACK our own client plays the synthesiser, so that one client holds both the
-    // audio outputs and the MIDI input.
-    static const char* const kDrivers[] = {"pipewire", "pulseaudio", "jack", "alsa"};
+    // A JACK server that answered takes the synthesiser, whatever else runs (a studio bridges
+    // its desktop's sound server into JACK): our own client plays it, so that one client holds
+    // both the audio outputs and the MIDI input. Then the desktop's sound server (PulseAudio,
+    // or PipeWire through pipewire-pulse), then ALSA: FluidSynth's own default ("alsa") fails
+    // where there is no sound card.
     OutputOpened opened;
-    for (const char* name : kDrivers) {
-        if (qstrcmp(name, "jack") == 0) {
-            if (hv::JackServerRunning() && OpenJackAudio(onLoader, opened)) {
-                opened.driverName = QString::fromLatin1(name);
-                return opened;
-            }
-            continue;
-        }
-        if (!DriverCompiledIn(settings_.get(), name))
-            continue;
-        if (qstrcmp(name, "alsa") == 0 && !hv::AlsaPlaybackPresent())
-            continue;
-        if (fluid_settings_setstr(settings_.get(), "audio.driver", name) != FLUID_OK)
-            continue;
-        // A sound server mixes in larger blocks than a sound card takes: a few milliseconds of
-        // buffer underrun there (gaps that delay every later note) as soon as the machine is
-        // busy, so the servers get periods of about 23 ms and ALSA keeps the short ones.
-        const bool server = qstrcmp(name, "alsa") != 0;
-        fluid_settings_setint(settings_.get(), "audio.period-size", server ? kServerPeriodSize : kPeriodSize);
-        fluid_settings_setint(settings_.get(), "audio.periods", server ? kServerPeriods : kPeriods);
+    if (OpenJackAudio(opened)) {
+        opened.driverName = QStringLiteral("jack");
+        return opened;
+    }
+    serverOutput_ = OpenServerOutput();
+    if (serverOutput_) {
+        opened.driverName = QStringLiteral("pulseaudio");
+        opened.periodSize = kServerPeriodSize;
+        opened.periods = kServerPeriods;
+        WatchOutput();
+        return opened;
+    }
+    if (DriverCompiledIn(settings_.get(), "alsa") && hv::AlsaPlaybackPresent()
+        && fluid_settings_setstr(settings_.get(), "audio.driver", "alsa") == FLUID_OK) {
+        fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
+        fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
         driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
         if (driver_) {
-            opened.driverName = QString::fromLatin1(name);
+            opened.driverName = QStringLiteral("alsa");
             fluid_settings_getint(settings_.get(), "audio.period-size", &opened.periodSize);
             fluid_settings_getint(settings_.get(), "audio.periods", &opened.periods);
-            WatchOutput();
             return opened;
         }
     }
     opened.silentReason = SoundStrings::kNoAudioDevice();
     return opened;
+}
+
+std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
+{
+    return ServerOutput::Open("Synthesiser", sampleRate_, kServerPeriodSize * kServerPeriods,
+                              kServerPeriodSize, &SoundEngine::RenderInterleaved, this, [this] {
+                                  if (OutputWatch* watch = watch_.load())
+                                      watch->Notify();
+                              });
 }
 
 bool SoundEngine::WaitsOnServer() const
@@ -369,20 +395,57 @@ void SoundEngine::WatchOutput()
         [this] {
             if (outputWatch_)
                 return;
-            outputWatch_ = std::make_unique<OutputWatch>(
-                [] { return g_outputWriteFailed.load(); },
-                [this] {
-                    driver_.reset();
-                    g_outputWriteFailed.store(false);
-                    driver_.reset(new_fluid_audio_driver(settings_.get(), synth_.get()));
-                    return driver_ != nullptr;
-                });
-            connect(outputWatch_.get(), &OutputWatch::lost, this,
-                    [this] { emit serverNotice(SoundStrings::kSoundServerGone()); });
+            outputWatch_
+                = std::make_unique<OutputWatch>([this] { return serverOutput_ && serverOutput_->Failed(); },
+                                                [this] {
+                                                    StopSilentClock();
+                                                    serverOutput_.reset();
+                                                    serverOutput_ = OpenServerOutput();
+                                                    if (!serverOutput_)
+                                                        StartSilentClock();
+                                                    return serverOutput_ != nullptr;
+                                                });
+            connect(outputWatch_.get(), &OutputWatch::lost, this, [this] {
+                StartSilentClock();
+                emit serverNotice(SoundStrings::kSoundServerGone());
+            });
             connect(outputWatch_.get(), &OutputWatch::back, this, &SoundEngine::serverBack);
-            g_outputWatch.store(outputWatch_.get());
+            watch_.store(outputWatch_.get());
         },
         Qt::QueuedConnection);
+}
+
+void SoundEngine::StartSilentClock()
+{
+    if (silentClock_.joinable())
+        return;
+    silentClockRuns_.store(true);
+    silentClock_ = std::thread([this] {
+        using Clock = std::chrono::steady_clock;
+        const auto block = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(kSilentBlockFrames / sampleRate_));
+        std::vector<float> samples(size_t(kSilentBlockFrames) * 2);
+        auto next = Clock::now();
+        while (silentClockRuns_.load()) {
+            {
+                const std::lock_guard lock(renderMutex_);
+                fluid_synth_write_float(synth_.get(), kSilentBlockFrames, samples.data(), 0, 2,
+                                        samples.data(), 1, 2);
+            }
+            next += block;
+            // A thread held up for long (a suspended machine) goes on from now, not in a burst.
+            if (Clock::now() - next > std::chrono::seconds(1))
+                next = Clock::now();
+            std::this_thread::sleep_until(next);
+        }
+    });
+}
+
+void SoundEngine::StopSilentClock()
+{
+    silentClockRuns_.store(false);
+    if (silentClock_.joinable())
+        silentClock_.join();
 }
 
 bool SoundEngine::IsAudible() const
@@ -399,7 +462,7 @@ double SoundEngine::PeriodMs() const
 {
     // Under JACK the server's buffer size decides, not ours. The output is the loader's until
     // the load has ended.
-    if (!IsReady() || !driver_ || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
+    if (!IsReady() || !(driver_ || serverOutput_) || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
         return 0.0;
     return 1000.0 * periodSize_ * periods_ / sampleRate_;
 }

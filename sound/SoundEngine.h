@@ -10,11 +10,13 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 class JackClient;
 class OutputWatch;
+class ServerOutput;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
@@ -65,7 +67,8 @@ public:
     bool WaitsOnServer() const;
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;
-    // Name of the audio driver in use ("pipewire", "pulseaudio", "jack", "alsa"), empty if none.
+    // Name of the audio output in use ("jack", "pulseaudio" (PulseAudio or PipeWire's
+    // pipewire-pulse), "alsa"), empty if none.
     QString AudioDriver() const { return driverName_; }
     // Latency of the audio buffers in milliseconds (period size x periods / sample rate);
     // 0 when silent or under JACK, whose server sets the period.
@@ -137,10 +140,16 @@ private:
         int periodSize = 0;
         int periods = 0;
     };
-    // onLoader: called on the background loader's thread, which then writes nothing the
-    // caller's thread reads: the result is taken on that thread when the load ends.
-    OutputOpened OpenAudio(bool onLoader);
-    bool OpenJackAudio(bool onLoader, OutputOpened& opened);
+    // Called on the background loader's thread too, which then writes nothing the caller's
+    // thread reads: the result is taken on that thread when the load ends.
+    OutputOpened OpenAudio();
+    bool OpenJackAudio(OutputOpened& opened);
+    std::unique_ptr<ServerOutput> OpenServerOutput();
+    // While the output is down (its server went away) the synthesiser is rendered into nothing
+    // at the pace of the wall clock: notes asked for meanwhile, and the sequencer's, sound and
+    // end in silence instead of all at once when the output is back, and its clock keeps time.
+    void StartSilentClock();
+    void StopSilentClock();
     void TakeOutput(const OutputOpened& opened);
     void WatchOutput();
     void CreateSynth();
@@ -151,6 +160,7 @@ private:
     bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
+    static void RenderInterleaved(void* engine, float* interleaved, int frames);
 
     struct FluidDeleter {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -162,12 +172,19 @@ private:
     std::unique_ptr<_fluid_hashtable_t, FluidDeleter> settings_;
     std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
+    std::unique_ptr<ServerOutput> serverOutput_;
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
     // No parent: it goes with the engine without telling the application object, which may be
     // going already.
     std::unique_ptr<OutputWatch> outputWatch_;
+    // The watch while one exists, for the output's thread: woken by the failure, not polling.
+    std::atomic<OutputWatch*> watch_{nullptr};
+    std::thread silentClock_;
+    std::atomic<bool> silentClockRuns_{false};
+    // Held by whichever of the silent clock and JACK's callback renders the synthesiser.
+    std::mutex renderMutex_;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     std::exception_ptr loadFailure_;

@@ -564,10 +564,15 @@ TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)
     FavoritesPlayer player(nullptr);
     QSignalSpy notices(&player, &FavoritesPlayer::silentNotice);
     ASSERT_EQ(player.Load(wav_), FavoritesPlayer::LoadResult::Loaded);
+    // Said to play while the file decodes; once decoded, no server takes the stream.
     player.Play();
     player.Play();
-    EXPECT_EQ(notices.count(), 1);
+    EXPECT_EVENTUALLY_EQ(notices.count(), 1);
     EXPECT_FALSE(player.IsPlaying());
+    // Every later Play tries again, and is not said again.
+    player.Play();
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_EQ(notices.count(), 1);
     // A MIDI file needs the synthesiser, which this player was not given.
     const QString midi = dir_.filePath(QStringLiteral("tune.mid"));
     ASSERT_TRUE(hv::test::WriteFile(midi, hv::test::MidiFile({60})));

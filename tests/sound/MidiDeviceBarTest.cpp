@@ -388,7 +388,7 @@ TEST(JackMidiBackend, WithoutAJackServerNoneIsStartedAndTheClientFails)
     EXPECT_EQ(backend.Open("Harmovia", "HV In"), MidiBackend::kClientInitFailed);
     EXPECT_TRUE(backend.SourceNames().isEmpty());
     EXPECT_NE(backend.ConnectSource(0, "Keys"), 0);
-    EXPECT_FALSE(hv::JackServerRunning());
+    EXPECT_FALSE(hv::JackdAnnounced());
     if (kept.isEmpty())
         qunsetenv("JACK_DEFAULT_SERVER");
     else

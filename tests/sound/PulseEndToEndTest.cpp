@@ -1,10 +1,14 @@
 // Sound as a desktop user hears it: the real executable on a virtual X server plays through a
-// PulseAudio server of the test's own (a null sink whose monitor is recorded). The C major
-// arpeggio from the main window's play command is found in the recording note by note.
+// sound server of the test's own (a null sink whose monitor is recorded): PulseAudio, or PipeWire
+// with pipewire-pulse when built with HV_TEST_PIPEWIRE. The C major arpeggio from the main window's
+// play command is found in the recording note by note, and it and a looping favourite sound again
+// after the server was away.
 #include "AudioAnalysis.h"
 #include "PulseRecorder.h"
 #include "XSession.h"
 
+#include "practice/FavoritesPlayer.h"
+#include "practice/MediaFixtures.h"
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
@@ -13,6 +17,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -37,8 +42,8 @@ QString PulseServer()
     return QStringLiteral("unix:" HV_TEST_PULSE_DIR "/native");
 }
 
-// The application name of every stream playing on the server.
-QStringList StreamApplications()
+// One property of every stream playing on the server, in the server's order.
+QStringList StreamProperty(const QString& property)
 {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,11 +51,23 @@ QStringList StreamApplications()
     pactl.setProcessEnvironment(env);
     pactl.start("pactl", {"list", "sink-inputs"});
     pactl.waitForFinished(5000);
-    QStringList names;
+    QStringList values;
     for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
-        if (line.trimmed().startsWith("application.name = "))
-            names.append(line.section('"', 1, 1));
-    return names;
+        if (line.trimmed().startsWith(property + " = "))
+            values.append(line.section('"', 1, 1));
+    return values;
+}
+
+// The application name of every stream playing on the server.
+QStringList StreamApplications()
+{
+    return StreamProperty("application.name");
+}
+
+// The name of every stream: the synthesiser's is "Synthesiser", the favourites player's "Favourite".
+QStringList StreamNames()
+{
+    return StreamProperty("media.name");
 }
 
 // A settings file in home whose piano starts at key 47, so that C major plays 48 to 59.
@@ -203,6 +220,21 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
     EXPECT_LT(hv::test::PeakDbfs(recording, tail, long(recording.size())), -60.0);
 }
 
+// The level of one frequency over [from, from + frames) (a Hann-windowed DFT bin), in dB relative
+// to a full-scale sine.
+double LevelAtDbfs(const std::vector<float>& mono, long from, long frames, double hz)
+{
+    double re = 0.0, im = 0.0, windowSum = 0.0;
+    for (long i = 0; i < frames; ++i) {
+        const double w = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(frames - 1));
+        const double phase = 2 * M_PI * hz * double(i) / kRate;
+        re += w * mono[size_t(from + i)] * std::cos(phase);
+        im += w * mono[size_t(from + i)] * std::sin(phase);
+        windowSum += w;
+    }
+    return 20.0 * std::log10(std::max(1e-10, 2.0 * std::hypot(re, im) / windowSum));
+}
+
 // The fixture's own script stops or starts the server (the same socket and sink again).
 bool PulseServerScript(const char* command)
 {
@@ -248,19 +280,75 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ExpectTheArpeggio(recording);
 }
 
-TEST(PulseAudio, AfterTheServerRestartsTheArpeggioIsHeardAgainAndOneNoticeCameAndWent)
+// The key pressed while the server is away (C7), and its pitch.
+constexpr int kLateKey = 96;
+constexpr double kLateKeyHz = 2093.0;
+
+// The server goes away for outageMs while the application's synthesiser and, in this process, a
+// looping favourite and a synthesiser of its own play through it. Meanwhile a key is pressed on
+// this process's synthesiser (C7, whose pitch no other sound here has) and Space asks the
+// application for the arpeggio. Once the server is back every stream comes back by itself and the
+// one notice goes: the favourite is heard again, its caption said it played all along, nothing
+// asked for during the outage sounds late, and the arpeggio is heard note by note.
+static void SurviveAnOutage(int outageMs)
 {
     Launched launched;
     ASSERT_FALSE(launched.window.isEmpty());
-    ASSERT_TRUE(hvx::WaitUntil([] { return StreamApplications() == QStringList{"Harmovia"}; }));
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
     ASSERT_EQ(NoticeCount(), 0);
+    SoundEngine keys;
+    ASSERT_EQ(keys.AudioDriver(), "pulseaudio");
+    const int channel = keys.LeaseChannel(1);
+    keys.SetInstrument(channel, 1);
+    QTemporaryDir files;
+    const QString tone = files.filePath("tone.wav");
+    ASSERT_TRUE(hv::test::WriteFile(tone, hv::test::WavTone(1000)));
+    FavoritesPlayer player(nullptr);
+    QSignalSpy caption(&player, &FavoritesPlayer::playingChanged);
+    ASSERT_EQ(player.Load(tone), FavoritesPlayer::LoadResult::Loaded);
+    player.SetLoop(true);
+    player.Play();
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Favourite"); }));
 
+    QSignalSpy keysLost(&keys, &SoundEngine::serverNotice);
     ASSERT_TRUE(PulseServerScript("stop"));
     ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 1; })) << "the lost output was not told";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keysLost.count() == 1; }, 10000));
+    keys.NoteOn(channel, kLateKey, 127);
+    QTest::qWait(200); // a key's press and release
+    keys.NoteOff(channel, kLateKey);
+    // Seven notes, 4.7 s in all.
+    hvx::Keys(launched.window, "space");
+    QTest::qWait(outageMs); // the outage itself
     ASSERT_TRUE(PulseServerScript("start"));
-    // The output comes back by itself, and the notice goes.
-    ASSERT_TRUE(hvx::WaitUntil([] { return StreamApplications() == QStringList{"Harmovia"}; }));
+
+    // Recorded from before the streams come back, so that a late note's attack is heard.
+    hv::test::PulseRecorder recorder(PulseServer());
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(hvx::WaitUntil([] {
+        const QStringList names = StreamNames();
+        return names.count("Synthesiser") == 2 && names.contains("Favourite");
+    })) << "back on the server: "
+        << StreamNames().join(", ").toStdString();
     ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 0; }));
+    EXPECT_TRUE(player.IsPlaying());
+    EXPECT_EQ(caption.count(), 1) << "the caption left Pause while the favourite was to play on";
+    const double backAt = recorder.Seconds();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Seconds() >= backAt + 3.0; }, 30000));
+    const std::vector<float> heard = recorder.Stop();
+    // The favourite's tone, and not the key anywhere in the recording.
+    const long end = long(heard.size());
+    EXPECT_GT(hv::test::PeakDbfs(heard, end - long(kRate), end), -20.0) << "the favourite is not heard again";
+    EXPECT_NEAR(hv::test::Fundamental(heard, end - long(kRate), 4096, kRate), 440.0, 5.0);
+    // The key's pitch is far above the tone's: the tone's abrupt return spreads little of itself
+    // that far.
+    constexpr long kWindow = 4096;
+    double lateKey = -200.0;
+    for (long from = 0; from + kWindow <= end; from += kWindow / 2)
+        lateKey = std::max(lateKey, LevelAtDbfs(heard, from, kWindow, kLateKeyHz));
+    EXPECT_LT(lateKey, -45.0) << "the key pressed during the outage was heard afterwards";
+    player.Pause();
+    ASSERT_TRUE(hvx::WaitUntil([] { return !StreamNames().contains("Favourite"); }));
 
     QStringList applications;
     const std::vector<float> recording = RecordTheArpeggio(launched.window, applications);
@@ -268,6 +356,79 @@ TEST(PulseAudio, AfterTheServerRestartsTheArpeggioIsHeardAgainAndOneNoticeCameAn
     launched.Quit();
     ExpectTheArpeggio(recording);
 }
+
+#ifndef HV_TEST_PIPEWIRE
+
+TEST(PulseAudio, AfterAnOutageOf8SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
+{
+    SurviveAnOutage(8000);
+}
+
+#else
+
+TEST(PipeWire, AfterAnOutageOf30SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
+{
+    SurviveAnOutage(30000);
+}
+
+// A fraction "frames/rate" as seconds; 0 when it is none.
+static double FractionSeconds(const QString& fraction)
+{
+    const double frames = fraction.section('/', 0, 0).toDouble();
+    const double rate = fraction.section('/', 1, 1).toDouble();
+    return rate > 0 ? frames / rate : 0.0;
+}
+
+// PipeWire runs its graph at the shortest latency its streams ask for: the synthesiser's asks for
+// its period, at or above the graph's default quantum, so it never shortens the desktop's.
+TEST(PipeWire, TheSynthesisersLatencyIsItsPeriodAndNeverBelowTheGraphsDefaultQuantum)
+{
+    Launched launched;
+    ASSERT_FALSE(launched.window.isEmpty());
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
+    const QStringList names = StreamNames();
+    const QStringList latencies = StreamProperty("node.latency");
+    ASSERT_EQ(latencies.size(), names.size());
+    const double latency = FractionSeconds(latencies[names.indexOf("Synthesiser")]);
+    QProcess metadata;
+    metadata.start("pw-metadata", {"-n", "settings", "0", "clock.quantum"});
+    metadata.waitForFinished(5000);
+    // "... key:'clock.quantum' value:'1024' ..."; PipeWire's default when it says none.
+    const QString said
+        = QString::fromUtf8(metadata.readAllStandardOutput()).section("value:'", 1, 1).section('\'', 0, 0);
+    const double quantum = (said.isEmpty() ? 1024.0 : said.toDouble()) / 48000.0;
+    EXPECT_GE(latency, 1024 / 44100.0 - 1e-6) << latencies.join(", ").toStdString();
+    EXPECT_GE(latency, quantum) << latencies.join(", ").toStdString();
+    launched.Quit();
+}
+
+// Started as pw-jack starts a program, the synthesiser plays through the program's own JACK
+// client on PipeWire's JACK, not through pipewire-pulse that also runs.
+TEST(PipeWire, UnderPipeWiresJackTheSynthesiserHasItsJackPorts)
+{
+    const QByteArray kept = qgetenv("LD_LIBRARY_PATH");
+    qputenv("LD_LIBRARY_PATH",
+            "/usr/${LIB}/pipewire-0.3/jack" + (kept.isEmpty() ? QByteArray() : ":" + kept));
+    Launched launched;
+    qputenv("LD_LIBRARY_PATH", kept);
+    ASSERT_FALSE(launched.window.isEmpty());
+    QStringList ports;
+    const bool found = hvx::WaitUntil([&] {
+        QProcess lsp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LD_LIBRARY_PATH", "/usr/${LIB}/pipewire-0.3/jack");
+        lsp.setProcessEnvironment(env);
+        lsp.start("jack_lsp", {});
+        lsp.waitForFinished(5000);
+        ports = QString::fromUtf8(lsp.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        return ports.contains("Harmovia:left") && ports.contains("Harmovia:right");
+    });
+    EXPECT_TRUE(found) << ports.join(", ").toStdString();
+    EXPECT_FALSE(StreamNames().contains("Synthesiser"));
+    launched.Quit();
+}
+
+#endif
 
 int main(int argc, char* argv[])
 {

@@ -1,0 +1,74 @@
+#include "sound/ServerOutput.h"
+
+#include <cmath>
+#include <pthread.h>
+#include <pulse/simple.h>
+#include <vector>
+
+namespace {
+
+// Rendered and handed over in blocks of this many frames: a note asked for waits at most one
+// block more than the server's buffer.
+constexpr int kBlockFrames = 256;
+// As FluidSynth's own output threads ask, where the system grants it.
+constexpr int kRealtimePriority = 60;
+
+} // namespace
+
+std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, int bufferFrames,
+                                                 int requestFrames, Render render, void* user,
+                                                 std::function<void()> failed)
+{
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32NE;
+    spec.channels = 2;
+    spec.rate = uint32_t(std::lround(sampleRate));
+    const uint32_t frameBytes = 2 * sizeof(float);
+    pa_buffer_attr buffer{};
+    buffer.maxlength = uint32_t(-1);
+    buffer.tlength = uint32_t(bufferFrames) * frameBytes;
+    buffer.minreq = uint32_t(requestFrames) * frameBytes;
+    buffer.prebuf = uint32_t(-1);
+    buffer.fragsize = uint32_t(-1);
+    int error = 0;
+    // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
+    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &spec,
+                                      nullptr, &buffer, &error);
+    if (!stream)
+        return nullptr;
+    std::unique_ptr<ServerOutput> output(new ServerOutput);
+    output->stream_ = stream;
+    output->render_ = render;
+    output->user_ = user;
+    output->onFailure_ = std::move(failed);
+    output->thread_ = std::thread([raw = output.get()] { raw->Run(); });
+    return output;
+}
+
+ServerOutput::~ServerOutput()
+{
+    // A write waits at most for the server's next request, or fails when the server is gone.
+    running_.store(false);
+    if (thread_.joinable())
+        thread_.join();
+    if (stream_)
+        pa_simple_free(stream_);
+}
+
+void ServerOutput::Run()
+{
+    sched_param param{};
+    param.sched_priority = kRealtimePriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    std::vector<float> block(size_t(kBlockFrames) * 2);
+    while (running_.load()) {
+        render_(user_, block.data(), kBlockFrames);
+        int error = 0;
+        if (pa_simple_write(stream_, block.data(), block.size() * sizeof(float), &error) < 0) {
+            failed_.store(true);
+            if (onFailure_)
+                onFailure_();
+            return;
+        }
+    }
+}
