@@ -23,8 +23,9 @@ namespace {
 
 QByteArray Le(quint32 value, int bytes)
 {
+    // Little-endian; bytes past the fourth are zero.
     QByteArray out(bytes, '\0');
-    for (int i = 0; i < bytes; ++i)
+    for (int i = 0; i < bytes && i < 4; ++i)
         out[i] = char((value >> (8 * i)) & 0xff);
     return out;
 }
