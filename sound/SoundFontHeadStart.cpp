@@ -19,7 +19,7 @@ namespace {
 // The file is read in pieces of this size, so that a cancel is seen within one of them.
 constexpr fluid_long_long_t kPieceBytes = 4 << 20;
 constexpr fluid_long_long_t kParallelBytes = 16 << 20;
-constexpr int kReadThreads = 4;
+constexpr int kReadThreads = 2;
 // Only this process's own loader opens a name with this prefix: when it gives up (cancelled),
 // FluidSynth's default loader, tried next, finds no such file instead of reading the font again.
 constexpr char kNamePrefix[] = "harmovia-head-start:";
@@ -52,9 +52,10 @@ bool ReadPieces(int fd, char* out, fluid_long_long_t count, off_t offset)
 
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
 {
-    // The sample data, most of the file, in one call: read in parallel parts, since filling
-    // fresh memory costs more in page faults than in copying, and the faults of several threads
-    // run side by side (a third of the time with four).
+    // The sample data, most of the file, in one call: read in two halves side by side, since
+    // filling fresh memory costs more in page faults than in copying. More threads read it
+    // sooner still (four: a third of the time), but their faults held up the window's own
+    // start by as much as they gained (measured on a busy machine).
     FILE* file = static_cast<FILE*>(handle);
     if (g_cancelled.load(std::memory_order_relaxed))
         return FLUID_FAILED;
