@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -73,8 +74,15 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
         if (!ReadPieces(fileno(file), static_cast<char*>(buffer) + from, size, start + off_t(from)))
             failed.store(true);
     };
-    for (int i = 1; i < parts; ++i)
-        helpers.emplace_back(readPart, i);
+    for (int i = 1; i < parts; ++i) {
+        // (No exception may cross FluidSynth's C frames: a thread that cannot start leaves its
+        // part to this one.)
+        try {
+            helpers.emplace_back(readPart, i);
+        } catch (const std::system_error&) {
+            readPart(i);
+        }
+    }
     readPart(0);
     for (std::thread& helper : helpers)
         helper.join();
@@ -186,10 +194,16 @@ void StartSoundFontLoad(const QString& path)
     fluid_settings_setint(h.settings, "synth.reverb.active", 0);
     fluid_settings_setint(h.settings, "synth.chorus.active", 0);
     h.path = path;
+    g_cancelled.store(false);
+    try {
+        h.thread = std::thread([&h, file = path.toLocal8Bit()] { h.Load(file); });
+    } catch (const std::system_error&) {
+        // The engine loads the font itself.
+        h.Release();
+        return;
+    }
     h.pending = true;
     h.loading = true;
-    g_cancelled.store(false);
-    h.thread = std::thread([&h, file = path.toLocal8Bit()] { h.Load(file); });
 }
 
 std::optional<int> TakeSoundFont(fluid_synth_t* synth, const QString& path)
