@@ -7,6 +7,8 @@
 #include "mainwindow/wMain.h"
 #include "practice/PracticeCommands.h"
 #include "prefs/PrefCycle.h"
+#include "sound/SoundEngine.h"
+#include "sound/SoundFontHeadStart.h"
 #include "update/UpdateCommands.h"
 #include "update/UpdateSiteRoot.h"
 
@@ -29,6 +31,8 @@ int main(int argc, char* argv[])
     // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
     App::NoSessionBusLaunch();
+    // The longest part of being able to sound, begun before Qt and the X connection.
+    hv::StartSoundFontLoad(SoundEngine::FindSoundFont());
     // The settings file's key is prepared while Qt, the pictures and the sound start.
     App::PrepareSettingsKey();
     hv::LaunchArguments launch(argc, argv);

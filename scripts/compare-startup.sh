@@ -6,23 +6,29 @@
 # startup_probe: VMPK's splash screen does not count) and to being able to sound (its JACK
 # outputs exist and a press on its keyboard is heard in them); then the program is left to
 # settle, its CPU over an idle stretch and its own heap are read from /proc, and its window is
-# asked to close (the quit, to the process gone). A second pass without any sound server times
-# the main window alone.
-# Installs what it needs itself (vmpk, fluidsynth, Xvfb, JACK; builds the Release executable);
-# not part of CI. Usage: scripts/compare-startup.sh [ROUNDS=7] [IDLE_SECONDS=10]
+# asked to close (the quit, to the process gone). Being able to sound is timed with FluidR3 and
+# with TimGM6mb, each on the machine as it is and again with one busy loop a core (started and
+# stopped by the script); the quit also right after the window is mapped, while the soundfont
+# still loads. A last pass without any sound server times the main window alone.
+# Harmovia plays Debian's default soundfont, default-GM.sf2: each pass shows it the font of the
+# pass in a mount namespace of its own (root, or sudo), so the machine's choice stays as it is.
+# Installs what it needs itself (vmpk, fluidsynth, both soundfonts, Xvfb, JACK; builds the Release
+# executable); not part of CI. Usage: scripts/compare-startup.sh [ROUNDS=7] [IDLE_SECONDS=10]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
 idle=${2:-10}
 
 need=()
-for p in vmpk fluidsynth xvfb jackd2; do
+for p in vmpk fluidsynth fluid-soundfont-gm timgm6mb-soundfont xvfb jackd2; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
   sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
 fi
+fluidr3=/usr/share/sounds/sf2/FluidR3_GM.sf2; timgm=/usr/share/sounds/sf2/TimGM6mb.sf2
+default_gm=/usr/share/sounds/sf2/default-GM.sf2
 [ "${HV_COMPARE_NO_BUILD:-}" = 1 ] || bash scripts/build.sh --release >/dev/null
 probe=build-release/tests/support/startup_probe
 # The offline build: the same program with its launch-time update check on a closed loopback port,
@@ -31,8 +37,9 @@ app=build-release/tests/harmovia_offline
 [ -x "$probe" ] && [ -x "$app" ] || { echo "compare-startup: $probe or $app was not built" >&2; exit 1; }
 
 work=$(mktemp -d)
-xvfb_pid=""; jack_pid=""
+xvfb_pid=""; jack_pid=""; busy_pids=()
 cleanup() {
+  [ ${#busy_pids[@]} -gt 0 ] && kill "${busy_pids[@]}" 2>/dev/null || true
   [ -n "$jack_pid" ] && kill "$jack_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -55,8 +62,8 @@ jack_wait -s "$JACK_DEFAULT_SERVER" -w -t 10 >/dev/null 2>&1 || { echo "compare-
 export XDG_RUNTIME_DIR="$work/run"; mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 hv_home="$work/harmovia"; vmpk_home="$work/vmpk"
 mkdir -p "$hv_home" "$vmpk_home/.config/vmpk.sourceforge.net"
-soundfont=$(readlink -f /usr/share/sounds/sf2/default-GM.sf2)
-cat > "$vmpk_home/.config/vmpk.sourceforge.net/VMPK.conf" <<CONF
+vmpk_font() { # soundfont
+  cat > "$vmpk_home/.config/vmpk.sourceforge.net/VMPK.conf" <<CONF
 [Connections]
 InputDriver=
 OutputDriver=FluidSynth
@@ -64,12 +71,25 @@ OutPort=FluidSynth
 
 [FluidSynth]
 AudioDriver=jack
-InstrumentsDefinition=$soundfont
+InstrumentsDefinition=$1
 PeriodSize=128
 Periods=2
 SampleRate=48000
 CONF
-HOME="$hv_home" "$probe" "$app" >/dev/null || true
+}
+# Harmovia with the soundfont given in place of default-GM.sf2, in a mount namespace of its own
+# (run as the calling user again when that is not root).
+as_root=(); as_user=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_root=(sudo -E); as_user=(setpriv --reuid="$(id -u)" --regid="$(id -g)" --init-groups --)
+fi
+hv_font=$fluidr3
+with_font() { # command...
+  "${as_root[@]}" unshare -m sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' \
+    "$hv_font" "$default_gm" "${as_user[@]}" "$@"
+}
+vmpk_font "$fluidr3"
+HOME="$hv_home" with_font "$probe" "$app" >/dev/null || true
 HOME="$vmpk_home" "$probe" vmpk >/dev/null || true
 
 hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
@@ -78,15 +98,43 @@ hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
 hv_key=300,-60; vmpk_key=300,-30
 run() { # results name home title probe-options... -- command...
   local results=$1 name=$2 home=$3 title=$4; shift 4
+  local wrap=(); [ "$name" = harmovia ] && wrap=(with_font)
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-    "$probe" --title "$title" "$@" 2>/dev/null | sed "s/^/$name /" >> "$results" \
+    "${wrap[@]}" "$probe" --title "$title" "$@" 2>/dev/null | sed "s/^/$name /" >> "$results" \
     || echo "compare-startup: $name showed no window in round $r" >&2
 }
+load_of() { cut -d' ' -f1-3 /proc/loadavg; }
+pass() { # results font label probe-options...
+  local results=$1; hv_font=$2; local label=$3; shift 3
+  vmpk_font "$hv_font"
+  echo "$label: load average $(load_of) at its start" >> "$work/loads"
+  for r in $(seq "$rounds"); do
+    echo "round $r of $rounds: $label" >&2
+    run "$results" harmovia "$hv_home" "$hv_title" "$@" --sound "$hv_key" "$app"
+    run "$results" vmpk "$vmpk_home" "$vmpk_title" "$@" --sound "$vmpk_key" vmpk
+  done
+  echo "$label: load average $(load_of) at its end" >> "$work/loads"
+}
+busy() {
+  for _ in $(seq "$(nproc)"); do ( while :; do :; done ) & busy_pids+=($!); done
+  sleep 5 # the load average follows
+}
+unbusy() { kill "${busy_pids[@]}" 2>/dev/null || true; wait "${busy_pids[@]}" 2>/dev/null || true; busy_pids=(); }
+
+pass "$work/idle-fluidr3" "$fluidr3" "FluidR3, machine as it is" --settle 2 --idle "$idle"
+pass "$work/idle-timgm" "$timgm" "TimGM6mb, machine as it is"
+# The quit right after the window is mapped (a millisecond after: a close request sent with the
+# MapNotify itself is lost), while the soundfont still loads.
+hv_font=$fluidr3; vmpk_font "$fluidr3"
 for r in $(seq "$rounds"); do
-  echo "round $r of $rounds under JACK" >&2
-  run "$work/results" harmovia "$hv_home" "$hv_title" --settle 2 --idle "$idle" --sound "$hv_key" "$app"
-  run "$work/results" vmpk "$vmpk_home" "$vmpk_title" --settle 2 --idle "$idle" --sound "$vmpk_key" vmpk
+  echo "round $r of $rounds: quit right after launch" >&2
+  run "$work/quick-quit" harmovia "$hv_home" "$hv_title" --settle 0 --idle 0.001 "$app"
+  run "$work/quick-quit" vmpk "$vmpk_home" "$vmpk_title" --settle 0 --idle 0.001 vmpk
 done
+busy
+pass "$work/busy-fluidr3" "$fluidr3" "FluidR3, one busy loop a core"
+pass "$work/busy-timgm" "$timgm" "TimGM6mb, one busy loop a core"
+unbusy
 
 # No sound server at all: the main window alone.
 kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true; jack_pid=""
@@ -104,12 +152,17 @@ report() { # label results field
   local h v; h=$(field "$2" harmovia "$3"); v=$(field "$2" vmpk "$3")
   printf '%-40s %12s %16s %8s\n' "$1" "$h" "$v" "$(ratio "$h" "$v")"
 }
-report "main window mapped, JACK (ms)" "$work/results" map_ms
-report "JACK outputs there (ms)" "$work/results" ports_ms
-report "able to sound, JACK (ms)" "$work/results" sound_ms
+report "main window mapped, JACK (ms)" "$work/idle-fluidr3" map_ms
 report "main window mapped, no sound server (ms)" "$work/silent" map_ms
-report "CPU over $idle s idle (ms)" "$work/results" idle_cpu_ms
-report "own heap, RssAnon (kB)" "$work/results" rss_anon_kb
-report "quit, close request to exit (ms)" "$work/results" quit_ms
-echo "goals: main window <= 0.50 under JACK and <= 0.60 without a server; able to sound <= 0.60;"
-echo "       idle CPU, heap and quit below VMPK's"
+report "able to sound, FluidR3 (ms)" "$work/idle-fluidr3" sound_ms
+report "able to sound, FluidR3, busy (ms)" "$work/busy-fluidr3" sound_ms
+report "able to sound, TimGM6mb (ms)" "$work/idle-timgm" sound_ms
+report "able to sound, TimGM6mb, busy (ms)" "$work/busy-timgm" sound_ms
+report "JACK outputs there, FluidR3 (ms)" "$work/idle-fluidr3" ports_ms
+report "CPU over $idle s idle (ms)" "$work/idle-fluidr3" idle_cpu_ms
+report "own heap, RssAnon (kB)" "$work/idle-fluidr3" rss_anon_kb
+report "quit, settled (ms)" "$work/idle-fluidr3" quit_ms
+report "quit right after launch (ms)" "$work/quick-quit" quit_ms
+cat "$work/loads"
+echo "goals: main window <= 0.30; able to sound <= 0.50 (FluidR3, idle) and below VMPK's (busy);"
+echo "       idle CPU, heap and quit below VMPK's; quit right after launch < 100 ms"

@@ -6,6 +6,7 @@
 #include "sound/JackClient.h"
 #include "sound/OutputWatch.h"
 #include "sound/ServerOutput.h"
+#include "sound/SoundFontHeadStart.h"
 #include "sound/SoundStrings.h"
 #include "theory/Numbers.h"
 
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <fluidsynth.h>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -125,6 +127,8 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
     // data past the end of a sample that is not followed by enough silence, and the metronome's
     // clicks were heard twice. The load runs on the engine's own thread at launch.
     fluid_settings_setint(settings_.get(), "synth.dynamic-sample-loading", 0);
+    // Locking the samples in memory costs the load time and is refused to a user anyway.
+    fluid_settings_setint(settings_.get(), "synth.lock-memory", 0);
     fluid_settings_setint(settings_.get(), "audio.period-size", kPeriodSize);
     fluid_settings_setint(settings_.get(), "audio.periods", kPeriods);
     fluid_settings_setint(settings_.get(), "synth.midi-channels", kSynthChannelCount);
@@ -181,6 +185,8 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
 
 SoundEngine::~SoundEngine()
 {
+    // A quit during the load does not wait for the rest of the file.
+    hv::CancelSoundFontLoad();
     if (loader_.joinable())
         loader_.join();
     // The output's thread may report a failure until it has ended: unhook the watch, end the
@@ -209,7 +215,10 @@ void SoundEngine::CreateSynth()
 void SoundEngine::LoadSoundFont()
 {
     soundFontId_ = -1;
-    if (!soundFontPath_.isEmpty())
+    // The launch began reading the font before the synthesiser could be made.
+    if (const std::optional<int> early = hv::TakeSoundFont(synth_.get(), soundFontPath_))
+        soundFontId_ = *early;
+    else if (!soundFontPath_.isEmpty())
         soundFontId_ = fluid_synth_sfload(synth_.get(), soundFontPath_.toLocal8Bit().constData(), 1);
     if (soundFontId_ == FLUID_FAILED)
         soundFontId_ = -1;

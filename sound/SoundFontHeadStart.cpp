@@ -1,0 +1,241 @@
+#include "sound/SoundFontHeadStart.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <dlfcn.h>
+#include <fluidsynth.h>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The file is read in pieces of this size, so that a cancel is seen within one of them.
+constexpr fluid_long_long_t kPieceBytes = 4 << 20;
+constexpr fluid_long_long_t kParallelBytes = 16 << 20;
+constexpr int kReadThreads = 2;
+// Only this process's own loader opens a name with this prefix: when it gives up (cancelled),
+// FluidSynth's default loader, tried next, finds no such file instead of reading the font again.
+constexpr char kNamePrefix[] = "harmovia-head-start:";
+
+std::atomic<bool> g_cancelled{false};
+
+void* OpenFile(const char* name)
+{
+    const QByteArray prefixed(name);
+    if (!prefixed.startsWith(kNamePrefix))
+        return nullptr;
+    return std::fopen(prefixed.constData() + sizeof kNamePrefix - 1, "rb");
+}
+
+// Reads count bytes at offset of the file, a piece at a time while no cancel came.
+bool ReadPieces(int fd, char* out, fluid_long_long_t count, off_t offset)
+{
+    while (count > 0) {
+        if (g_cancelled.load(std::memory_order_relaxed))
+            return false;
+        const ssize_t read = pread(fd, out, size_t(std::min(count, kPieceBytes)), offset);
+        if (read <= 0)
+            return false;
+        out += read;
+        offset += read;
+        count -= read;
+    }
+    return true;
+}
+
+int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
+{
+    // The sample data, most of the file, in one call: read in two halves side by side, since
+    // filling fresh memory costs more in page faults than in copying. More threads read it
+    // sooner still (four: a third of the time), but their faults held up the window's own
+    // start by as much as they gained (measured on a busy machine).
+    FILE* file = static_cast<FILE*>(handle);
+    if (g_cancelled.load(std::memory_order_relaxed))
+        return FLUID_FAILED;
+    // The many small reads of the font's headers go through the stream's buffer.
+    if (count < kParallelBytes)
+        return std::fread(buffer, 1, size_t(count), file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
+    const off_t start = ftello(file);
+    const int parts = kReadThreads;
+    const fluid_long_long_t part = count / parts;
+    std::vector<std::thread> helpers;
+    std::atomic<bool> failed{false};
+    auto readPart = [&](int i) {
+        const fluid_long_long_t from = i * part;
+        const fluid_long_long_t size = i == parts - 1 ? count - from : part;
+        if (!ReadPieces(fileno(file), static_cast<char*>(buffer) + from, size, start + off_t(from)))
+            failed.store(true);
+    };
+    for (int i = 1; i < parts; ++i) {
+        // (No exception may cross FluidSynth's C frames: a thread that cannot start leaves its
+        // part to this one.)
+        try {
+            helpers.emplace_back(readPart, i);
+        } catch (const std::system_error&) {
+            readPart(i);
+        }
+    }
+    readPart(0);
+    for (std::thread& helper : helpers)
+        helper.join();
+    if (failed.load() || fseeko(file, start + off_t(count), SEEK_SET) != 0)
+        return FLUID_FAILED;
+    return FLUID_OK;
+}
+
+int SeekFile(void* file, fluid_long_long_t offset, int origin)
+{
+    return fseeko(static_cast<FILE*>(file), off_t(offset), origin) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+fluid_long_long_t TellFile(void* file)
+{
+    return ftello(static_cast<FILE*>(file));
+}
+
+int CloseFile(void* file)
+{
+    return std::fclose(static_cast<FILE*>(file)) == 0 ? FLUID_OK : FLUID_FAILED;
+}
+
+// Until the engine installs its own: a load's warnings stay off the user's terminal, as the
+// engine's do.
+void Discard(int, const char*, void*) { }
+
+struct HeadStart {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::thread thread;
+    QString path;
+    // Begun and not taken yet.
+    bool pending = false;
+    bool loading = false;
+    // The holder of the loaded font until it is taken, with its settings.
+    fluid_settings_t* settings = nullptr;
+    fluid_synth_t* holder = nullptr;
+    fluid_sfont_t* font = nullptr;
+
+    ~HeadStart()
+    {
+        g_cancelled.store(true);
+        if (thread.joinable())
+            thread.join();
+        Release();
+    }
+
+    void Release()
+    {
+        // The font goes with its holder when nobody took it.
+        if (holder)
+            delete_fluid_synth(std::exchange(holder, nullptr));
+        if (settings)
+            delete_fluid_settings(std::exchange(settings, nullptr));
+        font = nullptr;
+    }
+
+    void Load(const QByteArray& file)
+    {
+        // FluidSynth prepares the samples on a team of OpenMP threads, one a core: on a busy
+        // machine the team took two to eight times as long as this one thread does.
+        if (auto* setThreads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+            setThreads(1);
+        fluid_synth_t* synth = new_fluid_synth(settings);
+        fluid_sfont_t* loaded = nullptr;
+        if (synth) {
+            fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
+            if (loader
+                && fluid_sfloader_set_callbacks(loader, OpenFile, ReadFile, SeekFile, TellFile, CloseFile)
+                    == FLUID_OK) {
+                fluid_synth_add_sfloader(synth, loader);
+                const int id = fluid_synth_sfload(synth, (kNamePrefix + file).constData(), 0);
+                if (id != FLUID_FAILED)
+                    loaded = fluid_synth_get_sfont_by_id(synth, id);
+            } else if (loader) {
+                delete_fluid_sfloader(loader);
+            }
+        }
+        const std::lock_guard lock(mutex);
+        holder = synth;
+        font = loaded;
+        loading = false;
+        done.notify_all();
+    }
+};
+
+HeadStart g_headStart;
+
+} // namespace
+
+namespace hv {
+
+void StartSoundFontLoad(const QString& path)
+{
+    HeadStart& h = g_headStart;
+    const std::lock_guard lock(h.mutex);
+    if (path.isEmpty() || h.thread.joinable())
+        return;
+    for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+        fluid_set_log_function(level, Discard, nullptr);
+    h.settings = new_fluid_settings();
+    if (!h.settings)
+        return;
+    // As the engine loads it: every sample in memory, none locked there.
+    fluid_settings_setint(h.settings, "synth.dynamic-sample-loading", 0);
+    fluid_settings_setint(h.settings, "synth.lock-memory", 0);
+    fluid_settings_setint(h.settings, "synth.polyphony", 1);
+    fluid_settings_setint(h.settings, "synth.reverb.active", 0);
+    fluid_settings_setint(h.settings, "synth.chorus.active", 0);
+    h.path = path;
+    g_cancelled.store(false);
+    try {
+        h.thread = std::thread([&h, file = path.toLocal8Bit()] { h.Load(file); });
+    } catch (const std::system_error&) {
+        // The engine loads the font itself.
+        h.Release();
+        return;
+    }
+    h.pending = true;
+    h.loading = true;
+}
+
+std::optional<int> TakeSoundFont(fluid_synth_t* synth, const QString& path)
+{
+    HeadStart& h = g_headStart;
+    std::unique_lock lock(h.mutex);
+    if (!h.pending || path != h.path)
+        return std::nullopt;
+    h.pending = false;
+    h.done.wait(lock, [&h] { return !h.loading; });
+    // The thread has let the lock go and only returns.
+    h.thread.join();
+    int id = -1;
+    if (h.font && synth) {
+        fluid_synth_remove_sfont(h.holder, h.font);
+        id = fluid_synth_add_sfont(synth, h.font);
+        if (id == FLUID_FAILED) {
+            // Given back, so that it goes with its holder.
+            fluid_synth_add_sfont(h.holder, h.font);
+            id = -1;
+        }
+    }
+    h.Release();
+    return id;
+}
+
+void CancelSoundFontLoad()
+{
+    HeadStart& h = g_headStart;
+    const std::lock_guard lock(h.mutex);
+    if (h.loading)
+        g_cancelled.store(true);
+}
+
+} // namespace hv

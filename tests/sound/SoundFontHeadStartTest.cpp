@@ -1,0 +1,137 @@
+// The launch's soundfont load begun before the engine exists: the engine takes the loaded font
+// over, and a load that is cancelled (the engine or the process goes) ends at once.
+#include "sound/SoundFontHeadStart.h"
+
+#include "SoundTestSupport.h"
+
+#include "sound/NotePlayer.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fluidsynth.h>
+#include <memory>
+#include <optional>
+
+using hv::test::RenderPeak;
+
+namespace {
+
+QByteArray Le(quint32 value, int bytes)
+{
+    // Little-endian; bytes past the fourth are zero.
+    QByteArray out(bytes, '\0');
+    for (int i = 0; i < bytes && i < 4; ++i)
+        out[i] = char((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+QByteArray Chunk(const char* id, const QByteArray& data)
+{
+    return QByteArray(id, 4) + Le(quint32(data.size()), 4) + data;
+}
+
+QByteArray Name(const char* name)
+{
+    QByteArray out(name);
+    out.resize(20, '\0');
+    return out;
+}
+
+// A soundfont of one preset, one instrument and one mono sample of frames silent frames. The
+// sample data is a hole in the file: a large font costs no disk.
+QString WriteSoundFont(const QString& path, quint32 frames)
+{
+    const QByteArray info = Chunk("ifil", Le(2, 2) + Le(1, 2)) + Chunk("INAM", QByteArray("Test\0\0", 6));
+    const QByteArray pdta = QByteArray("pdta")
+        + Chunk("phdr",
+                Name("Piano") + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 12) // preset 0, bank 0, bag 0
+                    + Name("EOP") + Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 12))
+        + Chunk("pbag", Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 2)) + Chunk("pmod", Le(0, 10))
+        + Chunk("pgen", Le(41, 2) + Le(0, 2) + Le(0, 4)) // instrument 0
+        + Chunk("inst", Name("Sine") + Le(0, 2) + Name("EOI") + Le(1, 2))
+        + Chunk("ibag", Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 2)) + Chunk("imod", Le(0, 10))
+        + Chunk("igen", Le(53, 2) + Le(0, 2) + Le(0, 4)) // sample 0
+        + Chunk("shdr",
+                Name("Silence") + Le(0, 4) + Le(frames, 4) + Le(8, 4) + Le(frames - 8, 4) + Le(44100, 4)
+                    + Le(60, 1) + Le(0, 1) + Le(0, 2) + Le(1, 2) + Name("EOS") + Le(0, 26));
+    const quint32 smplBytes = frames * 2;
+    const QByteArray infoList = QByteArray("LIST") + Le(quint32(info.size() + 4), 4) + "INFO" + info;
+    const QByteArray sdtaHead
+        = QByteArray("LIST") + Le(smplBytes + 12, 4) + "sdta" + "smpl" + Le(smplBytes, 4);
+    const QByteArray pdtaList = QByteArray("LIST") + Le(quint32(pdta.size()), 4) + pdta;
+    const quint32 riffSize
+        = 4 + quint32(infoList.size() + sdtaHead.size()) + smplBytes + quint32(pdtaList.size());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(QByteArray("RIFF") + Le(riffSize, 4) + "sfbk" + infoList + sdtaHead);
+    file.seek(file.pos() + smplBytes);
+    file.write(pdtaList);
+    return path;
+}
+
+TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
+                                                                                  delete_fluid_settings);
+    const std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()),
+                                                                         delete_fluid_synth);
+    // The same font small, loaded to its end: the file is one FluidSynth takes.
+    const QString small = WriteSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
+    hv::StartSoundFontLoad(small);
+    EXPECT_EQ(hv::TakeSoundFont(synth.get(), dir.filePath(QStringLiteral("other.sf2"))), std::nullopt);
+    const std::optional<int> id = hv::TakeSoundFont(synth.get(), small);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_GE(*id, 0);
+    EXPECT_EQ(fluid_synth_sfcount(synth.get()), 1);
+
+    // 512 MB of samples: read to its end it takes seconds; cancelled, its first
+    // piece, and the font is not handed over.
+    const QString large = WriteSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
+    hv::StartSoundFontLoad(large);
+    hv::CancelSoundFontLoad();
+    EXPECT_EQ(hv::TakeSoundFont(synth.get(), large), -1);
+    EXPECT_EQ(fluid_synth_sfcount(synth.get()), 1);
+    EXPECT_EQ(hv::TakeSoundFont(synth.get(), large), std::nullopt);
+}
+
+TEST(SoundFontHeadStart, TheEngineTakesTheFontBegunBeforeItAndPlaysItAsItsOwn)
+{
+    const QString path = SoundEngine::FindSoundFont();
+    if (path.isEmpty())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    auto notePeak = [](SoundEngine& engine) {
+        NotePlayer piano(engine);
+        piano.SetInstrument(1);
+        piano.PlayNote(60, 100);
+        return RenderPeak(engine, 300);
+    };
+    SoundEngine ownLoad(SoundEngine::Output::Offline);
+    const float expected = notePeak(ownLoad);
+    ASSERT_GT(expected, 1e-2f);
+
+    hv::StartSoundFontLoad(path);
+    SoundEngine engine(SoundEngine::Output::Offline, nullptr, SoundEngine::Loading::InBackground);
+    QSignalSpy ready(&engine, &SoundEngine::ready);
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(engine.IsAudible());
+    EXPECT_EQ(hv::TakeSoundFont(nullptr, path), std::nullopt); // the engine has it
+    EXPECT_FLOAT_EQ(notePeak(engine), expected);
+
+    // An engine that goes while the font is still loading neither waits for the whole file nor
+    // leaves the load behind.
+    hv::StartSoundFontLoad(path);
+    {
+        SoundEngine going(SoundEngine::Output::Offline, nullptr, SoundEngine::Loading::InBackground);
+    }
+    EXPECT_EQ(hv::TakeSoundFont(nullptr, path), std::nullopt);
+}
+
+} // namespace
