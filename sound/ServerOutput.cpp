@@ -19,10 +19,10 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
                                                  int requestFrames, Render render, void* user,
                                                  std::function<void()> failed)
 {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32NE;
-    spec.channels = 2;
-    spec.rate = uint32_t(std::lround(sampleRate));
+    pa_sample_spec sample{};
+    sample.format = PA_SAMPLE_FLOAT32NE;
+    sample.channels = 2;
+    sample.rate = uint32_t(std::lround(sampleRate));
     const uint32_t frameBytes = 2 * sizeof(float);
     pa_buffer_attr buffer{};
     buffer.maxlength = uint32_t(-1);
@@ -32,7 +32,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     buffer.fragsize = uint32_t(-1);
     int error = 0;
     // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
-    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &spec,
+    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &sample,
                                       nullptr, &buffer, &error);
     if (!stream)
         return nullptr;

@@ -56,6 +56,20 @@ inline bool OpenTool(const QString& main, const char* title, int item)
     return hvx::ChooseFromMenu(main, keys, [title] { return Titled(title).size() == 1; });
 }
 
+// Once the window manager has stopped moving the window: its place the same over three polls
+// in a row.
+inline bool WaitUntilSettled(const QString& window)
+{
+    QRect last;
+    int same = 0;
+    return hvx::WaitUntil([&] {
+        const QRect now = hvx::Geometry(window);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 3;
+    });
+}
+
 // The window manager, stopped by its own process when the test ends.
 struct WindowManager {
     WindowManager()

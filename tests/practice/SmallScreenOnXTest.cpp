@@ -41,7 +41,8 @@ TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
     ASSERT_TRUE(OpenTool(main, "^Circle$", 2)) << "Tools > Circle opened no window";
     const QString practice = Titled("^Practice$").first();
     const QString circle = Titled("^Circle$").first();
-    QTest::qWait(300);
+    for (const QString& window : {main, practice, circle})
+        ASSERT_TRUE(WaitUntilSettled(window));
 
     const QRect mainFrame = Frame(main);
     const QRect bar(mainFrame.topLeft(),

@@ -55,7 +55,7 @@ TEST(ToolWindowsOnX, ReopenWhereTheyClosedToThePixel)
         // Moved by the user to a place of its own first.
         hvx::Xdotool({"windowmove", "--sync", window, "300", "260"});
         ASSERT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(window).topLeft() != QPoint(); }));
-        QTest::qWait(300);
+        ASSERT_TRUE(WaitUntilSettled(window));
         const QRect first = hvx::Geometry(window);
         for (int cycle = 1; cycle <= 10; ++cycle) {
             hvx::Keys(window, "ctrl+w");
