@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <sys/socket.h>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr char kRefused[] = "no\n";
 constexpr qint64 kLongestLine = 64;
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 2000;
-constexpr int kLockWaitMs = 5000;
+constexpr int kLeastAnswerMs = 1000;
 constexpr int kQuitWaitMs = 100;
 constexpr int kQuitWaits = 100;
 
@@ -50,10 +51,13 @@ SingleInstance::Role SingleInstance::Claim()
     if (socketPath_.isEmpty())
         return Role::Alone;
     for (int wait = 0; wait < kQuitWaits; ++wait) {
-        // Two launches at once: the second waits until the first listens, then hands over.
+        // Two launches at once: the second waits until the first listens, then hands over. The
+        // lock and the answer share one bound: a launch stopped while it held the lock keeps
+        // this one no longer than an instance that does not answer.
+        const QDeadlineTimer bound(SingleInstance::kAnswerMs);
         QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-        const bool locked = lock.tryLock(kLockWaitMs);
-        const Answer answer = HandOver();
+        const bool locked = lock.tryLock(int(bound.remainingTime()));
+        const Answer answer = HandOver(bound);
         if (answer == Answer::Taken)
             return Role::HandedOver;
         if (answer == Answer::NoAnswer)
@@ -82,7 +86,7 @@ SingleInstance::Role SingleInstance::Listen()
     return Role::Running;
 }
 
-SingleInstance::Answer SingleInstance::HandOver()
+SingleInstance::Answer SingleInstance::HandOver(const QDeadlineTimer& bound)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
@@ -95,7 +99,7 @@ SingleInstance::Answer SingleInstance::HandOver()
     // One deadline for the whole answer: a connection that stays open without a line (a
     // stopped or hung instance) never holds the launch longer. A holder that goes meanwhile
     // closes the connection: the socket is then taken over.
-    QDeadlineTimer deadline(SingleInstance::kAnswerMs);
+    const QDeadlineTimer deadline(std::max<qint64>(bound.remainingTime(), kLeastAnswerMs));
     while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState) {
         if (!socket.waitForReadyRead(int(deadline.remainingTime())) && deadline.hasExpired()
             && socket.state() == QLocalSocket::ConnectedState)

@@ -5,6 +5,7 @@
 // reported, so that no launch ends silently.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -49,7 +50,8 @@ signals:
 
 private:
     enum class Answer { Taken, Refused, NoInstance, NoAnswer };
-    Answer HandOver();
+    // The answer is awaited until the bound, and for a second at least.
+    Answer HandOver(const QDeadlineTimer& bound);
     Role Listen();
     void Accept();
     void Read(QLocalSocket* socket);
