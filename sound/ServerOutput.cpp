@@ -13,6 +13,31 @@ constexpr int kBlockFrames = 256;
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
 
+// The calling thread at the render thread's priority for as long as it lives, where the system
+// grants it; its own scheduling again after.
+class RealtimeWhileAlive {
+public:
+    RealtimeWhileAlive()
+    {
+        sched_param realtime{};
+        realtime.sched_priority = kRealtimePriority;
+        raised_ = pthread_getschedparam(pthread_self(), &policy_, &param_) == 0
+            && pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime) == 0;
+    }
+    ~RealtimeWhileAlive()
+    {
+        if (raised_)
+            pthread_setschedparam(pthread_self(), policy_, &param_);
+    }
+    RealtimeWhileAlive(const RealtimeWhileAlive&) = delete;
+    RealtimeWhileAlive& operator=(const RealtimeWhileAlive&) = delete;
+
+private:
+    int policy_ = SCHED_OTHER;
+    sched_param param_{};
+    bool raised_ = false;
+};
+
 } // namespace
 
 std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, int bufferFrames,
@@ -31,6 +56,11 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     buffer.prebuf = uint32_t(-1);
     buffer.fragsize = uint32_t(-1);
     int error = 0;
+    // libpulse's own thread, which carries every write to the server, is made here and takes the
+    // scheduling of the thread that makes it. Left at normal priority it waited for the CPU on a
+    // busy desktop while the real-time render thread waited on it: the stream ran dry and the
+    // audio clock stood still.
+    const RealtimeWhileAlive raised;
     // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
     pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &sample,
                                       nullptr, &buffer, &error);
