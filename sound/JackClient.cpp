@@ -51,6 +51,11 @@ struct PendingCloses {
     int running = 0;
 };
 constexpr auto kPendingCloseWait = std::chrono::seconds(3);
+// libjack's close cancels the client's notification thread at any instruction; one cancelled
+// while it holds libjack's lock of all clients leaves every later open and close waiting on it.
+// After a loss that thread ends by itself once it reads the closed socket: the close waits for
+// that first.
+constexpr auto kLostCloseDelay = std::chrono::seconds(1);
 
 PendingCloses& Pending()
 {
@@ -315,13 +320,14 @@ void JackClient::AbandonClient()
     // libjack's close of a client whose server went can wait forever on a lock that its ended
     // notification thread held. Nothing else has the client now, so its close needs no lock of
     // ours; the thread is never waited for, and one that never returns is left behind. The lost
-    // client calls back no more: its notification thread ended with the shutdown notice.
+    // client calls back no more: the shutdown notice is its last.
     PendingCloses& pending = Pending();
     {
         const std::lock_guard lock(pending.mutex);
         ++pending.running;
     }
     std::thread([client, close = closeAfterLoss.load(), &pending] {
+        std::this_thread::sleep_for(kLostCloseDelay);
         close(client);
         const std::lock_guard lock(pending.mutex);
         --pending.running;
