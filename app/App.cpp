@@ -209,8 +209,9 @@ int App::Run()
     Close();
     const int code = exitStatus_ != 0 ? exitStatus_ : status;
     if (d_->sound && d_->sound->Engine().WaitsOnServer()) {
-        // Everything is saved and closed; a sound server that has not answered the launch yet
-        // (a JACK server waiting out a dead client's time-out) is not waited for.
+        // Everything is saved and closed; a sound server that has not answered the launch or its
+        // return yet (a JACK server waiting out a dead client's time-out, or libjack waiting on
+        // the abandoned close of a lost server's client) is not waited for.
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -15,6 +15,7 @@
 #include <jack/ringbuffer.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,31 @@ void JackMessage(const char* text)
     qCDebug(lcJack, "%s", text);
 }
 
+std::atomic<JackClient::CloseFunction> closeAfterLoss{&jack_client_close};
+
+// libjack's closes of lost servers' clients still running in this process. A close that ends
+// after a client of a new server is open can crash inside libjack, so an open waits for them;
+// for a bounded time only, as one may never end (it then holds libjack's own open lock too,
+// and the open waits on libjack, on its thread alone). Never destroyed: a close thread may
+// outlive everything else.
+struct PendingCloses {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+};
+constexpr auto kPendingCloseWait = std::chrono::seconds(3);
+// libjack's close cancels the client's notification thread at any instruction; one cancelled
+// while it holds libjack's lock of all clients leaves every later open and close waiting on it.
+// After a loss that thread ends by itself once it reads the closed socket: the close waits for
+// that first.
+constexpr auto kLostCloseDelay = std::chrono::seconds(1);
+
+PendingCloses& Pending()
+{
+    static auto* pending = new PendingCloses;
+    return *pending;
+}
+
 QStringList TakePortNames(const char** ports)
 {
     QStringList names;
@@ -49,6 +75,11 @@ QStringList TakePortNames(const char** ports)
 }
 
 } // namespace
+
+void JackClient::SetCloseAfterLoss(CloseFunction close)
+{
+    closeAfterLoss.store(close);
+}
 
 JackClient::JackClient(const QString& clientName, QObject* parent) : QObject(parent), clientName_(clientName)
 {
@@ -98,11 +129,22 @@ void JackClient::OpenInBackground()
     // (jackd, or PipeWire's JACK): a client that opens without starting one.
     if (closed_ || IsOpen() || opener_.joinable())
         return;
+    reopening_ = false;
+    StartOpener();
+}
+
+void JackClient::StartOpener()
+{
     {
         const std::lock_guard lock(openerMutex_);
         openerRunning_ = true;
     }
     opener_ = std::thread([this] {
+        {
+            PendingCloses& pending = Pending();
+            std::unique_lock lock(pending.mutex);
+            pending.ended.wait_for(lock, kPendingCloseWait, [&pending] { return pending.running == 0; });
+        }
         jack_client_t* client = ConnectToServer();
         if (client && jack_activate(client) != 0) {
             jack_client_close(client);
@@ -142,7 +184,11 @@ void JackClient::FinishBackgroundOpen()
     if (!opener_.joinable())
         return;
     opener_.join();
+    const bool reopening = std::exchange(reopening_, false);
     if (!IsOpen()) {
+        // A server's return not taken yet: the retries go on.
+        if (reopening)
+            return;
         // A jackd that did not take the client (it was going, or not ready yet): as after a
         // server loss, a server that runs later is found and the ports asked for are made then.
         // With no server at all nothing is watched: the output goes elsewhere.
@@ -157,7 +203,13 @@ void JackClient::FinishBackgroundOpen()
         if (audioWanted_.load() && !left_.load() && RegisterAudio())
             ConnectPlayback();
     }
-    emit opened();
+    if (!reopening) {
+        emit opened();
+        return;
+    }
+    retry_->stop();
+    serverWatch_.reset();
+    emit serverBack();
 }
 
 bool JackClient::StartAudio(RenderFunction render, void* user)
@@ -236,9 +288,8 @@ bool JackClient::OpenClient()
     return true;
 }
 
-void JackClient::CloseClient()
+jack_client_t* JackClient::TakeClient()
 {
-    const std::lock_guard lock(requestsMutex_);
     // The process callback stops reading the ports before they go.
     left_.store(nullptr);
     right_.store(nullptr);
@@ -246,9 +297,42 @@ void JackClient::CloseClient()
     midiSourcePort_.store(nullptr);
     midiSource_.clear();
     playbackConnections_.store(0);
-    if (jack_client_t* client = client_.exchange(nullptr))
-        jack_client_close(client);
     UntagAllSources();
+    return client_.exchange(nullptr);
+}
+
+void JackClient::CloseClient()
+{
+    const std::lock_guard lock(requestsMutex_);
+    if (jack_client_t* client = TakeClient())
+        jack_client_close(client);
+}
+
+void JackClient::AbandonClient()
+{
+    jack_client_t* client = nullptr;
+    {
+        const std::lock_guard lock(requestsMutex_);
+        client = TakeClient();
+    }
+    if (!client)
+        return;
+    // libjack's close of a client whose server went can wait forever on a lock that its ended
+    // notification thread held. Nothing else has the client now, so its close needs no lock of
+    // ours; the thread is never waited for, and one that never returns is left behind. The lost
+    // client calls back no more: the shutdown notice is its last.
+    PendingCloses& pending = Pending();
+    {
+        const std::lock_guard lock(pending.mutex);
+        ++pending.running;
+    }
+    std::thread([client, close = closeAfterLoss.load(), &pending] {
+        std::this_thread::sleep_for(kLostCloseDelay);
+        close(client);
+        const std::lock_guard lock(pending.mutex);
+        --pending.running;
+        pending.ended.notify_all();
+    }).detach();
 }
 
 bool JackClient::RegisterAudio()
@@ -551,7 +635,7 @@ void JackClient::OnWake()
             return;
     } else if (shutDown_.exchange(false)) {
         portsChanged_.store(false);
-        CloseClient();
+        AbandonClient();
         emit serverGone();
         WatchForServer();
         return;
@@ -638,12 +722,14 @@ void JackClient::TryReopen()
         retry_->stop();
         return;
     }
-    if (!OpenClient()) {
-        if (--retriesLeft_ <= 0)
-            retry_->stop();
+    // The last try still waits for the server's answer (or for libjack, which opens one client
+    // at a time): its end is waited for, on no thread of ours.
+    if (opener_.joinable())
+        return;
+    if (retriesLeft_-- <= 0) {
+        retry_->stop();
         return;
     }
-    retry_->stop();
-    serverWatch_.reset();
-    emit serverBack();
+    reopening_ = true;
+    StartOpener();
 }

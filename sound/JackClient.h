@@ -3,8 +3,10 @@
 // The process callback only renders and copies bytes into a lock-free ring buffer; the owner's
 // thread is woken through an event descriptor and reads them there. When the server goes away
 // the client says so once; when a server runs again it comes back by itself with the same
-// ports and connections. At launch the client opens on a thread of its own (OpenInBackground):
-// a server that waits on a dead client's time-out never holds the window.
+// ports and connections. At launch and on a server's return the client opens on a thread of its
+// own (OpenInBackground): a server that waits on a dead client's time-out never holds the
+// window. The client a lost server leaves is closed on a thread of its own too, and abandoned
+// there: libjack's close can wait forever on a lock of its own then.
 #pragma once
 
 #include <QObject>
@@ -40,6 +42,11 @@ public:
     // are still received, as from an unknown source.
     static constexpr int kMaxTaggedSources = 16;
 
+    // What closes the client a lost server left, on a thread of its own (jack_client_close; a
+    // test puts one that never returns).
+    using CloseFunction = int (*)(_jack_client*);
+    static void SetCloseAfterLoss(CloseFunction close);
+
     explicit JackClient(const QString& clientName, QObject* parent = nullptr);
     ~JackClient() override;
 
@@ -55,7 +62,8 @@ public:
     // and opens then (serverBack()).
     void OpenInBackground();
     bool IsOpening() const { return opener_.joinable(); }
-    // True while the background open waits for the server's answer.
+    // True while a background open (at launch or on a server's return) waits for the server's
+    // answer.
     bool IsWaitingOnServer();
     // For another thread than the owner's (the synthesiser's loader): waits until a background
     // open has ended; true when the client is open.
@@ -109,7 +117,12 @@ private:
     bool OpenClient();
     _jack_client* ConnectToServer();
     void FinishBackgroundOpen();
+    // Every port and the client handle let go (the caller holds requestsMutex_).
+    _jack_client* TakeClient();
     void CloseClient();
+    // After a server loss: the client is closed on a thread of its own, never waited for.
+    void AbandonClient();
+    void StartOpener();
     bool RegisterAudio();
     bool RegisterMidi();
     void ConnectPlayback();
@@ -182,6 +195,8 @@ private:
     std::unique_ptr<QFileSystemWatcher> serverWatch_;
     std::unique_ptr<QTimer> retry_;
     int retriesLeft_ = 0;
+    // The background open under way is a server's return: serverBack(), not opened().
+    bool reopening_ = false;
     std::atomic<bool> shutDown_{false};
     std::atomic<bool> portsChanged_{false};
     bool closed_ = false;

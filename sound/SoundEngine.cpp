@@ -393,7 +393,8 @@ std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
 
 bool SoundEngine::WaitsOnServer() const
 {
-    return loader_.joinable() && jack_ && jack_->IsWaitingOnServer();
+    // At launch the loader waits for it; after a server loss the return is opened alone.
+    return jack_ && jack_->IsWaitingOnServer();
 }
 
 void SoundEngine::WatchOutput()

@@ -63,7 +63,8 @@ public:
     bool IsAudible() const;
     // False while the soundfont is still loading in the background.
     bool IsReady() const { return !loader_.joinable(); }
-    // True while the background load still waits for the JACK server to answer its client.
+    // True while the JACK client waits for the server's answer (the launch's open, or the open
+    // on a server's return).
     bool WaitsOnServer() const;
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;

@@ -10,21 +10,7 @@ set -u
 exe=$1
 close_window=$2
 max_ms=${3:-3000}
-work=$(mktemp -d)
-xvfb= jackd_pid= pid=
-cleanup() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
-  [ -z "$jackd_pid" ] || kill "$jackd_pid" 2>/dev/null
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# libjack names a client's socket after the client alone, whatever its server: the JACK tests
-# of other build folders, whose clients bear the same names, wait while this one runs
-# (tests/sound/JackClientNamesLock.h).
-exec 9>"/tmp/harmovia-jack-clients-$(id -u).lock"
-flock 9
+source "$(dirname "$0")/OwnXSession.sh"
 fail() {
   echo "FAIL: $*"
   echo "--- the launch's error output:"
@@ -33,17 +19,6 @@ fail() {
   tail -n 20 "$work/jackd.log"
   exit 1
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "no virtual X server"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset XAUTHORITY
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
-export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
-mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER="hvkilled_$$"
 
 jackd -n "$JACK_DEFAULT_SERVER" -r -S -d dummy -r 48000 -p 128 </dev/null >"$work/jackd.log" 2>&1 &

@@ -34,15 +34,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <jack/jack.h>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -660,10 +664,69 @@ TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
     server.Stop();
 }
 
-TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
+// The close of a lost server's client as libjack's can be: it never returns while the test
+// runs (a lock whose holder has ended), and never closes (the client is kept, as libjack keeps
+// it). On the test's thread, the window's, it only says so, so that the test fails instead of
+// hanging.
+struct HangingClose {
+    static inline std::mutex mutex;
+    static inline std::condition_variable let;
+    static inline bool released = false;
+    static inline std::atomic<int> entered{0};
+    static inline std::atomic<int> finished{0};
+    static inline std::atomic<bool> onWindowThread{false};
+    static inline std::thread::id windowThread;
+    static inline std::vector<jack_client_t*> kept;
+
+    static int Close(jack_client_t* client)
+    {
+        ++entered;
+        std::unique_lock lock(mutex);
+        kept.push_back(client);
+        if (std::this_thread::get_id() == windowThread)
+            onWindowThread = true;
+        else
+            let.wait(lock, [] { return released; });
+        ++finished;
+        return -1;
+    }
+    static void Install()
+    {
+        released = false;
+        entered = 0;
+        finished = 0;
+        onWindowThread = false;
+        windowThread = std::this_thread::get_id();
+        JackClient::SetCloseAfterLoss(&HangingClose::Close);
+    }
+    // Lets the closes go and waits for their end.
+    static void Release()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            released = true;
+        }
+        let.notify_all();
+        EXPECT_EVENTUALLY_EQ(finished.load(), entered.load());
+        JackClient::SetCloseAfterLoss(&jack_client_close);
+    }
+};
+
+// The client's close after the loss is libjack's, or one that never returns while the test runs.
+class ServerRestartTest : public MidiJackTest, public ::testing::WithParamInterface<bool> { };
+
+TEST_P(ServerRestartTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
 {
+    const bool closeHangs = GetParam();
     PrivateJackServer server(QStringLiteral("hvrestart_%1").arg(getpid()));
     OwnServer own(server);
+    if (closeHangs)
+        HangingClose::Install();
+    // Let go only once the engine and its client are gone: the quit waits for no close.
+    const auto releaseCloses = qScopeGuard([closeHangs] {
+        if (closeHangs)
+            HangingClose::Release();
+    });
     ASSERT_TRUE(server.Start());
 
     const QString source = "HVTestRestart:HV Keys";
@@ -694,6 +757,11 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
         EXPECT_EQ(notices.count(), 1);
     }
     sender.reset();
+    if (closeHangs) {
+        ASSERT_EVENTUALLY_EQ(HangingClose::entered.load(), 1);
+        EXPECT_FALSE(HangingClose::onWindowThread.load())
+            << "the lost client was closed on the window's thread";
+    }
 
     ASSERT_TRUE(server.Start());
     sender = std::make_unique<JackTestSender>("HVTestRestart", "HV Keys");
@@ -711,8 +779,16 @@ TEST_F(MidiJackTest, AServerStoppedAndStartedAgainComesBackWithoutAReset)
     sender->Send(again);
     ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{62});
     EXPECT_LE(notices.count(), 1);
+    if (closeHangs) {
+        EXPECT_EQ(HangingClose::finished.load(), 0);
+    }
     sender.reset();
     server.Stop();
 }
+
+INSTANTIATE_TEST_SUITE_P(CloseAfterLoss, ServerRestartTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "NeverReturning" : "Libjack");
+                         });
 
 } // namespace
