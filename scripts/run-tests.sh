@@ -9,4 +9,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+# The end-to-end sound tests go through real sound servers (PulseAudio, PipeWire) whose own
+# dropouts can move a recorded note: a failed test runs once more, and both runs stay in the log.
+ctest --output-on-failure --timeout 300 -j "$(nproc)" --repeat until-pass:2
