@@ -109,6 +109,24 @@ struct Session {
     std::unique_ptr<hvx::LaunchedHarmovia> launched;
 };
 
+// The main window, and Practice and Circle opened from its Tools menu, in one session.
+struct ToolWindows {
+    QString main, practice, circle;
+};
+
+// Fills `windows`; a fatal failure when the manager, the program or a tool window did not come
+// (callers wrap it in ASSERT_NO_FATAL_FAILURE).
+inline void OpenBothToolWindows(const Session& session, ToolWindows& windows)
+{
+    ASSERT_TRUE(session.manager.managing) << "openbox did not start";
+    windows.main = session.Main();
+    ASSERT_FALSE(windows.main.isEmpty());
+    ASSERT_TRUE(OpenTool(windows.main, "^Practice$", 1)) << "Tools > Practice opened no window";
+    ASSERT_TRUE(OpenTool(windows.main, "^Circle$", 2)) << "Tools > Circle opened no window";
+    windows.practice = Titled("^Practice$").first();
+    windows.circle = Titled("^Circle$").first();
+}
+
 // The test program's main: the executable, then the window manager and xprop.
 inline int Main(int argc, char* argv[])
 {

@@ -34,13 +34,11 @@ std::string Text(const QRect& r)
 TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
 {
     Session session;
-    ASSERT_TRUE(session.manager.managing) << "openbox did not start";
-    const QString main = session.Main();
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(OpenTool(main, "^Practice$", 1)) << "Tools > Practice opened no window";
-    ASSERT_TRUE(OpenTool(main, "^Circle$", 2)) << "Tools > Circle opened no window";
-    const QString practice = Titled("^Practice$").first();
-    const QString circle = Titled("^Circle$").first();
+    ToolWindows windows;
+    ASSERT_NO_FATAL_FAILURE(OpenBothToolWindows(session, windows));
+    const QString& main = windows.main;
+    const QString& practice = windows.practice;
+    const QString& circle = windows.circle;
     for (const QString& window : {main, practice, circle})
         ASSERT_TRUE(WaitUntilSettled(window));
 

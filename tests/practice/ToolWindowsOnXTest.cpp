@@ -11,13 +11,11 @@ using namespace openbox;
 TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
 {
     Session session;
-    ASSERT_TRUE(session.manager.managing) << "openbox did not start";
-    const QString main = session.Main();
-    ASSERT_FALSE(main.isEmpty());
-    ASSERT_TRUE(OpenTool(main, "^Practice$", 1)) << "Tools > Practice opened no window";
-    ASSERT_TRUE(OpenTool(main, "^Circle$", 2)) << "Tools > Circle opened no window";
-    const QString practice = Titled("^Practice$").first();
-    const QString circle = Titled("^Circle$").first();
+    ToolWindows windows;
+    ASSERT_NO_FATAL_FAILURE(OpenBothToolWindows(session, windows));
+    const QString& main = windows.main;
+    const QString& practice = windows.practice;
+    const QString& circle = windows.circle;
     EXPECT_FALSE(hvx::Geometry(practice).intersects(hvx::Geometry(circle)))
         << "the circle opened over the practice window";
 
