@@ -96,7 +96,7 @@ TEST(MetronomeRender, ThroughDropoutsTheClicksKeepTheirBeatGrid)
         const double ms = (onset - rise) * 1000 / rate;
         const double beat = std::round(ms / 1000) * 1000;
         offBeatMs.push_back(ms - beat);
-        found += " " + std::to_string(int(ms));
+        found.append(" ").append(std::to_string(int(ms)));
     }
     // Beats that fell in a dropout.
     int silentBeats = 0;
