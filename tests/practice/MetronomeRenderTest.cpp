@@ -86,7 +86,10 @@ TEST(MetronomeRender, ThroughDropoutsTheClicksKeepTheirBeatGrid)
     }
     metronome.Stop();
 
-    const std::vector<long> onsets = FindOnsets(heard, hv::Int(rate * 3 / 4));
+    // Clicks a quarter of a second apart count apart: a click that sounds late after a dropout
+    // can come as near as that before the next beat's, which a longer span would hide (it did
+    // with FluidR3's woodblock).
+    const std::vector<long> onsets = FindOnsets(heard, hv::Int(rate / 4));
     ASSERT_FALSE(onsets.empty());
     const long rise = std::max(ClickRise(false, true), ClickRise(false, false));
     // Each click's distance from its beat (n x 1000 ms of real time).
