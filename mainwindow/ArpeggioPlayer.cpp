@@ -30,15 +30,21 @@ void ArpeggioPlayer::Start(const QList<int>& positions)
     queuedOffMs_.clear();
     index_ = 0;
     voice_ = host_.MakeArpeggioVoice();
-    clock_.start();
-    startMs_ = NowMs();
     emit started();
     if (positions_.isEmpty()) {
         Finish();
         return;
     }
+    // The run begins where its first note can still start on its own sample: an output that
+    // renders a period at one go may pass a nearer moment before the note is queued, and the
+    // first note alone would sound late.
+    clock_.start();
+    const double firstOnMs = NowMs() + NoteOnDeadlineNs(0) / 1e6;
+    startMs_ = (voice_ ? voice_->AlignedMs(firstOnMs) : firstOnMs) - NoteOnDeadlineNs(0) / 1e6;
     QueueSound(0);
-    MarkCurrent();
+    // Its key is marked when the run begins.
+    state_ = State::Waiting;
+    OnTimeout();
 }
 
 void ArpeggioPlayer::QueueSound(int i)

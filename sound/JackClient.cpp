@@ -178,6 +178,12 @@ bool JackClient::WaitUntilOpened()
     return IsOpen();
 }
 
+bool JackClient::WaitForAnswer(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(openerMutex_);
+    return openerDone_.wait_for(lock, bound, [this] { return !openerRunning_; });
+}
+
 // On the owner's thread once the background open has ended: the ports asked for meanwhile.
 void JackClient::FinishBackgroundOpen()
 {

@@ -68,6 +68,9 @@ public:
     // For another thread than the owner's (the synthesiser's loader): waits until a background
     // open has ended; true when the client is open.
     bool WaitUntilOpened();
+    // As WaitUntilOpened, for at most bound: false when the server has not answered by then (a
+    // JACK server that hangs can hold libjack's open for ever).
+    bool WaitForAnswer(std::chrono::milliseconds bound);
     // Audio outputs "left" and "right" playing what render gives, connected to the physical
     // playback ports. False when the client is not open or the ports cannot be made. Callable
     // from the loader thread once WaitUntilOpened() is true; a client opened later (a server

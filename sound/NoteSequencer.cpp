@@ -58,9 +58,10 @@ double NoteSequencer::NowMs() const
 double NoteSequencer::AlignedMs(double atMs) const
 {
     const double blockMs = 1000.0 * kBlockFrames / sampleRate_;
-    // A block is handed its events while the one before it is rendered: nothing nearer than two
-    // blocks past the clock can still start on its own sample.
-    const double earliestMs = std::max(atMs, NowMs() + 2 * blockMs);
+    // A block is handed its events while the one before it is rendered, and the output renders
+    // up to a period at one go: a note nearer the clock than that may find it already passed
+    // (and sound late) by the time it is queued.
+    const double earliestMs = std::max(atMs, NowMs() + engine_.ClockStepMs() + 2 * blockMs);
     // A hair of tolerance, so that a moment already on a block start stays on it.
     return std::ceil(std::max(0.0, earliestMs) / blockMs - 1e-9) * blockMs;
 }

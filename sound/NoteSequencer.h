@@ -31,9 +31,9 @@ public:
 
     // Frames of one synth block, the grid notes start on.
     static constexpr int kBlockFrames = 64;
-    // The first block start at or after atMs and at least two blocks past NowMs: a note queued
-    // for it now starts on that very sample (at sample rates up to 64 kHz, where a block lasts
-    // longer than the clock's millisecond).
+    // The first block start at or after atMs and at least the output's period and two blocks
+    // past NowMs: a note queued for it now starts on that very sample (at sample rates up to
+    // 64 kHz, where a block lasts longer than the clock's millisecond).
     double AlignedMs(double atMs) const;
 
     // Queues a note start (velocity 1..127) or end on a channel for the moment atMs of the

@@ -39,6 +39,9 @@ constexpr int kPeriods = 2;
 // busy machine, three lowered the latency to half a period. JACK keeps its server's periods.
 constexpr int kServerPeriodSize = 1024;
 constexpr int kServerPeriods = 4;
+// The longest the launch waits for a JACK server's answer before the sound server is tried: a
+// JACK open takes tens of milliseconds, a busy machine's under a second.
+constexpr auto kJackAnswerWait = std::chrono::seconds(5);
 // While the output is down the synthesiser is rendered into nothing in blocks of this size.
 constexpr int kSilentBlockFrames = 256;
 
@@ -152,7 +155,11 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
         loader_ = std::thread([this, askJack] {
             int id = -1;
             try {
-                if (askJack && jack_->WaitUntilOpened() && jack_->SampleRate() > 0)
+                // A JACK server that hangs would hold the open, and every sound, for ever: past
+                // the bound the synthesiser is made at its own rate and plays through the sound
+                // server if one runs (JACK's open goes on, for the MIDI input).
+                const bool jackAnswered = !askJack || jack_->WaitForAnswer(kJackAnswerWait);
+                if (askJack && jackAnswered && jack_->IsOpen() && jack_->SampleRate() > 0)
                     fluid_settings_setnum(settings_.get(), "synth.sample-rate", jack_->SampleRate());
                 if (!synth_)
                     CreateSynth();
@@ -160,7 +167,7 @@ SoundEngine::SoundEngine(Output output, QObject* parent, Loading loading) : QObj
                 id = soundFontId_;
                 // Played as soon as it is loaded, whatever the caller's thread is doing.
                 if (id >= 0 && output_ == Output::Audio)
-                    loaderOutput_ = OpenAudio();
+                    loaderOutput_ = OpenAudio(jackAnswered);
             } catch (...) {
                 loadFailure_ = std::current_exception();
             }
@@ -301,6 +308,7 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
         std::fill(right, right + frames, 0.0f);
         return;
     }
+    self->renderedAtOnce_.store(frames, std::memory_order_relaxed);
     fluid_synth_write_float(self->synth_.get(), frames, left, 0, 1, right, 0, 1);
 }
 
@@ -346,7 +354,7 @@ void SoundEngine::TakeOutput(const OutputOpened& opened)
     periods_ = opened.periods;
 }
 
-SoundEngine::OutputOpened SoundEngine::OpenAudio()
+SoundEngine::OutputOpened SoundEngine::OpenAudio(bool jackAnswered)
 {
     // A JACK server that answered takes the synthesiser, whatever else runs (a studio bridges
     // its desktop's sound server into JACK): our own client plays it, so that one client holds
@@ -364,6 +372,12 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio()
         opened.periodSize = kServerPeriodSize;
         opened.periods = kServerPeriods;
         WatchOutput();
+        return opened;
+    }
+    // JACK late to answer, and no sound server: JACK is the output left (ALSA's device is
+    // JACK's while it runs). A server waiting out a dead client's time-out answers in seconds.
+    if (!jackAnswered && jack_ && jack_->WaitUntilOpened() && OpenJackAudio(opened)) {
+        opened.driverName = QStringLiteral("jack");
         return opened;
     }
     if (DriverCompiledIn(settings_.get(), "alsa") && hv::AlsaPlaybackPresent()
@@ -475,6 +489,16 @@ double SoundEngine::PeriodMs() const
     if (!IsReady() || !(driver_ || serverOutput_) || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
         return 0.0;
     return 1000.0 * periodSize_ * periods_ / sampleRate_;
+}
+
+double SoundEngine::ClockStepMs() const
+{
+    if (sampleRate_ <= 0)
+        return 0.0;
+    // Our own outputs' periods are known; JACK's cycle and a caller's Render are as last seen.
+    const bool ownPeriod = driver_ || serverOutput_;
+    const int frames = ownPeriod ? periodSize_ : renderedAtOnce_.load(std::memory_order_relaxed);
+    return 1000.0 * frames / sampleRate_;
 }
 
 int SoundEngine::LeaseChannel(int instrument)
@@ -598,6 +622,7 @@ void SoundEngine::Render(float* interleavedStereo, int frames)
 {
     if (frames <= 0)
         return;
+    renderedAtOnce_.store(frames, std::memory_order_relaxed);
     // The loading thread renders the level measurement on the synthesiser meanwhile.
     if (!Ready()) {
         std::fill(interleavedStereo, interleavedStereo + 2 * frames, 0.0f);

@@ -75,6 +75,9 @@ public:
     // 0 when silent or under JACK, whose server sets the period.
     double PeriodMs() const;
     int PeriodSize() const { return periodSize_; }
+    // How far the synthesiser's clock can move on at once: the output renders up to a period in
+    // one go (a JACK cycle, a request of the sound server's, a caller's Render).
+    double ClockStepMs() const;
     double SampleRate() const { return sampleRate_; }
     QString SoundFontPath() const { return soundFontPath_; }
 
@@ -143,7 +146,9 @@ private:
     };
     // Called on the background loader's thread too, which then writes nothing the caller's
     // thread reads: the result is taken on that thread when the load ends.
-    OutputOpened OpenAudio();
+    // JACK, then the sound server, then ALSA. jackAnswered false: JACK's open had not ended
+    // when asked; it is waited for only when no sound server runs.
+    OutputOpened OpenAudio(bool jackAnswered = true);
     bool OpenJackAudio(OutputOpened& opened);
     std::unique_ptr<ServerOutput> OpenServerOutput();
     // While the output is down (its server went away) the synthesiser is rendered into nothing
@@ -201,6 +206,8 @@ private:
     Output output_;
     int periodSize_ = 0;
     int periods_ = 0;
+    // Frames of JACK's last cycle or of the last Render call, written on the rendering thread.
+    std::atomic<int> renderedAtOnce_{0};
     double sampleRate_ = 44100.0;
     std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
     std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);

@@ -15,6 +15,7 @@
 #include "settings/PrefsStore.h"
 #include "sound/SoundEngine.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <signal.h>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,37 @@ static void SurviveAnOutage(int outageMs)
 TEST(PulseAudio, AfterAnOutageOf8SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
 {
     SurviveAnOutage(8000);
+}
+
+// A JACK server that hangs (here stopped with SIGSTOP: it takes the connection and never answers)
+// holds libjack's open for ever. The synthesiser is heard through the sound server all the same,
+// and a quit does not wait for JACK.
+TEST(PulseAudio, AJackServerThatNeverAnswersLeavesTheSynthesiserOnTheSoundServer)
+{
+    const QByteArray server = "hvfrozen_" + QByteArray::number(QCoreApplication::applicationPid());
+    QProcess jackd;
+    jackd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    jackd.start("jackd", {"-n", server, "-r", "-d", "dummy"});
+    ASSERT_TRUE(jackd.waitForStarted(5000));
+    QProcess wait;
+    wait.start("jack_wait", {"-s", server, "-w", "-t", "20"});
+    ASSERT_TRUE(wait.waitForFinished(30000) && wait.exitCode() == 0) << "the JACK server did not start";
+    ::kill(pid_t(jackd.processId()), SIGSTOP);
+    const QByteArray kept = qgetenv("JACK_DEFAULT_SERVER");
+    qputenv("JACK_DEFAULT_SERVER", server);
+    {
+        Launched launched;
+        qputenv("JACK_DEFAULT_SERVER", kept);
+        EXPECT_FALSE(launched.window.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([] { return StreamNames().contains("Synthesiser"); }, 30000))
+            << "the synthesiser waited on the JACK server";
+        if (!launched.window.isEmpty())
+            launched.Quit();
+    }
+    ::kill(pid_t(jackd.processId()), SIGCONT);
+    jackd.terminate();
+    if (!jackd.waitForFinished(5000))
+        jackd.kill();
 }
 
 #else
