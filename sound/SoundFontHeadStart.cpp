@@ -28,6 +28,20 @@ constexpr int kReadThreads = 2;
 constexpr char kNamePrefix[] = "harmovia-head-start:";
 
 std::atomic<bool> g_cancelled{false};
+// The sample data's read waits here while the launch's window is built: read at full speed into
+// huge pages beside it, it mapped the window 35 to 75 ms later.
+std::mutex g_gateMutex;
+std::condition_variable g_gateOpened;
+bool g_gateOpen = true;
+
+void OpenGate()
+{
+    {
+        const std::lock_guard lock(g_gateMutex);
+        g_gateOpen = true;
+    }
+    g_gateOpened.notify_all();
+}
 
 void* OpenFile(const char* name)
 {
@@ -77,6 +91,10 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
     // The many small reads of the font's headers go through the stream's buffer.
     if (count < kParallelBytes)
         return std::fread(buffer, 1, size_t(count), file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
+    {
+        std::unique_lock lock(g_gateMutex);
+        g_gateOpened.wait(lock, [] { return g_gateOpen || g_cancelled.load(); });
+    }
     const off_t start = ftello(file);
     AskForHugePages(buffer, count);
     const int parts = kReadThreads;
@@ -141,6 +159,7 @@ struct HeadStart {
     ~HeadStart()
     {
         g_cancelled.store(true);
+        OpenGate();
         if (thread.joinable())
             thread.join();
         Release();
@@ -191,7 +210,7 @@ HeadStart g_headStart;
 
 namespace hv {
 
-void StartSoundFontLoad(const QString& path)
+void StartSoundFontLoad(const QString& path, ReadSamples read)
 {
     HeadStart& h = g_headStart;
     const std::lock_guard lock(h.mutex);
@@ -210,6 +229,10 @@ void StartSoundFontLoad(const QString& path)
     fluid_settings_setint(h.settings, "synth.chorus.active", 0);
     h.path = path;
     g_cancelled.store(false);
+    {
+        const std::lock_guard gate(g_gateMutex);
+        g_gateOpen = read == ReadSamples::AtOnce;
+    }
     try {
         h.thread = std::thread([&h, file = path.toLocal8Bit()] { h.Load(file); });
     } catch (const std::system_error&) {
@@ -251,6 +274,12 @@ void CancelSoundFontLoad()
     const std::lock_guard lock(h.mutex);
     if (h.loading)
         g_cancelled.store(true);
+    OpenGate();
+}
+
+void ReadSoundFontSamples()
+{
+    OpenGate();
 }
 
 } // namespace hv

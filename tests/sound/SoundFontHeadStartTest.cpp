@@ -108,6 +108,27 @@ TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
     EXPECT_EQ(hv::TakeSoundFont(synth, large), std::nullopt);
 }
 
+TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToACancel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TakingSynth taking;
+    fluid_synth_t* synth = taking.synth.get();
+    // 32 MB of samples: a read of its own, as the launch's font has.
+    const QString path = WriteSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
+    hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
+    hv::ReadSoundFontSamples();
+    const std::optional<int> id = hv::TakeSoundFont(synth, path);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_GE(*id, 0);
+
+    // Never asked for (the process goes before its window is shown): the cancel lets it go.
+    hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
+    hv::CancelSoundFontLoad();
+    EXPECT_EQ(hv::TakeSoundFont(synth, path), -1);
+    EXPECT_EQ(fluid_synth_sfcount(synth), 1);
+}
+
 // The kernel's transparent huge pages for memory that asks for them: "always" or "madvise".
 bool HugePagesOnRequest()
 {
