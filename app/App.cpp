@@ -15,6 +15,7 @@
 #include "settings/PrefsStore.h"
 #include "settings/SettingsKey.h"
 #include "settings/WindowPositions.h"
+#include "sound/SoundFontHeadStart.h"
 #include "sound/SoundServices.h"
 #include "widgets/FocusRing.h"
 #include "widgets/ProjectPictures.h"
@@ -274,6 +275,8 @@ void App::AppInit2()
     SetWindowPosition(window);
     SetWindowSize(window);
     window->show();
+    // The soundfont's sample data, held while the window was built.
+    hv::ReadSoundFontSamples();
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {})) {
         if (notice == d_->serverNoticeText)

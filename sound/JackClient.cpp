@@ -151,6 +151,11 @@ void JackClient::StartOpener()
             client = nullptr;
         }
         if (client) {
+            // The first look at the server's port table faults every port's page of its shared
+            // memory into the process (25 to 60 ms on a busy machine): taken here, before anyone
+            // else sees the client, not by the GUI thread's first list of MIDI sources just
+            // after the window is mapped.
+            jack_free(jack_get_ports(client, nullptr, nullptr, 0));
             sampleRate_.store(jack_get_sample_rate(client));
             client_.store(client);
         }

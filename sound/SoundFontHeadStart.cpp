@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +28,20 @@ constexpr int kReadThreads = 2;
 constexpr char kNamePrefix[] = "harmovia-head-start:";
 
 std::atomic<bool> g_cancelled{false};
+// The sample data's read waits here while the launch's window is built: read at full speed into
+// huge pages beside it, it mapped the window 35 to 75 ms later.
+std::mutex g_gateMutex;
+std::condition_variable g_gateOpened;
+bool g_gateOpen = true;
+
+void OpenGate()
+{
+    {
+        const std::lock_guard lock(g_gateMutex);
+        g_gateOpen = true;
+    }
+    g_gateOpened.notify_all();
+}
 
 void* OpenFile(const char* name)
 {
@@ -51,19 +67,36 @@ bool ReadPieces(int fd, char* out, fluid_long_long_t count, off_t offset)
     return true;
 }
 
+// The sample data goes into fresh memory FluidSynth has just allocated: in 4 KB pages, filling
+// FluidR3's 148 MB took 37,000 page faults, most of the read (340 of 370 ms on a busy machine,
+// 37 ms in 2 MB pages). Where the kernel gives none, the read simply takes the small pages.
+void AskForHugePages(void* buffer, fluid_long_long_t count)
+{
+    const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(buffer) + page - 1) & ~(page - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + uintptr_t(count)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
 {
-    // The sample data, most of the file, in one call: read in two halves side by side, since
-    // filling fresh memory costs more in page faults than in copying. More threads read it
-    // sooner still (four: a third of the time), but their faults held up the window's own
-    // start by as much as they gained (measured on a busy machine).
+    // The sample data, most of the file, in one call: read in two halves side by side. In 4 KB
+    // pages more threads read it sooner still (four: a third of the time), but their faults
+    // held up the window's own start by as much as they gained (measured on a busy machine);
+    // in 2 MB pages one thread or two take the same time.
     FILE* file = static_cast<FILE*>(handle);
     if (g_cancelled.load(std::memory_order_relaxed))
         return FLUID_FAILED;
     // The many small reads of the font's headers go through the stream's buffer.
     if (count < kParallelBytes)
         return std::fread(buffer, 1, size_t(count), file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
+    {
+        std::unique_lock lock(g_gateMutex);
+        g_gateOpened.wait(lock, [] { return g_gateOpen || g_cancelled.load(); });
+    }
     const off_t start = ftello(file);
+    AskForHugePages(buffer, count);
     const int parts = kReadThreads;
     const fluid_long_long_t part = count / parts;
     std::vector<std::thread> helpers;
@@ -126,6 +159,7 @@ struct HeadStart {
     ~HeadStart()
     {
         g_cancelled.store(true);
+        OpenGate();
         if (thread.joinable())
             thread.join();
         Release();
@@ -176,7 +210,7 @@ HeadStart g_headStart;
 
 namespace hv {
 
-void StartSoundFontLoad(const QString& path)
+void StartSoundFontLoad(const QString& path, ReadSamples read)
 {
     HeadStart& h = g_headStart;
     const std::lock_guard lock(h.mutex);
@@ -195,6 +229,10 @@ void StartSoundFontLoad(const QString& path)
     fluid_settings_setint(h.settings, "synth.chorus.active", 0);
     h.path = path;
     g_cancelled.store(false);
+    {
+        const std::lock_guard gate(g_gateMutex);
+        g_gateOpen = read == ReadSamples::AtOnce;
+    }
     try {
         h.thread = std::thread([&h, file = path.toLocal8Bit()] { h.Load(file); });
     } catch (const std::system_error&) {
@@ -236,6 +274,12 @@ void CancelSoundFontLoad()
     const std::lock_guard lock(h.mutex);
     if (h.loading)
         g_cancelled.store(true);
+    OpenGate();
+}
+
+void ReadSoundFontSamples()
+{
+    OpenGate();
 }
 
 } // namespace hv

@@ -12,8 +12,13 @@ struct _fluid_synth_t;
 
 namespace hv {
 
-// Begins loading the soundfont at path (once a process; an empty path begins nothing).
-void StartSoundFontLoad(const QString& path);
+enum class ReadSamples { AtOnce, WhenAsked };
+
+// Begins loading the soundfont at path (once a process; an empty path begins nothing). With
+// WhenAsked the font's headers are read at once and its sample data, most of the file, once
+// ReadSoundFontSamples is called (the launch's window is shown) or the load is cancelled.
+void StartSoundFontLoad(const QString& path, ReadSamples read = ReadSamples::AtOnce);
+void ReadSoundFontSamples();
 
 // Waits for the load begun for path to end and hands the font to synth: its id there, or -1 when
 // the load failed or was cancelled. Nothing when no load was begun for path or it was taken

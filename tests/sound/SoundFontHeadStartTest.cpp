@@ -75,31 +75,99 @@ QString WriteSoundFont(const QString& path, quint32 frames)
     return path;
 }
 
+// A synthesiser of the test's own that takes the loaded fonts.
+struct TakingSynth {
+    std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings{new_fluid_settings(),
+                                                                            delete_fluid_settings};
+    std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth{new_fluid_synth(settings.get()),
+                                                                   delete_fluid_synth};
+};
+
 TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings(new_fluid_settings(),
-                                                                                  delete_fluid_settings);
-    const std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth(new_fluid_synth(settings.get()),
-                                                                         delete_fluid_synth);
+    const TakingSynth taking;
+    fluid_synth_t* synth = taking.synth.get();
     // The same font small, loaded to its end: the file is one FluidSynth takes.
     const QString small = WriteSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
     hv::StartSoundFontLoad(small);
-    EXPECT_EQ(hv::TakeSoundFont(synth.get(), dir.filePath(QStringLiteral("other.sf2"))), std::nullopt);
-    const std::optional<int> id = hv::TakeSoundFont(synth.get(), small);
+    EXPECT_EQ(hv::TakeSoundFont(synth, dir.filePath(QStringLiteral("other.sf2"))), std::nullopt);
+    const std::optional<int> id = hv::TakeSoundFont(synth, small);
     ASSERT_TRUE(id.has_value());
     EXPECT_GE(*id, 0);
-    EXPECT_EQ(fluid_synth_sfcount(synth.get()), 1);
+    EXPECT_EQ(fluid_synth_sfcount(synth), 1);
 
     // 512 MB of samples: read to its end it takes seconds; cancelled, its first
     // piece, and the font is not handed over.
     const QString large = WriteSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
     hv::StartSoundFontLoad(large);
     hv::CancelSoundFontLoad();
-    EXPECT_EQ(hv::TakeSoundFont(synth.get(), large), -1);
-    EXPECT_EQ(fluid_synth_sfcount(synth.get()), 1);
-    EXPECT_EQ(hv::TakeSoundFont(synth.get(), large), std::nullopt);
+    EXPECT_EQ(hv::TakeSoundFont(synth, large), -1);
+    EXPECT_EQ(fluid_synth_sfcount(synth), 1);
+    EXPECT_EQ(hv::TakeSoundFont(synth, large), std::nullopt);
+}
+
+TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToACancel)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TakingSynth taking;
+    fluid_synth_t* synth = taking.synth.get();
+    // 32 MB of samples: a read of its own, as the launch's font has.
+    const QString path = WriteSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
+    hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
+    hv::ReadSoundFontSamples();
+    const std::optional<int> id = hv::TakeSoundFont(synth, path);
+    ASSERT_TRUE(id.has_value());
+    EXPECT_GE(*id, 0);
+
+    // Never asked for (the process goes before its window is shown): the cancel lets it go.
+    hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
+    hv::CancelSoundFontLoad();
+    EXPECT_EQ(hv::TakeSoundFont(synth, path), -1);
+    EXPECT_EQ(fluid_synth_sfcount(synth), 1);
+}
+
+// The kernel's transparent huge pages for memory that asks for them: "always" or "madvise".
+bool HugePagesOnRequest()
+{
+    QFile setting(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!setting.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray modes = setting.readAll();
+    return modes.contains("[always]") || modes.contains("[madvise]");
+}
+
+qint64 AnonHugePagesKb()
+{
+    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : rollup.readAll().split('\n')) {
+        if (line.startsWith("AnonHugePages:"))
+            return line.mid(14).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+TEST(SoundFontHeadStart, ALargeFontsSamplesAreReadIntoHugePages)
+{
+    if (!HugePagesOnRequest() || AnonHugePagesKb() < 0)
+        GTEST_SKIP() << "no transparent huge pages on request here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TakingSynth taking;
+    fluid_synth_t* synth = taking.synth.get();
+    // 64 MB of samples: 4 KB pages would take 16,000 page faults to fill.
+    const QString path = WriteSoundFont(dir.filePath(QStringLiteral("large.sf2")), 32u << 20);
+    const qint64 before = AnonHugePagesKb();
+    hv::StartSoundFontLoad(path);
+    const std::optional<int> id = hv::TakeSoundFont(synth, path);
+    ASSERT_TRUE(id.has_value());
+    ASSERT_GE(*id, 0);
+    // Most of it (the kernel may fall back to small pages where it has no huge page free).
+    EXPECT_GE(AnonHugePagesKb() - before, 32 * 1024);
 }
 
 TEST(SoundFontHeadStart, TheEngineTakesTheFontBegunBeforeItAndPlaysItAsItsOwn)
