@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -30,6 +31,7 @@ constexpr char kNamePrefix[] = "harmovia-head-start:";
 std::atomic<bool> g_cancelled{false};
 // The sample data's read waits here while the launch's window is built: read at full speed into
 // huge pages beside it, it mapped the window 35 to 75 ms later.
+constexpr auto kLongestHold = std::chrono::seconds(2);
 std::mutex g_gateMutex;
 std::condition_variable g_gateOpened;
 bool g_gateOpen = true;
@@ -92,8 +94,9 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
     if (count < kParallelBytes)
         return std::fread(buffer, 1, size_t(count), file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
     {
+        // Not for ever: a launch that stops before its window is shown still gets its sound.
         std::unique_lock lock(g_gateMutex);
-        g_gateOpened.wait(lock, [] { return g_gateOpen || g_cancelled.load(); });
+        g_gateOpened.wait_for(lock, kLongestHold, [] { return g_gateOpen || g_cancelled.load(); });
     }
     const off_t start = ftello(file);
     AskForHugePages(buffer, count);

@@ -127,6 +127,14 @@ TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToAC
     hv::CancelSoundFontLoad();
     EXPECT_EQ(hv::TakeSoundFont(synth, path), -1);
     EXPECT_EQ(fluid_synth_sfcount(synth), 1);
+
+    // Never asked for by a launch that goes on without a window: read after a while all the same.
+    // (Another file: FluidSynth shares the samples of a file it holds already without a read.)
+    const QString other = WriteSoundFont(dir.filePath(QStringLiteral("unasked.sf2")), 16u << 20);
+    hv::StartSoundFontLoad(other, hv::ReadSamples::WhenAsked);
+    const std::optional<int> unasked = hv::TakeSoundFont(synth, other);
+    ASSERT_TRUE(unasked.has_value());
+    EXPECT_GE(*unasked, 0);
 }
 
 // The kernel's transparent huge pages for memory that asks for them: "always" or "madvise".
