@@ -36,9 +36,7 @@ TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
     Session session;
     ToolWindows windows;
     ASSERT_NO_FATAL_FAILURE(OpenBothToolWindows(session, windows));
-    const QString& main = windows.main;
-    const QString& practice = windows.practice;
-    const QString& circle = windows.circle;
+    const auto& [main, practice, circle] = windows;
     for (const QString& window : {main, practice, circle})
         ASSERT_TRUE(WaitUntilSettled(window));
 

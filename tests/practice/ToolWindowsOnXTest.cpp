@@ -13,9 +13,7 @@ TEST(ToolWindowsOnX, StayAboveTheMainWindowOpenApartAndCloseWithCtrlW)
     Session session;
     ToolWindows windows;
     ASSERT_NO_FATAL_FAILURE(OpenBothToolWindows(session, windows));
-    const QString& main = windows.main;
-    const QString& practice = windows.practice;
-    const QString& circle = windows.circle;
+    const auto& [main, practice, circle] = windows;
     EXPECT_FALSE(hvx::Geometry(practice).intersects(hvx::Geometry(circle)))
         << "the circle opened over the practice window";
 
