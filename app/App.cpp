@@ -209,10 +209,11 @@ int App::Run()
     const int status = exec();
     Close();
     const int code = exitStatus_ != 0 ? exitStatus_ : status;
-    if (d_->sound && d_->sound->Engine().WaitsOnServer()) {
+    if (d_->sound && (d_->sound->Engine().WaitsOnServer() || d_->sound->Engine().IsLoading())) {
         // Everything is saved and closed; a sound server that has not answered the launch or its
         // return yet (a JACK server waiting out a dead client's time-out, or libjack waiting on
-        // the abandoned close of a lost server's client) is not waited for.
+        // the abandoned close of a lost server's client) is not waited for, nor the soundfont's
+        // load (FluidSynth's pass over the samples cannot be stopped: about 100 ms for a 148 MB font).
         std::fflush(nullptr);
         std::_Exit(code);
     }

@@ -405,6 +405,11 @@ std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
                               });
 }
 
+bool SoundEngine::IsLoading() const
+{
+    return loader_.joinable() && !loaded_.load(std::memory_order_acquire);
+}
+
 bool SoundEngine::WaitsOnServer() const
 {
     // At launch the loader waits for it; after a server loss the return is opened alone.

@@ -63,6 +63,9 @@ public:
     bool IsAudible() const;
     // False while the soundfont is still loading in the background.
     bool IsReady() const { return !loader_.joinable(); }
+    // True while the background loader still works (the soundfont, the synthesiser or the
+    // output): a quit then goes without it.
+    bool IsLoading() const;
     // True while the JACK client waits for the server's answer (the launch's open, or the open
     // on a server's return).
     bool WaitsOnServer() const;

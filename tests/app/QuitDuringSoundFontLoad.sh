@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A quit while the soundfont still loads does not wait for the load. The real executable plays a
+# 1.5 GB silent font of the test's own (in place of the machine's, in a private mount namespace),
+# and is asked to close as soon as it has read the whole font, while FluidSynth still
+# goes over them (about 0.7 s on an idle machine, longer under load, and no cancel reaches it).
+# It must be gone within LIMIT_MS of the close request, with status 0 and its settings saved.
+# Usage: QuitDuringSoundFontLoad.sh <harmovia> <hv_close_window> <hv_write_soundfont> [LIMIT_MS]
+set -u
+app=$1 close=$2 writer=$3 limit_ms=${4:-400}
+frames=$((750 * 1024 * 1024))
+fonts=/usr/share/sounds/sf2
+[ -d "$fonts" ] || { echo "skipped: no $fonts folder to put the font in"; exit 77; }
+unshare -rm true 2>/dev/null || { echo "skipped: no private mount namespace here (unshare -rm)"; exit 77; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/sf2"
+"$writer" "$work/sf2/default-GM.sf2" "$frames" || { echo "the font could not be written"; exit 1; }
+export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
+export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1 JACK_DEFAULT_SERVER="hv_none_$$"
+mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+  app=$1 close=$2 fonts=$3 font_kb=$4 limit_ms=$5 work=$6
+  unshare -rm sh -c "mount --bind \"\$0\" \"\$1\" && exec \"\$2\"" "$work/sf2" "$fonts" "$app" &
+  pid=$!
+  win=$(timeout 60 xdotool search --sync --onlyvisible --name "^Harmovia\$" | head -n 1)
+  [ -n "$win" ] || { echo "no main window appeared"; kill "$pid"; exit 1; }
+  # Once the process has read the whole font, only the pass over the samples is left.
+  for _ in $(seq 3000); do
+    read_kb=$(( $(sed -n "s/^rchar: //p" "/proc/$pid/io" 2>/dev/null || echo 0) / 1024 ))
+    [ "$read_kb" -ge "$font_kb" ] && break
+    sleep 0.01
+  done
+  [ "$read_kb" -ge "$font_kb" ] || { echo "the font was never read (${read_kb} kB)"; kill "$pid"; exit 1; }
+  asked=$(date +%s%N)
+  "$close" "$win" || { echo "the close request could not be sent"; kill "$pid"; exit 1; }
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $(( ($(date +%s%N) - asked) / 1000000 )) -lt 60000 ] || { echo "still running 60 s after the close request"; kill "$pid"; exit 1; }
+    sleep 0.005
+  done
+  gone_ms=$(( ($(date +%s%N) - asked) / 1000000 ))
+  wait "$pid"
+  status=$?
+  echo "gone $gone_ms ms after the close request (status $status)"
+  [ "$status" -eq 0 ] || exit 1
+  [ "$gone_ms" -le "$limit_ms" ] || { echo "the quit waited for the load: over $limit_ms ms"; exit 1; }
+' quit "$app" "$close" "$fonts" $((frames * 2 / 1024)) "$limit_ms" "$work"
+status=$?
+[ "$status" -eq 0 ] || exit "$status"
+[ -f "$XDG_DATA_HOME/com.Quorvane.Harmovia/HarmoviaDb.pref" ] || { echo "no settings file saved"; exit 1; }
+exit 0
