@@ -11,7 +11,11 @@
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <mutex>
+#include <optional>
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -24,6 +28,8 @@ namespace {
 constexpr fluid_long_long_t kPieceBytes = 4 << 20;
 constexpr fluid_long_long_t kParallelBytes = 16 << 20;
 constexpr int kReadThreads = 2;
+constexpr int kPrefaultThreads = 2;
+constexpr int kPrefaultNice = 10;
 // Only this process's own loader opens a name with this prefix: when it gives up (cancelled),
 // FluidSynth's default loader, tried next, finds no such file instead of reading the font again.
 constexpr char kNamePrefix[] = "harmovia-head-start:";
@@ -81,6 +87,72 @@ void AskForHugePages(void* buffer, fluid_long_long_t count)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// The processors nobody wants right now: those this process may run on, less the tasks running
+// on the machine (the fourth field of /proc/loadavg, which counts the calling thread too).
+int IdleProcessors()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 0;
+    FILE* loadavg = std::fopen("/proc/loadavg", "re");
+    if (!loadavg)
+        return 0;
+    int running = 0;
+    const bool read = std::fscanf(loadavg, "%*s %*s %*s %d", &running) == 1;
+    std::fclose(loadavg);
+    return read ? CPU_COUNT(&allowed) - (running - 1) : 0;
+}
+
+// Fresh memory is most of the read's cost: the kernel clears every page as it is first written,
+// and a virtual machine's host often backs the page only then (FluidR3's 148 MB: 40 ms when the
+// memory was just in use, 140 to 270 ms after a few idle seconds). While the read waits for the
+// window, these threads take the pages, so that the read then mostly copies; they go on beside
+// it. Only on processors left over once the window's thread and the X server have one each, and
+// at nice 10: at the lowest class (SCHED_IDLE) a busy machine starved them, and the read's end,
+// which waits for them to stop, came a second late. Writes, not MADV_POPULATE_WRITE: that holds
+// the address space's lock for each piece, and the window's own mappings waited behind it
+// (shown 250 ms later).
+class Prefault {
+public:
+    Prefault(void* buffer, fluid_long_long_t count)
+    {
+        const int threads = std::clamp(IdleProcessors() - 2, 0, kPrefaultThreads);
+        const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const auto begin = reinterpret_cast<uintptr_t>(buffer);
+        for (int i = 0; i < threads; ++i) {
+            const uintptr_t from = (begin + uintptr_t(count) * i / threads + page - 1) & ~(page - 1);
+            const uintptr_t to = (begin + uintptr_t(count) * (i + 1) / threads) & ~(page - 1);
+            try {
+                threads_.emplace_back([this, from, to, page] { Touch(from, to, page); });
+            } catch (const std::system_error&) {
+                // The read takes those pages itself.
+            }
+        }
+    }
+    ~Prefault()
+    {
+        stop_.store(true, std::memory_order_relaxed);
+        for (std::thread& thread : threads_)
+            thread.join();
+    }
+    Prefault(const Prefault&) = delete;
+    Prefault& operator=(const Prefault&) = delete;
+
+private:
+    void Touch(uintptr_t at, uintptr_t end, uintptr_t page)
+    {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kPrefaultNice);
+        for (; at < end && !stop_.load(std::memory_order_relaxed)
+             && !g_cancelled.load(std::memory_order_relaxed);
+             at += page)
+            // An atomic or of nothing: a write that keeps whatever the read may have put there.
+            __atomic_fetch_or(reinterpret_cast<char*>(at), char(0), __ATOMIC_RELAXED);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
 {
     // The sample data, most of the file, in one call: read in two halves side by side. In 4 KB
@@ -93,13 +165,21 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
     // The many small reads of the font's headers go through the stream's buffer.
     if (count < kParallelBytes)
         return std::fread(buffer, 1, size_t(count), file) == size_t(count) ? FLUID_OK : FLUID_FAILED;
+    AskForHugePages(buffer, count);
+    std::optional<Prefault> prefault;
+    {
+        std::unique_lock lock(g_gateMutex);
+        if (!g_gateOpen) {
+            lock.unlock();
+            prefault.emplace(buffer, count);
+        }
+    }
     {
         // Not for ever: a launch that stops before its window is shown still gets its sound.
         std::unique_lock lock(g_gateMutex);
         g_gateOpened.wait_for(lock, kLongestHold, [] { return g_gateOpen || g_cancelled.load(); });
     }
     const off_t start = ftello(file);
-    AskForHugePages(buffer, count);
     const int parts = kReadThreads;
     const fluid_long_long_t part = count / parts;
     std::vector<std::thread> helpers;
@@ -122,6 +202,7 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
     readPart(0);
     for (std::thread& helper : helpers)
         helper.join();
+    prefault.reset();
     if (failed.load() || fseeko(file, start + off_t(count), SEEK_SET) != 0)
         return FLUID_FAILED;
     return FLUID_OK;
@@ -181,7 +262,8 @@ struct HeadStart {
     void Load(const QByteArray& file)
     {
         // FluidSynth prepares the samples on a team of OpenMP threads, one a core: on a busy
-        // machine the team took two to eight times as long as this one thread does.
+        // machine the team took two to eight times as long as this one thread does (on an idle
+        // one, four of them took only a fifth less).
         if (auto* setThreads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
             setThreads(1);
         fluid_synth_t* synth = new_fluid_synth(settings);

@@ -5,75 +5,25 @@
 #include "SoundTestSupport.h"
 
 #include "sound/NotePlayer.h"
+#include "support/SilentSoundFont.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <fluidsynth.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using hv::test::RenderPeak;
+using hv::test::WriteSilentSoundFont;
 
 namespace {
-
-QByteArray Le(quint32 value, int bytes)
-{
-    // Little-endian; bytes past the fourth are zero.
-    QByteArray out(bytes, '\0');
-    for (int i = 0; i < bytes && i < 4; ++i)
-        out[i] = char((value >> (8 * i)) & 0xff);
-    return out;
-}
-
-QByteArray Chunk(const char* id, const QByteArray& data)
-{
-    return QByteArray(id, 4) + Le(quint32(data.size()), 4) + data;
-}
-
-QByteArray Name(const char* name)
-{
-    QByteArray out(name);
-    out.resize(20, '\0');
-    return out;
-}
-
-// A soundfont of one preset, one instrument and one mono sample of frames silent frames. The
-// sample data is a hole in the file: a large font costs no disk.
-QString WriteSoundFont(const QString& path, quint32 frames)
-{
-    const QByteArray info = Chunk("ifil", Le(2, 2) + Le(1, 2)) + Chunk("INAM", QByteArray("Test\0\0", 6));
-    const QByteArray pdta = QByteArray("pdta")
-        + Chunk("phdr",
-                Name("Piano") + Le(0, 2) + Le(0, 2) + Le(0, 2) + Le(0, 12) // preset 0, bank 0, bag 0
-                    + Name("EOP") + Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 12))
-        + Chunk("pbag", Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 2)) + Chunk("pmod", Le(0, 10))
-        + Chunk("pgen", Le(41, 2) + Le(0, 2) + Le(0, 4)) // instrument 0
-        + Chunk("inst", Name("Sine") + Le(0, 2) + Name("EOI") + Le(1, 2))
-        + Chunk("ibag", Le(0, 2) + Le(0, 2) + Le(1, 2) + Le(0, 2)) + Chunk("imod", Le(0, 10))
-        + Chunk("igen", Le(53, 2) + Le(0, 2) + Le(0, 4)) // sample 0
-        + Chunk("shdr",
-                Name("Silence") + Le(0, 4) + Le(frames, 4) + Le(8, 4) + Le(frames - 8, 4) + Le(44100, 4)
-                    + Le(60, 1) + Le(0, 1) + Le(0, 2) + Le(1, 2) + Name("EOS") + Le(0, 26));
-    const quint32 smplBytes = frames * 2;
-    const QByteArray infoList = QByteArray("LIST") + Le(quint32(info.size() + 4), 4) + "INFO" + info;
-    const QByteArray sdtaHead
-        = QByteArray("LIST") + Le(smplBytes + 12, 4) + "sdta" + "smpl" + Le(smplBytes, 4);
-    const QByteArray pdtaList = QByteArray("LIST") + Le(quint32(pdta.size()), 4) + pdta;
-    const quint32 riffSize
-        = 4 + quint32(infoList.size() + sdtaHead.size()) + smplBytes + quint32(pdtaList.size());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(QByteArray("RIFF") + Le(riffSize, 4) + "sfbk" + infoList + sdtaHead);
-    file.seek(file.pos() + smplBytes);
-    file.write(pdtaList);
-    return path;
-}
 
 // A synthesiser of the test's own that takes the loaded fonts.
 struct TakingSynth {
@@ -90,7 +40,7 @@ TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // The same font small, loaded to its end: the file is one FluidSynth takes.
-    const QString small = WriteSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
+    const QString small = WriteSilentSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
     hv::StartSoundFontLoad(small);
     EXPECT_EQ(hv::TakeSoundFont(synth, dir.filePath(QStringLiteral("other.sf2"))), std::nullopt);
     const std::optional<int> id = hv::TakeSoundFont(synth, small);
@@ -100,7 +50,7 @@ TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
 
     // 512 MB of samples: read to its end it takes seconds; cancelled, its first
     // piece, and the font is not handed over.
-    const QString large = WriteSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
+    const QString large = WriteSilentSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
     hv::StartSoundFontLoad(large);
     hv::CancelSoundFontLoad();
     EXPECT_EQ(hv::TakeSoundFont(synth, large), -1);
@@ -115,7 +65,7 @@ TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToAC
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // 32 MB of samples: a read of its own, as the launch's font has.
-    const QString path = WriteSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
+    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
     hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
     hv::ReadSoundFontSamples();
     const std::optional<int> id = hv::TakeSoundFont(synth, path);
@@ -130,7 +80,7 @@ TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToAC
 
     // Never asked for by a launch that goes on without a window: read after a while all the same.
     // (Another file: FluidSynth shares the samples of a file it holds already without a read.)
-    const QString other = WriteSoundFont(dir.filePath(QStringLiteral("unasked.sf2")), 16u << 20);
+    const QString other = WriteSilentSoundFont(dir.filePath(QStringLiteral("unasked.sf2")), 16u << 20);
     hv::StartSoundFontLoad(other, hv::ReadSamples::WhenAsked);
     const std::optional<int> unasked = hv::TakeSoundFont(synth, other);
     ASSERT_TRUE(unasked.has_value());
@@ -147,16 +97,27 @@ bool HugePagesOnRequest()
     return modes.contains("[always]") || modes.contains("[madvise]");
 }
 
-qint64 AnonHugePagesKb()
+// A "Name:   123 kB" line of one of this process's /proc files, in kB; -1 when there is none.
+qint64 ProcKb(const QString& file, const QByteArray& name)
 {
-    QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
-    if (!rollup.open(QIODevice::ReadOnly))
+    QFile proc(file);
+    if (!proc.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& line : rollup.readAll().split('\n')) {
-        if (line.startsWith("AnonHugePages:"))
-            return line.mid(14).trimmed().split(' ').value(0).toLongLong();
+    for (const QByteArray& line : proc.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+qint64 AnonHugePagesKb()
+{
+    return ProcKb(QStringLiteral("/proc/self/smaps_rollup"), "AnonHugePages");
+}
+
+qint64 RssAnonKb()
+{
+    return ProcKb(QStringLiteral("/proc/self/status"), "RssAnon");
 }
 
 TEST(SoundFontHeadStart, ALargeFontsSamplesAreReadIntoHugePages)
@@ -168,7 +129,7 @@ TEST(SoundFontHeadStart, ALargeFontsSamplesAreReadIntoHugePages)
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // 64 MB of samples: 4 KB pages would take 16,000 page faults to fill.
-    const QString path = WriteSoundFont(dir.filePath(QStringLiteral("large.sf2")), 32u << 20);
+    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("large.sf2")), 32u << 20);
     const qint64 before = AnonHugePagesKb();
     hv::StartSoundFontLoad(path);
     const std::optional<int> id = hv::TakeSoundFont(synth, path);
@@ -176,6 +137,58 @@ TEST(SoundFontHeadStart, ALargeFontsSamplesAreReadIntoHugePages)
     ASSERT_GE(*id, 0);
     // Most of it (the kernel may fall back to small pages where it has no huge page free).
     EXPECT_GE(AnonHugePagesKb() - before, 32 * 1024);
+}
+
+// Short notes started at points spread over the whole sample (the channel's start offset, in
+// steps of 32768 frames), rendered one after another.
+std::vector<float> NotesAcrossTheSample(fluid_synth_t* synth, int fontId, quint32 frames)
+{
+    constexpr int kPoints = 24;
+    constexpr int kFrames = 128;
+    fluid_synth_program_select(synth, 0, fontId, 0, 0);
+    std::vector<float> out;
+    std::vector<float> block(size_t(kFrames) * 2);
+    for (int i = 0; i < kPoints; ++i) {
+        const quint32 at = quint32(quint64(frames - 65536) * quint64(i) / kPoints);
+        fluid_synth_set_gen(synth, 0, GEN_STARTADDRCOARSEOFS, float(at / 32768));
+        fluid_synth_noteon(synth, 0, 60, 127);
+        fluid_synth_write_float(synth, kFrames, block.data(), 0, 2, block.data(), 1, 2);
+        out.insert(out.end(), block.begin(), block.end());
+        fluid_synth_all_sounds_off(synth, 0);
+        fluid_synth_write_float(synth, kFrames, block.data(), 0, 2, block.data(), 1, 2);
+    }
+    return out;
+}
+
+TEST(SoundFontHeadStart, SamplesTakenWhileTheWindowIsBuiltAreTheFilesOwn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // 64 MB of samples that differ frame by frame, larger than the read in one piece.
+    constexpr quint32 kFrames = 32u << 20;
+    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("audible.sf2")), kFrames,
+                                              hv::test::SampleFill::Audible);
+    ASSERT_FALSE(path.isEmpty());
+    const TakingSynth own;
+    const int ownId = fluid_synth_sfload(own.synth.get(), path.toLocal8Bit().constData(), 1);
+    ASSERT_GE(ownId, 0);
+    const std::vector<float> expected = NotesAcrossTheSample(own.synth.get(), ownId, kFrames);
+    // The notes start at different points of the sample, so they differ.
+    ASSERT_NE(std::vector<float>(expected.begin(), expected.begin() + 256),
+              std::vector<float>(expected.end() - 256, expected.end()));
+
+    // The samples' memory is taken while the read is held; the read is asked for while that
+    // still goes on, and both work through the same pages.
+    const qint64 before = RssAnonKb();
+    hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
+    // (Not asserted: a machine with no memory to spare reads into pages it takes then.)
+    (void)QTest::qWaitFor([&] { return RssAnonKb() - before >= 8 * 1024; }, 2000);
+    hv::ReadSoundFontSamples();
+    const TakingSynth taking;
+    const std::optional<int> id = hv::TakeSoundFont(taking.synth.get(), path);
+    ASSERT_TRUE(id.has_value());
+    ASSERT_GE(*id, 0);
+    EXPECT_EQ(NotesAcrossTheSample(taking.synth.get(), *id, kFrames), expected);
 }
 
 TEST(SoundFontHeadStart, TheEngineTakesTheFontBegunBeforeItAndPlaysItAsItsOwn)
