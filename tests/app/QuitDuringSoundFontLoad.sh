@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A quit while the soundfont still loads does not wait for the load. The real executable plays a
 # 1.5 GB silent font of the test's own (in place of the machine's, in a private mount namespace),
-# and is asked to close as soon as it has read the whole font, while FluidSynth still
-# goes over them (about 0.7 s on an idle machine, longer under load, and no cancel reaches it).
+# and is asked to close as soon as it has read the whole font, while FluidSynth still goes over
+# its samples (about 0.7 s on an idle machine, longer under load, and no cancel reaches that).
 # It must be gone within LIMIT_MS of the close request, with status 0 and its settings saved.
 # Usage: QuitDuringSoundFontLoad.sh <harmovia> <hv_close_window> <hv_write_soundfont> [LIMIT_MS]
 set -u
