@@ -110,8 +110,6 @@ signals:
     void KeyPressed(int note);
     void KeyDragged(int note);
     void KeyReleased();
-    // End of every full paint: the panel shows the selected octave.
-    void Painted(int octaveSelected);
 
 protected:
     void paintEvent(class QPaintEvent* event) override;

@@ -63,7 +63,6 @@ void KeyBoard::MyRefresh(QPainter& g)
     dirty_ = QRegion();
     if (!offPic_.isNull())
         g.drawImage(QPoint(0, 0), offPic_);
-    emit Painted(in_.octave);
 }
 
 KeyBoard::BareLook KeyBoard::CurrentBareLook(qreal ratio) const

@@ -74,6 +74,9 @@ void KeyboardPanel::ShowSelection(const hv::Selection& selection, const hv::Mark
 {
     shown_ = selection;
     keyBoard_->ShowSelection(selection, plan);
+    // Set here, not when the keyboard is painted: a label changed by a paint asks for another
+    // paint, and the window's first frame came twice.
+    lOctaveSelected_->setText(QString::number(selection.octave));
     OctaveButton();
 }
 
@@ -128,8 +131,6 @@ void KeyboardPanel::CreateControls()
     lOctaveSelected_->setGeometry(256, 4, 20, 20);
     lOctaveSelected_->setAlignment(Qt::AlignCenter);
     lOctaveSelected_->setFont(SizedFont(11));
-    connect(keyBoard_, &KeyBoard::Painted, this,
-            [this](int octave) { lOctaveSelected_->setText(QString::number(octave)); });
 
     radioButton2_ = MarkerRadio(this, QStringLiteral("D"), Strings::DegreText(), 729);
     connect(radioButton2_, &QRadioButton::pressed, this, [this] { emit MarkerModeChosen(2); });

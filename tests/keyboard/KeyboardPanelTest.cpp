@@ -130,8 +130,7 @@ TEST_F(PanelFixture, OctaveCountAndOctaveButtons)
     QTest::mouseClick(panel.RButton(), Qt::LeftButton);
     EXPECT_EQ(shown().octave, 2);
 
-    // The paint shows the selected octave between the buttons.
-    PaintBoard();
+    // The selected octave shows between the buttons at once, with no paint of the keyboard.
     EXPECT_EQ(hv::test::Child<QLabel>(&panel, "selectedOctave")->text(), QStringLiteral("2"));
 }
 
