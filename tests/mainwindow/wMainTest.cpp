@@ -183,6 +183,8 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_EQ(PanelOf(&w)->geometry(), QRect(20, 320, 810, 240));
     EXPECT_EQ(TonicCell(&w), "C");
     EXPECT_FALSE(win.shell.calls.contains("ShowMidiDeviceBar"));
+    // The selected octave is there before anything is painted, so the first frame is final.
+    EXPECT_EQ(hv::test::Child<QLabel>(&w, "selectedOctave")->text(), QString::number(win.s().octave));
     // Drawing is on: the window's picture shows the keyboard's keys.
     w.grab();
     EXPECT_GT(win.k().Shown().keys.size(), 0u);
