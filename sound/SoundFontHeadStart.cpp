@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
+#include <exception>
 #include <fluidsynth.h>
 #include <mutex>
 #include <optional>
@@ -124,7 +125,7 @@ public:
             const uintptr_t to = (begin + uintptr_t(count) * (i + 1) / threads) & ~(page - 1);
             try {
                 threads_.emplace_back([this, from, to, page] { Touch(from, to, page); });
-            } catch (const std::system_error&) {
+            } catch (const std::exception&) {
                 // The read takes those pages itself.
             }
         }
@@ -172,12 +173,10 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
         if (!g_gateOpen) {
             lock.unlock();
             prefault.emplace(buffer, count);
+            lock.lock();
+            // Not for ever: a launch that stops before its window is shown still gets its sound.
+            g_gateOpened.wait_for(lock, kLongestHold, [] { return g_gateOpen || g_cancelled.load(); });
         }
-    }
-    {
-        // Not for ever: a launch that stops before its window is shown still gets its sound.
-        std::unique_lock lock(g_gateMutex);
-        g_gateOpened.wait_for(lock, kLongestHold, [] { return g_gateOpen || g_cancelled.load(); });
     }
     const off_t start = ftello(file);
     const int parts = kReadThreads;
@@ -195,7 +194,7 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
         // part to this one.)
         try {
             helpers.emplace_back(readPart, i);
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             readPart(i);
         }
     }

@@ -380,11 +380,16 @@ TEST(PulseAudio, AJackServerThatNeverAnswersLeavesTheSynthesiserOnTheSoundServer
     wait.start("jack_wait", {"-s", server, "-w", "-t", "20"});
     ASSERT_TRUE(wait.waitForFinished(30000) && wait.exitCode() == 0) << "the JACK server did not start";
     ::kill(pid_t(jackd.processId()), SIGSTOP);
+    const bool wasSet = qEnvironmentVariableIsSet("JACK_DEFAULT_SERVER");
     const QByteArray kept = qgetenv("JACK_DEFAULT_SERVER");
     qputenv("JACK_DEFAULT_SERVER", server);
     {
         Launched launched;
-        qputenv("JACK_DEFAULT_SERVER", kept);
+        // As it was: unset, not empty, when it was not set.
+        if (wasSet)
+            qputenv("JACK_DEFAULT_SERVER", kept);
+        else
+            qunsetenv("JACK_DEFAULT_SERVER");
         EXPECT_FALSE(launched.window.isEmpty());
         EXPECT_TRUE(QTest::qWaitFor([] { return StreamNames().contains("Synthesiser"); }, 30000))
             << "the synthesiser waited on the JACK server";
