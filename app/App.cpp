@@ -206,18 +206,29 @@ int App::Run()
     }
     if (!launched)
         return exitStatus_;
+    running_ = true;
     const int status = exec();
+    running_ = false;
+    if (SoundStillStarting())
+        EndWithoutWaiting(status);
     Close();
-    const int code = exitStatus_ != 0 ? exitStatus_ : status;
-    if (d_->sound && (d_->sound->Engine().WaitsOnServer() || d_->sound->Engine().IsLoading())) {
-        // Everything is saved and closed; a sound server that has not answered the launch or its
-        // return yet (a JACK server waiting out a dead client's time-out, or libjack waiting on
-        // the abandoned close of a lost server's client) is not waited for, nor the soundfont's
-        // load (FluidSynth's pass over the samples cannot be stopped: about 100 ms for a 148 MB font).
-        std::fflush(nullptr);
-        std::_Exit(code);
-    }
-    return code;
+    return exitStatus_ != 0 ? exitStatus_ : status;
+}
+
+bool App::SoundStillStarting() const
+{
+    return d_->sound && (d_->sound->Engine().WaitsOnServer() || d_->sound->Engine().IsLoading());
+}
+
+// A sound server that has not answered the launch or its return yet (a JACK server waiting out a
+// dead client's time-out, or libjack waiting on the abandoned close of a lost server's client) is
+// not waited for, nor the soundfont's load (FluidSynth's pass over the samples cannot be stopped:
+// about 100 ms for a 148 MB font).
+void App::EndWithoutWaiting(int status)
+{
+    Close();
+    std::fflush(nullptr);
+    std::_Exit(exitStatus_ != 0 ? exitStatus_ : status);
 }
 
 bool App::Open()
@@ -617,6 +628,11 @@ bool App::event(QEvent* e)
 {
     if (e->type() == QEvent::ApplicationActivate)
         Activate();
+    // A quit asked while the sound still starts ends here, before the event loop winds down: the
+    // windows' destruction would wait for the X server to finish drawing the first frame (20 to
+    // 40 ms on a cold server).
+    if (e->type() == QEvent::Quit && running_ && SoundStillStarting())
+        EndWithoutWaiting(0);
     return QApplication::event(e);
 }
 

@@ -158,6 +158,12 @@ private:
     void AppInit2();
     void OverRidePref();
     void CheckFavoritesFolder();
+    // The sound start is still under way: a JACK server that has not answered, or the
+    // soundfont's load, which cannot be stopped.
+    bool SoundStillStarting() const;
+    // Saves and closes everything (Close), then ends the process without waiting for the sound
+    // start or destroying the windows.
+    [[noreturn]] void EndWithoutWaiting(int status);
     void Activate();
     void UnhandledException(const QString& type, const QStringList& frames);
     void ShowMessage(const QString& text);
@@ -178,5 +184,8 @@ private:
     bool closed_ = false;
     bool launchFailed_ = false;
     bool launched_ = false;
+    // Run's event loop is running: a quit there may end the process (never in a test that only
+    // opens the application).
+    bool running_ = false;
     int waitingRequests_ = 0;
 };
