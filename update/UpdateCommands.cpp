@@ -6,7 +6,13 @@
 #include "mainwindow/wMain.h"
 #include "update/UpdateCheck.h"
 
+#include <QTimer>
+
 namespace UpdateCommands {
+
+namespace {
+constexpr int kLaunchCheckDelayMs = 1000;
+}
 
 void Bind(App& app, const QUrl& siteRoot)
 {
@@ -25,9 +31,14 @@ void Bind(App& app, const QUrl& siteRoot)
         check->TestForUpdate(true);
         return false;
     });
+    // The automatic check starts a second after the launch: starting a transfer (the TLS and
+    // resolver set-up) takes 3 to 27 ms of the GUI thread, which the window's first frame and a
+    // quit right after the launch would wait for.
     app.SetLaunchFinished([&app, check] {
-        if (app.prefs().Pref_AutoUpdate)
-            check->TestForUpdate(false);
+        QTimer::singleShot(kLaunchCheckDelayMs, check, [&app, check] {
+            if (app.prefs().Pref_AutoUpdate)
+                check->TestForUpdate(false);
+        });
     });
 }
 

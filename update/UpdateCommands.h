@@ -1,5 +1,5 @@
 // Binds the update check to the application: the Help menu's "Check for update..." and the
-// automatic check at the end of the launch when the settings ask for it. A build distributed
+// automatic check a second after the launch when the settings ask for it. A build distributed
 // through an application store has neither.
 #pragma once
 
