@@ -3,7 +3,8 @@
 # 1.5 GB silent font of the test's own (in place of the machine's, in a private mount namespace),
 # and is asked to close as soon as it has read the whole font, while FluidSynth still goes over
 # its samples (about 0.7 s on an idle machine, longer under load, and no cancel reaches that).
-# It must be gone within LIMIT_MS of the close request, with status 0 and its settings saved.
+# It must be gone within LIMIT_MS of the close request, with status 0 and its settings written by
+# the quit (the settings file, made by the launch, changed).
 # Usage: QuitDuringSoundFontLoad.sh <harmovia> <hv_close_window> <hv_write_soundfont> [LIMIT_MS]
 set -u
 app=$1 close=$2 writer=$3 limit_ms=${4:-400}
@@ -32,6 +33,9 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
     sleep 0.01
   done
   [ "$read_kb" -ge "$font_kb" ] || { echo "the font was never read (${read_kb} kB)"; kill "$pid"; exit 1; }
+  db="$XDG_DATA_HOME/com.Quorvane.Harmovia/HarmoviaDb.pref"
+  [ -f "$db" ] || { echo "the launch made no settings file"; kill "$pid"; exit 1; }
+  launched_db=$(sha256sum < "$db")
   asked=$(date +%s%N)
   "$close" "$win" || { echo "the close request could not be sent"; kill "$pid"; exit 1; }
   while kill -0 "$pid" 2>/dev/null; do
@@ -43,9 +47,7 @@ xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
   status=$?
   echo "gone $gone_ms ms after the close request (status $status)"
   [ "$status" -eq 0 ] || exit 1
+  [ "$(sha256sum < "$db")" != "$launched_db" ] || { echo "the quit wrote no settings"; exit 1; }
   [ "$gone_ms" -le "$limit_ms" ] || { echo "the quit waited for the load: over $limit_ms ms"; exit 1; }
 ' quit "$app" "$close" "$fonts" $((frames * 2 / 1024)) "$limit_ms" "$work"
-status=$?
-[ "$status" -eq 0 ] || exit "$status"
-[ -f "$XDG_DATA_HOME/com.Quorvane.Harmovia/HarmoviaDb.pref" ] || { echo "no settings file saved"; exit 1; }
-exit 0
+exit $?

@@ -5,7 +5,7 @@
 #include "SoundTestSupport.h"
 
 #include "sound/NotePlayer.h"
-#include "support/SilentSoundFont.h"
+#include "support/TestSoundFont.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -21,7 +21,7 @@
 #include <vector>
 
 using hv::test::RenderPeak;
-using hv::test::WriteSilentSoundFont;
+using hv::test::WriteTestSoundFont;
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // The same font small, loaded to its end: the file is one FluidSynth takes.
-    const QString small = WriteSilentSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
+    const QString small = WriteTestSoundFont(dir.filePath(QStringLiteral("small.sf2")), 4096);
     hv::StartSoundFontLoad(small);
     EXPECT_EQ(hv::TakeSoundFont(synth, dir.filePath(QStringLiteral("other.sf2"))), std::nullopt);
     const std::optional<int> id = hv::TakeSoundFont(synth, small);
@@ -50,7 +50,7 @@ TEST(SoundFontHeadStart, ACancelledLoadEndsAtOnceAndHandsBackNoFont)
 
     // 512 MB of samples: read to its end it takes seconds; cancelled, its first
     // piece, and the font is not handed over.
-    const QString large = WriteSilentSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
+    const QString large = WriteTestSoundFont(dir.filePath(QStringLiteral("large.sf2")), 256u << 20);
     hv::StartSoundFontLoad(large);
     hv::CancelSoundFontLoad();
     EXPECT_EQ(hv::TakeSoundFont(synth, large), -1);
@@ -65,7 +65,7 @@ TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToAC
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // 32 MB of samples: a read of its own, as the launch's font has.
-    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
+    const QString path = WriteTestSoundFont(dir.filePath(QStringLiteral("held.sf2")), 16u << 20);
     hv::StartSoundFontLoad(path, hv::ReadSamples::WhenAsked);
     hv::ReadSoundFontSamples();
     const std::optional<int> id = hv::TakeSoundFont(synth, path);
@@ -80,7 +80,7 @@ TEST(SoundFontHeadStart, SamplesHeldForTheWindowAreReadWhenAskedForOrGiveWayToAC
 
     // Never asked for by a launch that goes on without a window: read after a while all the same.
     // (Another file: FluidSynth shares the samples of a file it holds already without a read.)
-    const QString other = WriteSilentSoundFont(dir.filePath(QStringLiteral("unasked.sf2")), 16u << 20);
+    const QString other = WriteTestSoundFont(dir.filePath(QStringLiteral("unasked.sf2")), 16u << 20);
     hv::StartSoundFontLoad(other, hv::ReadSamples::WhenAsked);
     const std::optional<int> unasked = hv::TakeSoundFont(synth, other);
     ASSERT_TRUE(unasked.has_value());
@@ -129,7 +129,7 @@ TEST(SoundFontHeadStart, ALargeFontsSamplesAreReadIntoHugePages)
     const TakingSynth taking;
     fluid_synth_t* synth = taking.synth.get();
     // 64 MB of samples: 4 KB pages would take 16,000 page faults to fill.
-    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("large.sf2")), 32u << 20);
+    const QString path = WriteTestSoundFont(dir.filePath(QStringLiteral("large.sf2")), 32u << 20);
     const qint64 before = AnonHugePagesKb();
     hv::StartSoundFontLoad(path);
     const std::optional<int> id = hv::TakeSoundFont(synth, path);
@@ -166,8 +166,8 @@ TEST(SoundFontHeadStart, SamplesTakenWhileTheWindowIsBuiltAreTheFilesOwn)
     ASSERT_TRUE(dir.isValid());
     // 64 MB of samples that differ frame by frame, larger than the read in one piece.
     constexpr quint32 kFrames = 32u << 20;
-    const QString path = WriteSilentSoundFont(dir.filePath(QStringLiteral("audible.sf2")), kFrames,
-                                              hv::test::SampleFill::Audible);
+    const QString path = WriteTestSoundFont(dir.filePath(QStringLiteral("audible.sf2")), kFrames,
+                                            hv::test::SampleFill::Audible);
     ASSERT_FALSE(path.isEmpty());
     const TakingSynth own;
     const int ownId = fluid_synth_sfload(own.synth.get(), path.toLocal8Bit().constData(), 1);

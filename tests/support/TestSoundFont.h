@@ -10,7 +10,9 @@ namespace hv::test {
 
 enum class SampleFill { Silent, Audible };
 
-// Writes the font to path; the path, or empty when it cannot be written.
-QString WriteSilentSoundFont(const QString& path, quint32 frames, SampleFill fill = SampleFill::Silent);
+// Writes the font to path; the path, or empty when it cannot be written (or frames is not
+// 16 to kMaxTestSoundFontFrames).
+inline constexpr quint32 kMaxTestSoundFontFrames = 0x7fff8000u;
+QString WriteTestSoundFont(const QString& path, quint32 frames, SampleFill fill = SampleFill::Silent);
 
 } // namespace hv::test

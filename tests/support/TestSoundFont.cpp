@@ -1,4 +1,4 @@
-#include "SilentSoundFont.h"
+#include "TestSoundFont.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -30,8 +30,11 @@ QByteArray Name(const char* name)
 
 namespace hv::test {
 
-QString WriteSilentSoundFont(const QString& path, quint32 frames, SampleFill fill)
+QString WriteTestSoundFont(const QString& path, quint32 frames, SampleFill fill)
 {
+    // The file's size is a 32-bit field, the headers included.
+    if (frames < 16 || frames > kMaxTestSoundFontFrames)
+        return {};
     const QByteArray info = Chunk("ifil", Le(2, 2) + Le(1, 2)) + Chunk("INAM", QByteArray("Test\0\0", 6));
     const QByteArray pdta = QByteArray("pdta")
         + Chunk("phdr",

@@ -1,6 +1,6 @@
 // hv_write_soundfont PATH FRAMES: writes a silent soundfont of one looped sample of FRAMES frames
 // (a hole in the file), for the tests that launch the real executable with a large font.
-#include "SilentSoundFont.h"
+#include "TestSoundFont.h"
 
 #include <QString>
 
@@ -14,10 +14,10 @@ int main(int argc, char* argv[])
         return 2;
     }
     const unsigned long frames = std::strtoul(argv[2], nullptr, 10);
-    // The sample data's size in bytes is a 32-bit field.
-    if (frames < 16 || frames > 0x7fffffffUL) {
-        std::fprintf(stderr, "hv_write_soundfont: FRAMES must be 16 to 2147483647\n");
+    if (frames < 16 || frames > hv::test::kMaxTestSoundFontFrames) {
+        std::fprintf(stderr, "hv_write_soundfont: FRAMES must be 16 to %u\n",
+                     hv::test::kMaxTestSoundFontFrames);
         return 2;
     }
-    return hv::test::WriteSilentSoundFont(QString::fromLocal8Bit(argv[1]), quint32(frames)).isEmpty() ? 1 : 0;
+    return hv::test::WriteTestSoundFont(QString::fromLocal8Bit(argv[1]), quint32(frames)).isEmpty() ? 1 : 0;
 }
