@@ -13,11 +13,21 @@ namespace {
 
 using Column = std::array<std::string_view, kTableRows>;
 
+// The pitch classes above the root (0 to 11) that a degree list sounds, whatever their octave.
+std::array<bool, 12> PitchClasses(std::string_view degrees)
+{
+    std::array<bool, 12> held{};
+    for (const int piece : hv::ParseNumberList(degrees))
+        held[static_cast<std::size_t>(hv::PieceToPitchClass(0, piece))] = true;
+    return held;
+}
+
 bool HoldsAll(std::string_view composition, const std::vector<std::string>& notes)
 {
-    const auto pieces = hv::SplitList(composition);
+    const std::array<bool, 12> held = PitchClasses(composition);
     return std::all_of(notes.begin(), notes.end(), [&](const std::string& note) {
-        return std::find(pieces.begin(), pieces.end(), note) != pieces.end();
+        const std::vector<int> piece = hv::ParseNumberList(note);
+        return piece.size() == 1 && held[static_cast<std::size_t>(hv::PieceToPitchClass(0, piece.front()))];
     });
 }
 

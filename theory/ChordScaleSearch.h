@@ -1,5 +1,6 @@
 // Which chords, and which scales, contain every one of a set of degrees ("1" to "12", the
-// ticked custom-note boxes). Degrees match stored pieces by text, so "3" never finds a ninth.
+// ticked custom-note boxes). Degrees match stored pieces as pitch classes: a chord's 15 is the
+// 3 an octave up, so ticking 3 finds the ninth chords.
 #pragma once
 
 #include <string>
@@ -7,8 +8,9 @@
 
 namespace Commun {
 
-// Names of every chord, in table order, whose degree list holds each given degree.
-// No degrees match every chord; a degree given twice counts as once.
+// Names of every chord, in table order, whose degree list holds each given degree (in any
+// octave). No degrees match every chord; a degree given twice counts as once; a degree that is
+// not a number matches none.
 std::vector<std::string> Chord_from_Notes(const std::vector<std::string>& notes);
 
 // The same over the scale table.

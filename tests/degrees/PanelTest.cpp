@@ -315,8 +315,8 @@ TEST_F(Panel, CustomTicksSuggestAndStopTheBlink)
     EXPECT_EQ(Cells(), "1|||2||||3||||");
     EXPECT_EQ(Row(), "C|C♯|D|D♯|E|F|F♯|G|G♯|A|A♯|B");
     EXPECT_TRUE(window.suggestionVisible);
-    EXPECT_TRUE(window.suggestion.startsWith("Chords : Minor , m7 , m7M , m6 , m9 , m11\n\nScales : "));
-    EXPECT_EQ(panel.CBChords().size(), 6);
+    EXPECT_TRUE(window.suggestion.startsWith("Chords : #9 , Minor , m7 , m7M , m6 , m9 , m11\n\nScales : "));
+    EXPECT_EQ(panel.CBChords().size(), 7);
 
     // Unticking and ticking again gives the same text: nothing accumulates.
     const QString first = window.suggestion;

@@ -26,10 +26,11 @@ TEST(Suggestions, NoteListFollowsTheBoxes)
 
 TEST(Suggestions, TextsForTicks)
 {
+    // C Eb G: #9 holds the Eb as its ninth (D#, an octave up).
     const Suggestion minor = SuggestFor({0, 3, 7});
     EXPECT_TRUE(minor.visible);
     EXPECT_EQ(minor.text.toStdString(),
-              "Chords : Minor , m7 , m7M , m6 , m9 , m11\n\n"
+              "Chords : #9 , Minor , m7 , m7M , m6 , m9 , m11\n\n"
               "Scales : Harmonic Minor , Melodic Minor (Ascending) , Melodic Minor (Descending) , "
               "Chromatic , Pentatonic Minor , Pentatonic Blues , Octatonic (H-W) , Dorian , Phrygian , "
               "Aeolian (Natural Minor) , Augmented\n");
@@ -37,6 +38,15 @@ TEST(Suggestions, TextsForTicks)
     EXPECT_FALSE(SuggestFor({}).visible);
     EXPECT_TRUE(SuggestFor({}).text.isEmpty());
     EXPECT_FALSE(SuggestFor({4}).visible); // many chords hold one note, but one is not enough
+
+    // C D E G Bb finds C9, whose row writes the D as 15; one chord is too few for its line.
+    std::array<bool, 12> ninth{};
+    for (int box : {0, 2, 4, 7, 10})
+        ninth[size_t(box)] = true;
+    const CustomSearch found = SearchCustomNotes(ninth);
+    EXPECT_EQ(found.chords, QStringList{QStringLiteral("9")});
+    EXPECT_EQ(found.suggestion.text.toStdString(),
+              "Scales : Chromatic , Mixolydian , Dominant 9 Pentatonic\n");
 
     // No box: every chord matches, none is shown.
     std::array<bool, 12> none{};
