@@ -4,6 +4,7 @@
 #include "theory/Numbers.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -15,6 +16,12 @@ constexpr int kHeaderX = 20;
 constexpr int kHeaderY = 25;
 constexpr int kHeaderSize = 11;
 constexpr int kProductX = 300;
+// The least room between the header's last note and the product line beside it.
+constexpr int kProductGap = 10;
+// From the header's baseline down to the product line's when it takes a line of its own: two
+// above where the suggestion starts, as it stands two above the header beside it.
+constexpr int kProductBelow = 18;
+constexpr int kSuggestionBelow = 20;
 constexpr int kSmallSize = 10;
 constexpr int kPictureX = 20;
 constexpr int kPictureY = 100;
@@ -27,15 +34,20 @@ QFont PageFont(QFontDatabase::SystemFont which, int size)
     return f;
 }
 
+// The product line stands at x 300 beside the header; a header whose notes run up to it (a
+// long scale name with seven notes, twelve notes) pushes it onto a line of its own under the
+// header, and the custom page's suggestion a line further down.
 void PrintHeader(QPainter& g, const QString& product, const QString& header, int x, int y, int size,
                  const QString& suggested)
 {
     g.drawText(x, y, header);
+    const int headerEnd = x + Int(QFontMetricsF(g.font(), g.device()).horizontalAdvance(header));
+    const bool beside = headerEnd + kProductGap <= kProductX;
     const QFont remembered = g.font();
     QFont small = PageFont(QFontDatabase::SmallestReadableFont, kSmallSize);
     small.setItalic(true);
     g.setFont(small);
-    g.drawText(kProductX, y - 2, product);
+    g.drawText(kProductX, beside ? y - 2 : y + kProductBelow, product);
     small.setItalic(false);
     g.setFont(small);
     if (!suggested.isEmpty()) {
@@ -43,8 +55,9 @@ void PrintHeader(QPainter& g, const QString& product, const QString& header, int
         const QStringList lines
             = (Strings::SuggestedChord() + QStringLiteral(" : ") + suggested).split(u'\n');
         const int step = Int(g.fontMetrics().lineSpacing());
+        const int top = y + kSuggestionBelow + (beside ? 0 : step);
         for (qsizetype k = 0; k < lines.size(); ++k)
-            g.drawText(x, y + 20 + Int(k) * step, lines[k]);
+            g.drawText(x, top + Int(k) * step, lines[k]);
     }
     QFont restored = remembered;
     restored.setPixelSize(size);

@@ -41,6 +41,8 @@ std::optional<QString> PrintHeaderLine(const PrintPageContent& content);
 QSize PrintPictureSize(QSize picture, double pageWidth);
 
 // Draws the page with g in 1/72-inch units; pageWidth is the printable width in the same unit.
+// The product line stands at x 300 beside the header, or on a line of its own under it when
+// the header's notes reach it (the custom page's suggestion then starts a line lower).
 void DrawPrintPage(QPainter& g, const PrintPageContent& content, double pageWidth);
 
 // Draws the page on a printer or PDF writer at 72 logical dots per inch. False when the

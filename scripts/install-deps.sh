@@ -31,7 +31,8 @@ build_run=(
   libjack-jackd2-dev
 )
 # The tests and benchmarks: test libraries, their own sound and JACK servers, a virtual X
-# server and its tools, the validators of the installed files, and the layout check.
+# server and its tools, the validators of the installed files, the layout check, and
+# the reader of printed pages (pdftotext).
 tests=(
   libgtest-dev
   libgmock-dev
@@ -58,6 +59,7 @@ tests=(
   file
   man-db
   clang-format
+  poppler-utils
 )
 # The Debian package: dpkg-shlibdeps and file (cpack), lintian.
 package=(

@@ -1,11 +1,16 @@
 #include "FakeTitles.h"
 #include "PdfPages.h"
 
+#include "degrees/CustomSuggestions.h"
 #include "degrees/DegreeTexts.h"
 #include "degrees/PrintPage.h"
 #include "degrees/PrintSession.h"
+#include "keyboard/KeyTexts.h"
 #include "keyboard/Selection.h"
 #include "support/TextKeys.h"
+#include "theory/Commun.h"
+#include "theory/IntervalSpelling.h"
+#include "theory/TonalityManager.h"
 
 #include <QFile>
 #include <QPainter>
@@ -29,6 +34,86 @@ PrintPageContent ScalesContent()
     c.noteNames = PrintNoteNames(hv::DegreesFromText("1,3,5,6,8,10,12"), 0, hvtest::SharpTitles(0, {}));
     c.productLine = ProductLine("1.0.0", "https://example.org");
     return c;
+}
+
+QString FromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The page of a degree list in a key (0 to 11) and spelling, its key and notes named as the
+// main window names them: by the row's intervals, or by the key's names where it gives none.
+PrintPageContent PageOf(int page, std::string_view composition, std::string_view intervals, int key,
+                        bool flats)
+{
+    TonalityManager manager;
+    manager.Tonality_Init();
+    const std::vector<std::string> keys = flats ? manager.Tonalite_Bemol() : manager.Tonalite_Diese();
+    manager.ManageTonality(key);
+    const QList<int> degrees = hv::DegreesFromText(FromView(composition));
+    const hv::DegreeNumbers numbers = hv::DegreeNumbersOf(intervals);
+    const auto spelled = [&manager](int i) { return QString::fromStdString(manager.NoteName(i)); };
+
+    PrintPageContent c;
+    c.page = page;
+    c.keyText = QString::fromStdString(keys[size_t(key)]);
+    c.noteNames = PrintNoteNames(degrees, key, [&](int value, int mode) {
+        return hv::NoteTitle(mode, value, key, degrees, numbers, spelled);
+    });
+    c.productLine = ProductLine("1.0", "https://www.quorvane.com");
+    return c;
+}
+
+PrintPageContent RowPage(int page, int row, int key, bool flats)
+{
+    const auto r = size_t(row);
+    if (page == kPageChords) {
+        PrintPageContent c
+            = PageOf(page, Commun::TabChordComposition[r], Commun::TabChordIntervals[r], key, flats);
+        c.chordText = FromView(Commun::TabChordName[r]);
+        return c;
+    }
+    PrintPageContent c
+        = PageOf(page, Commun::TabScaleComposition[r], Commun::TabScaleIntervals[r], key, flats);
+    c.scaleText = FromView(Commun::TabScaleName[r]);
+    return c;
+}
+
+// The custom page with every box ticked, in a key and spelling, and a suggestion under it.
+PrintPageContent CustomPage(int key, bool flats)
+{
+    PrintPageContent c = PageOf(kPageCustom, "1,2,3,4,5,6,7,8,9,10,11,12", "", key, flats);
+    c.suggested = "Chords : Minor , m7 , m6\n\nScales : Dorian , Aeolian , Chromatic\n";
+    return c;
+}
+
+// A custom page whose header runs past x 300 (as a wider system font may make it): the
+// suggestion moves down under the product line.
+PrintPageContent LongCustomPage()
+{
+    PrintPageContent c = CustomPage(1, false);
+    c.noteNames += c.noteNames;
+    return c;
+}
+
+// The words of the first page where two of them overlap, with the page's header; empty when
+// no page has any.
+QString FirstOverprint(const QList<hvtest::PdfPageWords>& pages, const QList<PrintPageContent>& contents)
+{
+    for (qsizetype p = 0; p < pages.size() && p < contents.size(); ++p) {
+        const QString overlap = hvtest::OverlappingWords(pages[p]);
+        if (!overlap.isEmpty())
+            return PrintHeaderLine(contents[p]).value_or(QString()) + ": " + overlap;
+    }
+    return {};
+}
+
+const hvtest::PdfWord* FindWord(const hvtest::PdfPageWords& words, const QString& text)
+{
+    for (const hvtest::PdfWord& w : words)
+        if (w.text == text)
+            return &w;
+    return nullptr;
 }
 
 class FakeDialogs : public PrintDialogs {
@@ -199,4 +284,107 @@ TEST(Print, SessionPrintsOnePageAndKeepsThePageSetup)
     dialogs.acceptPrint = true;
     dialogs.outputFile = dir.filePath("missing/folder/page.pdf");
     EXPECT_EQ(session.print(nullptr, c), PrintSession::Outcome::Failed);
+}
+
+// The product line stands at x 300 beside the header unless the header's notes run up to it:
+// then it takes a line of its own under the header, and never prints over a note.
+TEST(Print, TheProductLineNeverPrintsOverTheHeader)
+{
+    if (hvtest::PdfToText().isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    const struct {
+        const char* what;
+        PrintPageContent content;
+        bool beside;
+    } cases[] = {
+        {"C Major", RowPage(kPageScales, 0, 0, false), true},
+        {"B Melodic Minor (Ascending), sharps", RowPage(kPageScales, 2, 11, false), false},
+        {"B Melodic Minor (Ascending), flats", RowPage(kPageScales, 2, 11, true), false},
+        {"D# Diminished (W-T) Altered", RowPage(kPageScales, 22, 3, false), false},
+        {"every note ticked, with a suggestion", CustomPage(1, true), true},
+        {"a custom header as long as a scale's, with a suggestion", LongCustomPage(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("page.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        ASSERT_TRUE(PrintPageOn(printer, c.content));
+        if (const QByteArray out = qgetenv("HV_TEST_OUTPUT"); !out.isEmpty())
+            QFile::copy(path, QString::fromLocal8Bit(out) + "/printed-" + QString::fromUtf8(c.what) + ".pdf");
+        const std::optional<QList<hvtest::PdfPageWords>> pages = hvtest::PdfWords(path);
+        ASSERT_TRUE(pages.has_value());
+        ASSERT_EQ(pages->size(), 1);
+        const hvtest::PdfPageWords& words = pages->front();
+        EXPECT_EQ(hvtest::OverlappingWords(words).toStdString(), "");
+
+        // Where the product line went, against the header's first word (the leftmost, topmost)
+        // and its last note.
+        const hvtest::PdfWord* product = FindWord(words, QStringLiteral("Harmovia"));
+        ASSERT_NE(product, nullptr);
+        ASSERT_FALSE(words.isEmpty());
+        QRectF first = words.front().box;
+        for (const hvtest::PdfWord& w : words) {
+            if (std::pair(w.box.left(), w.box.top()) < std::pair(first.left(), first.top()))
+                first = w.box;
+        }
+        const QStringList notes = c.content.noteNames.split(u' ', Qt::SkipEmptyParts);
+        const hvtest::PdfWord* last = FindWord(words, notes.last());
+        ASSERT_NE(last, nullptr);
+        EXPECT_NEAR(product->box.left() - first.left(), 280, 1.0);
+        if (c.beside) {
+            EXPECT_LT(product->box.top(), first.bottom());
+            EXPECT_LT(last->box.right(), product->box.left());
+        } else {
+            EXPECT_GE(product->box.top(), first.bottom());
+        }
+        // The suggestion comes after the product line, whichever line it took.
+        if (const hvtest::PdfWord* found = FindWord(words, QStringLiteral("Found"))) {
+            EXPECT_GE(found->box.top(), product->box.bottom());
+        }
+    }
+}
+
+// Every scale and chord in every key and spelling, and the custom page with every box ticked:
+// no page has two words printed over each other.
+TEST(Print, NoScaleOrChordPageOverprints)
+{
+    if (hvtest::PdfToText().isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QList<PrintPageContent> contents;
+    for (const bool flats : {false, true}) {
+        for (int key = 0; key < 12; ++key) {
+            for (int row = 0; row < Commun::kTableRows; ++row) {
+                contents << RowPage(kPageScales, row, key, flats) << RowPage(kPageChords, row, key, flats);
+            }
+            contents << CustomPage(key, flats);
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pages.pdf"));
+    {
+        // As PrintPageOn draws one page, on the printer the print session makes.
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        QPainter g;
+        ASSERT_TRUE(g.begin(&printer));
+        g.scale(printer.logicalDpiX() / 72.0, printer.logicalDpiY() / 72.0);
+        const double width = printer.pageLayout().paintRect(QPageLayout::Point).width();
+        for (qsizetype i = 0; i < contents.size(); ++i) {
+            if (i > 0) {
+                ASSERT_TRUE(printer.newPage());
+            }
+            DrawPrintPage(g, contents[i], width);
+        }
+        ASSERT_TRUE(g.end());
+    }
+    const std::optional<QList<hvtest::PdfPageWords>> pages = hvtest::PdfWords(path);
+    ASSERT_TRUE(pages.has_value());
+    ASSERT_EQ(pages->size(), contents.size());
+    EXPECT_EQ(FirstOverprint(*pages, contents).toStdString(), "");
+    for (const hvtest::PdfPageWords& words : *pages)
+        ASSERT_NE(FindWord(words, QStringLiteral("Harmovia")), nullptr);
 }
