@@ -1,8 +1,9 @@
 # The Debian package (`cpack -G DEB` in a Release build; scripts/package.sh): what the install
 # rules install, under /usr, with the libraries' packages found by dpkg-shlibdeps and, beside
 # them, what the executable loads by name at run time: Qt's X11 platform plugin, the GStreamer
-# plugins of the audio player (without them the player's construction crashes the process) and a
-# General MIDI soundfont.
+# plugins of the audio player (without them the player's construction crashes the process; ugly
+# reads Windows Media files, libav reads AIFF and decodes AAC, in MPEG-4, QuickTime and Flash
+# video files, and Windows Media audio) and a General MIDI soundfont.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME harmovia)
 set(CPACK_PACKAGE_VENDOR Quorvane)
@@ -24,6 +25,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HV_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fluid-soundfont-gm | sf2-soundfont-gm, qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+    "fluid-soundfont-gm | sf2-soundfont-gm, qt6-qpa-plugins, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-ugly, gstreamer1.0-libav")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-pulseaudio")
 include(CPack)

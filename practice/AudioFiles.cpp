@@ -6,18 +6,24 @@ namespace AudioFiles {
 
 namespace {
 
-// Extensions the table's media types carry that hold no sound to play: subtitles (.ass),
-// Windows Media playlists and FLIC animations.
-bool HoldsNoSound(const QString& bare)
+// Extensions the table's media types carry that the player does not take: subtitles (.ass),
+// Windows Media playlists and FLIC animations hold no sound; of the MPEG types only MPEG audio
+// (.mp2, .mpa, .m1a) plays. MPEG program and video streams (.mpg, .m1v and the like) need a
+// demuxer that Debian ships only in gstreamer1.0-plugins-bad, and with that installed the decoder
+// tried its video sinks on an .mpg file and crashed.
+bool NotTaken(const QString& bare)
 {
-    static const QStringList kNoSound{QStringLiteral("ass"), QStringLiteral("asx"), QStringLiteral("wvx"),
-                                      QStringLiteral("wmx"), QStringLiteral("wax"), QStringLiteral("flc"),
-                                      QStringLiteral("fli"), QStringLiteral("cel")};
-    return kNoSound.contains(bare);
+    static const QStringList kNotTaken{QStringLiteral("ass"), QStringLiteral("asx"),  QStringLiteral("wvx"),
+                                       QStringLiteral("wmx"), QStringLiteral("wax"),  QStringLiteral("flc"),
+                                       QStringLiteral("fli"), QStringLiteral("cel"),  QStringLiteral("m1v"),
+                                       QStringLiteral("mpv"), QStringLiteral("m75"),  QStringLiteral("m15"),
+                                       QStringLiteral("mpe"), QStringLiteral("mpeg"), QStringLiteral("mpg"),
+                                       QStringLiteral("m1s"), QStringLiteral("mpm")};
+    return kNotTaken.contains(bare);
 }
 
 // Every extension of the types that admits takes, without the leading dot, lower case, each once;
-// those that hold no sound are left out.
+// those the player does not take are left out.
 template <typename Admits>
 QStringList ExtensionsWhere(Admits admits)
 {
@@ -27,7 +33,7 @@ QStringList ExtensionsWhere(Admits admits)
             continue;
         for (const QString& ext : QString::fromLatin1(type.Extensions).split(u';', Qt::SkipEmptyParts)) {
             const QString bare = ext.mid(1).toLower();
-            if (!out.contains(bare) && !HoldsNoSound(bare))
+            if (!out.contains(bare) && !NotTaken(bare))
                 out << bare;
         }
     }

@@ -21,7 +21,7 @@ HV_TEXT(AudioFiles, kFlacFiles, "FLAC files")
 HV_TEXT(AudioFiles, kOggFiles, "Ogg Vorbis and Opus files")
 HV_TEXT(AudioFiles, kM4aFiles, "MPEG-4 audio files")
 HV_TEXT(AudioFiles, kWindowsMediaFiles, "Windows Media files")
-HV_TEXT(AudioFiles, kMpegFiles, "MPEG files")
+HV_TEXT(AudioFiles, kMpegFiles, "MPEG audio files")
 HV_TEXT(AudioFiles, kMp4Files, "MPEG-4 video files")
 HV_TEXT(AudioFiles, kQuickTimeFiles, "QuickTime movies")
 HV_TEXT(AudioFiles, kAviFiles, "AVI files")
@@ -71,7 +71,8 @@ QString FamilyName(Family family);
 // The file dialog's filters for a filter string such as All(): first "Audio and MIDI files" with
 // every named type's extensions, then one entry a family that has a named type, then "All files
 // (*)" (a file chosen there that does not play is told so by the player). Extensions that hold no
-// sound (subtitles, playlists, animations) are offered nowhere and admitted nowhere.
+// sound (subtitles, playlists, animations, video streams) or do not play here (MPEG program
+// streams) are offered nowhere and admitted nowhere.
 QStringList DialogFilters(const QString& filter);
 
 // True when the file name ends with an extension of one of the types (letter case ignored).

@@ -19,6 +19,8 @@ build_run=(
   qt6-multimedia-dev
   gstreamer1.0-plugins-base
   gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-ugly
+  gstreamer1.0-libav
   gstreamer1.0-pulseaudio
   libsqlcipher-dev
   libssl-dev
@@ -32,7 +34,7 @@ build_run=(
 )
 # The tests and benchmarks: test libraries, their own sound and JACK servers, a virtual X
 # server and its tools, the validators of the installed files, the layout check, and
-# the reader of printed pages (pdftotext).
+# the reader of printed pages (pdftotext), and the encoder of the player's test files (ffmpeg).
 tests=(
   libgtest-dev
   libgmock-dev
@@ -60,6 +62,7 @@ tests=(
   man-db
   clang-format
   poppler-utils
+  ffmpeg
 )
 # The Debian package: dpkg-shlibdeps and file (cpack), lintian.
 package=(

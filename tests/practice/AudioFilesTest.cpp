@@ -86,6 +86,12 @@ TEST(AudioFiles, AdmitsFilesByTheTypesExtensions)
         {"list.wax", false, false},
         {"spin.flc", false, false},
         {"spin.fli", false, false},
+        // MPEG audio plays; MPEG program and video streams do not.
+        {"take.mp2", true, false},
+        {"take.MPA", true, false},
+        {"movie.mpg", false, false},
+        {"movie.mpeg", false, false},
+        {"picture.m1v", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(AudioFiles::IsPlayable(QString::fromLatin1(c.name)), c.playable) << c.name;
@@ -105,8 +111,7 @@ TEST(AudioFiles, DialogOffersAudioAndMidiFirstThenEachFamilyThenAllFiles)
         QStringLiteral("Ogg Vorbis and Opus files (*.ogg *.oga *.opus)"),
         QStringLiteral("MPEG-4 audio files (*.m4a)"),
         QStringLiteral("Windows Media files (*.wmv *.wma *.wm *.asf)"),
-        QStringLiteral(
-            "MPEG files (*.mpe *.mpeg *.mpg *.m1s *.m1v *.m1a *.m75 *.m15 *.mp2 *.mpm *.mpv *.mpa)"),
+        QStringLiteral("MPEG audio files (*.m1a *.mp2 *.mpa)"),
         QStringLiteral("MPEG-4 video files (*.mp4)"),
         QStringLiteral("QuickTime movies (*.moov *.mov *.qt *.mqv)"),
         QStringLiteral("AVI files (*.avi *.vfw)"),

@@ -1,12 +1,16 @@
-// Small media files written by the tests themselves: a MIDI file of a few notes and a short
-// WAV tone, and a plain file writer.
+// Small media files written by the tests themselves: a MIDI file of a few notes, a short WAV
+// tone, the same tone in the other formats the player takes (made by ffmpeg where the machine
+// has it), and a plain file writer.
 #pragma once
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <cmath>
 #include <cstdint>
@@ -84,6 +88,35 @@ inline QByteArray WavTone(int milliseconds)
     file.append("data");
     AppendLittleEndian(file, uint32_t(data.size()), 4);
     return file + data;
+}
+
+// The encoder the tests make compressed media files with; empty when it is not installed.
+inline QString Ffmpeg()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+}
+
+// Writes path (its format from its extension, or from "-f" among the arguments): a mono tone
+// of the given pitch at a quarter of full scale (as WavTone), 44.1 kHz, 0.6 s, in the codec the
+// arguments name, beside a small picture track when
+// video is set. False when ffmpeg is missing or fails.
+inline bool EncodeTone(const QString& path, const QStringList& codecArguments, bool video, double hertz)
+{
+    if (Ffmpeg().isEmpty())
+        return false;
+    QStringList arguments{
+        QStringLiteral("-nostdin"),  QStringLiteral("-y"),
+        QStringLiteral("-loglevel"), QStringLiteral("error"),
+        QStringLiteral("-f"),        QStringLiteral("lavfi"),
+        QStringLiteral("-i"),        QStringLiteral("aevalsrc=0.25*sin(2*PI*%1*t):s=44100:d=0.6").arg(hertz)};
+    if (video)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("color=c=navy:size=64x48:rate=25:duration=0.6");
+    arguments << codecArguments << path;
+    QProcess run;
+    run.start(Ffmpeg(), arguments);
+    return run.waitForFinished(60000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0
+        && QFileInfo(path).size() > 0;
 }
 
 } // namespace hv::test

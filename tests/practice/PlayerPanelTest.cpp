@@ -4,6 +4,7 @@
 
 #include "MediaFixtures.h"
 
+#include "practice/AudioFiles.h"
 #include "practice/FavoritesPlayer.h"
 #include "sound/SoundEngine.h"
 #include "support/AudioAnalysis.h"
@@ -464,6 +465,23 @@ std::vector<float> PlayToTheEnd(FavoritesPlayer& player, int volume, bool record
     return recorder->Stop();
 }
 
+// The amplitude of the sine at hertz in [from, from + frames) of a recording (Goertzel, Hann
+// window): a tone among others a few tens of hertz away is measured alone.
+double ToneAmplitude(const std::vector<float>& mono, long from, long frames, double hertz)
+{
+    const double w = 2 * M_PI * hertz / kRecordingRate;
+    double s1 = 0, s2 = 0;
+    for (long i = 0; i < frames; ++i) {
+        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(frames - 1));
+        const double s0 = hann * mono[size_t(from + i)] + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    // The Hann window keeps half the sine's sum.
+    return 2 * std::sqrt(std::max(0.0, power)) / (0.5 * double(frames));
+}
+
 // The longest stretch of silence (10 ms windows below a tenth of the peak) between the first
 // and the last sound of a recording, in milliseconds.
 double LongestGapMs(const std::vector<float>& mono, double sampleRate)
@@ -555,6 +573,109 @@ TEST_F(AudioFileTest, ALoopedFavouritePlaysPassAfterPassWithoutAGap)
     const long last = long(heard.rend() - std::find_if(heard.rbegin(), heard.rend(), loud));
     EXPECT_GE(double(last - first) / kRate, 10.0);
     EXPECT_LE(LongestGapMs(heard, kRate), 100.0);
+}
+
+// One file of each kind the file dialog offers, in its family's usual container and sound
+// codec, with a picture track where the family is video: each decodes and, on the test sound
+// server, is heard at a pitch of its own. MIDI files play through the synthesiser
+// (MidiFilePlayerTest).
+TEST_F(AudioFileTest, EveryTypeTheDialogOffersPlays)
+{
+    if (hv::test::Ffmpeg().isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed: the files cannot be made";
+    using AudioFiles::Family;
+    const QString audio = QStringLiteral("-c:a");
+    const QString pictures = QStringLiteral("-c:v");
+    const struct {
+        Family family;
+        const char* file;
+        QStringList codecs;
+        bool video;
+    } kinds[] = {
+        {Family::Mp3, "tone.mp3", {audio, "libmp3lame"}, false},
+        {Family::Wave, "tone.wav", {audio, "pcm_s16le"}, false},
+        {Family::Aiff, "tone.aiff", {audio, "pcm_s16be"}, false},
+        {Family::Flac, "tone.flac", {audio, "flac"}, false},
+        {Family::Ogg, "tone.ogg", {audio, "libvorbis"}, false},
+        {Family::Ogg, "tone.opus", {audio, "libopus"}, false},
+        {Family::M4a, "tone.m4a", {audio, "aac"}, false},
+        {Family::WindowsMedia, "tone.wma", {audio, "wmav2"}, false},
+        {Family::WindowsMedia, "clip.wmv", {pictures, "wmv2", audio, "wmav2"}, true},
+        {Family::Mpeg, "tone.mp2", {audio, "mp2"}, false},
+        {Family::Mpeg, "tone.mpa", {audio, "mp2", "-f", "mp2"}, false},
+        {Family::Mp4, "clip.mp4", {pictures, "mpeg4", audio, "aac"}, true},
+        {Family::QuickTime, "clip.mov", {pictures, "mpeg4", audio, "aac"}, true},
+        {Family::Avi, "clip.avi", {pictures, "mpeg4", audio, "libmp3lame"}, true},
+        {Family::FlashVideo, "clip.flv", {pictures, "flv", audio, "aac"}, true},
+    };
+
+    // Every family the dialog names has its file here.
+    const QStringList offered = AudioFiles::DialogFilters(AudioFiles::All());
+    for (int f = 0; f < AudioFiles::kFamilyCount; ++f) {
+        const auto family = static_cast<Family>(f);
+        const QString entry = AudioFiles::FamilyName(family) + QStringLiteral(" (");
+        const bool isOffered = std::any_of(offered.begin(), offered.end(),
+                                           [&](const QString& e) { return e.startsWith(entry); });
+        const bool isMade = std::any_of(std::begin(kinds), std::end(kinds),
+                                        [&](const auto& k) { return k.family == family; });
+        if (isOffered && family != Family::Midi) {
+            EXPECT_TRUE(isMade) << entry.toStdString();
+        }
+    }
+
+    // Each made at a pitch of its own, loaded and decoded.
+    std::vector<std::unique_ptr<FavoritesPlayer>> players;
+    std::vector<double> pitches;
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        const double pitch = 330.0 + 40.0 * double(players.size());
+        const QString path = dir_.filePath(QString::fromLatin1(kind.file));
+        ASSERT_TRUE(hv::test::EncodeTone(path, kind.codecs, kind.video, pitch));
+        auto player = std::make_unique<FavoritesPlayer>(nullptr);
+        QSignalSpy ready(player.get(), &FavoritesPlayer::audioReady);
+        QSignalSpy failed(player.get(), &FavoritesPlayer::audioFailed);
+        ASSERT_EQ(player->Load(path), FavoritesPlayer::LoadResult::Loaded);
+        ASSERT_EVENTUALLY_TRUE(ready.count() + failed.count() > 0);
+        EXPECT_EQ(ready.count(), 1);
+        if (!failed.isEmpty()) {
+            ADD_FAILURE() << failed.front().at(1).toString().toStdString();
+        }
+        // Quiet enough that all of them together stay well below full scale.
+        player->SetVolume(12);
+        players.push_back(std::move(player));
+        pitches.push_back(pitch);
+    }
+    if (QMediaDevices::audioOutputs().isEmpty() || !OnTheTestSoundServer())
+        return;
+
+    // Played all at once on the test server (one after the other takes seconds a file), every
+    // file's pitch is heard about as loud as the WAV file's.
+    hv::test::PulseRecorder recorder({}, kRecordingRate);
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_EVENTUALLY_TRUE(recorder.Received() > 0);
+    for (const auto& player : players)
+        player->Play();
+    for (const auto& player : players)
+        ASSERT_EVENTUALLY_TRUE(!player->IsPlaying());
+    std::vector<double> loudest(pitches.size(), 0.0);
+    long listened = 0;
+    const size_t wav = size_t(std::find_if(std::begin(kinds), std::end(kinds),
+                                           [](const auto& k) { return k.family == Family::Wave; })
+                              - std::begin(kinds));
+    const auto allHeard = [&] {
+        const std::vector<float>& sound = recorder.Take();
+        constexpr long kWindow = kRecordingRate / 5, kHop = kRecordingRate / 20;
+        for (; listened + kWindow <= long(sound.size()); listened += kHop) {
+            for (size_t k = 0; k < pitches.size(); ++k)
+                loudest[k] = std::max(loudest[k], ToneAmplitude(sound, listened, kWindow, pitches[k]));
+        }
+        return loudest[wav] > 0.001
+            && std::all_of(loudest.begin(), loudest.end(), [&](double a) { return a > loudest[wav] / 2; });
+    };
+    EXPECT_EVENTUALLY_TRUE(allHeard());
+    recorder.Stop();
+    for (size_t k = 0; k < loudest.size(); ++k)
+        EXPECT_GT(loudest[k], loudest[wav] / 2) << kinds[k].file << " at " << pitches[k] << " Hz";
 }
 
 TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)
