@@ -17,8 +17,8 @@ using Column = std::array<std::string_view, kTableRows>;
 std::array<bool, 12> PitchClasses(std::string_view degrees)
 {
     std::array<bool, 12> held{};
-    for (const int piece : hv::ParseNumberList(degrees))
-        held[static_cast<std::size_t>(hv::PieceToPitchClass(0, piece))] = true;
+    for (const int degree : hv::ParseNumberList(degrees))
+        held[static_cast<std::size_t>(hv::PieceToPitchClass(0, degree))] = true;
     return held;
 }
 
@@ -26,8 +26,8 @@ bool HoldsAll(std::string_view composition, const std::vector<std::string>& note
 {
     const std::array<bool, 12> held = PitchClasses(composition);
     return std::all_of(notes.begin(), notes.end(), [&](const std::string& note) {
-        const std::vector<int> piece = hv::ParseNumberList(note);
-        return piece.size() == 1 && held[static_cast<std::size_t>(hv::PieceToPitchClass(0, piece.front()))];
+        const std::vector<int> degree = hv::ParseNumberList(note);
+        return degree.size() == 1 && held[static_cast<std::size_t>(hv::PieceToPitchClass(0, degree.front()))];
     });
 }
 

@@ -1,6 +1,6 @@
 // Which chords, and which scales, contain every one of a set of degrees ("1" to "12", the
-// ticked custom-note boxes). Degrees match stored pieces as pitch classes: a chord's 15 is the
-// 3 an octave up, so ticking 3 finds the ninth chords.
+// ticked custom-note boxes). Degrees match the tables' degrees as pitch classes: a chord's 15
+// is the 3 an octave up, so ticking 3 finds the ninth chords.
 #pragma once
 
 #include <string>

@@ -103,8 +103,8 @@ TEST(ChordScaleSearch, EveryChordIsFoundFromItsNotesTickedWithinOneOctave)
     for (int key = 0; key < 12; ++key) {
         for (int row = 0; row < Commun::kTableRows; ++row) {
             std::array<bool, 12> ticked{};
-            for (const int piece : hv::ParseNumberList(Commun::TabChordComposition[size_t(row)])) {
-                const int sounding = hv::PieceToPitchClass(key, piece);
+            for (const int degree : hv::ParseNumberList(Commun::TabChordComposition[size_t(row)])) {
+                const int sounding = hv::PieceToPitchClass(key, degree);
                 ticked[size_t(hv::Mod12(sounding - key))] = true;
             }
             Names notes;
