@@ -293,17 +293,19 @@ TEST(Print, TheProductLineNeverPrintsOverTheHeader)
     if (hvtest::PdfToText().isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QTemporaryDir dir;
+    // Where the product line must stand; "either" where the system font decides.
+    enum class Place { Beside, Below, Either };
     const struct {
         const char* what;
         PrintPageContent content;
-        bool beside;
+        Place place;
     } cases[] = {
-        {"C Major", RowPage(kPageScales, 0, 0, false), true},
-        {"B Melodic Minor (Ascending), sharps", RowPage(kPageScales, 2, 11, false), false},
-        {"B Melodic Minor (Ascending), flats", RowPage(kPageScales, 2, 11, true), false},
-        {"D# Diminished (W-T) Altered", RowPage(kPageScales, 22, 3, false), false},
-        {"every note ticked, with a suggestion", CustomPage(1, true), true},
-        {"a custom header as long as a scale's, with a suggestion", LongCustomPage(), false},
+        {"C Major", RowPage(kPageScales, 0, 0, false), Place::Beside},
+        {"B Melodic Minor (Ascending), sharps", RowPage(kPageScales, 2, 11, false), Place::Below},
+        {"B Melodic Minor (Ascending), flats", RowPage(kPageScales, 2, 11, true), Place::Below},
+        {"D# Diminished (W-T) Altered", RowPage(kPageScales, 22, 3, false), Place::Below},
+        {"every note ticked, with a suggestion", CustomPage(1, true), Place::Either},
+        {"a custom header as long as a scale's, with a suggestion", LongCustomPage(), Place::Below},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -330,15 +332,19 @@ TEST(Print, TheProductLineNeverPrintsOverTheHeader)
             if (std::pair(w.box.left(), w.box.top()) < std::pair(first.left(), first.top()))
                 first = w.box;
         }
-        const QStringList notes = c.content.noteNames.split(u' ', Qt::SkipEmptyParts);
-        const hvtest::PdfWord* last = FindWord(words, notes.last());
-        ASSERT_NE(last, nullptr);
+        double headerEnd = 0;
+        for (const hvtest::PdfWord& w : words) {
+            if (w.box.top() < first.bottom() && w.box.bottom() > first.top() && w.box != product->box
+                && w.box.left() < product->box.left())
+                headerEnd = std::max(headerEnd, w.box.right());
+        }
         EXPECT_NEAR(product->box.left() - first.left(), 280, 1.0);
-        if (c.beside) {
-            EXPECT_LT(product->box.top(), first.bottom());
-            EXPECT_LT(last->box.right(), product->box.left());
-        } else {
-            EXPECT_GE(product->box.top(), first.bottom());
+        const bool beside = product->box.top() < first.bottom();
+        if (c.place != Place::Either) {
+            EXPECT_EQ(beside, c.place == Place::Beside);
+        }
+        if (beside) {
+            EXPECT_LT(headerEnd, product->box.left());
         }
         // The suggestion comes after the product line, whichever line it took.
         if (const hvtest::PdfWord* found = FindWord(words, QStringLiteral("Found"))) {
