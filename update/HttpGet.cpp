@@ -34,9 +34,19 @@ QByteArray TrustedCertificates()
     return pem;
 }
 
+// The answers that point elsewhere; any other 3xx (300, 304...) is an answer with an error.
 bool IsRedirectStatus(int status)
 {
-    return status >= 300 && status < 400;
+    switch (status) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsSuccess(int status)

@@ -146,6 +146,8 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
     const Case cases[] = {
         {"error page", {404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 404"},
         {"server error", {500, "oops", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 500"},
+        {"not modified", {304, "", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 304"},
+        {"redirect without an address", {307, "", {}, Send::Whole, 5, 30, true}, 1 << 20, "gives no address"},
         {"interrupted",
          {200, Payload(100000), {}, Send::CutOff, 6, 30, true},
          1 << 20,
