@@ -363,7 +363,8 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
     const QByteArray secureRoot = secure.Root().toString().toUtf8();
     secure.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2%x.deb%y"));
     secure.Set("/hvupdate/loop.txt", Redirect(secureRoot + "loop.txt"));
-    // Compressed answers: 64 MB of zeros in 64 KB, and a body that is not what it claims.
+    // Compressed answers, which are not asked for: 64 MB of zeros in 64 KB, and a body that is
+    // not what it claims.
     const QByteArray bomb = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
     const QList<QPair<QByteArray, QByteArray>> deflate = {{"Content-Encoding", "deflate"}};
     using Send = TestHttpServer::Send;
@@ -391,8 +392,8 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
          server.Root(),
          false,
          {200, bomb, deflate, Send::Whole, 5, 30, true},
-         "The server sent more data than expected."},
-        {"undecodable body",
+         "The server's answer could not be decoded."},
+        {"body that is not what its coding claims",
          server.Root(),
          false,
          {200, "not compressed", deflate, Send::Whole, 5, 30, true},
