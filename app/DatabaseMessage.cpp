@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include <cstdio>
+
 namespace DB {
 
 void ShowDatabaseMessage(const DbResult& result, QWidget* parent)
@@ -10,10 +12,13 @@ void ShowDatabaseMessage(const DbResult& result, QWidget* parent)
     if (result.ok())
         return;
     const QString title = QGuiApplication::applicationDisplayName();
-    if (result.fatal())
+    if (result.fatal()) {
+        // The process ends with a non-zero status after it: said where a terminal sees it too.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(result.message()));
         QMessageBox::critical(parent, title, result.message());
-    else
+    } else {
         QMessageBox::warning(parent, title, result.message());
+    }
 }
 
 } // namespace DB

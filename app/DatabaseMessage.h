@@ -7,7 +7,8 @@ class QWidget;
 
 namespace DB {
 
-// Shows a failed result in a modal message box; does nothing for an Ok result.
+// Shows a failed result in a modal message box, a fatal one on stderr too; does nothing for an
+// Ok result.
 void ShowDatabaseMessage(const DbResult& result, QWidget* parent = nullptr);
 
 } // namespace DB

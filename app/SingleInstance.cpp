@@ -8,16 +8,20 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <sys/socket.h>
 
 namespace {
 
-// The one request there is, and the two answers; anything else on the socket is ignored.
+// The one request there is, the two answers, and the launch's confirmation that it still waits
+// for a taken request; anything else on the socket is ignored.
 constexpr char kNewWindowRequest[] = "new\n";
 constexpr char kTaken[] = "ok\n";
 constexpr char kRefused[] = "no\n";
+constexpr char kConfirmed[] = "go\n";
+constexpr char kTakenProperty[] = "hvTaken";
 constexpr qint64 kLongestLine = 64;
 constexpr int kConnectMs = 1000;
 constexpr int kWriteMs = 2000;
@@ -105,7 +109,14 @@ SingleInstance::Answer SingleInstance::HandOver(const QDeadlineTimer& bound)
             && socket.state() == QLocalSocket::ConnectedState)
             return Answer::NoAnswer;
     }
-    return socket.readLine(kLongestLine) == kTaken ? Answer::Taken : Answer::Refused;
+    if (socket.readLine(kLongestLine) != kTaken)
+        return Answer::Refused;
+    // Only the confirmation lets the instance act: a launch that gave up before the answer came
+    // (and said so) leaves nothing behind. An instance that went meanwhile is asked again.
+    socket.write(kConfirmed);
+    if (!socket.waitForBytesWritten(kWriteMs) && socket.bytesToWrite() > 0)
+        return Answer::Refused;
+    return Answer::Taken;
 }
 
 void SingleInstance::Accept()
@@ -113,24 +124,36 @@ void SingleInstance::Accept()
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        // A launch waits this long for the answer and then ends: a connection still open by then
+        // (a request waiting for its confirmation, a peer that sends nothing) is of no launch.
+        QTimer::singleShot(kAnswerMs, socket, &QLocalSocket::abort);
         Read(socket);
     }
 }
 
 void SingleInstance::Read(QLocalSocket* socket)
 {
-    if (!socket->canReadLine()) {
-        // A peer that sends more than a request without a line end is not one of ours.
-        if (socket->bytesAvailable() > kLongestLine)
-            socket->abort();
-        return;
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine(kLongestLine);
+        if (socket->property(kTakenProperty).toBool()) {
+            // The launch still waits: only now is its request acted on. One that gave up closed
+            // its end instead, and its request goes with the connection.
+            socket->disconnectFromServer();
+            if (line == kConfirmed && accepting_)
+                emit NewWindowRequested();
+            return;
+        }
+        const bool take = line == kNewWindowRequest && accepting_;
+        socket->write(take ? kTaken : kRefused);
+        if (!take) {
+            socket->disconnectFromServer();
+            return;
+        }
+        socket->setProperty(kTakenProperty, true);
     }
-    const bool request = socket->readLine(kLongestLine) == kNewWindowRequest;
-    const bool take = request && accepting_;
-    socket->write(take ? kTaken : kRefused);
-    socket->disconnectFromServer();
-    if (take)
-        emit NewWindowRequested();
+    // A peer that sends more than a line without a line end is not one of ours.
+    if (socket->bytesAvailable() > kLongestLine)
+        socket->abort();
 }
 
 namespace hv {

@@ -2,7 +2,9 @@
 // request (a new main window) to the running one through a local socket in the user's
 // runtime folder and ends with status 0, so that two processes never write one file. An instance
 // that takes the request but does not answer within a few seconds (stopped, or hung) is
-// reported, so that no launch ends silently.
+// reported, so that no launch ends silently. The instance acts on a request only once the
+// launch has confirmed, after the answer, that it still waits: a launch that ended meanwhile
+// leaves no window to open later.
 #pragma once
 
 #include <QDeadlineTimer>

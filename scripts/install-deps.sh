@@ -39,6 +39,7 @@ tests=(
   libgtest-dev
   libgmock-dev
   googletest
+  zlib1g-dev
   libbenchmark-dev
   pulseaudio
   pulseaudio-utils

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -126,6 +127,24 @@ int TableCount(SettingsDatabase& db)
     return row.empty() ? -1 : hv::CellToInt(row.front()).value_or(-1);
 }
 
+// Why what is at path (links followed, as the engine follows them) is no settings file; empty
+// for a regular file or nothing. Reading a FIFO or a device would wait for a writer, or take
+// whatever one sends as settings.
+QString NotARegularFile(const QString& path)
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode))
+        return {};
+    QString kind = Strings::kDevice();
+    if (S_ISFIFO(info.st_mode))
+        kind = Strings::kNamedPipe();
+    else if (S_ISSOCK(info.st_mode))
+        kind = Strings::kSocket();
+    else if (S_ISDIR(info.st_mode))
+        kind = Strings::kFolder();
+    return Strings::kNotARegularFile().arg(kind);
+}
+
 bool IsEmptyFile(const QString& path)
 {
     const QFileInfo file(path);
@@ -147,6 +166,8 @@ OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path)
     db.close();
     if (!QFileInfo::exists(path) || IsEmptyFile(path))
         return {OpenState::NoFile, DbResult::Ok()};
+    if (const QString why = NotARegularFile(path); !why.isEmpty())
+        return {OpenState::Failed, DbResult::Fatal(DamagedFileText(SQLITE_CANTOPEN, why, path))};
     const QByteArray passphrase = GetBDDOpen();
     const hv::FileKey key = hv::KeyForFile(path, passphrase);
     if (!db.open(path, key.text))

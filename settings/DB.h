@@ -63,7 +63,8 @@ QByteArray GetBDDOpen();
 
 // Opens the existing file at path into db and proves the key, every page and the four tables
 // with reads. NoFile when there is no file or it holds nothing (nothing shown). Failed leaves
-// db closed and the file as it was; its message is DamagedFileText's.
+// db closed and the file as it was; its message is DamagedFileText's. What is no regular file
+// (a FIFO, a device, a folder) is Failed without being opened or read.
 OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path = DB_HV::DBPath());
 
 // True for a file of 0 bytes and for a database (with the settings key) without any table:

@@ -10,6 +10,13 @@ HV_TEXT(Strings, kDateBaseCreationError, "There was an error when creating the d
 HV_TEXT(
     Strings, kDamagedFileWayOut,
     "To start afresh with new settings, hold down the Shift key while starting Harmovia and choose Delete.")
+// %1 what is there instead: kNamedPipe, kSocket, kDevice or kFolder.
+HV_TEXT(Strings, kNotARegularFile,
+        "The settings file is %1, not a regular file: no settings are read from it.")
+HV_TEXT(Strings, kNamedPipe, "a named pipe (FIFO)")
+HV_TEXT(Strings, kSocket, "a socket")
+HV_TEXT(Strings, kDevice, "a device")
+HV_TEXT(Strings, kFolder, "a folder")
 // %1 the file's path, %2 the reason.
 HV_TEXT(Strings, kSettingsNotSaved,
         "The settings of this session could not be saved to the settings file\n%1\n\n%2\n\nThe file is "

@@ -74,12 +74,15 @@ std::optional<Prepared> TakePrepared()
 QByteArray FileSalt(const QString& path)
 {
     // No QFile: this runs on a thread before the application object exists, and the first
-    // thread that makes a QObject becomes Qt's main thread.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // thread that makes a QObject becomes Qt's main thread. Never blocks (a FIFO or a device at
+    // that name, which the launch refuses); only a regular file is read.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return {};
+    struct stat info { };
     QByteArray salt(kSaltBytes, '\0');
-    const bool read = ::read(fd, salt.data(), size_t(kSaltBytes)) == kSaltBytes;
+    const bool read = fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && ::read(fd, salt.data(), size_t(kSaltBytes)) == kSaltBytes;
     ::close(fd);
     return read ? salt : QByteArray();
 }

@@ -1,5 +1,6 @@
 #include "sound/ServerOutput.h"
 
+#include <chrono>
 #include <cmath>
 #include <pthread.h>
 #include <pulse/simple.h>
@@ -12,6 +13,8 @@ namespace {
 constexpr int kBlockFrames = 256;
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
+// How often the closing stream is flushed while its thread still runs.
+constexpr int kFlushEveryMs = 10;
 
 // The calling thread at the render thread's priority for as long as it lives, where the system
 // grants it; its own scheduling again after.
@@ -77,16 +80,29 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
 
 ServerOutput::~ServerOutput()
 {
-    // A write waits at most for the server's next request, or fails when the server is gone.
+    // A write waits for the server's next request, or fails when the server is gone. On a young
+    // stream the next request came as much as 1.9 s later, and the quit waited for it: a flush
+    // empties the server's side of the stream, which then asks for data at once. Again while the
+    // thread runs, in case it was rendering and went on to a write after the flush.
     running_.store(false);
-    if (thread_.joinable())
+    if (thread_.joinable()) {
+        for (int i = 0; !ended_.load(); ++i) {
+            if (i % kFlushEveryMs == 0)
+                pa_simple_flush(stream_, nullptr);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         thread_.join();
+    }
     if (stream_)
         pa_simple_free(stream_);
 }
 
 void ServerOutput::Run()
 {
+    const struct Ended {
+        std::atomic<bool>& ended;
+        ~Ended() { ended.store(true); }
+    } ended{ended_};
     sched_param param{};
     param.sched_priority = kRealtimePriority;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);

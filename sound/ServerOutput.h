@@ -43,5 +43,7 @@ private:
     std::function<void()> onFailure_;
     std::atomic<bool> running_{true};
     std::atomic<bool> failed_{false};
+    // The thread has left its loop (stopped, or its write failed).
+    std::atomic<bool> ended_{false};
     std::thread thread_;
 };

@@ -34,9 +34,19 @@ QByteArray TrustedCertificates()
     return pem;
 }
 
+// The answers that point elsewhere; any other 3xx (300, 304...) is an answer with an error.
 bool IsRedirectStatus(int status)
 {
-    return status >= 300 && status < 400;
+    switch (status) {
+    case 301:
+    case 302:
+    case 303:
+    case 307:
+    case 308:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool IsSuccess(int status)
@@ -85,6 +95,8 @@ struct HttpGet::Callbacks {
 HttpGet::HttpGet(QUrl url, Options options, Sink sink, QObject* parent)
     : QObject(parent), url_(std::move(url)), options_(options), sink_(std::move(sink))
 {
+    // "identity" alone: without the header any coding would be acceptable to the server.
+    requestHeaders_ = curl_slist_append(nullptr, "Accept-Encoding: identity");
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { Fail(Failure::TimedOut); });
     totalTimer_.setSingleShot(true);
@@ -99,6 +111,7 @@ HttpGet::~HttpGet()
     DropTransfer();
     if (multi_)
         curl_multi_cleanup(Multi(multi_));
+    curl_slist_free_all(static_cast<curl_slist*>(requestHeaders_));
 }
 
 void HttpGet::Start()
@@ -150,8 +163,11 @@ void HttpGet::Request()
     curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
     curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    // Decoded by curl piece by piece; the cap counts the bytes after decoding.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    // The files are taken as they are: no coding is asked for, none is decoded (curl's decoding
+    // would run here, on the GUI thread, a whole socket read's worth of output at a time), and
+    // an answer that comes coded all the same is refused (HeadLine).
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(requestHeaders_));
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kPieceBytes);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const QByteArray trusted = TrustedCertificates();
@@ -255,6 +271,7 @@ bool HttpGet::HeadLine(const char* data, size_t size)
         lineStatus_ = parts.size() >= 2 ? parts[1].toInt() : 0;
         location_.clear();
         length_ = -1;
+        coded_ = false;
         return true;
     }
     if (line.isEmpty()) {
@@ -262,17 +279,22 @@ bool HttpGet::HeadLine(const char* data, size_t size)
             return true; // the real answer follows
         headDone_ = true;
         status_ = lineStatus_;
+        if (!IsSuccess(status_) && !IsRedirectStatus(status_)) {
+            failure_ = Failure::Status;
+            return false;
+        }
+        // A body that is read (a redirect's too) and coded: curl takes a transfer coding apart
+        // whatever was asked for, and a content coding is not the file.
+        if (coded_) {
+            failure_ = Failure::Unreadable;
+            return false;
+        }
         if (IsSuccess(status_)) {
             total_ = length_;
             if (length_ > options_.maxBytes) {
                 failure_ = Failure::TooLarge;
                 return false;
             }
-            return true;
-        }
-        if (!IsRedirectStatus(status_)) {
-            failure_ = Failure::Status;
-            return false;
         }
         return true;
     }
@@ -283,6 +305,13 @@ bool HttpGet::HeadLine(const char* data, size_t size)
     const QByteArray value = line.mid(colon + 1).trimmed();
     if (name == "location") {
         location_ = value;
+    } else if (name == "content-encoding" || name == "transfer-encoding") {
+        // Only "identity" and the chunks that curl takes apart leave the file as it is.
+        for (const QByteArray& coding : value.toLower().split(',')) {
+            const QByteArray trimmed = coding.trimmed();
+            if (!trimmed.isEmpty() && trimmed != "identity" && trimmed != "chunked")
+                coded_ = true;
+        }
     } else if (name == "content-length") {
         bool ok = false;
         const qint64 length = value.toLongLong(&ok);
@@ -361,7 +390,7 @@ HttpGet::Failure HttpGet::FailureOfTransfer(int result) const
         // curl's own bound on a line that never ends, before our caps see the line.
         return headDone_ ? Failure::Network : Failure::TooLarge;
     case CURLE_BAD_CONTENT_ENCODING:
-        return Failure::Unreadable; // a body that cannot be decoded, such as broken gzip
+        return Failure::Unreadable; // a transfer coding curl cannot take apart
     case CURLE_UNSUPPORTED_PROTOCOL: // no status line: curl refuses HTTP/0.9
     case CURLE_WEIRD_SERVER_REPLY:
         return Failure::Malformed;

@@ -2,9 +2,11 @@
 // by socket notifiers and a timer of this object's own. The status must be 2xx, the status line
 // and headers are capped line by line as they arrive (and curl's own buffer of an unfinished
 // line is bounded), the body is size-capped piece by piece and kept or handed to a sink (a file
-// being written), so memory stays flat whatever the server sends. Redirects are followed here,
-// one checked request at a time and only to https; time limits end a stalled or endless
-// transfer; no cookies are kept or sent.
+// being written), so memory stays flat whatever the server sends. The body is taken as it is
+// sent: no content coding is asked for or decoded (decoding a small compressed answer into a
+// large one would hold the GUI thread), and a 2xx answer that is coded all the same is refused
+// as unreadable. Redirects are followed here, one checked request at a time and only to https;
+// time limits end a stalled or endless transfer; no cookies are kept or sent.
 #pragma once
 
 #include <QByteArray>
@@ -112,6 +114,8 @@ private:
     int lineStatus_ = 0;
     QByteArray location_;
     qint64 length_ = -1;
+    bool coded_ = false; // a content or transfer coding other than identity and chunked
+    void* requestHeaders_ = nullptr; // curl_slist
     int redirects_ = 0;
     Failure failure_ = Failure::None;
     int status_ = 0;

@@ -171,7 +171,9 @@ TEST(SingleInstanceRequests, OnlyTheOneRequestOpensAWindowAndAQuittingInstanceRe
     int requests = 0;
     QObject::connect(&instance, &SingleInstance::NewWindowRequested, [&requests] { ++requests; });
 
-    const auto send = [&path](const QByteArray& bytes) {
+    // Sends the bytes, then the confirmation once an answer came, as a launch does; returns the
+    // answer.
+    const auto send = [&path](const QByteArray& bytes, const QByteArray& confirmation = "go\n") {
         QLocalSocket peer;
         peer.connectToServer(path);
         EXPECT_TRUE(peer.waitForConnected(1000));
@@ -183,16 +185,41 @@ TEST(SingleInstanceRequests, OnlyTheOneRequestOpensAWindowAndAQuittingInstanceRe
             QTest::qWait(10);
             answer += peer.readAll();
         }
-        return answer + peer.readAll();
+        answer += peer.readAll();
+        if (answer == "ok\n" && !confirmation.isEmpty()) {
+            peer.write(confirmation);
+            peer.flush();
+            for (int i = 0; i < 1000 && peer.state() == QLocalSocket::ConnectedState; ++i)
+                QTest::qWait(10);
+        }
+        return answer;
     };
     EXPECT_EQ(send("new\n"), "ok\n");
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(send("delete everything\n"), "no\n");
     EXPECT_EQ(send(QByteArray(200, 'x')), "");
     EXPECT_EQ(requests, 1);
+    // Taken but not confirmed (the launch went, or confirmed something else): nothing opens.
+    EXPECT_EQ(send("new\n", ""), "ok\n");
+    EXPECT_EQ(send("new\n", "new\n"), "ok\n");
+    EXPECT_EQ(requests, 1);
+
+    // A launch that gave up on an instance that did not run (here: whose loop did not run) and
+    // closed its end: once the instance runs, its request is dropped, and a later one is taken.
+    {
+        QLocalSocket abandoned;
+        abandoned.connectToServer(path);
+        ASSERT_TRUE(abandoned.waitForConnected(1000));
+        abandoned.write("new\n");
+        ASSERT_TRUE(abandoned.waitForBytesWritten(1000));
+        abandoned.abort();
+    }
+    EXPECT_EQ(send("new\n"), "ok\n");
+    EXPECT_EQ(requests, 2);
+
     instance.StopAccepting();
     EXPECT_EQ(send("new\n"), "no\n");
-    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(requests, 2);
 }
 
 } // namespace

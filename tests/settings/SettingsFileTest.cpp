@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -178,6 +179,44 @@ TEST_F(SettingsFileTest, UnreadableFilesFailWithTheEngineErrorThePathAndTheWayOu
         EXPECT_FALSE(QFileInfo::exists(DB_HV::DBPath() + "-journal"));
         EXPECT_TRUE(DB_HV::DefineDatabase(db, prefs).fatal()) << "a damaged file is never replaced";
         EXPECT_EQ(FileBytes(), bytes);
+    }
+}
+
+// What is no regular file is refused as a damaged file is, without the engine opening it (a FIFO
+// with a writer would be read) and without waiting on it; it stays as it is, and no file is made
+// in its place.
+TEST_F(SettingsFileTest, WhatIsNoRegularFileIsRefusedUnreadAndStaysAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(DB_HV::DBFolder()));
+    const QByteArray path = QFile::encodeName(DB_HV::DBPath());
+    struct Case {
+        const char* kind;
+        std::function<bool()> make;
+        bool (*stillThere)(mode_t);
+    };
+    const Case cases[] = {
+        {"a named pipe (FIFO)", [&path] { return ::mkfifo(path.constData(), 0600) == 0; },
+         [](mode_t mode) { return S_ISFIFO(mode); }},
+        {"a folder", [&path] { return ::mkdir(path.constData(), 0700) == 0; },
+         [](mode_t mode) { return S_ISDIR(mode); }},
+        {"a device", [&path] { return ::symlink("/dev/zero", path.constData()) == 0; },
+         [](mode_t mode) { return S_ISCHR(mode); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(c.make());
+        const DB::OpenResult opened = DB::OpenZQDataBase(db);
+        EXPECT_EQ(opened.state, DB::OpenState::Failed);
+        EXPECT_TRUE(opened.result.fatal());
+        EXPECT_EQ(
+            opened.result.message(),
+            DB::DamagedFileText(SQLITE_CANTOPEN, Strings::kNotARegularFile().arg(c.kind), DB_HV::DBPath()));
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_TRUE(DB_HV::DefineDatabase(db, prefs).fatal()) << "never replaced";
+        struct stat info { };
+        ASSERT_EQ(::stat(path.constData(), &info), 0);
+        EXPECT_TRUE(c.stillThere(info.st_mode));
+        ASSERT_EQ(::remove(path.constData()), 0);
     }
 }
 

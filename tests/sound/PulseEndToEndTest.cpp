@@ -13,9 +13,11 @@
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
+#include "sound/ServerOutput.h"
 #include "sound/SoundEngine.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <signal.h>
@@ -270,6 +273,32 @@ struct Launched {
 };
 
 } // namespace
+
+// A stream closed while its thread waits in a write for the server's next request: on a young
+// stream these came up to 1.5 s apart, and the quit (or a favourite's stop) waited for one.
+TEST(PulseAudio, AnOutputClosesWithoutWaitingForTheServersNextRequest)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    const auto silence = [](void* rendered, float* samples, int frames) {
+        std::fill_n(samples, 2 * frames, 0.0f);
+        static_cast<std::atomic<int>*>(rendered)->fetch_add(1);
+    };
+    for (int round = 0; round < 5; ++round) {
+        std::atomic<int> rendered{0};
+        // As the synthesiser's: a buffer of 4096 frames asked for 1024 at a time.
+        std::unique_ptr<ServerOutput> output
+            = ServerOutput::Open("Closing", kRate, 4096, 1024, silence, &rendered, {});
+        ASSERT_NE(output, nullptr);
+        // The buffer (sixteen 256-frame blocks) filled and one more block rendered: its write waits
+        // for the server.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.load() > 8; }, 10000)) << "round " << round;
+        QElapsedTimer closing;
+        closing.start();
+        output.reset();
+        std::printf("closed in %lld ms\n", static_cast<long long>(closing.elapsed()));
+        EXPECT_LT(closing.elapsed(), 100) << "round " << round;
+    }
+}
 
 TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
 {

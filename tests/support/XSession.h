@@ -124,9 +124,11 @@ inline QImage Shot(const QRect& area)
 }
 
 // The application, started on the X server with its own home folder; killed if still running.
+// Its output goes to the test's own unless kept for reading (SeparateChannels).
 class Harmovia {
 public:
-    Harmovia(const QString& executable, const QString& home)
+    Harmovia(const QString& executable, const QString& home,
+             QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -136,7 +138,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("JACK_NO_START_SERVER", "1");
         process.setProcessEnvironment(env);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(channels);
         process.start(executable, {});
     }
     ~Harmovia()

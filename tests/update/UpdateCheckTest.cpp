@@ -18,7 +18,9 @@
 #include <QTextEdit>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 using hv::test::Child;
 
@@ -300,11 +302,11 @@ TEST_F(UpdateFixture, AnswersThatAreCutOrCannotBeReadSaySo)
     };
     const QByteArray version = "1.2%x.deb%y";
     struct Case {
-        const char* name;
+        std::string name;
         TestHttpServer::Response answer;
-        const char* message; // empty: the check ends well
+        std::string message; // empty: the check ends well
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"early hints before the answer",
          raw("HTTP/1.1 103 Early Hints\r\nLink: </a.css>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n"
              + version),
@@ -320,17 +322,29 @@ TEST_F(UpdateFixture, AnswersThatAreCutOrCannotBeReadSaySo)
          "The server broke off the answer."},
         {"garbage status line", raw("GARBAGE\r\n\r\n" + version),
          "The server sent an answer that cannot be read."},
-        {"redirect without Location",
-         {302, "", {}, Send::Whole, 5, 30, true},
-         "The server's redirect gives no address."},
     };
+    // Only these point elsewhere. No conditional request is sent and no choice is made: any other
+    // 3xx, with an address or not, is an answer with an error.
+    for (const int status : {301, 302, 303, 307, 308}) {
+        cases.push_back({std::to_string(status) + " without Location",
+                         {status, "", {}, Send::Whole, 5, 30, true},
+                         "The server's redirect gives no address."});
+    }
+    for (const int status : {300, 304, 305, 399}) {
+        cases.push_back({std::to_string(status) + " with a Location",
+                         {status, "", {{"Location", "/hvupdate/HVversion.txt"}}, Send::Whole, 5, 30, true},
+                         "The server answered with an error: " + std::to_string(status)});
+        cases.push_back({std::to_string(status) + " without Location",
+                         {status, "", {}, Send::Whole, 5, 30, true},
+                         "The server answered with an error: " + std::to_string(status)});
+    }
     for (const Case& c : cases) {
         server.requests.clear();
         server.Set("/hvupdate/HVversion.txt", c.answer);
         const Outcome outcome = RunCheck(true);
         EXPECT_EQ(server.requests, QStringList({"/hvupdate/HVversion.txt"})) << c.name;
         auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
-        if (*c.message == '\0') {
+        if (c.message.empty()) {
             EXPECT_EQ(outcome, Outcome::Latest) << c.name;
             EXPECT_EQ(box, nullptr) << c.name;
             continue;
@@ -349,7 +363,8 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
     const QByteArray secureRoot = secure.Root().toString().toUtf8();
     secure.Set("/hvupdate/HVversion.txt", TestHttpServer::Ok("1.2%x.deb%y"));
     secure.Set("/hvupdate/loop.txt", Redirect(secureRoot + "loop.txt"));
-    // Compressed answers: 64 MB of zeros in 64 KB, and a body that is not what it claims.
+    // Compressed answers, which are not asked for: 64 MB of zeros in 64 KB, and a body that is
+    // not what it claims.
     const QByteArray bomb = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
     const QList<QPair<QByteArray, QByteArray>> deflate = {{"Content-Encoding", "deflate"}};
     using Send = TestHttpServer::Send;
@@ -377,8 +392,8 @@ TEST_F(UpdateFixture, FailuresSayWhatHappened)
          server.Root(),
          false,
          {200, bomb, deflate, Send::Whole, 5, 30, true},
-         "The server sent more data than expected."},
-        {"undecodable body",
+         "The server's answer could not be decoded."},
+        {"body that is not what its coding claims",
          server.Root(),
          false,
          {200, "not compressed", deflate, Send::Whole, 5, 30, true},

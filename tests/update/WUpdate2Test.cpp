@@ -18,6 +18,10 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <zlib.h>
 
 using hv::test::Child;
 
@@ -30,6 +34,79 @@ QByteArray Payload(int size)
         bytes[i] = char(i * 7 + i / 13);
     return bytes;
 }
+
+// The bytes in gzip's format.
+QByteArray Gzip(const QByteArray& data)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// That many MiB of zeros in gzip's format, made at once: after a full flush the compressor
+// starts afresh, so every MiB past the first compresses to the same bytes, and only the
+// trailer (CRC-32 and length of the whole) is worked out.
+QByteArray GzipOfZeros(int mebibytes)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const auto compress = [&stream](const QByteArray& in, int flush) {
+        QByteArray out(64 * 1024, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        stream.avail_in = uInt(in.size());
+        stream.next_out = reinterpret_cast<Bytef*>(out.data());
+        stream.avail_out = uInt(out.size());
+        deflate(&stream, flush);
+        out.resize(out.size() - qsizetype(stream.avail_out));
+        return out;
+    };
+    const QByteArray first = compress(zeros, Z_FULL_FLUSH);
+    const QByteArray next = compress(zeros, Z_FULL_FLUSH);
+    QByteArray end = compress({}, Z_FINISH);
+    deflateEnd(&stream);
+    const uLong one = crc32(0, reinterpret_cast<const Bytef*>(zeros.constData()), uInt(zeros.size()));
+    uLong crc = one;
+    for (int i = 1; i < mebibytes; ++i)
+        crc = crc32_combine(crc, one, zeros.size());
+    const quint32 length = quint32(qint64(mebibytes) << 20);
+    for (int i = 0; i < 4; ++i) {
+        end[end.size() - 8 + i] = char((crc >> (8 * i)) & 0xFF);
+        end[end.size() - 4 + i] = char((length >> (8 * i)) & 0xFF);
+    }
+    return first + next.repeated(mebibytes - 1) + end;
+}
+
+// The longest time the GUI thread went without running a timer of its own, while this lives.
+class GapMeter {
+public:
+    GapMeter()
+    {
+        clock_.start();
+        timer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.elapsed();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        timer_.start(5);
+    }
+    qint64 LongestMs() const { return std::max(longest_, clock_.elapsed() - last_); }
+
+private:
+    QElapsedTimer clock_;
+    QTimer timer_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
 
 QByteArray Read(const QString& path)
 {
@@ -146,6 +223,8 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
     const Case cases[] = {
         {"error page", {404, "<html>Not Found</html>", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 404"},
         {"server error", {500, "oops", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 500"},
+        {"not modified", {304, "", {}, Send::Whole, 5, 30, true}, 1 << 20, "error: 304"},
+        {"redirect without an address", {307, "", {}, Send::Whole, 5, 30, true}, 1 << 20, "gives no address"},
         {"interrupted",
          {200, Payload(100000), {}, Send::CutOff, 6, 30, true},
          1 << 20,
@@ -171,6 +250,60 @@ TEST_F(WUpdate2Test, FailedTransfersWriteNothingAndGiveTheButtonsBack)
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton1")->isEnabled()) << c.name;
         EXPECT_TRUE(Child<QPushButton>(&w, "BevelButton2")->isEnabled()) << c.name;
         EXPECT_EQ(TopLevel("DownloadCompleted"), nullptr) << c.name;
+        delete window.data();
+    }
+}
+
+// Compressed packages (1 GiB of zeros in 1 MB; the same in gzip in gzip in a few hundred bytes)
+// were decoded where the window waits, up to the size cap; coding is neither asked for nor taken.
+TEST_F(WUpdate2Test, CompressedPackagesAreRefusedWithoutHoldingTheWindow)
+{
+    const QByteArray bomb = GzipOfZeros(1024);
+    const QByteArray layered = Gzip(Gzip(bomb));
+    ASSERT_LT(layered.size(), 1000);
+    ASSERT_GT(qint64(1024) << 20, limits.downloadBytes);
+    using Send = TestHttpServer::Send;
+    const auto coded = [](const QByteArray& body, const QByteArray& coding) {
+        return TestHttpServer::Response{200, body, {{"Content-Encoding", coding}}, Send::Whole, 5, 30, true};
+    };
+    const auto raw = [](const QByteArray& answer) {
+        return TestHttpServer::Response{0, answer, {}, Send::Raw, 5, 30, true};
+    };
+    // The rest of an answer: the three layers as a transfer coding, in one chunk.
+    const QByteArray chunked = "Transfer-Encoding: gzip, gzip, gzip, chunked\r\n\r\n"
+        + QByteArray::number(layered.size(), 16) + "\r\n" + layered + "\r\n0\r\n\r\n";
+    struct Case {
+        const char* name;
+        TestHttpServer::Response answer;
+    };
+    const Case cases[] = {
+        {"gzip bomb", coded(bomb, "gzip")},
+        {"three layers", coded(layered, "gzip, gzip, gzip")},
+        {"transfer coding", raw("HTTP/1.1 200 OK\r\n" + chunked)},
+        {"redirect with a transfer coding",
+         raw("HTTP/1.1 302 Found\r\nLocation: https://127.0.0.1:1/hvupdate/pkg/file.deb\r\n" + chunked)},
+    };
+    for (const Case& c : cases) {
+        server.heads.clear();
+        server.Set("/hvupdate/pkg/file.deb", c.answer);
+        WUpdate2& w = Window("pkg/file.deb");
+        const GapMeter gaps;
+        EXPECT_TRUE(Download(w).isEmpty()) << c.name;
+        std::printf("%s: the GUI thread's longest gap %lld ms\n", c.name,
+                    static_cast<long long>(gaps.LongestMs()));
+        EXPECT_LT(gaps.LongestMs(), 100) << c.name;
+        EXPECT_TRUE(DesktopFiles().isEmpty()) << c.name;
+        const QString message = Child<QLabel>(&w, "STMessage")->text();
+        EXPECT_TRUE(message.startsWith("The download failed.")) << c.name;
+        EXPECT_TRUE(message.contains("could not be decoded")) << c.name << ": " << message.toStdString();
+        ASSERT_EQ(server.heads.size(), 1) << c.name;
+        QList<QByteArray> asked;
+        for (const QByteArray& line : server.heads.first().toLower().split('\n')) {
+            if (line.startsWith("accept-encoding:"))
+                asked.append(line.trimmed());
+        }
+        EXPECT_EQ(asked, QList<QByteArray>({"accept-encoding: identity"}))
+            << server.heads.first().constData();
         delete window.data();
     }
 }
