@@ -6,11 +6,15 @@
 #include "widgets/DrawnControl.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 
 class TapingCanvas : public DrawnControl {
     Q_OBJECT
 public:
     explicit TapingCanvas(QWidget* parent = nullptr);
+
+    // Where the two lines of invitation stand, above the tempo line.
+    static constexpr QRect kHintArea{4, 6, 222, 40};
 
     const TapTempo& Taps() const { return taps_; }
     double Moyenne() const { return taps_.Moyenne(); }
