@@ -9,7 +9,7 @@
 
 TapingCanvas::TapingCanvas(QWidget* parent) : DrawnControl(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    PressableFromKeyboard();
     clock_.start();
 }
 

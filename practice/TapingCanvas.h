@@ -1,5 +1,5 @@
-// The tap pad: each press is one tap; the pad shows two lines of invitation and the average
-// tempo of the latest taps after "BPM : ".
+// The tap pad: each press is one tap (Space or Return once Tab has reached it); the pad shows
+// two lines of invitation and the average tempo of the latest taps after "BPM : ".
 #pragma once
 
 #include "practice/TapTempo.h"

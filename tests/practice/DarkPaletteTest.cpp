@@ -28,7 +28,8 @@ QList<QWidget*> Icons(QWidget& window)
 {
     QList<QWidget*> icons;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        static const QStringList named{"volumeLow", "volumeHigh", "playButton", "invertDown", "invertUp"};
+        static const QStringList named{"volumeLow",  "volumeHigh", "playButton",
+                                       "invertDown", "invertUp",   "previewButton"};
         if (qobject_cast<PopArrow*>(w) || named.contains(w->objectName()))
             icons << w;
     }
