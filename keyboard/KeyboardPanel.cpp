@@ -9,11 +9,11 @@
 #include "theory/Numbers.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/ProjectPictures.h"
+#include "widgets/ReadableIconButton.h"
 #include "widgets/SliderContainer.h"
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -38,10 +38,9 @@ QToolButton* IconButton(QWidget* parent, const Picture& icon, const QString& hel
 {
     auto* button = new QToolButton(parent);
     button->setGeometry(place);
-    if (!icon.isNull())
-        button->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
-    button->setToolTip(help);
     button->setAutoRaise(true);
+    PicUtility::SetReadableIcon(button, icon);
+    button->setToolTip(help);
     return button;
 }
 
@@ -115,6 +114,7 @@ void KeyboardPanel::CreateControls()
 
     playButton_ = IconButton(this, ProjectPictures::hp(), hv::WithLineBreaks(Strings::kPlayIt()),
                              QRect(536, 2, 24, 24));
+    playButton_->setObjectName(QStringLiteral("playButton"));
     connect(playButton_, &QToolButton::clicked, this, &KeyboardPanel::PlayPressed);
 
     lButton_

@@ -20,8 +20,8 @@
 #include "widgets/CustomSlider.h"
 #include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
-#include "widgets/PicUtility.h"
 #include "widgets/ProjectPictures.h"
+#include "widgets/ReadableIconButton.h"
 #include "widgets/SliderContainer.h"
 
 #include <QButtonGroup>
@@ -110,11 +110,6 @@ Button* BevelButton(QWidget* parent)
     b->setCheckable(false);
     b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return b;
-}
-
-QIcon ButtonIcon(const Picture& pic)
-{
-    return QIcon(QPixmap::fromImage(PicUtility::BuildButtonPic_16(pic).Composed()));
 }
 
 } // namespace
@@ -448,8 +443,8 @@ void wMain::Event_Open()
     Place(groupBox1_, QRect(100, 28, width() - 120, 273), "LTR");
     degreePanel_->Redraw();
 
-    bbl_->setIcon(ButtonIcon(ProjectPictures::arrow_L()));
-    bbr_->setIcon(ButtonIcon(ProjectPictures::arrow_R()));
+    PicUtility::SetReadableIcon(bbl_, ProjectPictures::arrow_L());
+    PicUtility::SetReadableIcon(bbr_, ProjectPictures::arrow_R());
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
         shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return keyboardPanel_->Instrument(); });

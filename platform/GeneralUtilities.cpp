@@ -242,6 +242,13 @@ bool CommandClose(const QKeyEvent* key, QWidget* w)
     return true;
 }
 
+bool IsPressKey(const QKeyEvent* key)
+{
+    if (!key || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
 void TabInReadingOrder(QWidget* window)
 {
     constexpr int kRowSlack = 8;

@@ -69,6 +69,10 @@ QString UseLucindaFont();
 // Closes w when the key event is Ctrl+W (either case). Returns whether it closed.
 bool CommandClose(const QKeyEvent* key, QWidget* w);
 
+// Space, Return or Enter with no modifier: the keys that press the focused control as a click
+// does.
+bool IsPressKey(const QKeyEvent* key);
+
 // Orders Tab through the controls of window that take the focus from Tab as a page is read:
 // rows from the top (controls whose tops lie within a few pixels share a row), each row from
 // the left. Run again after controls move.

@@ -18,15 +18,11 @@ double RelativeLuminance(const QColor& c)
     return 0.2126 * Linear(rgb.redF()) + 0.7152 * Linear(rgb.greenF()) + 0.0722 * Linear(rgb.blueF());
 }
 
-// Ground colours this palette chooses leave room above the least readable contrast: the edges of
-// small anti-aliased letters blend into their ground.
-constexpr double kChosenGroundContrast = 6.0;
-
 // The colour moved away from text until text reads on it with room to spare (a few steps).
 QColor ReadableUnder(QColor colour, const QColor& text)
 {
     const bool textIsLight = RelativeLuminance(text) > 0.5;
-    for (int step = 0; step < 20 && ContrastRatio(colour, text) < kChosenGroundContrast; ++step)
+    for (int step = 0; step < 20 && ContrastRatio(colour, text) < kChosenTextContrast; ++step)
         colour = textIsLight ? colour.darker(112) : colour.lighter(112);
     return colour;
 }

@@ -12,6 +12,9 @@ namespace hv {
 inline constexpr double kReadableContrast = 4.5;
 // The smallest for icons that carry meaning and for focus indicators.
 inline constexpr double kGraphicContrast = 3.0;
+// Text and ground colours the program chooses itself leave room above kReadableContrast: the
+// edges of small anti-aliased letters blend into their ground.
+inline constexpr double kChosenTextContrast = 6.0;
 
 // The contrast ratio of two colours by relative luminance, from 1 (equal) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -47,7 +47,8 @@ void PlaceAndShow(App& app, QWidget* w, QWidget* front, const QWidget* other)
         w->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), w->size()));
     }
     app.SetWindowPosition(w);
-    w->show();
+    // Opened from the keyboard or a menu, the window takes the focus: its first control has it.
+    app.BringToFront(w);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "practice/TapingCanvas.h"
 
+#include "platform/ReadableColours.h"
 #include "practice/TapPadTexts.h"
 #include "theory/Numbers.h"
 #include "widgets/Graphics.h"
@@ -8,7 +9,7 @@
 
 TapingCanvas::TapingCanvas(QWidget* parent) : DrawnControl(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    PressableFromKeyboard();
     clock_.start();
 }
 
@@ -50,7 +51,10 @@ void TapingCanvas::Event_Paint(Graphics& g)
     g.SetForeColor(palette().color(QPalette::Dark));
     g.DrawRoundRect(0, 0, g.Width() - 1, g.Height() - 1, 8, 8);
 
-    g.SetForeColor(palette().color(QPalette::Disabled, QPalette::WindowText));
+    // The invitation is quieter than the tempo, yet reads on the window's ground (light or dark,
+    // the program's own or the desktop's).
+    g.SetForeColor(hv::ReadableShadeOn(palette().color(QPalette::Disabled, QPalette::WindowText),
+                                       palette().color(QPalette::Window), hv::kChosenTextContrast));
     const QString title1 = TapPadTexts::kTitle1();
     const QString title2 = TapPadTexts::kTitle2();
     g.DrawString(title1, CentredX(g, title1), 20);

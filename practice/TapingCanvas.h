@@ -1,16 +1,20 @@
-// The tap pad: each press is one tap; the pad shows two lines of invitation and the average
-// tempo of the latest taps after "BPM : ".
+// The tap pad: each press is one tap (Space or Return once Tab has reached it); the pad shows
+// two lines of invitation and the average tempo of the latest taps after "BPM : ".
 #pragma once
 
 #include "practice/TapTempo.h"
 #include "widgets/DrawnControl.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 
 class TapingCanvas : public DrawnControl {
     Q_OBJECT
 public:
     explicit TapingCanvas(QWidget* parent = nullptr);
+
+    // Where the two lines of invitation stand, above the tempo line.
+    static constexpr QRect kHintArea{4, 6, 222, 40};
 
     const TapTempo& Taps() const { return taps_; }
     double Moyenne() const { return taps_.Moyenne(); }

@@ -56,9 +56,7 @@ QComboBox* Popup(QWidget* parent, const QRect& place)
 
 ColorCanvas* Well(QWidget* parent, const QRect& place)
 {
-    auto* w = Placed(new ColorCanvas(parent), place);
-    w->setFocusPolicy(Qt::NoFocus);
-    return w;
+    return Placed(new ColorCanvas(parent), place);
 }
 
 QPushButton* Button(QWidget* parent, const QString& text, const QRect& place)

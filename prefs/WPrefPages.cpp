@@ -7,12 +7,11 @@
 #include "widgets/ColorCanvas.h"
 #include "widgets/Graphics.h"
 #include "widgets/ProjectPictures.h"
+#include "widgets/ReadableIconButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QIcon>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -27,9 +26,8 @@ QToolButton* PreviewButton(QWidget* parent, const QRect& place)
 {
     auto* b = new QToolButton(parent);
     b->setGeometry(place);
-    const Picture icon = ProjectPictures::hp();
-    if (!icon.isNull())
-        b->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
+    b->setObjectName(QStringLiteral("previewButton"));
+    PicUtility::SetReadableIcon(b, ProjectPictures::hp());
     b->setToolTip(Strings::kPlayNote());
     return b;
 }

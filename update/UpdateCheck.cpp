@@ -89,9 +89,9 @@ void UpdateCheck::NotesArrived()
 void UpdateCheck::Offer(const QString& notes)
 {
     if (!window_) {
-        const QColor background
-            = setup_.prefs ? setup_.prefs->Pref_Interface_Window_Background_Color : QColor(0xD3, 0xEB, 0xFC);
-        window_ = new WUpdate2(setup_.siteRoot, background, setup_.limits);
+        const Prefs& p = setup_.prefs ? *setup_.prefs : hv::FactorySettings();
+        window_ = new WUpdate2(setup_.siteRoot, p.Pref_Interface_WithBackGround,
+                               p.Pref_Interface_Window_Background_Color, setup_.limits);
         if (!setup_.saveFolder.isEmpty())
             window_->SetSaveFolder(setup_.saveFolder);
     }

@@ -4,7 +4,9 @@
 #include "app/BuildingOptions.h"
 #include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
+#include "settings/Prefs.h"
 #include "update/UpdateCheck.h"
+#include "update/WUpdate2.h"
 
 #include <QTimer>
 
@@ -27,6 +29,12 @@ void Bind(App& app, const QUrl& siteRoot)
         return front ? &front->UpdateMsgTimer() : nullptr;
     };
     auto* check = new UpdateCheck(std::move(setup), &app);
+    // An open update window follows the interface colours as the other windows do.
+    QObject::connect(&app, &App::PreferencesApplied, check, [&app, check] {
+        if (WUpdate2* window = check->Window())
+            window->ApplyBackground(app.prefs().Pref_Interface_WithBackGround,
+                                    app.prefs().Pref_Interface_Window_Background_Color);
+    });
     MenuBar::Instance().Bind(QStringLiteral("FileUpdate"), [check] {
         check->TestForUpdate(true);
         return false;

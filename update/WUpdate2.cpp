@@ -42,7 +42,8 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 
 } // namespace
 
-WUpdate2::WUpdate2(QUrl siteRoot, const QColor& background, UpdateSite::Limits limits, QWidget* parent)
+WUpdate2::WUpdate2(QUrl siteRoot, bool withBackground, const QColor& background, UpdateSite::Limits limits,
+                   QWidget* parent)
     : QWidget(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       siteRoot_(std::move(siteRoot)), limits_(limits)
@@ -52,11 +53,16 @@ WUpdate2::WUpdate2(QUrl siteRoot, const QColor& background, UpdateSite::Limits l
     setWindowTitle(ZQUpdateModule::kWindowTitle());
     setFixedSize(460, 430);
     CreateControls();
-    hv::Win_GetBackGroundColor(this, true, background);
+    ApplyBackground(withBackground, background);
     editField1_->setText(Strings::MesANewVersionIsAvailable());
 }
 
 WUpdate2::~WUpdate2() = default;
+
+void WUpdate2::ApplyBackground(bool withBackground, const QColor& background)
+{
+    hv::Win_GetBackGroundColor(this, withBackground, background);
+}
 
 void WUpdate2::CreateControls()
 {

@@ -23,8 +23,14 @@ class QTextEdit;
 class WUpdate2 : public QWidget {
     Q_OBJECT
 public:
-    WUpdate2(QUrl siteRoot, const QColor& background, UpdateSite::Limits limits, QWidget* parent = nullptr);
+    // withBackground and background: the window background setting and its colour, followed
+    // as the other windows follow them.
+    WUpdate2(QUrl siteRoot, bool withBackground, const QColor& background, UpdateSite::Limits limits,
+             QWidget* parent = nullptr);
     ~WUpdate2() override;
+
+    // The interface colours changed: applies the window background setting anew.
+    void ApplyBackground(bool withBackground, const QColor& background);
 
     // Filled by the update check.
     QString MacAppName;

@@ -4,7 +4,11 @@
 
 #include <QColorDialog>
 
-ColorCanvas::ColorCanvas(QWidget* parent) : DrawnControl(parent) { }
+ColorCanvas::ColorCanvas(QWidget* parent) : DrawnControl(parent)
+{
+    // Space or Return opens the colour picker, as a click does.
+    PressableFromKeyboard();
+}
 
 void ColorCanvas::Event_Open()
 {

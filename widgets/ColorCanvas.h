@@ -1,5 +1,6 @@
-// A colour well: shows MyColor with a black edge; a press opens the colour picker seeded with
-// it, a confirmed choice becomes the new colour, then MouseDown reaches the holder.
+// A colour well: shows MyColor with a black edge; a press (or Space and Return once Tab has
+// reached it) opens the colour picker seeded with it, a confirmed choice becomes the new
+// colour, then MouseDown reaches the holder.
 #pragma once
 
 #include "platform/Texts.h"

@@ -1,8 +1,10 @@
 #include "widgets/DrawnControl.h"
 
+#include "platform/GeneralUtilities.h"
 #include "theory/Numbers.h"
 #include "widgets/Graphics.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -44,6 +46,28 @@ void DrawnControl::ReleaseAt(int x, int y)
         return;
     claimed_ = false;
     Event_MouseUp(x, y);
+}
+
+void DrawnControl::PressableFromKeyboard()
+{
+    keyPresses_ = true;
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void DrawnControl::keyPressEvent(QKeyEvent* event)
+{
+    if (!keyPresses_ || !hv::IsPressKey(event)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key presses once: a repeated tap would measure the keyboard's repeat rate.
+    if (!event->isAutoRepeat()) {
+        const int x = width() / 2;
+        const int y = height() / 2;
+        PressAt(x, y);
+        ReleaseAt(x, y);
+    }
+    event->accept();
 }
 
 bool DrawnControl::Event_MouseDown(int, int)

@@ -26,6 +26,10 @@ public:
     void DragTo(int x, int y);
     void ReleaseAt(int x, int y);
 
+    // Makes the control a Tab stop on which Space and Return (not their repeats) press and
+    // release it at its centre, as a click does; a click leaves the focus where it was.
+    void PressableFromKeyboard();
+
 protected:
     virtual void Event_Open() { }
     virtual void Event_Paint(Graphics& g) = 0;
@@ -41,8 +45,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool opened_ = false;
+    bool keyPresses_ = false;
     bool claimed_ = false;
 };

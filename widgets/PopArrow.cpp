@@ -4,12 +4,10 @@
 #include "widgets/PicUtility.h"
 #include "widgets/ProjectPictures.h"
 
-#include <QKeyEvent>
-
 PopArrow::PopArrow(QWidget* parent) : DrawnControl(parent)
 {
-    // Reached with Tab; a click leaves the focus where it was.
-    setFocusPolicy(Qt::TabFocus);
+    // Space or Return turns it, as a click does.
+    PressableFromKeyboard();
 }
 
 void PopArrow::Event_Open()
@@ -26,16 +24,6 @@ void PopArrow::Event_Paint(Graphics& g)
         pic = UseBlackColor ? ProjectPictures::DownArrow() : ProjectPictures::DownArrowGrey();
     // On the window behind it, which a dark desktop palette may make dark.
     g.DrawPicture(PicUtility::ReadableIcon(pic, palette().color(QPalette::Window)), 1, 1);
-}
-
-void PopArrow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        Event_MouseDown(0, 0);
-        event->accept();
-        return;
-    }
-    DrawnControl::keyPressEvent(event);
 }
 
 bool PopArrow::Event_MouseDown(int x, int y)

@@ -21,6 +21,4 @@ protected:
     void Event_Open() override;
     void Event_Paint(Graphics& g) override;
     bool Event_MouseDown(int x, int y) override;
-    // Space or Return turns it, as a click does.
-    void keyPressEvent(QKeyEvent* event) override;
 };

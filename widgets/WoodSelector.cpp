@@ -70,6 +70,8 @@ void WoodSelector::EnsureOpen()
     QFont f = hv::FontNamed(QStringLiteral("SmallSystem"), 11);
     setFont(f);
     setFocusPolicy(Qt::StrongFocus);
+    // Tab and Shift+Tab go on to the page's other controls; the arrows choose the row.
+    setTabKeyNavigation(false);
     setShowGrid(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

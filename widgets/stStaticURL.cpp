@@ -1,14 +1,20 @@
 #include "widgets/stStaticURL.h"
 
+#include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/ReadableColours.h"
 #include "platform/WebLink.h"
 #include "theory/Numbers.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
 
-stStaticURL::stStaticURL(QWidget* parent) : QLabel(parent) { }
+stStaticURL::stStaticURL(QWidget* parent) : QLabel(parent)
+{
+    // Reached with Tab; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
+}
 
 bool stStaticURL::IsOpenableAddress(const QString& address)
 {
@@ -74,6 +80,17 @@ void stStaticURL::mouseReleaseEvent(QMouseEvent* event)
     if (x > 0 && y > 0 && x < width() && y < height())
         ShowURL(URL.isEmpty() ? text() : URL);
     SetTextColor(QColor(0x00, 0x00, 0xFF));
+    event->accept();
+}
+
+void stStaticURL::keyPressEvent(QKeyEvent* event)
+{
+    if (!hv::IsPressKey(event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    if (!event->isAutoRepeat())
+        ShowURL(URL.isEmpty() ? text() : URL);
     event->accept();
 }
 

@@ -1,5 +1,6 @@
 // A label that behaves like a link: blue and underlined, red while hovered or pressed; a
 // release inside opens URL (or the label's text when URL is empty) in the desktop's browser.
+// Tab reaches it, and Space or Return then opens it as the click does.
 #pragma once
 
 #include <QLabel>
@@ -27,6 +28,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetTextColor(QColor colour);

@@ -1,6 +1,7 @@
 // The real executable on a virtual X server: Tools > Circle, reached from the keyboard, opens
-// one window titled "Circle" with a 400 x 400 content area beside the main window; choosing it
-// again opens no second one; a key chosen in the main window rewrites the circle's labels.
+// one window titled "Circle" with a 400 x 400 content area beside the main window, which has the
+// focus; choosing it again opens no second one; a key chosen in the main window rewrites the
+// circle's labels.
 #include "XSession.h"
 
 #include <QTemporaryDir>
@@ -51,18 +52,23 @@ TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)
     (void)hvx::WaitUntil([&] { return (place = hvx::Geometry(circle)).size() == QSize(400, 400); });
     EXPECT_EQ(place.size(), QSize(400, 400));
     EXPECT_EQ(place.left(), hvx::Geometry(main).right() + 1 + 20);
+    // Opened from the keyboard, the circle has the focus.
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == circle; }))
+        << "the circle opened without the focus";
     // The outer ring's label at 12 o'clock, once painted, and the whole window.
     const QRect top = QRect(180, 14, 40, 20).translated(place.topLeft());
     ASSERT_TRUE(hvx::WaitUntil([&] { return HasText(hvx::Shot(top)); })) << "no label at 12 o'clock";
     const QImage keyC = hvx::Shot(top);
-    const QImage circleC = hvx::Shot(place);
+    // The rings, below the check box whose focus frame leaves with the focus.
+    const QRect rings = QRect(0, 34, 400, 366).translated(place.topLeft());
+    const QImage circleC = hvx::Shot(rings);
 
     // The key list has the focus in the main window: the next key down is C♯.
     hvx::Keys(main, "Down");
     EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(top) != keyC; }))
         << "the label at 12 o'clock did not change";
     hvx::Keys(main, "Up");
-    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(place) == circleC; })) << "key C did not come back";
+    EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::Shot(rings) == circleC; })) << "key C did not come back";
 
     ChooseToolsCircle(main);
     // The command has run once the open circle, brought to the front, has the focus.

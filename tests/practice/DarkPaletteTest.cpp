@@ -1,12 +1,14 @@
 // Every window and dialog under a dark desktop palette (light text on dark grounds, set before
 // any window opens) as under the style's light one, with the window background setting on and
-// off: every label, button, menu, field, list row and text area must read on what is drawn
-// behind it, and every icon that carries meaning (disclosure triangles, volume signs) stand out.
+// off: every label, button, menu, field, list row and text area, and the tap pad's invitation,
+// must read on what is drawn behind it, and every icon that carries meaning (disclosure
+// triangles, volume signs, the play speaker, the inversion arrows) stand out.
 #include "support/DarkPalette.h"
 
 #include "PaletteFixture.h"
 
 #include "platform/GeneralUtilities.h"
+#include "practice/TapingCanvas.h"
 #include "support/EveryWindow.h"
 #include "support/LaunchedApp.h"
 #include "support/TextContrast.h"
@@ -26,8 +28,9 @@ QList<QWidget*> Icons(QWidget& window)
 {
     QList<QWidget*> icons;
     for (QWidget* w : window.findChildren<QWidget*>()) {
-        if (qobject_cast<PopArrow*>(w) || w->objectName() == QLatin1String("volumeLow")
-            || w->objectName() == QLatin1String("volumeHigh"))
+        static const QStringList named{"volumeLow",  "volumeHigh", "playButton",
+                                       "invertDown", "invertUp",   "previewButton"};
+        if (qobject_cast<PopArrow*>(w) || named.contains(w->objectName()))
             icons << w;
     }
     return icons;
@@ -55,13 +58,21 @@ TEST_P(DarkPaletteTest, EveryTextAndIconOfEveryWindowReads)
         if (name == QLatin1String("main-custom")) {
             EXPECT_TRUE(hv::test::Child<QWidget>(&window, "suggestedChordsCaption")->isVisible());
         }
-        if (name == QLatin1String("practice") || name == QLatin1String("circle")) {
+        if (name == QLatin1String("practice-tap-pad")) {
+            const auto* pad = hv::test::Child<TapingCanvas>(&window, "TapingCanvas1");
+            EXPECT_EQ(
+                hv::test::DrawnBelowContrast(window, {{pad, TapingCanvas::kHintArea}}, hv::kReadableContrast),
+                "");
+        }
+        if (name == QLatin1String("practice") || name == QLatin1String("circle")
+            || name == QLatin1String("update")) {
             EXPECT_EQ(hv::HasOwnBackground(&window), withBackground) << name.toStdString();
         }
     });
-    for (const char* expected : {"main-scales", "main-chords", "main-custom", "practice", "practice-tap-pad",
-                                 "circle", "circle-table", "about", "preferences-keyboard",
-                                 "preferences-metro", "preferences-general", "preferences-update", "message"})
+    for (const char* expected :
+         {"main-scales", "main-chords", "main-custom", "practice", "practice-tap-pad", "circle",
+          "circle-table", "about", "preferences-keyboard", "preferences-metro", "preferences-general",
+          "preferences-update", "update", "message"})
         EXPECT_TRUE(visited.contains(QLatin1String(expected))) << expected;
 }
 

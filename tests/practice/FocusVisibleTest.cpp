@@ -1,14 +1,19 @@
-// Every control of the windows shows when it has the keyboard focus, and the mode tabs and the
-// sharp/flat toggle show their state, under the style's light palette and a dark desktop
-// palette: what changes on screen stands out (3:1) from what was drawn there before.
+// Every control of every window shows when it has the keyboard focus, Tab reaches the controls
+// that the program draws itself and a mouse uses (colour wells, the tap pad, triangles, the
+// link) and leaves every control it reaches, and the mode tabs and the sharp/flat toggle show
+// their state, under the style's light palette and a dark desktop palette: what changes on
+// screen stands out (3:1) from what was drawn there before.
 #include "PaletteFixture.h"
 
 #include "platform/ReadableColours.h"
+#include "practice/TapingCanvas.h"
 #include "support/DarkPalette.h"
 #include "support/EveryWindow.h"
 #include "support/LaunchedApp.h"
 #include "support/TabStops.h"
 #include "support/TextContrast.h"
+#include "widgets/ColorCanvas.h"
+#include "widgets/stStaticURL.h"
 
 #include <QStyle>
 #include <QToolButton>
@@ -46,9 +51,7 @@ std::string FocusNotShown(QWidget& window)
     if (!QTest::qWaitForWindowActive(&window))
         return "the window could not be activated";
     for (QWidget* stop : hv::test::TabStops(&window)) {
-        const QString name = stop->objectName().isEmpty()
-            ? QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->parentWidget()->objectName()
-            : stop->objectName();
+        const QString name = hv::test::StopName(stop);
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
         const QImage before = window.grab().toImage();
@@ -63,6 +66,33 @@ std::string FocusNotShown(QWidget& window)
             hidden << name;
     }
     return hidden.join(QStringLiteral(", ")).toStdString();
+}
+
+// The shown controls of window that a mouse uses and that the program draws itself, which no
+// style makes Tab stops of.
+QList<QWidget*> DrawnPressables(QWidget& window)
+{
+    QList<QWidget*> pressables;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->isVisibleTo(&window) && w->isEnabled()
+            && (qobject_cast<ColorCanvas*>(w) || qobject_cast<TapingCanvas*>(w) || qobject_cast<PopArrow*>(w)
+                || qobject_cast<stStaticURL*>(w)))
+            pressables << w;
+    }
+    return pressables;
+}
+
+// The drawn controls of window that a walk with Tab from its first stop never reaches.
+std::string Unreached(QWidget& window)
+{
+    const QList<QWidget*> stops = hv::test::TabStops(&window);
+    const QList<QWidget*> walk = stops.isEmpty() ? QList<QWidget*>() : hv::test::TabWalk(stops.first());
+    QStringList unreached;
+    for (QWidget* control : DrawnPressables(window)) {
+        if (!walk.contains(control))
+            unreached << hv::test::StopName(control);
+    }
+    return unreached.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_P(FocusVisibleTest, EveryControlShowsItsFocusAndTheTogglesTheirState)
@@ -99,13 +129,22 @@ TEST_P(FocusVisibleTest, EveryControlShowsItsFocusAndTheTogglesTheirState)
     // Compared on the buttons' edges, away from their different signs.
     EXPECT_GE(ChangedBand(released, pressed, released.rect().adjusted(3, 3, -3, -3)), 0.5);
 
-    MenuBar::Instance().Invoke(QStringLiteral("MenuWinMetro"));
-    MenuBar::Instance().Invoke(QStringLiteral("MenuWinCircle"));
-    for (QWidget* tool :
-         std::initializer_list<QWidget*>{hv::test::ShownWindow<WTools>(), hv::test::ShownWindow<WCircle>()}) {
-        ASSERT_NE(tool, nullptr);
-        EXPECT_EQ(FocusNotShown(*tool), "") << tool->objectName().toStdString();
-    }
+    QStringList visited;
+    QStringList pressables;
+    hv::test::VisitEveryWindow(*app_, *main, [&](const QString& name, QWidget& window) {
+        visited << name;
+        EXPECT_EQ(FocusNotShown(window), "") << name.toStdString();
+        EXPECT_EQ(hv::test::FocusTraps(&window), "") << name.toStdString();
+        EXPECT_EQ(Unreached(window), "") << name.toStdString();
+        for (QWidget* control : DrawnPressables(window))
+            pressables << QString::fromLatin1(control->metaObject()->className());
+    });
+    for (const char* expected : {"practice-tap-pad", "circle-table", "about", "preferences-keyboard",
+                                 "preferences-general", "update"})
+        EXPECT_TRUE(visited.contains(QLatin1String(expected))) << expected;
+    // The walk met the kinds it is about.
+    for (const char* kind : {"ColorCanvas", "TapingCanvas", "PopArrow", "stStaticURL"})
+        EXPECT_TRUE(pressables.contains(QLatin1String(kind))) << kind;
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, FocusVisibleTest, ::testing::Values(false, true),

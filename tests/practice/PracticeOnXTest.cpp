@@ -1,6 +1,7 @@
 // The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
-// Tools > Practice opens one window titled "Practice" of 310 x 374, a second Tools > Practice
-// opens no other, and after quit and relaunch the window reopens where it was closed.
+// Tools > Practice opens one window titled "Practice" of 310 x 374 that has the focus, a second
+// Tools > Practice opens no other, and after quit and relaunch the window reopens where it was
+// closed.
 #include "XSession.h"
 
 #include <QTemporaryDir>
@@ -47,6 +48,9 @@ TEST(PracticeOnX, OneWindowFromToolsPracticeReopenedWhereItWasClosed)
         // Mapped before the X server knows its final size, at times.
         (void)hvx::WaitUntil([&] { return hvx::Geometry(practice).size() == QSize(310, 374); });
         EXPECT_EQ(hvx::Geometry(practice).size(), QSize(310, 374));
+        // Opened from the keyboard, the window has the focus.
+        EXPECT_TRUE(hvx::WaitUntil([&] { return hvx::FocusedWindow() == practice; }))
+            << "the practice window opened without the focus";
 
         ChooseToolsPractice(main);
         // The command has run once the open window, brought to the front, has the focus.

@@ -13,6 +13,7 @@
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "practice/PracticeCommands.h"
+#include "practice/TapingCanvas.h"
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "prefs/PrefCycle.h"
@@ -255,6 +256,20 @@ TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
               static_cast<QWidget*>(Child<SliderContainer>(practice, "MetroSndSlider")->TheSlider())})
             EXPECT_TRUE(walk.contains(control)) << control->objectName().toStdString() << " not reached";
         EXPECT_EQ(walk.contains(Child<QPushButton>(practice, "BtnBPMUse")), padShown);
+        if (padShown) {
+            // The pad comes between its triangle and Reset, and Space and Return tap it.
+            auto* pad = Child<TapingCanvas>(practice, "TapingCanvas1");
+            const qsizetype at = walk.indexOf(pad);
+            ASSERT_GT(at, 0) << "Tab never reaches the tap pad";
+            EXPECT_EQ(walk[at - 1], Child<PopArrow>(practice, "PopArrow1"));
+            ASSERT_LT(at + 1, walk.size());
+            EXPECT_EQ(walk[at + 1], Child<QPushButton>(practice, "BtnBPMReset"));
+            const qsizetype taps = pad->Taps().TabTime().size();
+            QTest::keyClick(pad, Qt::Key_Space);
+            EXPECT_EVENTUALLY_TRUE(pad->Taps().TabTime().size() == taps + 1);
+            QTest::keyClick(pad, Qt::Key_Return);
+            EXPECT_EVENTUALLY_TRUE(pad->Taps().TabTime().size() == taps + 2);
+        }
         // Space on the focused triangle unfolds the pad, as a click does.
         Child<PopArrow>(practice, "PopArrow1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(Child<PopArrow>(practice, "PopArrow1"), Qt::Key_Space);

@@ -5,10 +5,13 @@
 #include "prefs/ToolbarPref.h"
 #include "support/Eventually.h"
 #include "support/TabStops.h"
+#include "widgets/ColorCanvas.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QKeySequence>
+#include <QMap>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -152,7 +155,8 @@ TEST(WPref, OnlyOkReportsOne)
 }
 
 // Every page is reached from the keyboard: Tab walks onto each page button, whose Space shows
-// the page; Ctrl+Tab and Ctrl+PgDn go round the pages forwards, Ctrl+Shift+Tab and Ctrl+PgUp back.
+// the page, and onto the page's colour wells, whose Space and Return open the colour choice; Ctrl+Tab and
+// Ctrl+PgDn go round the pages forwards, Ctrl+Shift+Tab and Ctrl+PgUp back.
 TEST(WPref, EveryPageIsReachedFromTheKeyboard)
 {
     PrefWorld world;
@@ -162,6 +166,7 @@ TEST(WPref, EveryPageIsReachedFromTheKeyboard)
     const QStringList pages{"Keyboard", "Metro", "General", "Update"};
 
     const QList<QWidget*> walk = hv::test::TabWalk(Child<QPushButton>(d.get(), "okButton"));
+    QMap<QString, int> wells;
     auto* toolbar = Child<ToolbarPref>(d.get(), "MyToolbarPref");
     for (const QString& page : pages) {
         QAction* action = toolbar->findChild<QAction*>(page);
@@ -171,7 +176,35 @@ TEST(WPref, EveryPageIsReachedFromTheKeyboard)
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
         EXPECT_EVENTUALLY_EQ(d->Inside().selectedPref, page);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&d] { return !d->Inside().bounceTimer.isActive(); }, hvt::kEventuallyMs));
+        // Tab reaches the page's colour wells, and Space or Return on one opens the colour choice.
+        const QList<QWidget*> pageWalk = hv::test::TabWalk(Child<QPushButton>(d.get(), "okButton"));
+        for (ColorCanvas* well : d->findChildren<ColorCanvas*>()) {
+            if (!well->isVisibleTo(d.get()))
+                continue;
+            ++wells[page];
+            EXPECT_TRUE(pageWalk.contains(well)) << page.toStdString() << ": Tab never reaches a colour well";
+            for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+                const QColor chosen(0x12, 0x34, 0x56 + wells[page]);
+                well->setFocus(Qt::TabFocusReason);
+                QTimer answer;
+                QObject::connect(&answer, &QTimer::timeout, [&] {
+                    if (auto* choice = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                        choice->setCurrentColor(chosen);
+                        choice->accept();
+                    }
+                });
+                answer.start(10);
+                QTest::keyClick(well, key);
+                EXPECT_EQ(well->MyColor, chosen.rgb() & 0xFFFFFFu) << page.toStdString() << " key " << key;
+                // The dialog is active again once the colour choice has closed.
+                d->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+            }
+        }
     }
+    EXPECT_EQ(wells, (QMap<QString, int>{{"Keyboard", 3}, {"General", 2}}));
 
     struct Case {
         QKeyCombination key;

@@ -1,7 +1,7 @@
 // Every window and dialog of a launched application, each in each of its states that shows
 // other texts (the main window's three pages, the tap pad, the key table, the preferences
 // pages), handed one at a time to a visitor with a name for it. The window background setting
-// is taken from the settings as it stands.
+// is taken from the settings as it stands. Test programs that use it link hv_update.
 #pragma once
 
 #include "app/App.h"
@@ -18,6 +18,7 @@
 #include "sound/SoundServices.h"
 #include "support/NamedChild.h"
 #include "support/ShownWindow.h"
+#include "update/WUpdate2.h"
 #include "widgets/GradientTabBar.h"
 #include "widgets/PopArrow.h"
 
@@ -95,6 +96,18 @@ inline void VisitEveryWindow(App& app, wMain& main, const WindowVisitor& visit)
                     visit(QStringLiteral("preferences-") + page->objectName().toLower(), prefs);
             }
         }
+    }
+
+    // The update window as the update check makes it from the settings (no download is asked).
+    {
+        const Prefs& p = app.prefs();
+        WUpdate2 update(QUrl(QStringLiteral("http://127.0.0.1:9/")), p.Pref_Interface_WithBackGround,
+                        p.Pref_Interface_Window_Background_Color, UpdateSite::Limits{});
+        update.setAttribute(Qt::WA_DeleteOnClose, false);
+        update.SetNotes(QStringLiteral("What's new\n- faster"));
+        update.show();
+        if (Exposed(&update))
+            visit(QStringLiteral("update"), update);
     }
 
     if (SoundServices* sound = app.Sound()) {

@@ -1,5 +1,6 @@
 // The controls of a window that Tab can reach, in its focus chain (a folded-away control that
-// still takes the focus is one that Space presses unseen), and a walk with the Tab key itself.
+// still takes the focus is one that Space presses unseen), a walk with the Tab key itself, and
+// the controls that keep the focus from Tab.
 #pragma once
 
 #include "support/Eventually.h"
@@ -11,8 +12,18 @@
 #include <QWidget>
 
 #include <string>
+#include <utility>
 
 namespace hv::test {
+
+// A control's name for a failure message: its object name, else its class and its parent's name.
+inline QString StopName(const QWidget* stop)
+{
+    if (!stop->objectName().isEmpty())
+        return stop->objectName();
+    return QString::fromLatin1(stop->metaObject()->className()) + u' '
+        + (stop->parentWidget() ? stop->parentWidget()->objectName() : QString());
+}
 
 inline QList<QWidget*> TabStops(QWidget* window)
 {
@@ -55,6 +66,32 @@ inline QList<QWidget*> TabWalk(QWidget* from)
         walk << now;
     }
     return walk;
+}
+
+// The tab stops of window that Tab or Shift+Tab does not leave (a table that moves its current
+// cell instead, say), one ", " each. A window with one stop has nowhere else to go.
+inline std::string FocusTraps(QWidget* window)
+{
+    QStringList traps;
+    const QList<QWidget*> stops = TabStops(window);
+    if (stops.size() < 2)
+        return {};
+    for (QWidget* stop : stops) {
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Tab, Qt::NoModifier}, std::pair{Qt::Key_Backtab, Qt::ShiftModifier}}) {
+            stop->setFocus(Qt::TabFocusReason);
+            if (!QTest::qWaitFor([stop] { return stop->hasFocus(); }, hvt::kEventuallyMs)) {
+                traps << StopName(stop) + QStringLiteral(" (takes no focus)");
+                break;
+            }
+            QTest::keyClick(stop, key, modifiers);
+            if (stop->hasFocus()) {
+                traps << StopName(stop)
+                        + (key == Qt::Key_Tab ? QStringLiteral(" (Tab)") : QStringLiteral(" (Shift+Tab)"));
+            }
+        }
+    }
+    return traps.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace hv::test

@@ -22,6 +22,7 @@
 #include <QStyleOption>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
 #include <QWidget>
 
 #include <string>
@@ -140,22 +141,43 @@ inline std::string TextsBelowContrast(QWidget& window, double minimum = hv::kRea
     return low.join(QStringLiteral("; ")).toStdString();
 }
 
-// The icons among window's shown children (the drawn controls named in names, each ink against
-// its commonest colour) that stand out less than an icon must, one "; " each.
-inline std::string IconsBelowContrast(QWidget& window, const QList<QWidget*>& icons,
-                                      double minimum = hv::kGraphicContrast)
+// A part of a window that a control draws itself (an icon, a text it paints): the control and
+// the area to measure, in the control's own coordinates.
+struct DrawnPart {
+    const QWidget* control;
+    QRect area;
+};
+
+// The drawn parts of window, on shown and enabled controls, whose ink stands out less than
+// minimum from its commonest colour there, one "; " each.
+inline std::string DrawnBelowContrast(QWidget& window, const QList<DrawnPart>& parts, double minimum)
 {
     const QImage picture = window.grab().toImage();
     QStringList low;
-    for (const QWidget* icon : icons) {
-        if (!icon->isVisibleTo(&window))
+    for (const DrawnPart& part : parts) {
+        if (!part.control->isVisibleTo(&window) || !part.control->isEnabled())
             continue;
-        const QRect area(icon->mapTo(&window, QPoint(0, 0)), icon->size());
+        const QRect area(part.control->mapTo(&window, part.area.topLeft()), part.area.size());
         const double contrast = InkContrast(picture, area);
         if (contrast < minimum)
-            low << QStringLiteral("%1 %2:1").arg(icon->objectName()).arg(contrast, 0, 'f', 2);
+            low << QStringLiteral("%1 %2:1").arg(part.control->objectName()).arg(contrast, 0, 'f', 2);
     }
     return low.join(QStringLiteral("; ")).toStdString();
+}
+
+// The icons among window's shown, enabled children (drawn controls, each whole; tool buttons,
+// the icon in their middle) that stand out less than an icon must, one "; " each.
+inline std::string IconsBelowContrast(QWidget& window, const QList<QWidget*>& icons,
+                                      double minimum = hv::kGraphicContrast)
+{
+    QList<DrawnPart> parts;
+    for (const QWidget* icon : icons) {
+        QRect area = icon->rect();
+        if (const auto* button = qobject_cast<const QToolButton*>(icon))
+            area = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, button->iconSize(), area);
+        parts << DrawnPart{icon, area};
+    }
+    return DrawnBelowContrast(window, parts, minimum);
 }
 
 } // namespace hv::test

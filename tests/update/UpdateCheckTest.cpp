@@ -5,6 +5,7 @@
 #include "PeakMemory.h"
 #include "UpdateFixture.h"
 
+#include "platform/GeneralUtilities.h"
 #include "support/NamedChild.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,9 @@ TEST_F(UpdateFixture, NewerVersionRequestsNotesAndOffersThemInTheWindow)
     EXPECT_EQ(w->MacAppName, "mac/Harmovia-1.2.0.1.deb");
     EXPECT_EQ(w->WinAppName, "win/Setup.exe");
     EXPECT_EQ(w->VersionNumber, "1201");
+    // The window background setting is off here: the window follows the desktop's colours.
+    ASSERT_FALSE(prefs.Pref_Interface_WithBackGround);
+    EXPECT_FALSE(hv::HasOwnBackground(w));
     EXPECT_TRUE(prefs.Pref_LastDayCheck.isValid());
     EXPECT_FALSE(messageTimer.isActive());
 }

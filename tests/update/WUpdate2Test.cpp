@@ -135,7 +135,7 @@ class WUpdate2Test : public UpdateFixture {
 protected:
     WUpdate2& Window(const QString& macPath, const QUrl& root = {})
     {
-        window = new WUpdate2(root.isValid() ? root : server.Root(), QColor(0xD3, 0xEB, 0xFC), limits);
+        window = new WUpdate2(root.isValid() ? root : server.Root(), true, QColor(0xD3, 0xEB, 0xFC), limits);
         window->SetSaveFolder(desktop.path());
         window->MacAppName = macPath;
         window->show();

@@ -10,11 +10,15 @@
 #include "widgets/stStaticURL.h"
 #include "widgets/wVoid.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -199,6 +203,45 @@ TEST(LinkLabel, ReleaseStrictlyInsideOpensTheAddressOrTheText)
     link.URL = QStringLiteral("file:///etc/passwd");
     link.release(QPointF(10, 5));
     EXPECT_EQ(link.opened.size(), 2);
+}
+
+// The well, the triangle and the link, which a mouse presses, are Tab stops that Space and Return
+// (and the keypad's Enter) press once as a click does; a held key's repeats and other keys do not.
+TEST(KeyboardPress, SpaceAndReturnPressTheDrawnControlsAndTheLinkOnce)
+{
+    ScriptedWell well;
+    PopArrow arrow;
+    RecordingLink link;
+    link.setText(QStringLiteral("https://example.org/text"));
+    QSignalSpy wellPresses(&well, &ColorCanvas::MouseDown);
+    QSignalSpy arrowPresses(&arrow, &PopArrow::MouseDown);
+    const std::pair<QWidget*, std::function<qsizetype()>> controls[] = {
+        {&well, [&] { return wellPresses.count(); }},
+        {&arrow, [&] { return arrowPresses.count(); }},
+        {&link, [&] { return link.opened.size(); }},
+    };
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool repeat;
+        int presses;
+    };
+    const Key keys[] = {
+        {Qt::Key_Space, Qt::NoModifier, false, 1},     {Qt::Key_Return, Qt::NoModifier, false, 1},
+        {Qt::Key_Enter, Qt::KeypadModifier, false, 1}, {Qt::Key_Space, Qt::NoModifier, true, 0},
+        {Qt::Key_Space, Qt::ShiftModifier, false, 0},  {Qt::Key_Return, Qt::ControlModifier, false, 0},
+        {Qt::Key_A, Qt::NoModifier, false, 0},
+    };
+    for (const auto& [control, presses] : controls) {
+        const std::string name = control->metaObject()->className();
+        EXPECT_TRUE(control->focusPolicy() & Qt::TabFocus) << name;
+        for (const Key& k : keys) {
+            const qsizetype before = presses();
+            QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, QString(), k.repeat);
+            QApplication::sendEvent(control, &event);
+            EXPECT_EQ(presses() - before, k.presses) << name << " key " << k.key << " repeat " << k.repeat;
+        }
+    }
 }
 
 TEST(PicUtility, ResizeTargetsWithAndWithoutRatio)

@@ -45,6 +45,8 @@ TonalityHelper::TonalityHelper(QWidget* parent) : QTableWidget(parent)
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(false);
+    // Tab and Shift+Tab leave the table for the window's other controls; the arrows move in it.
+    setTabKeyNavigation(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalHeader()->hide();
     Fill();

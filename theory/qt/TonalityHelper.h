@@ -1,6 +1,6 @@
 // The read-only key-signature table of the circle-of-fifths window: 17 rows of keys, relative
 // minors and accidentals under a heading row. It fills itself when made and never changes;
-// a click on a heading does not sort it.
+// a click on a heading does not sort it. Tab leaves it; the arrows move within it.
 #pragma once
 
 #include <QColor>
