@@ -98,6 +98,10 @@ private:
 
     ToolbarPref* toolbar_ = nullptr;
     QWidget* content_ = nullptr;
+    // The toolbar and the content at their design size; they scroll in a dialog that a small
+    // screen keeps smaller.
+    QWidget* sheet_ = nullptr;
+    QWidget* scroller_ = nullptr;
     QStackedWidget* pagePanel1_ = nullptr;
     KeyboardPrefsPage* keyboardPage_ = nullptr;
     ColorCanvas* winColor2_ = nullptr;
