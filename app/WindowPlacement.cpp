@@ -9,6 +9,10 @@ namespace hv {
 
 namespace {
 
+// The distance a tool window keeps from the window it is placed beside, and below the main
+// window's menu bar.
+constexpr int kGap = 20;
+
 // Where a frame must go to lie in area, moved as little as possible; its top-left stays on the
 // area when it is larger.
 QPoint WithinArea(const QRect& area, const QRect& frame)
@@ -103,7 +107,6 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
 QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
                         const QList<ScreenArea>& screens, const QRect& keepClear)
 {
-    constexpr int kGap = 20;
     const QPoint right(mainFrame.x() + mainFrame.width() + kGap, mainFrame.y());
     QList<QPoint> places{right};
     for (const QRect& o : occupied) {
@@ -166,12 +169,11 @@ QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QLi
 Grown GrownPlace(const QRect& frame, int height, int leastHeight, const QRect& area, const QRect& keepClear,
                  const QList<QRect>& occupied)
 {
-    constexpr int kGap = 20;
     const int width = frame.width();
     QList<int> xs{frame.x(), area.left(), area.right() + 1 - width};
     QList<int> ys{frame.y(), area.bottom() + 1 - height, area.top()};
     if (!keepClear.isEmpty())
-        ys << keepClear.bottom() + 1;
+        ys << keepClear.bottom() + 1 + kGap;
     for (const QRect& o : occupied) {
         xs << o.left() - kGap - width << o.right() + 1 + kGap;
         ys << o.bottom() + 1 + kGap << o.top() - kGap - height;
@@ -198,7 +200,7 @@ Grown GrownPlace(const QRect& frame, int height, int leastHeight, const QRect& a
     // No room for it whole: shorter, in its own column, below the bar where the column meets it.
     int top = area.top();
     if (!keepClear.isEmpty() && keepClear.left() <= frame.right() && frame.left() <= keepClear.right())
-        top = std::max(top, keepClear.bottom() + 1);
+        top = std::max(top, keepClear.bottom() + 1 + kGap);
     const int shorter = std::clamp(area.bottom() + 1 - top, leastHeight, std::max(leastHeight, height));
     const QPoint at = WithinArea(QRect(area.left(), top, area.width(), area.bottom() + 1 - top),
                                  QRect(frame.topLeft(), QSize(width, shorter)));

@@ -26,6 +26,21 @@ void ContentScroller::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
+void ContentScroller::FitScrollBars()
+{
+    const QSize content = widget() ? widget()->minimumSize() : QSize();
+    const bool fits = content.width() <= width() && content.height() <= height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void ContentScroller::resizeEvent(QResizeEvent* event)
+{
+    FitScrollBars();
+    QScrollArea::resizeEvent(event);
+}
+
 QSize RoomOnScreen(const QWidget* window)
 {
     if (!window || AvailableAreaOf(window).isEmpty())
@@ -38,7 +53,8 @@ namespace {
 
 class ScreenWatch : public QObject {
 public:
-    ScreenWatch(QWidget* window, std::function<void()> fit) : QObject(window), window_(window), fit_(std::move(fit))
+    ScreenWatch(QWidget* window, std::function<void()> fit)
+        : QObject(window), window_(window), fit_(std::move(fit))
     {
         window->installEventFilter(this);
     }
@@ -58,7 +74,8 @@ protected:
             } else if (event->type() == QEvent::ScreenChangeInternal) {
                 fit_();
             }
-        } else if (watched == handle_ && !framed_ && event->type() == QEvent::Expose && handle_->isExposed()) {
+        } else if (watched == handle_ && !framed_ && event->type() == QEvent::Expose
+                   && handle_->isExposed()) {
             framed_ = true;
             fit_();
         }

@@ -19,8 +19,13 @@ class ContentScroller : public QScrollArea {
 public:
     explicit ContentScroller(QWidget* content, QWidget* parent = nullptr);
 
+    // Scroll bars only where the content is larger than the scroller's own size: a window with
+    // room for its content never shows one, even for a moment while both change size.
+    void FitScrollBars();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The largest inside size at which window's frame lies within its screen's available area

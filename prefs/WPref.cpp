@@ -115,6 +115,7 @@ void WPref::SetContentHeight(int height)
     const QSize room = hv::RoomOnScreen(this);
     const QSize size = room.isValid() ? design.boundedTo(room) : design;
     scroller_->setGeometry(QRect(QPoint(), size));
+    scroller_->FitScrollBars();
     setFixedSize(size);
     const int top = height - kButtonBottomGap - kButtonSize.height();
     const int okLeft = kWidth - kOkRightGap - kButtonSize.width();

@@ -149,7 +149,7 @@ TEST(WindowPlacement, GrowingWindowKeepsClearOfTheMenuBarAndTheOtherToolWindow)
     const Case cases[] = {
         {"room below: grows down", {970, 80}, big, bar, {}, {970, 80}, kRevealed},
         {"moves up as little as needed", {970, 700}, big, bar, {}, {970, 502}, kRevealed},
-        {"1024 x 768: no room whole below the bar, shorter", {8, 146}, small, bar, {}, {8, 145}, 768 - 145},
+        {"1024 x 768: no room whole below the bar, shorter", {8, 146}, small, bar, {}, {8, 165}, 768 - 165},
         {"scale 1.5: aside rather than over the practice window",
          {960, 520},
          scaled,
