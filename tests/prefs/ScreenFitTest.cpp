@@ -34,7 +34,8 @@ QList<QWidget*> Controls(QWidget* content, QWidget* window)
         if (!w->isVisibleTo(window) || w->size().isEmpty())
             continue;
         const QList<QWidget*> inner = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        if (std::none_of(inner.cbegin(), inner.cend(), [window](QWidget* c) { return c->isVisibleTo(window); }))
+        if (std::none_of(inner.cbegin(), inner.cend(),
+                         [window](QWidget* c) { return c->isVisibleTo(window); }))
             controls << w;
     }
     return controls;
@@ -55,6 +56,13 @@ void ExpectReachable(QWidget* window, const QSize& design, const char* page)
         EXPECT_EQ(window->size(), design);
         EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+    }
+    // Smaller than designed: scroll bars for the mouse to reach the rest with.
+    if (window->width() < design.width()) {
+        EXPECT_TRUE(scroller->horizontalScrollBar()->isVisible());
+    }
+    if (window->height() < design.height()) {
+        EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
     }
     const QRect inside = scroller->viewport()->rect();
     const QList<QWidget*> controls = Controls(scroller->widget(), window);
