@@ -8,6 +8,7 @@
 #include "app/StackCleaner.h"
 #include "app/ToolWindowOwner.h"
 #include "platform/Exception.h"
+#include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
 #include "settings/DatabaseTexts.h"
@@ -315,9 +316,10 @@ void App::OpenNewMainWindow()
     QWidget* front = GetFrontWindow();
     QWidget* window = CreateMainWindow();
     SetWindowSize(window);
-    if (front)
+    if (front) {
         window->move(front->pos() + QPoint(22, 22));
-    else
+        hv::KeepOnScreenOnceFramed(window);
+    } else
         SetWindowPosition(window);
     BringToFront(window);
 }
@@ -542,14 +544,21 @@ void App::SetWindowPosition(QWidget* w)
     const hv::SavedPositions saved{stored.ZQTop,        stored.ZQLetf,    stored.PracticeTop,
                                    stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
     const hv::WindowKind kind = registry_.KindOf(w);
-    const auto placed = hv::PlacedPosition(kind, saved, QRect(w->pos(), w->size()), d_->screens->Screens());
+    // The window manager's frame, as far as known: the front main window's, once it is framed.
+    QMargins frame;
+    if (const QWidget* front = GetFrontWindow(); front && front != w && front->isVisible())
+        frame = hv::FrameMargins(front);
+    // Whatever place it gets, the window comes whole onto its screen once it is framed.
+    hv::KeepOnScreenOnceFramed(w);
+    const auto placed
+        = hv::PlacedPosition(kind, saved, QRect(w->pos(), w->size()), d_->screens->Screens(), frame);
     if (!placed)
         return;
     // A stored place is the window's inside (WriteWindowPosition), put back as such: a frame
     // position given before the window manager has framed the window lands on the inside
     // instead, and the window crept up by its title bar at every reopening.
     const auto [top, left] = hv::SavedPlace(saved, kind);
-    if (*placed == QPoint(left, top))
+    if (top != 0 && left != 0)
         w->setGeometry(QRect(*placed, w->size()));
     else
         w->move(*placed);

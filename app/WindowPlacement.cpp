@@ -7,6 +7,23 @@
 
 namespace hv {
 
+namespace {
+
+// The distance a tool window keeps from the window it is placed beside, and below the main
+// window's menu bar.
+constexpr int kGap = 20;
+
+// Where a frame must go to lie in area, moved as little as possible; its top-left stays on the
+// area when it is larger.
+QPoint WithinArea(const QRect& area, const QRect& frame)
+{
+    const int x = std::max(area.left(), std::min(frame.x(), area.right() + 1 - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.y(), area.bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+} // namespace
+
 QList<ScreenArea> DesktopScreens::Screens() const
 {
     QList<ScreenArea> areas;
@@ -56,15 +73,19 @@ std::optional<std::pair<int, int>> DefaultPlace(WindowKind kind)
 }
 
 std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& saved, const QRect& window,
-                                     const QList<ScreenArea>& screens)
+                                     const QList<ScreenArea>& screens, const QMargins& frame)
 {
     const auto [top, left] = SavedPlace(saved, kind);
     if (top != 0 && left != 0) {
-        // A saved place is used only strictly inside a screen that is still there.
+        // A saved place is used only strictly inside a screen that is still there, and only as far
+        // as the whole window stays on that screen: one left partly off it comes back whole.
         for (const ScreenArea& s : screens) {
             if (s.top < top && top < s.top + s.availableHeight && s.left < left
-                && left < s.left + s.availableWidth)
-                return QPoint(left, top);
+                && left < s.left + s.availableWidth) {
+                const QRect area(s.left, s.top, s.availableWidth, s.availableHeight);
+                const QRect framed = QRect(QPoint(left, top), window.size()).marginsAdded(frame);
+                return WithinArea(area, framed) + QPoint(frame.left(), frame.top());
+            }
         }
         return std::nullopt;
     }
@@ -86,7 +107,6 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
 QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
                         const QList<ScreenArea>& screens, const QRect& keepClear)
 {
-    constexpr int kGap = 20;
     const QPoint right(mainFrame.x() + mainFrame.width() + kGap, mainFrame.y());
     QList<QPoint> places{right};
     for (const QRect& o : occupied) {
@@ -144,6 +164,47 @@ QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QLi
             return p;
     }
     return right;
+}
+
+Grown GrownPlace(const QRect& frame, int height, int leastHeight, const QRect& area, const QRect& keepClear,
+                 const QList<QRect>& occupied)
+{
+    const int width = frame.width();
+    QList<int> xs{frame.x(), area.left(), area.right() + 1 - width};
+    QList<int> ys{frame.y(), area.bottom() + 1 - height, area.top()};
+    if (!keepClear.isEmpty())
+        ys << keepClear.bottom() + 1 + kGap;
+    for (const QRect& o : occupied) {
+        xs << o.left() - kGap - width << o.right() + 1 + kGap;
+        ys << o.bottom() + 1 + kGap << o.top() - kGap - height;
+    }
+    const auto clear = [&](const QRect& r) {
+        return area.contains(r) && !r.intersects(keepClear)
+            && std::none_of(occupied.cbegin(), occupied.cend(),
+                            [&r](const QRect& o) { return o.intersects(r); });
+    };
+    std::optional<QPoint> best;
+    int bestDistance = 0;
+    for (const int x : xs) {
+        for (const int y : ys) {
+            const QPoint at = WithinArea(area, QRect(x, y, width, height));
+            const int distance = (at - frame.topLeft()).manhattanLength();
+            if (clear(QRect(at, QSize(width, height))) && (!best || distance < bestDistance)) {
+                best = at;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (best)
+        return {*best, height};
+    // No room for it whole: shorter, in its own column, below the bar where the column meets it.
+    int top = area.top();
+    if (!keepClear.isEmpty() && keepClear.left() <= frame.right() && frame.left() <= keepClear.right())
+        top = std::max(top, keepClear.bottom() + 1 + kGap);
+    const int shorter = std::clamp(area.bottom() + 1 - top, leastHeight, std::max(leastHeight, height));
+    const QPoint at = WithinArea(QRect(area.left(), top, area.width(), area.bottom() + 1 - top),
+                                 QRect(frame.topLeft(), QSize(width, shorter)));
+    return {WithinArea(area, QRect(at, QSize(width, shorter))), shorter};
 }
 
 QSize StoredSize(int prefHeight, int prefWidth, const QSize& minimum, const QList<ScreenArea>& screens)

@@ -7,6 +7,7 @@
 #include "app/WindowKind.h"
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -49,9 +50,11 @@ std::pair<int, int> SavedPlace(const SavedPositions& saved, WindowKind kind);
 std::optional<std::pair<int, int>> DefaultPlace(WindowKind kind);
 
 // The window's new top-left, or nothing when it stays where it is. window is its frame:
-// position and size.
+// position and size. A stored place is moved as little as needed for the window, grown by the
+// window manager's frame as far as it is known, to lie whole on the screen that holds it (its
+// top-left kept on it when the window is larger).
 std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& saved, const QRect& window,
-                                     const QList<ScreenArea>& screens);
+                                     const QList<ScreenArea>& screens, const QMargins& frame = {});
 
 // Where a tool window of toolSize opens beside the main window's frame: on its right, level with
 // its top; when another tool window is open (occupied), below it, else on the main window's
@@ -62,6 +65,19 @@ std::optional<QPoint> PlacedPosition(WindowKind kind, const SavedPositions& save
 // does (the caller's fallback then applies).
 QPoint BesideMainWindow(const QRect& mainFrame, const QSize& toolSize, const QList<QRect>& occupied,
                         const QList<ScreenArea>& screens, const QRect& keepClear = {});
+
+// Where a window whose frame is `frame` stands once it has grown to `height` (its frame's
+// height), and how high it then is: the place nearest to where it stands (its own, below or
+// above an obstacle, at an edge) whose frame lies whole in `area` and covers neither
+// `keepClear` (the main window's title and menu bar) nor an occupied frame. Where no such place
+// exists, it stays in its column and grows only as far as the area below keepClear allows,
+// never below `leastHeight`.
+struct Grown {
+    QPoint at;
+    int height = 0;
+};
+Grown GrownPlace(const QRect& frame, int height, int leastHeight, const QRect& area, const QRect& keepClear,
+                 const QList<QRect>& occupied);
 
 // The main window's size: the stored height and width, each 0 meaning the minimum. A damaged
 // settings file can hold any number: one below 1 also gives the minimum, and one beyond the

@@ -40,13 +40,14 @@ function(hv_add_benchmark)
 endfunction()
 
 # hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...] [EXECUTABLE target] [ARGS ...]
-# [SCREEN WxH]): a program that drives the real executable on a virtual X server (its screen
-# 1600x1200 unless SCREEN says otherwise; xvfb-run, xdotool); left out
-# where either tool is missing. It is given the executable's path, then ARGS. The executable is
-# harmovia_offline unless another build of it is named: never the shipped one, whose update check
-# would reach the maker's server.
+# [SCREEN WxH | SCREENS WxH[@scale] ...]): a program that drives the real executable on a virtual
+# X server (its screen 1600x1200 unless SCREEN says otherwise; xvfb-run, xdotool); left out
+# where either tool is missing. SCREENS runs it once for each screen, as test_name_WxH (with
+# _scaleS where the executable runs at Qt's scale factor S, given it as HV_TEST_SCALE). It is
+# given the executable's path, then ARGS. The executable is harmovia_offline unless another
+# build of it is named: never the shipped one, whose update check would reach the maker's server.
 function(hv_add_x_test)
-  cmake_parse_arguments(X "" "NAME;TEST;EXECUTABLE;SCREEN" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(X "" "NAME;TEST;EXECUTABLE;SCREEN" "SOURCES;LIBS;ARGS;SCREENS" ${ARGN})
   if(NOT X_SCREEN)
     set(X_SCREEN 1600x1200)
   endif()
@@ -61,10 +62,32 @@ function(hv_add_x_test)
   add_executable(${X_NAME} ${X_SOURCES})
   target_link_libraries(${X_NAME} PRIVATE hv_x_session ${X_LIBS})
   add_dependencies(${X_NAME} ${X_EXECUTABLE})
-  add_test(NAME ${X_TEST}
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 ${X_SCREEN}x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
-  set_tests_properties(${X_TEST} PROPERTIES LABELS gui TIMEOUT 120
-    ENVIRONMENT "JACK_NO_START_SERVER=1;${HV_SANITIZER_ENV}")
+  set(single FALSE)
+  if(NOT X_SCREENS)
+    set(X_SCREENS ${X_SCREEN})
+    set(single TRUE)
+  endif()
+  foreach(screen ${X_SCREENS})
+    string(REPLACE "@" ";" parts ${screen})
+    list(GET parts 0 size)
+    set(scale "")
+    list(LENGTH parts count)
+    if(count GREATER 1)
+      list(GET parts 1 scale)
+    endif()
+    set(name ${X_TEST})
+    if(NOT single)
+      set(name ${X_TEST}_${size})
+      if(scale)
+        string(REPLACE "." "_" suffix ${scale})
+        set(name ${name}_scale${suffix})
+      endif()
+    endif()
+    add_test(NAME ${name}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
+    set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120
+      ENVIRONMENT "JACK_NO_START_SERVER=1;HV_TEST_SCALE=${scale};${HV_SANITIZER_ENV}")
+  endforeach()
 endfunction()
 
 # hv_add_app_executable(NAME x UPDATE_URL url): the real executable again, with its update site

@@ -11,6 +11,7 @@
 #include "mainwindow/MenuBar.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
+#include "platform/ScreenFit.h"
 #include "platform/Strings.h"
 #include "platform/Texts.h"
 #include "settings/Prefs.h"
@@ -27,6 +28,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -132,21 +134,40 @@ void wMain::Layout()
     setWindowTitle(HVStrings::kMainWindowTitle());
     setMenuBar(MenuBar::Instance().MakeMenuBar(this));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto* content = new QWidget(this);
-    content->setObjectName("content");
-    content->setMinimumSize(kWidth, kHeight);
-    content->setMaximumSize(32000, 32000);
-    content->setAutoFillBackground(true);
-    setCentralWidget(content);
+    content_ = new QWidget;
+    content_->setObjectName("content");
+    content_->setMinimumSize(kWidth, kHeight);
+    content_->setMaximumSize(32000, 32000);
+    content_->setAutoFillBackground(true);
+    // Where the screen is smaller than the window's design size, the content scrolls.
+    setCentralWidget(new hv::ContentScroller(content_, this));
     // The layout gives the content its size only when the window shows; controls anchored to
     // its right and bottom edges (the MIDI device bar) are placed before that.
-    content->resize(kWidth, kHeight);
+    content_->resize(kWidth, kHeight);
+    content_->installEventFilter(this);
     backColor_ = hv::FactorySettings().Pref_Interface_Window_Background_Color;
-    hv::Win_GetBackGroundColor(content, true, backColor_);
+    hv::Win_GetBackGroundColor(content_, true, backColor_);
     // The design size is the content's; the menu bar comes on top of it.
-    const int menuHeight = menuBar()->sizeHint().height();
-    setMinimumSize(kWidth, kHeight + menuHeight);
-    resize(kWidth, kHeight + menuHeight);
+    resize(kWidth, kHeight + menuBar()->sizeHint().height());
+    FitOnScreen();
+    hv::FitOnScreenChange(this, [this] { FitOnScreen(); });
+}
+
+void wMain::FitOnScreen()
+{
+    const QSize design(kWidth, kHeight + menuBar()->sizeHint().height());
+    const QSize room = hv::RoomOnScreen(this);
+    setMinimumSize(room.isValid() ? design.boundedTo(room) : design);
+    if (room.isValid() && (width() > room.width() || height() > room.height()))
+        resize(size().boundedTo(room));
+}
+
+bool wMain::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content takes its size from the scroller, after the window's own resize.
+    if (watched == content_ && event->type() == QEvent::Resize)
+        ApplyAnchors();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)
@@ -161,14 +182,14 @@ void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)
     else
         anchored_.append(entry);
     QPoint origin;
-    for (QWidget* p = w->parentWidget(); p && p != centralWidget(); p = p->parentWidget())
+    for (QWidget* p = w->parentWidget(); p && p != content_; p = p->parentWidget())
         origin += p->pos();
     w->setGeometry(windowRect.translated(-origin));
 }
 
 void wMain::CreateControls()
 {
-    QWidget* content = centralWidget();
+    QWidget* content = content_;
 
     groupBox1_ = new QGroupBox(content);
     groupBox1_->setObjectName(QStringLiteral("keyGroup"));
@@ -447,13 +468,13 @@ void wMain::Event_Open()
     PicUtility::SetReadableIcon(bbr_, ProjectPictures::arrow_R());
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
-        shell_.ShowMidiDeviceBar(centralWidget(), &k, [this] { return keyboardPanel_->Instrument(); });
+        shell_.ShowMidiDeviceBar(content_, &k, [this] { return keyboardPanel_->Instrument(); });
     ApplyAnchors();
 }
 
 void wMain::ApplyAnchors()
 {
-    QWidget* content = centralWidget();
+    QWidget* content = content_;
     const int dx = content->width() - kWidth;
     const int dy = content->height() - kHeight;
     for (const Anchored& a : std::as_const(anchored_)) {

@@ -147,6 +147,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     const hv::Selection& CurrentSelection() const { return selection_->Current(); }
@@ -155,6 +156,8 @@ private:
 
     // Building (wMain.cpp).
     void Layout();
+    // The minimum size the screen leaves room for, and the window no larger than that room.
+    void FitOnScreen();
     void CreateControls();
     void Event_Open();
     void Place(QWidget* w, const QRect& windowRect, const char* anchors);
@@ -211,6 +214,9 @@ private:
     int gammeSelected_ = 0;
     bool soundOn_ = false;
 
+    // What the window shows below its menu bar, at its design size or larger; it scrolls in a
+    // window that a small screen keeps smaller.
+    QWidget* content_ = nullptr;
     QGroupBox* groupBox1_ = nullptr;
     QStackedWidget* tabPanel1_ = nullptr;
     HVListBox* lbGamme_ = nullptr;

@@ -24,7 +24,7 @@ void wMain::Pref_FromAppToZQ()
     Prefs& p = shell_.prefs();
     if (p.Pref_Interface_WithBackGround)
         backColor_ = p.Pref_Interface_Window_Background_Color;
-    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, backColor_);
+    hv::Win_GetBackGroundColor(content_, p.Pref_Interface_WithBackGround, backColor_);
     for (HVListBox* list : {listBoxTonalite_, lbGamme_, lbChords_})
         list->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 
@@ -68,7 +68,7 @@ void wMain::Event_ContentsChanged()
     const Prefs& p = shell_.prefs();
     if (p.Pref_Interface_WithBackGround)
         backColor_ = p.Pref_Interface_Window_Background_Color;
-    hv::Win_GetBackGroundColor(centralWidget(), p.Pref_Interface_WithBackGround, backColor_);
+    hv::Win_GetBackGroundColor(content_, p.Pref_Interface_WithBackGround, backColor_);
     keyboardPanel_->Event_ContentsChanged();
 }
 
@@ -94,7 +94,6 @@ void wMain::closeEvent(QCloseEvent* event)
 void wMain::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    ApplyAnchors();
     Event_Resized();
 }
 

@@ -7,13 +7,16 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace hv {
@@ -95,6 +98,16 @@ QRect FrameOf(const QWidget* window)
     return window->frameGeometry();
 }
 
+QMargins FrameMargins(const QWidget* window)
+{
+    if (!window)
+        return {};
+    const QRect frame = FrameOf(window);
+    const QRect inside = window->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
 namespace {
 
 // Where a window's frame must go to lie in area, at the given size.
@@ -108,10 +121,12 @@ QPoint PlaceInArea(const QRect& area, const QRect& frame)
 
 // Once the window system has moved the window, corrects it once by what it missed: window
 // managers differ in how they take a moved window's position (frame or inside, with the
-// frame counted once or twice), and the miss is the same for every move.
+// frame counted once or twice), and the miss is the same for every move. target gives where
+// the frame should be, from where it landed.
 class MoveCheck : public QObject {
 public:
-    MoveCheck(QWidget* window, QPoint asked) : QObject(window), window_(window), asked_(asked)
+    MoveCheck(QWidget* window, QPoint asked, std::function<QPoint(const QRect&)> target)
+        : QObject(window), window_(window), asked_(asked), target_(std::move(target))
     {
         window->installEventFilter(this);
     }
@@ -121,12 +136,11 @@ protected:
     {
         if (watched == window_ && event->type() == QEvent::Move) {
             const QRect frame = FrameOf(window_);
-            const QRect area = AvailableAreaOf(window_);
-            const QPoint at = PlaceInArea(area, frame);
+            const QPoint at = target_(frame);
             window_->removeEventFilter(this);
             deleteLater();
             if (at != frame.topLeft())
-                window_->move(asked_ - (frame.topLeft() - asked_) + (at - asked_));
+                window_->move(at - (frame.topLeft() - asked_));
         }
         return false;
     }
@@ -134,6 +148,36 @@ protected:
 private:
     QWidget* window_;
     QPoint asked_;
+    std::function<QPoint(const QRect&)> target_;
+};
+
+// Keeps the window whole on its screen once the window manager has framed it: the first time
+// its native window is exposed after it shows, when its frame is known.
+class FramedCheck : public QObject {
+public:
+    explicit FramedCheck(QWidget* window) : QObject(window), window_(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle()) {
+            window_->removeEventFilter(this);
+            handle_ = window_->windowHandle();
+            handle_->installEventFilter(this);
+        } else if (watched == handle_ && handle_ && event->type() == QEvent::Expose && handle_->isExposed()) {
+            handle_->removeEventFilter(this);
+            deleteLater();
+            KeepOnScreen(window_, window_->size());
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QPointer<QWindow> handle_;
 };
 
 } // namespace
@@ -151,8 +195,33 @@ void KeepOnScreen(QWidget* window, const QSize& inside)
     if (at == frame.topLeft())
         return;
     // Watching before the move: some platforms report it at once.
-    new MoveCheck(window, at);
+    new MoveCheck(window, at,
+                  [window](const QRect& landed) { return PlaceInArea(AvailableAreaOf(window), landed); });
     window->move(at);
+}
+
+void MoveFrameTo(QWidget* window, const QPoint& at)
+{
+    if (!window || FrameOf(window).topLeft() == at)
+        return;
+    new MoveCheck(window, at, [at](const QRect&) { return at; });
+    window->move(at);
+}
+
+void KeepOnScreenOnceFramed(QWidget* window)
+{
+    if (window)
+        new FramedCheck(window);
+}
+
+QRect TitleAndMenuBar(const QWidget* window)
+{
+    const auto* menu = window ? window->findChild<QMenuBar*>() : nullptr;
+    if (!menu || !menu->isVisible())
+        return {};
+    const QRect frame = FrameOf(window);
+    const int bottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
+    return QRect(frame.topLeft(), QPoint(frame.right(), bottom));
 }
 
 void ReturnFocusTo(QWidget* opener)

@@ -82,10 +82,25 @@ void TabInReadingOrder(QWidget* window);
 // margins it read before the window was framed, none at all).
 QRect FrameOf(const QWidget* window);
 
+// The window manager's frame around the window's inside (FrameOf less the geometry).
+QMargins FrameMargins(const QWidget* window);
+
 // Moves a shown window that is growing to inside (its new inside size; the window system may
 // take a while to report it) so that its frame lies within its screen's available area (its
 // top-left kept on it when the window is larger than the area).
 void KeepOnScreen(QWidget* window, const QSize& inside);
+
+// Moves a shown window so that its frame's top-left lands at `at`, whatever way the window
+// manager takes a moved window's position.
+void MoveFrameTo(QWidget* window, const QPoint& at);
+
+// Brings a window that is about to be shown whole onto its screen's available area once the
+// window manager has framed it (only then is the frame's size known).
+void KeepOnScreenOnceFramed(QWidget* window);
+
+// A main window's title and menu bar on the screen, frame included; empty when it shows no
+// menu bar.
+QRect TitleAndMenuBar(const QWidget* window);
 
 // The available area of the screen that holds window (the primary screen's when none does).
 QRect AvailableAreaOf(const QWidget* window);

@@ -7,8 +7,6 @@
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 
-#include <QMenuBar>
-
 namespace {
 
 // The single window already open, brought to the front; null when the lookup finds none.
@@ -32,16 +30,10 @@ void PlaceAndShow(App& app, QWidget* w, QWidget* front, const QWidget* other)
             occupied << hv::FrameOf(other);
         const QRect mainFrame = hv::FrameOf(front);
         // The main window's title and menu bar stay uncovered, whatever the screen's size.
-        QRect bar;
-        if (const auto* menu = front->findChild<QMenuBar*>(); menu && menu->isVisible()) {
-            const int bottom = menu->mapToGlobal(QPoint(0, menu->height())).y();
-            bar = QRect(mainFrame.topLeft(), QPoint(mainFrame.right(), bottom));
-        }
+        const QRect bar = hv::TitleAndMenuBar(front);
         // Placed by its inside, with a frame like the main window's: the new window has none yet,
         // and some window managers take a frame position given now for the inside.
-        const QMargins frame(
-            front->geometry().left() - mainFrame.left(), front->geometry().top() - mainFrame.top(),
-            mainFrame.right() - front->geometry().right(), mainFrame.bottom() - front->geometry().bottom());
+        const QMargins frame = hv::FrameMargins(front);
         const QPoint at
             = hv::BesideMainWindow(mainFrame, w->size().grownBy(frame), occupied, app.ScreenAreas(), bar);
         w->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), w->size()));

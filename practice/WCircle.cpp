@@ -1,6 +1,8 @@
 #include "practice/WCircle.h"
 
 #include "app/App.h"
+#include "app/ToolWindowOwner.h"
+#include "app/WindowPlacement.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/ReadableColours.h"
 #include "platform/Strings.h"
@@ -223,16 +225,24 @@ void WCircle::PopArrow1_MouseDown()
     const bool reveal = popArrow1_->Facing == 1;
     int revealed = 0;
     if (reveal) {
-        // The table shows whole where the screen has room; on a small screen it is shorter (it
-        // scrolls) and the window moves up, so that its foot never leaves the screen.
-        const int frameExtra = hv::FrameOf(this).height() - geometry().height();
-        const int room = hv::AvailableAreaOf(this).height() - frameExtra - kHeight;
-        revealed = std::clamp(room, kSmallestTableReveal, kTableReveal);
+        // The table shows whole where the screen has room beside the main window's title and menu
+        // bar and the practice window: the window grows down, or moves up or aside as little as it
+        // can. Where there is none, the table is shorter (it scrolls) and the window stays in its
+        // column below that bar.
+        const QRect frame = hv::FrameOf(this);
+        const int frameExtra = frame.height() - geometry().height();
+        QList<QRect> occupied;
+        if (const QWidget* practice = app_.GetToolsWindow(); practice && practice->isVisible())
+            occupied << hv::FrameOf(practice);
+        const QWidget* owner = hv::ToolOwner(this);
+        const hv::Grown grown = hv::GrownPlace(
+            frame, frameExtra + kHeight + kTableReveal, frameExtra + kHeight + kSmallestTableReveal,
+            hv::AvailableAreaOf(this), hv::TitleAndMenuBar(owner ? owner : app_.GetFrontWindow()), occupied);
+        revealed = std::clamp(grown.height - frameExtra - kHeight, kSmallestTableReveal, kTableReveal);
         tonalityHelper1_->setFixedHeight(TonalityHelper::kHeight - (kTableReveal - revealed));
+        // Moved first, so that the growing window never reaches past the screen's foot.
+        hv::MoveFrameTo(this, grown.at);
     }
-    // Moved first, so that the growing window never reaches past the screen's foot.
-    if (reveal)
-        hv::KeepOnScreen(this, QSize(width(), kHeight + revealed));
     setFixedSize(width(), kHeight + revealed);
     // Folded away below the window, the table must not take the focus from Tab.
     tonalityHelper1_->setFocusPolicy(reveal ? Qt::StrongFocus : Qt::NoFocus);

@@ -2,6 +2,7 @@
 // The General, Update and Metronome pages are in WPrefPages.cpp.
 #include "prefs/WPref.h"
 
+#include "platform/ScreenFit.h"
 #include "platform/Strings.h"
 #include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PageHeights.h"
@@ -42,6 +43,7 @@ WPref::WPref(const PrefServices& services, QWidget* parent) : QDialog(parent), s
     setFont(f);
     CreateControls();
     SetContentHeight(kHeight);
+    hv::FitOnScreenChange(this, [this] { SetContentHeight(content_->height()); });
     Event_Open();
 }
 
@@ -49,8 +51,10 @@ WPref::~WPref() = default;
 
 void WPref::CreateControls()
 {
-    toolbar_ = new ToolbarPref(this);
-    content_ = new QWidget(this);
+    sheet_ = new QWidget;
+    toolbar_ = new ToolbarPref(sheet_);
+    content_ = new QWidget(sheet_);
+    scroller_ = new hv::ContentScroller(sheet_, this);
     pagePanel1_ = new QStackedWidget(content_);
     pagePanel1_->setObjectName(QStringLiteral("PagePanel1"));
     pagePanel1_->setGeometry(0, 0, kWidth, kPagePanelHeight);
@@ -105,7 +109,14 @@ void WPref::SetContentHeight(int height)
     const int toolbarHeight = toolbar_->sizeHint().height();
     toolbar_->setGeometry(0, 0, kWidth, toolbarHeight);
     content_->setGeometry(0, toolbarHeight, kWidth, height);
-    setFixedSize(kWidth, toolbarHeight + height);
+    const QSize design(kWidth, toolbarHeight + height);
+    sheet_->setFixedSize(design);
+    // The whole dialog where the screen has room for it; a scrolled part of it where it has not.
+    const QSize room = hv::RoomOnScreen(this);
+    const QSize size = room.isValid() ? design.boundedTo(room) : design;
+    scroller_->setGeometry(QRect(QPoint(), size));
+    scroller_->FitScrollBars();
+    setFixedSize(size);
     const int top = height - kButtonBottomGap - kButtonSize.height();
     const int okLeft = kWidth - kOkRightGap - kButtonSize.width();
     btnOK_->setGeometry(QRect(QPoint(okLeft, top), kButtonSize));

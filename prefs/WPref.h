@@ -13,6 +13,9 @@
 #include <QDialog>
 #include <QString>
 
+namespace hv {
+class ContentScroller;
+}
 class ColorCanvas;
 class KeyboardPrefsPage;
 class QCheckBox;
@@ -98,6 +101,10 @@ private:
 
     ToolbarPref* toolbar_ = nullptr;
     QWidget* content_ = nullptr;
+    // The toolbar and the content at their design size; they scroll in a dialog that a small
+    // screen keeps smaller.
+    QWidget* sheet_ = nullptr;
+    hv::ContentScroller* scroller_ = nullptr;
     QStackedWidget* pagePanel1_ = nullptr;
     KeyboardPrefsPage* keyboardPage_ = nullptr;
     ColorCanvas* winColor2_ = nullptr;

@@ -2,6 +2,8 @@
 // QApplication) in a temporary home folder, so no QApplication may exist beforehand.
 #include "UnwritablePlaces.h"
 
+#include "support/OffscreenScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,8 +11,7 @@
 int main(int argc, char* argv[])
 {
     hv::test::EnterOwnMountNamespace(); // before any thread starts
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    hv::test::UseTestScreen();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -66,6 +66,117 @@ TEST(WindowPlacement, Cases)
         EXPECT_EQ(hv::PlacedPosition(c.kind, c.saved, c.window, c.screens), c.expected) << c.name;
 }
 
+// A stored place that leaves part of the window (with its frame) off its screen is moved as
+// little as needed for the whole window to be on that screen.
+TEST(WindowPlacement, StoredPlacePartlyOffScreenComesBackWhole)
+{
+    const QList<hv::ScreenArea> wide{{0, 0, 1000, 1600}};
+    const QMargins frame(1, 24, 1, 1);
+    struct Case {
+        const char* name;
+        WindowKind kind;
+        hv::SavedPositions saved;
+        QSize size;
+        QList<hv::ScreenArea> screens;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"30 of 310 px on the right",
+         WindowKind::Practice,
+         Saved(WindowKind::Practice, 600, 1570),
+         {310, 396},
+         wide,
+         QPoint(1600 - 1 - 310, 600)},
+        {"past the foot",
+         WindowKind::Circle,
+         Saved(WindowKind::Circle, 900, 300),
+         {400, 400},
+         wide,
+         QPoint(300, 1000 - 1 - 400)},
+        {"title bar above the top",
+         WindowKind::Main,
+         Saved(WindowKind::Main, 5, 300),
+         {850, 612},
+         wide,
+         QPoint(300, 24)},
+        {"on the second screen, off its right",
+         WindowKind::Circle,
+         Saved(WindowKind::Circle, 300, 3500),
+         {400, 400},
+         kTwoScreens,
+         QPoint(1680 + 1920 - 1 - 400, 300)},
+        {"larger than the screen: its top-left on it",
+         WindowKind::Main,
+         Saved(WindowKind::Main, 50, 40),
+         {850, 612},
+         {{0, 0, 600, 800}},
+         QPoint(1, 24)},
+        {"whole on the screen: unchanged",
+         WindowKind::Practice,
+         Saved(WindowKind::Practice, 200, 300),
+         {310, 396},
+         wide,
+         QPoint(300, 200)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hv::PlacedPosition(c.kind, c.saved, QRect(QPoint(), c.size), c.screens, frame), c.expected)
+            << c.name;
+    }
+}
+
+// A window growing at its foot (the circle's key table revealed): it grows down, moves up or
+// aside as little as it can, never over the main window's title and menu bar nor over the
+// other tool window; with no such room it stays in its column below the bar and is shorter.
+TEST(WindowPlacement, GrowingWindowKeepsClearOfTheMenuBarAndTheOtherToolWindow)
+{
+    // The circle's frame, folded and revealed.
+    const QSize folded(402, 424);
+    constexpr int kRevealed = 698;
+    const QRect big(0, 0, 1600, 1200);
+    const QRect small(0, 0, 1024, 768);
+    // 2560 x 1600 at scale 1.5, as the window system gives it.
+    const QRect scaled(0, 0, 1707, 1067);
+    const QRect bar(80, 100, 852, 45);
+    struct Case {
+        const char* name;
+        QPoint from;
+        QRect area;
+        QRect bar;
+        QList<QRect> occupied;
+        QPoint at;
+        int height;
+    };
+    const Case cases[] = {
+        {"room below: grows down", {970, 80}, big, bar, {}, {970, 80}, kRevealed},
+        {"moves up as little as needed", {970, 700}, big, bar, {}, {970, 502}, kRevealed},
+        {"1024 x 768: no room whole below the bar, shorter", {8, 146}, small, bar, {}, {8, 165}, 768 - 165},
+        {"scale 1.5: aside rather than over the practice window",
+         {960, 520},
+         scaled,
+         bar,
+         {QRect(960, 100, 312, 400)},
+         {960 + 312 + 20, 1067 - kRevealed},
+         kRevealed},
+        {"column clear of the bar: up",
+         {8, 300},
+         small,
+         QRect(500, 0, 300, 45),
+         {},
+         {8, 768 - kRevealed},
+         kRevealed},
+    };
+    for (const Case& c : cases) {
+        const hv::Grown g = hv::GrownPlace(QRect(c.from, folded), kRevealed, 544, c.area, c.bar, c.occupied);
+        EXPECT_EQ(g.at, c.at) << c.name;
+        EXPECT_EQ(g.height, c.height) << c.name;
+        const QRect grown(g.at, QSize(folded.width(), g.height));
+        EXPECT_TRUE(c.area.contains(grown)) << c.name;
+        EXPECT_FALSE(grown.intersects(c.bar)) << c.name;
+        for (const QRect& o : c.occupied)
+            EXPECT_FALSE(grown.intersects(o)) << c.name;
+    }
+}
+
 TEST(WindowPlacement, SavedTopEqualToScreenTopIsNotUsed)
 {
     const QList<hv::ScreenArea> screens{{22, 0, 1000, 1600}};

@@ -46,6 +46,10 @@
 namespace {
 
 // The window's controls, found by name as an accessibility tool finds them.
+QWidget* Content(const QObject* w)
+{
+    return hv::test::Child<QWidget>(w, "content");
+}
 HVListBox* KeyList(const QObject* w)
 {
     return hv::test::Child<HVListBox>(w, "keyList");
@@ -165,8 +169,8 @@ TEST(wMainOpening, OpensOnCMajorWithTheDesignLayout)
     EXPECT_TRUE(w.UpdateControls);
     EXPECT_TRUE(win.shell.writePref);
     EXPECT_EQ(w.windowTitle(), "Harmovia");
-    EXPECT_EQ(w.centralWidget()->minimumSize(), QSize(850, 590));
-    EXPECT_EQ(w.centralWidget()->size(), QSize(850, 590));
+    EXPECT_EQ(Content(&w)->minimumSize(), QSize(850, 590));
+    EXPECT_EQ(Content(&w)->size(), QSize(850, 590));
     EXPECT_EQ(w.Page(), 0);
     EXPECT_EQ(ModeTabs(&w)->TabSelected, 1);
     ASSERT_EQ(KeyList(&w)->count(), 12);
@@ -230,9 +234,9 @@ TEST(wMainLayout, AnchorsFollowAResize)
     Window win;
     wMain& w = *win.w;
     w.show();
-    const int extraHeight = w.height() - w.centralWidget()->height();
+    const int extraHeight = w.height() - Content(&w)->height();
     w.resize(950, 640 + extraHeight);
-    ASSERT_EVENTUALLY_EQ(w.centralWidget()->size(), QSize(950, 640));
+    ASSERT_EVENTUALLY_EQ(Content(&w)->size(), QSize(950, 640));
     EXPECT_EQ(hv::test::Child<QStackedWidget>(&w, "modePages")->geometry(), QRect(100, 32, 830, 266));
     EXPECT_EQ(PanelOf(&w)->geometry(), QRect(20, 320, 910, 290));
     EXPECT_EQ(hv::test::Child<QGroupBox>(&w, "keyGroup")->geometry(), QRect(100, 28, 830, 273));
@@ -263,7 +267,7 @@ TEST(wMainLayout, KeyboardControlStripShowsTheWindowBehindIt)
     Window win;
     wMain& w = *win.w;
     w.show();
-    const QImage image = w.centralWidget()->grab().toImage();
+    const QImage image = Content(&w)->grab().toImage();
     const QPoint panel = PanelOf(&w)->pos();
     const QRgb windowBack = image.pixel(panel.x() - 10, panel.y() + 30);
     EXPECT_EQ(image.pixel(panel + QPoint(380, 32)), windowBack);

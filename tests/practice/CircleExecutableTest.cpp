@@ -26,14 +26,19 @@ void ChooseToolsCircle(const QString& mainWindow)
     hvx::Xdotool(QStringList{"key", "--delay", "100"} + kToolsCircle);
 }
 
-// The outer ring's text colour is near black; the disc and the background are light.
+// The outer ring's text colour is near black; the disc and the background are light. A window
+// not painted yet is all black on the X server: text needs the light ground around it.
 bool HasText(const QImage& image)
 {
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 0x60)
-                return true;
-    return false;
+    bool dark = false;
+    bool light = false;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            dark = dark || qGray(image.pixel(x, y)) < 0x60;
+            light = light || qGray(image.pixel(x, y)) > 0xC0;
+        }
+    }
+    return dark && light;
 }
 
 TEST(CircleExecutable, ToolsCircleOpensOneCircleThatFollowsTheKey)

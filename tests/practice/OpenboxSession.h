@@ -14,6 +14,7 @@ namespace openbox {
 inline QString g_executable;
 inline QString g_openbox;
 inline QString g_xprop;
+inline QString g_xwininfo;
 
 inline QStringList Titled(const char* title)
 {
@@ -68,6 +69,54 @@ inline bool WaitUntilSettled(const QString& window)
         last = now;
         return same >= 3;
     });
+}
+
+// The window's inside on the screen, as the X server has it (xdotool's position is the inside's
+// moved by the frame's left and top extents).
+inline QRect Inside(const QString& window)
+{
+    QProcess p;
+    p.start(g_xwininfo, {"-id", window});
+    p.waitForFinished(10000);
+    QRect r;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        const QString value = line.section(':', 1).trimmed();
+        if (line.contains("Absolute upper-left X"))
+            r.moveLeft(value.toInt());
+        else if (line.contains("Absolute upper-left Y"))
+            r.moveTop(value.toInt());
+        else if (line.trimmed().startsWith("Width:"))
+            r.setWidth(value.toInt());
+        else if (line.trimmed().startsWith("Height:"))
+            r.setHeight(value.toInt());
+    }
+    return r;
+}
+
+// The window's frame: its inside grown by the extents the window manager gives it.
+inline QRect Frame(const QString& window)
+{
+    QProcess p;
+    p.start(g_xprop, {"-id", window, "_NET_FRAME_EXTENTS"});
+    p.waitForFinished(10000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QStringList extents = out.mid(out.indexOf('=') + 1).split(',', Qt::SkipEmptyParts);
+    const QRect inside = Inside(window);
+    if (extents.size() != 4)
+        return inside;
+    return inside.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
+                           extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
+}
+
+inline std::string Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// The X screen, in its own pixels.
+inline QRect Screen()
+{
+    return QGuiApplication::primaryScreen()->geometry();
 }
 
 // The window manager, stopped by its own process when the test ends.
@@ -127,12 +176,13 @@ inline void OpenBothToolWindows(const Session& session, ToolWindows& windows)
     windows.circle = Titled("^Circle$").first();
 }
 
-// The test program's main: the executable, then the window manager and xprop.
+// The test program's main: the executable, then the window manager, xprop and xwininfo.
 inline int Main(int argc, char* argv[])
 {
-    if (argc >= 4) {
+    if (argc >= 5) {
         g_openbox = QString::fromLocal8Bit(argv[2]);
         g_xprop = QString::fromLocal8Bit(argv[3]);
+        g_xwininfo = QString::fromLocal8Bit(argv[4]);
         argc = 2;
     }
     return hvx::RunTests(argc, argv, g_executable);

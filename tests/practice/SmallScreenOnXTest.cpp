@@ -1,37 +1,24 @@
-// The real executable on a 1024 x 768 virtual screen under openbox: the main window, Practice,
-// Circle and Circle's revealed key table lie within the screen, and the tool windows cover neither the main
-// window's title and menu bar nor each other.
+// The real executable under openbox on the screen its CTest entry gives it (1024 x 768,
+// 800 x 600, 1024 x 600, and 2560 x 1600 with the program at scale 1.5): the main window,
+// Practice, Circle with its key table revealed, and Preferences lie within the screen; the tool
+// windows cover neither the main window's title and menu bar nor each other.
 #include "OpenboxSession.h"
 
 namespace {
 
 using namespace openbox;
 
-const QRect kScreen(0, 0, 1024, 768);
-// The menu bar's height, at least, below the main window's title bar.
+// The menu bar's height, at least, below the main window's title bar, in the program's pixels.
 constexpr int kMenuBarHeight = 22;
+// Where the circle's triangle that reveals its key table is, inside the window.
+const QPoint kTableArrow(19, 383);
 
-// The window's frame: its inside grown by the extents the window manager gives it.
-QRect Frame(const QString& window)
+QStringList PreferencesDialogs()
 {
-    QProcess p;
-    p.start(g_xprop, {"-id", window, "_NET_FRAME_EXTENTS"});
-    p.waitForFinished(10000);
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const QStringList extents = out.mid(out.indexOf('=') + 1).split(',', Qt::SkipEmptyParts);
-    const QRect inside = hvx::Geometry(window);
-    if (extents.size() != 4)
-        return inside;
-    return inside.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(),
-                           extents[1].trimmed().toInt(), extents[3].trimmed().toInt());
+    return hvx::WindowsTitled(QString::fromUtf8("^Pr\u00e9f\u00e9rences\\.\\.\\.$"));
 }
 
-std::string Text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-}
-
-TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
+TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheRevealedKeyTableCoversNeitherTheMenuBarNorPractice)
 {
     Session session;
     ToolWindows windows;
@@ -40,18 +27,49 @@ TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheMenuBarStaysUncovered)
     for (const QString& window : {main, practice, circle})
         ASSERT_TRUE(WaitUntilSettled(window));
 
+    const double scale = hvx::ProgramScale();
     const QRect mainFrame = Frame(main);
     const QRect bar(mainFrame.topLeft(),
-                    QPoint(mainFrame.right(), hvx::Geometry(main).top() + kMenuBarHeight - 1));
-    EXPECT_TRUE(kScreen.contains(mainFrame)) << "main window " << Text(mainFrame);
-    for (const QString& tool : {practice, circle}) {
-        const QRect frame = Frame(tool);
-        EXPECT_TRUE(kScreen.contains(frame)) << "tool window " << Text(frame);
-        EXPECT_FALSE(frame.intersects(bar))
-            << "tool window " << Text(frame) << " over the menu bar " << Text(bar);
-    }
-    EXPECT_FALSE(Frame(practice).intersects(Frame(circle)))
-        << "the circle " << Text(Frame(circle)) << " over the practice window " << Text(Frame(practice));
+                    QPoint(mainFrame.right(), Inside(main).top() + int(kMenuBarHeight * scale) - 1));
+    EXPECT_TRUE(Screen().contains(mainFrame)) << "main window " << Text(mainFrame);
+    const auto expectClear = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const QString& tool : {practice, circle}) {
+            const QRect frame = Frame(tool);
+            EXPECT_TRUE(Screen().contains(frame)) << "tool window " << Text(frame);
+            EXPECT_FALSE(frame.intersects(bar))
+                << "tool window " << Text(frame) << " over the menu bar " << Text(bar);
+        }
+        EXPECT_FALSE(Frame(practice).intersects(Frame(circle)))
+            << "the circle " << Text(Frame(circle)) << " over the practice window " << Text(Frame(practice));
+    };
+    expectClear("opened");
+
+    // The triangle reveals the key table: the circle grows and moves where there is room.
+    const int folded = hvx::Geometry(circle).height();
+    hvx::Xdotool({"mousemove", "--window", circle, QString::number(int(kTableArrow.x() * scale)),
+                  QString::number(int(kTableArrow.y() * scale))});
+    hvx::Xdotool({"click", "1"});
+    ASSERT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(circle).height() > folded + 100 * scale; }))
+        << "the key table did not open";
+    ASSERT_TRUE(WaitUntilSettled(circle));
+    expectClear("key table revealed");
+}
+
+TEST(SmallScreenOnX, PreferencesLieOnTheScreen)
+{
+    Session session;
+    ASSERT_TRUE(session.manager.managing) << "openbox did not start";
+    const QString main = session.Main();
+    ASSERT_FALSE(main.isEmpty());
+    hvx::Keys(main, "ctrl+comma");
+    ASSERT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().size() == 1; })) << "Ctrl+, opened no dialog";
+    const QString dialog = PreferencesDialogs().first();
+    ASSERT_TRUE(WaitUntilSettled(dialog));
+    EXPECT_TRUE(hvx::WaitUntil([&] { return Screen().contains(Frame(dialog)); }))
+        << "Preferences " << Text(Frame(dialog)) << " on " << Text(Screen());
+    hvx::Keys(dialog, "Escape");
+    EXPECT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().isEmpty(); }));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The real executable on a virtual X server under a real window manager (openbox, which ignores
 // a tool window that names no owner): the practice and circle windows stay above the main
 // window when it is activated and raised, open apart from each other, Ctrl+W in each closes
-// only that window while the main window and the process stay, and each reopens where it closed.
+// only that window while the main window and the process stay, and each reopens where it closed;
+// one left partly off the screen opens whole on it at the next launch.
 #include "OpenboxSession.h"
 
 namespace {
@@ -64,6 +65,39 @@ TEST(ToolWindowsOnX, ReopenWhereTheyClosedToThePixel)
         }
         hvx::Keys(window, "ctrl+w");
         ASSERT_TRUE(hvx::WaitUntil([&] { return Titled(tool.title).isEmpty(); }));
+    }
+}
+
+// Each tool window closed with only 30 pixels of it on the screen (its inside's left 30 pixels
+// from the right edge) opens whole on the screen at the next launch.
+TEST(ToolWindowsOnX, StoredPartlyOffTheScreenOpenWholeOnItAtTheNextLaunch)
+{
+    Session session;
+    ASSERT_TRUE(session.manager.managing) << "openbox did not start";
+    struct Tool {
+        const char* title;
+        int item;
+    };
+    const Tool tools[] = {{"^Practice$", 1}, {"^Circle$", 2}};
+    for (const Tool& tool : tools) {
+        ASSERT_TRUE(OpenTool(session.Main(), tool.title, tool.item)) << tool.title;
+        const QString window = Titled(tool.title).first();
+        ASSERT_TRUE(WaitUntilSettled(window));
+        const int left = Screen().right() + 1 - 30;
+        hvx::Xdotool({"windowmove", "--sync", window, QString::number(left), "600"});
+        ASSERT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(window).x() >= left - 10; }))
+            << tool.title << " at " << Text(hvx::Geometry(window)) << " was not moved off the screen";
+        hvx::Keys(window, "ctrl+w");
+        ASSERT_TRUE(hvx::WaitUntil([&] { return Titled(tool.title).isEmpty(); })) << tool.title;
+    }
+    session.launched->Quit();
+    session.launched = std::make_unique<hvx::LaunchedHarmovia>(g_executable, session.home->path());
+    ASSERT_FALSE(session.Main().isEmpty());
+    for (const Tool& tool : tools) {
+        ASSERT_TRUE(OpenTool(session.Main(), tool.title, tool.item)) << tool.title;
+        const QString window = Titled(tool.title).first();
+        EXPECT_TRUE(hvx::WaitUntil([&] { return Screen().contains(Frame(window)); }))
+            << tool.title << " at " << Text(Frame(window)) << " on " << Text(Screen());
     }
 }
 

@@ -1,5 +1,7 @@
 // GoogleTest main for tests that need a QApplication. Each run gets a fresh temporary home
 // folder, so settings files, favourites folders and the like never touch the real ones.
+#include "OffscreenScreen.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -19,8 +21,7 @@ int main(int argc, char* argv[])
     setenv("XDG_CACHE_HOME", (path + "/.cache").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (path + "/Documents").constData(), 1);
     setenv("XDG_DESKTOP_DIR", (path + "/Desktop").constData(), 1);
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    hv::test::UseTestScreen();
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

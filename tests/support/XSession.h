@@ -62,6 +62,14 @@ inline QStringList WindowsTitled(const QString& pattern, int minWidth = 0)
     return windows;
 }
 
+// The scale factor the program runs at (HV_TEST_SCALE), 1 when none is given.
+inline double ProgramScale()
+{
+    bool ok = false;
+    const double scale = qEnvironmentVariable("HV_TEST_SCALE").toDouble(&ok);
+    return ok && scale > 0 ? scale : 1.0;
+}
+
 // Polls for up to 15 seconds.
 inline bool WaitUntil(const std::function<bool()>& condition)
 {
@@ -73,11 +81,11 @@ inline bool WaitUntil(const std::function<bool()>& condition)
     return false;
 }
 
-// Visible main windows: titled "Harmovia" and at least a main window's minimum width (a notice
-// box carries the same title).
+// Visible main windows: titled "Harmovia" and at least 700 wide (a notice box carries the same
+// title; a main window is 850 wide, or as wide as an 800-pixel screen leaves it).
 inline QStringList MainWindows()
 {
-    return WindowsTitled(QStringLiteral("^Harmovia$"), 850);
+    return WindowsTitled(QStringLiteral("^Harmovia$"), 700);
 }
 
 inline bool WaitForWindowCount(int count)
@@ -137,6 +145,10 @@ public:
         env.insert("XDG_CACHE_HOME", home + "/.cache");
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("JACK_NO_START_SERVER", "1");
+        // The scale the test runs the program at (Qt's own scale factor); the test itself runs
+        // unscaled, in the X server's pixels.
+        if (const QString scale = env.value("HV_TEST_SCALE"); !scale.isEmpty())
+            env.insert("QT_SCALE_FACTOR", scale);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(channels);
         process.start(executable, {});

@@ -1,0 +1,100 @@
+#include "platform/ScreenFit.h"
+
+#include "platform/GeneralUtilities.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWindow>
+
+namespace hv {
+
+ContentScroller::ContentScroller(QWidget* content, QWidget* parent) : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("contentScroller"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    // The window's own background shows through.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setWidgetResizable(true);
+    setWidget(content);
+}
+
+void ContentScroller::keyPressEvent(QKeyEvent* event)
+{
+    event->ignore();
+}
+
+void ContentScroller::FitScrollBars()
+{
+    const QSize content = widget() ? widget()->minimumSize() : QSize();
+    const bool fits = content.width() <= width() && content.height() <= height();
+    const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+}
+
+void ContentScroller::resizeEvent(QResizeEvent* event)
+{
+    FitScrollBars();
+    QScrollArea::resizeEvent(event);
+}
+
+QSize RoomOnScreen(const QWidget* window)
+{
+    if (!window || AvailableAreaOf(window).isEmpty())
+        return {};
+    const QSize frame = FrameOf(window).size() - window->size();
+    return AvailableAreaOf(window).size() - frame;
+}
+
+namespace {
+
+class ScreenWatch : public QObject {
+public:
+    ScreenWatch(QWidget* window, std::function<void()> fit)
+        : QObject(window), window_(window), fit_(std::move(fit))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_) {
+            if (event->type() == QEvent::Show) {
+                fit_();
+                // The frame is known once the window is exposed.
+                if (QWindow* handle = window_->windowHandle(); handle && handle != handle_) {
+                    handle_ = handle;
+                    framed_ = false;
+                    handle->installEventFilter(this);
+                }
+            } else if (event->type() == QEvent::ScreenChangeInternal) {
+                fit_();
+            }
+        } else if (watched == handle_ && !framed_ && event->type() == QEvent::Expose
+                   && handle_->isExposed()) {
+            framed_ = true;
+            fit_();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> fit_;
+    QPointer<QWindow> handle_;
+    bool framed_ = false;
+};
+
+} // namespace
+
+void FitOnScreenChange(QWidget* window, std::function<void()> fit)
+{
+    if (window && fit)
+        new ScreenWatch(window, std::move(fit));
+}
+
+} // namespace hv
