@@ -455,6 +455,11 @@ void JackClient::DisconnectMidiSource(const QString& source)
 int JackClient::Process(unsigned frames, void* arg)
 {
     auto* self = static_cast<JackClient*>(arg);
+    // MIDI first: on an asynchronous server the next cycle begins on time even when this one is
+    // late, and a source then writes that cycle's events over the ones this cycle has not read.
+    // The rendering, the longest part of the cycle, comes after they are copied.
+    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
+        self->ReadMidi(in, frames);
     if (jack_port_t* left = self->left_.load(std::memory_order_acquire)) {
         jack_port_t* right = self->right_.load(std::memory_order_acquire);
         auto* l = static_cast<float*>(jack_port_get_buffer(left, frames));
@@ -466,8 +471,6 @@ int JackClient::Process(unsigned frames, void* arg)
             std::memset(r, 0, frames * sizeof(float));
         }
     }
-    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
-        self->ReadMidi(in, frames);
     self->cycles_.fetch_add(1, std::memory_order_release);
     if (self->goneWaiting_.load(std::memory_order_acquire))
         self->Wake();
@@ -475,9 +478,12 @@ int JackClient::Process(unsigned frames, void* arg)
 }
 
 // The real-time thread: every event of our input, in the server's order, whole, tagged with the
-// source port it came from. The input's buffer is what the server mixed of every connected
-// source; each event is matched against the sources' own buffers, so no event is ever lost or
-// doubled by the tagging (one that matches none is received from an unknown source).
+// source port it came from. With one connection the server hands us the source's own buffer:
+// every event is that source's. With more the input's buffer is what the server mixed of them,
+// and each event is matched against the sources' own buffers. The tag never decides whether an
+// event is taken: one that matches none (a source whose buffer already holds another cycle on a
+// late cycle of an asynchronous server) is received from an unknown source, whose notes are let
+// go by note number.
 void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
 {
     void* buffer = jack_port_get_buffer(in, frames);
@@ -492,9 +498,14 @@ void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
     };
     std::array<SourceBuffer, kMaxTaggedSources> sources;
     size_t sourceCount = 0;
+    MidiSource whole = 0;
     for (std::atomic<jack_port_t*>& slot : taggedSources_) {
         jack_port_t* port = slot.load(std::memory_order_acquire);
         void* own = port ? jack_port_get_buffer(port, frames) : nullptr;
+        if (own && own == buffer) {
+            whole = reinterpret_cast<MidiSource>(port);
+            break;
+        }
         const uint32_t events = own ? jack_midi_get_event_count(own) : 0;
         if (events > 0)
             sources[sourceCount++] = {port, own, events, 0};
@@ -504,7 +515,7 @@ void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
             continue;
-        MidiSource from = 0;
+        MidiSource from = whole;
         for (size_t s = 0; s < sourceCount && from == 0; ++s) {
             SourceBuffer& source = sources[s];
             while (source.next < source.count) {

@@ -184,6 +184,12 @@ void Midi_Framework::Dispatch(const hv::MidiMessage& message, MidiBackend::Sourc
     if (const std::optional<hv::MidiNote>& note = message.note) {
         const HeldNote key{source, note->channel, note->note};
         held_.removeAll(key);
+        // A source that could not be told (0) never keeps a note on: its note-off lets the note go
+        // whoever holds it, and its notes go with anyone's note-off.
+        if (!note->on)
+            held_.removeIf([&](const HeldNote& h) {
+                return h.note == note->note && h.channel == note->channel && (source == 0 || h.source == 0);
+            });
         const bool heldElsewhere = std::any_of(held_.cbegin(), held_.cend(),
                                                [&](const HeldNote& h) { return h.note == note->note; });
         if (note->on)
