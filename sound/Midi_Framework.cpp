@@ -40,6 +40,8 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
     }
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &Midi_Framework::PollSources);
+    retryWaiting_.setSingleShot(true);
+    connect(&retryWaiting_, &QTimer::timeout, this, &Midi_Framework::RetryWaitingSource);
 }
 
 Midi_Framework::~Midi_Framework()
@@ -148,6 +150,12 @@ void Midi_Framework::RetryWaitingSource()
     const int row = int(MidiInputDeviceName.indexOf(waitingFor_));
     if (row < 0) {
         waitingFor_.clear(); // gone before it could be connected
+        return;
+    }
+    if (const qint64 since = lastTry_.isValid() ? lastTry_.elapsed() : kWaitingRetryGapMs;
+        since < kWaitingRetryGapMs) {
+        if (!retryWaiting_.isActive())
+            retryWaiting_.start(int(kWaitingRetryGapMs - since));
         return;
     }
     if (ConnectSource(row) != 0)
@@ -359,6 +367,7 @@ int Midi_Framework::ConnectSource(int index)
     if (!backend_->ConnectedSource().isEmpty() && name != backend_->ConnectedSource())
         ReleaseNotesOf(sourceId_);
     const int err = backend_->ConnectSource(index, name);
+    lastTry_.start();
     waitingFor_ = err == MidiBackend::kSourceNotReady ? name : QString();
     if (err == 0) {
         sourceName_ = name;

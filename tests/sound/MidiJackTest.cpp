@@ -12,6 +12,7 @@
 #include "settings/Prefs.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
+#include "sound/MidiStrings.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
@@ -385,6 +386,42 @@ TEST_P(LateSourceTest, ASourceIsConnectedOnceItsClientIsActive)
 
 INSTANTIATE_TEST_SUITE_P(ActivatedAfter, LateSourceTest, ::testing::Values(0, 100, 1000),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
+
+// A source picked while its client stays inactive for five seconds: the bar says it waits all
+// along, the server is asked to connect it a few times a second at most (its log tells each
+// refusal), and it is connected once active.
+TEST_F(MidiJackTest, ASourceInactiveForFiveSecondsIsTriedAFewTimesASecond)
+{
+    PrivateJackServer server(QStringLiteral("hvwait_%1").arg(getpid()));
+    OwnServer own(server);
+    ASSERT_TRUE(server.Start());
+    JackInputFrom in;
+    ASSERT_EQ(in.midi.MD_LastError, 0);
+    const QString name = QStringLiteral("HVTestInactive:keys");
+    QElapsedTimer waited;
+    waited.start();
+    MidiSourceProcess source(QStringLiteral("HVTestInactive"), 5000);
+    ASSERT_EVENTUALLY_TRUE(in.bar->PMDevice()->findText(name) >= 0);
+    if (in.midi.WaitingSource() != name)
+        in.bar->PMDevice()->setCurrentIndex(in.bar->PMDevice()->findText(name));
+    const auto connected
+        = [&] { return in.midi.IsConnectedTo(int(in.midi.MidiInputDeviceName.indexOf(name))); };
+    ASSERT_FALSE(connected());
+    while (!connected() && waited.elapsed() < 20000) {
+        ASSERT_EQ(in.bar->MidiLabelStatus()->Text(), MidiStrings::MD_WaitingForSource());
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(connected()) << in.bar->MidiLabelStatus()->Text().toStdString();
+    EXPECT_GE(waited.elapsed(), 5000);
+    const qsizetype refusals
+        = server.Log().count(QStringLiteral("Cannot connect ports owned by inactive clients"));
+    std::cout << refusals << " refused connections in " << waited.elapsed() << " ms\n";
+    EXPECT_GE(refusals, 1);
+    EXPECT_LE(refusals, waited.elapsed() * 4 / 1000 + 2) << "more than four tries a second";
+    EXPECT_EQ(in.bar->MidiLabelStatus()->Text(), "Device Ready");
+    source.Send("90 3c 64");
+    ASSERT_EVENTUALLY_EQ(in.keyboard.LitKeys(), std::set<int>{60});
+}
 
 // The source presses a chord in the very cycle its port is first connected: all of it sounds
 // and lights, each time.
