@@ -200,11 +200,9 @@ void JackClient::FinishBackgroundOpen()
         // A server's return not taken yet: the retries go on.
         if (reopening)
             return;
-        // A jackd that did not take the client (it was going, or not ready yet): as after a
+        // No server took the client (none ran, or a jackd was going or not ready yet): as after a
         // server loss, a server that runs later is found and the ports asked for are made then.
-        // With no server at all nothing is watched: the output goes elsewhere.
-        if (hv::JackdAnnounced())
-            WatchForServer();
+        WatchForServer(Watch::SinceLaunch);
         return;
     }
     {
@@ -243,7 +241,7 @@ bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)
     if (IsOpening())
         return true;
     if (!Open())
-        return false;
+        return IsWatchingForServer(); // made once a server runs
     const std::lock_guard lock(requestsMutex_);
     return RegisterMidi();
 }
@@ -659,7 +657,7 @@ void JackClient::OnWake()
         portsChanged_.store(false);
         AbandonClient();
         emit serverGone();
-        WatchForServer();
+        WatchForServer(Watch::AfterLoss);
         return;
     }
     // A source's notes are let go only once all it sent has been handled.
@@ -718,24 +716,37 @@ bool JackClient::DrainMidi()
     return false;
 }
 
-void JackClient::WatchForServer()
+void JackClient::WatchForServer(Watch watch)
 {
     if (closed_)
         return;
     // A server announces itself by a socket (jackd's in /dev/shm, PipeWire's in the runtime
-    // folder): look when those folders change instead of asking on a timer.
+    // folder): look when those folders change instead of asking on a timer. After a loss either
+    // socket is a server back. Before any server was found, PipeWire's counts only once it
+    // appears: a desktop runs PipeWire whether or not libjack is PipeWire's, and libjack did not
+    // take a client then.
     serverWatch_ = std::make_unique<QFileSystemWatcher>(hv::JackServerFolders());
-    connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!client_ && hv::JackServerAnnounced() && !retry_->isActive()) {
-            retriesLeft_ = kReopenTries;
-            retry_->start();
-        }
+    pipeWireSeen_ = hv::PipeWireAnnounced();
+    connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this, watch] {
+        const bool pipeWire = hv::PipeWireAnnounced();
+        const bool pipeWireAppeared = pipeWire && !std::exchange(pipeWireSeen_, pipeWire);
+        const bool announced = watch == Watch::AfterLoss ? hv::JackServerAnnounced()
+                                                         : hv::JackdAnnounced() || pipeWireAppeared;
+        if (!client_ && announced)
+            StartRetries();
     });
-    // A server may already be back before the watch began.
-    if (hv::JackServerAnnounced()) {
-        retriesLeft_ = kReopenTries;
-        retry_->start();
-    }
+    // A server may already be back before the watch began; at launch, a jackd that did not take
+    // the client may take it in a moment.
+    if (watch == Watch::AfterLoss ? hv::JackServerAnnounced() : hv::JackdAnnounced())
+        StartRetries();
+}
+
+void JackClient::StartRetries()
+{
+    if (retry_->isActive())
+        return;
+    retriesLeft_ = kReopenTries;
+    retry_->start();
 }
 
 void JackClient::TryReopen()

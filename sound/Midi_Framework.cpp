@@ -32,8 +32,11 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
 {
     if (!factory_) {
         factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
-            // The engine's JACK client opens at launch when a server answers.
-            if (!hv::AlsaSequencerPresent() && (engine.Jack().IsOpen() || engine.Jack().IsOpening()))
+            // The engine's JACK client opens at launch when a server answers, or later when one
+            // runs.
+            JackClient& jack = engine.Jack();
+            if (!hv::AlsaSequencerPresent()
+                && (jack.IsOpen() || jack.IsOpening() || jack.IsWatchingForServer()))
                 return std::make_unique<JackMidiBackend>(engine.Jack());
             return std::make_unique<RtMidiBackend>();
         };

@@ -10,6 +10,7 @@
 
 #include "mididevices/MidiCCWithDevice.h"
 #include "settings/Prefs.h"
+#include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
 #include "sound/MidiStrings.h"
@@ -865,6 +866,46 @@ TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
     EXPECT_TRUE(jack.IsOpen());
     EXPECT_EQ(JackPorts("^HVLate"), QStringList{"HVLate:HV In"});
     jack.Close();
+    server.Stop();
+}
+
+// A JACK server that first runs after the launch (which found none) is found as one back after a
+// loss: "HV In" is made and connected to the source the device bar picks, while the synthesiser
+// stays on the output it has.
+TEST_F(MidiJackTest, AServerStartedAfterTheLaunchGetsTheMidiInputAndItsSource)
+{
+    if (hv::AlsaSequencerPresent())
+        GTEST_SKIP() << "MIDI input goes through the ALSA sequencer here";
+    PrivateJackServer server(QStringLiteral("hvafter_%1").arg(getpid()));
+    OwnServer own(server);
+    SoundEngine engine(SoundEngine::Output::Audio, nullptr, SoundEngine::Loading::InBackground);
+    QSignalSpy ready(&engine, &SoundEngine::ready);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine); // the launch's own choice of MIDI input
+    midi.MD_Init();
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
+    ASSERT_TRUE(ready.wait(20000));
+    const QString output = engine.AudioDriver();
+    ASSERT_NE(output, "jack");
+    ASSERT_FALSE(engine.Jack().IsOpen());
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(server.Start());
+    JackTestSender out("HVTestAfterLaunch", "HV After Keys");
+    ASSERT_EVENTUALLY_EQ(JackPorts(nullptr, "Harmovia:HV In"),
+                         QStringList{"HVTestAfterLaunch:HV After Keys"});
+    std::cout << "connected " << sinceStart.elapsed() << " ms after the server was started\n";
+    EXPECT_LE(sinceStart.elapsed(), 5000);
+    EXPECT_EQ(JackPorts("^Harmovia"), QStringList{"Harmovia:HV In"});
+    EXPECT_EQ(engine.AudioDriver(), output) << "the synthesiser stays on its output";
+    LetTheConnectionSettle(out);
+    out.Send({0x90, 60, 100});
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
+    engine.Jack().Close();
     server.Stop();
 }
 
