@@ -200,11 +200,9 @@ void JackClient::FinishBackgroundOpen()
         // A server's return not taken yet: the retries go on.
         if (reopening)
             return;
-        // A jackd that did not take the client (it was going, or not ready yet): as after a
+        // No server took the client (none ran, or a jackd was going or not ready yet): as after a
         // server loss, a server that runs later is found and the ports asked for are made then.
-        // With no server at all nothing is watched: the output goes elsewhere.
-        if (hv::JackdAnnounced())
-            WatchForServer();
+        WatchForServer(Watch::SinceLaunch);
         return;
     }
     {
@@ -243,7 +241,7 @@ bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)
     if (IsOpening())
         return true;
     if (!Open())
-        return false;
+        return IsWatchingForServer(); // made once a server runs
     const std::lock_guard lock(requestsMutex_);
     return RegisterMidi();
 }
@@ -455,6 +453,11 @@ void JackClient::DisconnectMidiSource(const QString& source)
 int JackClient::Process(unsigned frames, void* arg)
 {
     auto* self = static_cast<JackClient*>(arg);
+    // MIDI first: on an asynchronous server the next cycle begins on time even when this one is
+    // late, and a source then writes that cycle's events over the ones this cycle has not read.
+    // The rendering, the longest part of the cycle, comes after they are copied.
+    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
+        self->ReadMidi(in, frames);
     if (jack_port_t* left = self->left_.load(std::memory_order_acquire)) {
         jack_port_t* right = self->right_.load(std::memory_order_acquire);
         auto* l = static_cast<float*>(jack_port_get_buffer(left, frames));
@@ -466,8 +469,6 @@ int JackClient::Process(unsigned frames, void* arg)
             std::memset(r, 0, frames * sizeof(float));
         }
     }
-    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
-        self->ReadMidi(in, frames);
     self->cycles_.fetch_add(1, std::memory_order_release);
     if (self->goneWaiting_.load(std::memory_order_acquire))
         self->Wake();
@@ -475,9 +476,12 @@ int JackClient::Process(unsigned frames, void* arg)
 }
 
 // The real-time thread: every event of our input, in the server's order, whole, tagged with the
-// source port it came from. The input's buffer is what the server mixed of every connected
-// source; each event is matched against the sources' own buffers, so no event is ever lost or
-// doubled by the tagging (one that matches none is received from an unknown source).
+// source port it came from. With one connection the server hands us the source's own buffer:
+// every event is that source's. With more the input's buffer is what the server mixed of them,
+// and each event is matched against the sources' own buffers. The tag never decides whether an
+// event is taken: one that matches none (a source whose buffer already holds another cycle on a
+// late cycle of an asynchronous server) is received from an unknown source, whose notes are let
+// go by note number.
 void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
 {
     void* buffer = jack_port_get_buffer(in, frames);
@@ -492,9 +496,14 @@ void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
     };
     std::array<SourceBuffer, kMaxTaggedSources> sources;
     size_t sourceCount = 0;
+    MidiSource whole = 0;
     for (std::atomic<jack_port_t*>& slot : taggedSources_) {
         jack_port_t* port = slot.load(std::memory_order_acquire);
         void* own = port ? jack_port_get_buffer(port, frames) : nullptr;
+        if (own && own == buffer) {
+            whole = reinterpret_cast<MidiSource>(port);
+            break;
+        }
         const uint32_t events = own ? jack_midi_get_event_count(own) : 0;
         if (events > 0)
             sources[sourceCount++] = {port, own, events, 0};
@@ -504,7 +513,7 @@ void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
             continue;
-        MidiSource from = 0;
+        MidiSource from = whole;
         for (size_t s = 0; s < sourceCount && from == 0; ++s) {
             SourceBuffer& source = sources[s];
             while (source.next < source.count) {
@@ -648,7 +657,7 @@ void JackClient::OnWake()
         portsChanged_.store(false);
         AbandonClient();
         emit serverGone();
-        WatchForServer();
+        WatchForServer(Watch::AfterLoss);
         return;
     }
     // A source's notes are let go only once all it sent has been handled.
@@ -707,24 +716,37 @@ bool JackClient::DrainMidi()
     return false;
 }
 
-void JackClient::WatchForServer()
+void JackClient::WatchForServer(Watch watch)
 {
     if (closed_)
         return;
     // A server announces itself by a socket (jackd's in /dev/shm, PipeWire's in the runtime
-    // folder): look when those folders change instead of asking on a timer.
+    // folder): look when those folders change instead of asking on a timer. After a loss either
+    // socket is a server back. Before any server was found, PipeWire's counts only once it
+    // appears: a desktop runs PipeWire whether or not libjack is PipeWire's, and libjack did not
+    // take a client then.
     serverWatch_ = std::make_unique<QFileSystemWatcher>(hv::JackServerFolders());
-    connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!client_ && hv::JackServerAnnounced() && !retry_->isActive()) {
-            retriesLeft_ = kReopenTries;
-            retry_->start();
-        }
+    pipeWireSeen_ = hv::PipeWireAnnounced();
+    connect(serverWatch_.get(), &QFileSystemWatcher::directoryChanged, this, [this, watch] {
+        const bool pipeWire = hv::PipeWireAnnounced();
+        const bool pipeWireAppeared = pipeWire && !std::exchange(pipeWireSeen_, pipeWire);
+        const bool announced = watch == Watch::AfterLoss ? hv::JackServerAnnounced()
+                                                         : hv::JackdAnnounced() || pipeWireAppeared;
+        if (!client_ && announced)
+            StartRetries();
     });
-    // A server may already be back before the watch began.
-    if (hv::JackServerAnnounced()) {
-        retriesLeft_ = kReopenTries;
-        retry_->start();
-    }
+    // A server may already be back before the watch began; at launch, a jackd that did not take
+    // the client may take it in a moment.
+    if (watch == Watch::AfterLoss ? hv::JackServerAnnounced() : hv::JackdAnnounced())
+        StartRetries();
+}
+
+void JackClient::StartRetries()
+{
+    if (retry_->isActive())
+        return;
+    retriesLeft_ = kReopenTries;
+    retry_->start();
 }
 
 void JackClient::TryReopen()

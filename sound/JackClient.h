@@ -58,8 +58,8 @@ public:
     bool Open();
     // Begins opening the client on a thread of its own when none is open or opening (libjack is
     // asked, and starts no server); opened() follows on the owner's thread, with the ports asked
-    // for meanwhile. When a jackd that runs does not take it, the client waits for one to run
-    // and opens then (serverBack()).
+    // for meanwhile. When no server takes it (none runs, or a jackd is not ready), the client
+    // watches for one to run and opens then (serverBack()).
     void OpenInBackground();
     bool IsOpening() const { return opener_.joinable(); }
     // True while a background open (at launch or on a server's return) waits for the server's
@@ -80,8 +80,11 @@ public:
     int PlaybackConnections() const { return playbackConnections_.load(); }
     double SampleRate() const { return sampleRate_.load(); }
 
+    // True while no server has the client and one that runs is watched for (after a server
+    // loss, or a launch that found none): it opens then, with the ports asked for (serverBack()).
+    bool IsWatchingForServer() const { return serverWatch_ != nullptr; }
     // MIDI input port: false when no server runs or the port cannot be made. While the client
-    // opens in the background the port is made once it is open.
+    // opens in the background, or watches for a server, the port is made once it is open.
     bool OpenMidiInput(const QString& portName, MidiHandler handler);
     void CloseMidiInput();
     // MIDI output ports of the graph ("client:port"), in the server's order.
@@ -132,7 +135,9 @@ private:
     void OnWake();
     // Hands received events to the handler for one bounded pass; true when some are left.
     bool DrainMidi();
-    void WatchForServer();
+    enum class Watch { AfterLoss, SinceLaunch };
+    void WatchForServer(Watch watch);
+    void StartRetries();
     void TryReopen();
 
     static int Process(unsigned frames, void* self);
@@ -198,6 +203,8 @@ private:
     std::unique_ptr<QFileSystemWatcher> serverWatch_;
     std::unique_ptr<QTimer> retry_;
     int retriesLeft_ = 0;
+    // PipeWire's socket was there when the watch last looked.
+    bool pipeWireSeen_ = false;
     // The background open under way is a server's return: serverBack(), not opened().
     bool reopening_ = false;
     std::atomic<bool> shutDown_{false};

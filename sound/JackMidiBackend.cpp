@@ -12,9 +12,9 @@ JackMidiBackend::~JackMidiBackend()
 int JackMidiBackend::Open(const QString&, const QString& portName)
 {
     Close();
-    // A client still opening in the background makes the port once it is open (then the
-    // sources are listed afresh): the caller never waits on the server.
-    if (!jack_.IsOpening() && !jack_.Open())
+    // A client still opening in the background, or watching for a server to run, makes the port
+    // once it is open (then the sources are listed afresh): the caller never waits on the server.
+    if (!jack_.IsOpening() && !jack_.Open() && !jack_.IsWatchingForServer())
         return kClientInitFailed;
     if (!jack_.OpenMidiInput(portName,
                              [this](JackClient::MidiSource source, const std::vector<unsigned char>& bytes) {

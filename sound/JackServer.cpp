@@ -36,12 +36,15 @@ bool JackdAnnounced()
     return QFileInfo::exists(socket);
 }
 
-bool JackServerAnnounced()
+bool PipeWireAnnounced()
 {
-    if (JackdAnnounced())
-        return true;
     const QString pipeWire = PipeWireSocket();
     return !pipeWire.isEmpty() && QFileInfo::exists(pipeWire);
+}
+
+bool JackServerAnnounced()
+{
+    return JackdAnnounced() || PipeWireAnnounced();
 }
 
 QStringList JackServerFolders()

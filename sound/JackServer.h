@@ -12,6 +12,8 @@ namespace hv {
 bool JackServerAnnounced();
 // jackd's socket alone: a PipeWire desktop has its socket whether or not libjack is PipeWire's.
 bool JackdAnnounced();
+// PipeWire's socket alone.
+bool PipeWireAnnounced();
 // The folders whose changes may announce a server.
 QStringList JackServerFolders();
 

@@ -32,14 +32,19 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
 {
     if (!factory_) {
         factory_ = [&engine]() -> std::unique_ptr<MidiBackend> {
-            // The engine's JACK client opens at launch when a server answers.
-            if (!hv::AlsaSequencerPresent() && (engine.Jack().IsOpen() || engine.Jack().IsOpening()))
+            // The engine's JACK client opens at launch when a server answers, or later when one
+            // runs.
+            JackClient& jack = engine.Jack();
+            if (!hv::AlsaSequencerPresent()
+                && (jack.IsOpen() || jack.IsOpening() || jack.IsWatchingForServer()))
                 return std::make_unique<JackMidiBackend>(engine.Jack());
             return std::make_unique<RtMidiBackend>();
         };
     }
     poll_.setInterval(kPollMs);
     connect(&poll_, &QTimer::timeout, this, &Midi_Framework::PollSources);
+    retryWaiting_.setSingleShot(true);
+    connect(&retryWaiting_, &QTimer::timeout, this, &Midi_Framework::RetryWaitingSource);
 }
 
 Midi_Framework::~Midi_Framework()
@@ -150,6 +155,12 @@ void Midi_Framework::RetryWaitingSource()
         waitingFor_.clear(); // gone before it could be connected
         return;
     }
+    if (const qint64 since = lastTry_.isValid() ? lastTry_.elapsed() : kWaitingRetryGapMs;
+        since < kWaitingRetryGapMs) {
+        if (!retryWaiting_.isActive())
+            retryWaiting_.start(int(kWaitingRetryGapMs - since));
+        return;
+    }
     if (ConnectSource(row) != 0)
         return;
     CurrentInputDevice = row;
@@ -184,6 +195,12 @@ void Midi_Framework::Dispatch(const hv::MidiMessage& message, MidiBackend::Sourc
     if (const std::optional<hv::MidiNote>& note = message.note) {
         const HeldNote key{source, note->channel, note->note};
         held_.removeAll(key);
+        // A source that could not be told (0) never keeps a note on: its note-off lets the note go
+        // whoever holds it, and its notes go with anyone's note-off.
+        if (!note->on)
+            held_.removeIf([&](const HeldNote& h) {
+                return h.note == note->note && h.channel == note->channel && (source == 0 || h.source == 0);
+            });
         const bool heldElsewhere = std::any_of(held_.cbegin(), held_.cend(),
                                                [&](const HeldNote& h) { return h.note == note->note; });
         if (note->on)
@@ -353,6 +370,7 @@ int Midi_Framework::ConnectSource(int index)
     if (!backend_->ConnectedSource().isEmpty() && name != backend_->ConnectedSource())
         ReleaseNotesOf(sourceId_);
     const int err = backend_->ConnectSource(index, name);
+    lastTry_.start();
     waitingFor_ = err == MidiBackend::kSourceNotReady ? name : QString();
     if (err == 0) {
         sourceName_ = name;

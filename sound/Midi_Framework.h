@@ -8,6 +8,7 @@
 #include "sound/MidiBackend.h"
 #include "sound/MidiMessages.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +33,9 @@ public:
     static constexpr int kConnectSourceFailed = -24;
     // How often the source list is looked at when the MIDI service sends no change event.
     static constexpr int kPollMs = 1000;
+    // The least time between two tries to connect a source that is not ready yet: the service's
+    // notices come in bursts, and each refused try costs the server a request and a log line.
+    static constexpr int kWaitingRetryGapMs = 250;
 
     // Without a factory MIDI input goes through the ALSA sequencer (RtMidi), else through the
     // engine's JACK client.
@@ -155,6 +159,9 @@ private:
     QString sourceName_;
     MidiBackend::SourceId sourceId_ = 0;
     QString waitingFor_;
+    // When the source was last tried; a notice within the gap is taken up at its end.
+    QElapsedTimer lastTry_;
+    QTimer retryWaiting_;
     // Notes down now, in the order received. A key stays lit while any source and channel
     // holds its note.
     struct HeldNote {

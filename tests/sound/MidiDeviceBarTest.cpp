@@ -173,8 +173,9 @@ TEST_F(MidiDeviceBarTest, AFailedConnectionIsShownAndNeverCoveredByDeviceReady)
 }
 
 // A source whose client is not active yet refuses the connection: the bar says it waits (no
-// error code), and the service's next notice, though it changes no name, connects it; one that
-// goes meanwhile is waited for no more.
+// error code), and the service's next notice, though it changes no name, connects it (at the
+// earliest a quarter of a second after the last try); one that goes meanwhile is waited for no
+// more.
 TEST_F(MidiDeviceBarTest, ASourceNotReadyIsWaitedForAndConnectedOnTheNextNotice)
 {
     prefs.Pref_MD_LastMidiDeviceUsed = 1;
@@ -189,7 +190,7 @@ TEST_F(MidiDeviceBarTest, ASourceNotReadyIsWaitedForAndConnectedOnTheNextNotice)
     world.connectResult = 0;
     world.calls.clear();
     world.last->AnnounceSources(world.sources);
-    EXPECT_EQ(world.calls, QStringList{"connect 1 Pads B"});
+    EXPECT_EVENTUALLY_EQ(world.calls, QStringList{"connect 1 Pads B"});
     EXPECT_EQ(bar->MidiLabelStatus()->Text(), "Device Ready");
     EXPECT_EQ(bar->MidiLabelId()->text(), "1");
     EXPECT_TRUE(midi.WaitingSource().isEmpty());

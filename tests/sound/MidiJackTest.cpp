@@ -10,8 +10,10 @@
 
 #include "mididevices/MidiCCWithDevice.h"
 #include "settings/Prefs.h"
+#include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
 #include "sound/JackMidiBackend.h"
+#include "sound/MidiStrings.h"
 #include "sound/Midi_Framework.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
@@ -32,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -42,6 +45,7 @@
 #include <jack/jack.h>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -384,6 +388,42 @@ TEST_P(LateSourceTest, ASourceIsConnectedOnceItsClientIsActive)
 INSTANTIATE_TEST_SUITE_P(ActivatedAfter, LateSourceTest, ::testing::Values(0, 100, 1000),
                          [](const auto& info) { return std::to_string(info.param) + "ms"; });
 
+// A source picked while its client stays inactive for five seconds: the bar says it waits all
+// along, the server is asked to connect it a few times a second at most (its log tells each
+// refusal), and it is connected once active.
+TEST_F(MidiJackTest, ASourceInactiveForFiveSecondsIsTriedAFewTimesASecond)
+{
+    PrivateJackServer server(QStringLiteral("hvwait_%1").arg(getpid()));
+    OwnServer own(server);
+    ASSERT_TRUE(server.Start());
+    JackInputFrom in;
+    ASSERT_EQ(in.midi.MD_LastError, 0);
+    const QString name = QStringLiteral("HVTestInactive:keys");
+    QElapsedTimer waited;
+    waited.start();
+    MidiSourceProcess source(QStringLiteral("HVTestInactive"), 5000);
+    ASSERT_EVENTUALLY_TRUE(in.bar->PMDevice()->findText(name) >= 0);
+    if (in.midi.WaitingSource() != name)
+        in.bar->PMDevice()->setCurrentIndex(in.bar->PMDevice()->findText(name));
+    const auto connected
+        = [&] { return in.midi.IsConnectedTo(int(in.midi.MidiInputDeviceName.indexOf(name))); };
+    ASSERT_FALSE(connected());
+    while (!connected() && waited.elapsed() < 20000) {
+        ASSERT_EQ(in.bar->MidiLabelStatus()->Text(), MidiStrings::MD_WaitingForSource());
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(connected()) << in.bar->MidiLabelStatus()->Text().toStdString();
+    EXPECT_GE(waited.elapsed(), 5000);
+    const qsizetype refusals
+        = server.Log().count(QStringLiteral("Cannot connect ports owned by inactive clients"));
+    std::cout << refusals << " refused connections in " << waited.elapsed() << " ms\n";
+    EXPECT_GE(refusals, 1);
+    EXPECT_LE(refusals, waited.elapsed() * 4 / 1000 + 2) << "more than four tries a second";
+    EXPECT_EQ(in.bar->MidiLabelStatus()->Text(), "Device Ready");
+    source.Send("90 3c 64");
+    ASSERT_EVENTUALLY_EQ(in.keyboard.LitKeys(), std::set<int>{60});
+}
+
 // The source presses a chord in the very cycle its port is first connected: all of it sounds
 // and lights, each time.
 TEST_F(MidiJackTest, AChordSentAtTheMomentOfConnectionIsHeardWhole)
@@ -506,6 +546,184 @@ INSTANTIATE_TEST_SUITE_P(Floods, MidiFloodTest,
                                            FloodCase{"beyond reach", 75000, false}),
                          [](const auto& info) { return hv::test::CaseName(info); });
 
+// Quick pairs of a note-on and its note-off 5 to 10 ms later, from a libjack source through a
+// server of the test's own, as jackd runs by default (asynchronous: a cycle begins on time
+// whatever client is late; real-time) or synchronous, with the synthesiser rendering in the same
+// JACK client as the application does. For the middle part of the run every core is kept busy.
+// Every note-on must light its key and every note-off darken it: a lost or misattributed event
+// leaves a key dark or lit.
+//
+// An asynchronous server that begins a cycle before it has run the source's or our previous one
+// (the machine gave the thread no processor in time) lets the source write that cycle over the
+// events we had not been run to read: no client can have them. The server says so in its log,
+// naming the late client and whether it had begun; such a cycle excuses one cycle's events.
+// Our own cycle begun and still running excuses nothing: the events are read first thing in it.
+struct EveryEventCase {
+    const char* name;
+    PrivateJackServer::Mode mode;
+};
+
+// Cycles that an asynchronous server began before it had run the source's cycle, or our own
+// (client): each "client = NAME was not finished, state = STATE" line of its log.
+int CyclesBegunOverLateClients(const QString& log, const QString& source, const QString& client)
+{
+    int late = 0;
+    static const QRegularExpression notice(QStringLiteral("client = (.+) was not finished, state = (\\w+)"));
+    for (auto match = notice.globalMatch(log); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        if (m.captured(1) == source
+            || (m.captured(1) == client && m.captured(2) == QLatin1String("Triggered")))
+            ++late;
+    }
+    return late;
+}
+
+class EveryEventTest : public MidiJackTest, public ::testing::WithParamInterface<EveryEventCase> { };
+
+std::string LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    std::string oneMinute;
+    loadavg >> oneMinute;
+    return oneMinute;
+}
+
+// Spins on every core until stopped, or at the latest at its deadline.
+class BusyCores {
+public:
+    explicit BusyCores(std::chrono::seconds bound)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+            threads_.emplace_back([this, deadline] {
+                volatile unsigned long spin = 0;
+                while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+                    for (int k = 0; k < 10000; ++k)
+                        spin = spin + 1;
+            });
+        }
+    }
+    ~BusyCores() { Stop(); }
+    void Stop()
+    {
+        stop_.store(true);
+        for (std::thread& thread : threads_)
+            if (thread.joinable())
+                thread.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
+{
+    constexpr int kPairs = 20000;
+    constexpr auto kSpacing = std::chrono::microseconds(1000);
+    constexpr int kNotes = 48; // a key comes round again every 48 ms, long after its note-off
+    PrivateJackServer server(QStringLiteral("hvpairs_%1").arg(getpid()), {}, GetParam().mode);
+    OwnServer own(server);
+    ASSERT_TRUE(server.Start());
+    JackTestSender out("HVTestPairs", "HV Pairs");
+    ASSERT_TRUE(out.IsOpen());
+    SoundEngine engine(SoundEngine::Output::Audio);
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    ASSERT_EQ(midi.MD_LastError, 0);
+    RecordingSink keyboard;
+    QObject bar;
+    midi.MD_SetUpEnvironment(&bar, &keyboard, [] { return 1; });
+    ASSERT_EQ(midi.ConnectSource(int(midi.MidiInputDeviceName.indexOf("HVTestPairs:HV Pairs"))), 0);
+    LetTheConnectionSettle(out);
+
+    // The schedule: every pair's note-on at its moment, its note-off 5 to 10 ms later.
+    struct Timed {
+        std::chrono::microseconds at;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Timed> schedule;
+    for (int i = 0; i < kPairs; ++i) {
+        const auto note = static_cast<unsigned char>(36 + i % kNotes);
+        const auto on = kSpacing * i;
+        schedule.push_back({on, {0x90, note, 100}});
+        schedule.push_back({on + std::chrono::microseconds(5000 + (i * 7919) % 5001), {0x80, note, 0}});
+    }
+    std::stable_sort(schedule.begin(), schedule.end(),
+                     [](const Timed& a, const Timed& b) { return a.at < b.at; });
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        const auto start = std::chrono::steady_clock::now();
+        std::optional<BusyCores> busy;
+        for (size_t i = 0; i < schedule.size() && !abandoned.load(); ++i) {
+            if (i == schedule.size() / 3)
+                busy.emplace(std::chrono::seconds(60));
+            if (i == schedule.size() * 2 / 3)
+                busy.reset();
+            std::this_thread::sleep_until(start + schedule[i].at);
+            while (!out.Send(schedule[i].bytes) && !abandoned.load())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        sent.store(true);
+    });
+    const auto senderJoined = qScopeGuard([&] {
+        abandoned.store(true);
+        sender.join();
+    });
+    const auto allHandled = [&] { return sent.load() && keyboard.events.size() >= schedule.size(); };
+    const int runMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kSpacing * kPairs).count());
+    (void)QTest::qWaitFor([&] { return sent.load(); }, runMs + 60000);
+    ASSERT_TRUE(sent.load()) << "the source's queue was not emptied";
+    // Lost events are counted below: the wait ends once nothing more comes.
+    for (size_t seen = 0; !allHandled() && keyboard.events.size() != seen;) {
+        seen = keyboard.events.size();
+        (void)QTest::qWaitFor(allHandled, 2000);
+    }
+
+    // Each key, in the order its events came: on, off, on, off... as many of each as were sent.
+    std::vector<std::vector<bool>> byKey(kNotes);
+    for (const RecordingSink::Event& e : keyboard.events)
+        if (e.note >= 36 && e.note < 36 + kNotes)
+            byKey[e.note - 36].push_back(e.on);
+    int lostOn = 0, lostOff = 0, outOfTurn = 0;
+    for (int key = 0; key < kNotes; ++key) {
+        const std::vector<bool>& states = byKey[key];
+        const int sentPairs = kPairs / kNotes + (key < kPairs % kNotes ? 1 : 0);
+        const int presses = int(std::count(states.begin(), states.end(), true));
+        lostOn += std::max(0, sentPairs - presses);
+        lostOff += std::max(0, sentPairs - (int(states.size()) - presses));
+        bool lit = false;
+        for (bool on : states) {
+            if (on == lit)
+                ++outOfTurn; // a press while lit, a release while dark
+            lit = on;
+        }
+    }
+    // One cycle's events: 2.7 pairs are due a cycle, on average 5.3 events. (A slow render before
+    // the MIDI was read lost 7 a late cycle.)
+    constexpr int kEventsExcusedPerLateCycle = 6;
+    const int late = CyclesBegunOverLateClients(server.Log(), "HVTestPairs", "Harmovia");
+    std::cout << GetParam().name << " server: " << kPairs << " pairs, " << keyboard.events.size()
+              << " key events; lost: " << lostOn << " note-ons, " << lostOff
+              << " note-offs; out of turn: " << outOfTurn << "; the server began " << late
+              << " cycles before it had run the source's or ours (load " << LoadAverage() << ")\n";
+    EXPECT_LE(lostOn + lostOff, late * kEventsExcusedPerLateCycle);
+    EXPECT_LE(outOfTurn, late * kEventsExcusedPerLateCycle);
+    EXPECT_TRUE(keyboard.LitKeys().empty() || late > 0) << "a note-off was not taken";
+    EXPECT_EVENTUALLY_EQ(SoundingKeys(engine), keyboard.LitKeys()) << "the sound follows the keys";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EveryEventTest,
+                         ::testing::Values(EveryEventCase{"asynchronous", PrivateJackServer::Mode::Default},
+                                           EveryEventCase{"synchronous",
+                                                          PrivateJackServer::Mode::Synchronous}),
+                         [](const auto& info) { return hv::test::CaseName(info); });
+
 TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
 {
     SoundEngine engine(SoundEngine::Output::Audio);
@@ -590,19 +808,6 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
     EXPECT_EQ(JackPorts(nullptr, "HVTogether:left"), QStringList{"system:playback_1"});
 }
 
-// Points JACK clients of this process at a server of the test's own while it lives.
-class OwnServer {
-public:
-    explicit OwnServer(PrivateJackServer& server) : kept_(qgetenv("JACK_DEFAULT_SERVER"))
-    {
-        qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
-    }
-    ~OwnServer() { qputenv("JACK_DEFAULT_SERVER", kept_); }
-
-private:
-    QByteArray kept_;
-};
-
 TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)
 {
     PrivateJackServer server(QStringLiteral("hvnoplay_%1").arg(getpid()), {"-P", "0"});
@@ -661,6 +866,46 @@ TEST_F(MidiJackTest, AServerStartedAfterAFailedBackgroundOpenIsFound)
     EXPECT_TRUE(jack.IsOpen());
     EXPECT_EQ(JackPorts("^HVLate"), QStringList{"HVLate:HV In"});
     jack.Close();
+    server.Stop();
+}
+
+// A JACK server that first runs after the launch (which found none) is found as one back after a
+// loss: "HV In" is made and connected to the source the device bar picks, while the synthesiser
+// stays on the output it has.
+TEST_F(MidiJackTest, AServerStartedAfterTheLaunchGetsTheMidiInputAndItsSource)
+{
+    if (hv::AlsaSequencerPresent())
+        GTEST_SKIP() << "MIDI input goes through the ALSA sequencer here";
+    PrivateJackServer server(QStringLiteral("hvafter_%1").arg(getpid()));
+    OwnServer own(server);
+    SoundEngine engine(SoundEngine::Output::Audio, nullptr, SoundEngine::Loading::InBackground);
+    QSignalSpy ready(&engine, &SoundEngine::ready);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine); // the launch's own choice of MIDI input
+    midi.MD_Init();
+    QWidget window;
+    RecordingSink keyboard;
+    MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
+    ASSERT_TRUE(ready.wait(20000));
+    const QString output = engine.AudioDriver();
+    ASSERT_NE(output, "jack");
+    ASSERT_FALSE(engine.Jack().IsOpen());
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    ASSERT_TRUE(server.Start());
+    JackTestSender out("HVTestAfterLaunch", "HV After Keys");
+    ASSERT_EVENTUALLY_EQ(JackPorts(nullptr, "Harmovia:HV In"),
+                         QStringList{"HVTestAfterLaunch:HV After Keys"});
+    std::cout << "connected " << sinceStart.elapsed() << " ms after the server was started\n";
+    EXPECT_LE(sinceStart.elapsed(), 5000);
+    EXPECT_EQ(JackPorts("^Harmovia"), QStringList{"Harmovia:HV In"});
+    EXPECT_EQ(engine.AudioDriver(), output) << "the synthesiser stays on its output";
+    LetTheConnectionSettle(out);
+    out.Send({0x90, 60, 100});
+    ASSERT_EVENTUALLY_EQ(keyboard.LitKeys(), std::set<int>{60});
+    engine.Jack().Close();
     server.Stop();
 }
 

@@ -113,13 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                     false, ""}),
     [](const auto& info) { return hv::test::CaseName(info); });
 
-TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
-{
+// MIDI input on a stand-in service, received by a device bar's keyboard view.
+struct ShownInput {
+    ShownInput()
+    {
+        MidiCCWithDevice::ShowIn(in.midi, &window, &keyboard, [] { return 1; });
+    }
+    FakeMidiBackend& Service() { return *in.world.last; }
     FakeMidiInput in;
     QWidget window;
     RecordingSink keyboard;
-    MidiCCWithDevice::ShowIn(in.midi, &window, &keyboard, [] { return 1; });
-    FakeMidiBackend& world = *in.world.last;
+};
+
+TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
+{
+    ShownInput shown;
+    RecordingSink& keyboard = shown.keyboard;
+    FakeMidiBackend& world = shown.Service();
     world.Receive({0x90, 60, 100, 0x90, 60, 100, 0x91, 64, 90, 0x91, 67, 90});
     world.Receive({0xB1, 123, 0});
     EXPECT_EQ(keyboard.LitKeys(), std::set<int>{60});
@@ -131,11 +141,10 @@ TEST(MidiAllNotesOff, EndsTheNotesOfItsChannelAlone)
 // sounding until the last of them lets it go, whether by a release or by its connection going.
 TEST(MidiHeldNotes, AKeyIsLetGoWhenTheLastSourceAndChannelHoldingItIs)
 {
-    FakeMidiInput in;
-    QWidget window;
-    RecordingSink keyboard;
-    MidiCCWithDevice::ShowIn(in.midi, &window, &keyboard, [] { return 1; });
-    FakeMidiBackend& service = *in.world.last;
+    ShownInput shown;
+    FakeMidiInput& in = shown.in;
+    RecordingSink& keyboard = shown.keyboard;
+    FakeMidiBackend& service = shown.Service();
     constexpr MidiBackend::SourceId kFirst = 1, kSecond = 2;
     service.Receive({0x90, 60, 100, 0x91, 60, 100}, kFirst);
     service.Receive({0x92, 60, 100, 0x92, 62, 100}, kSecond);
@@ -156,6 +165,27 @@ TEST(MidiHeldNotes, AKeyIsLetGoWhenTheLastSourceAndChannelHoldingItIs)
     service.Receive({0x80, 60, 0}, kFirst);
     EXPECT_TRUE(keyboard.LitKeys().empty());
     EXPECT_TRUE(sounding().empty());
+}
+
+// An event whose source could not be told (0) still plays: its note-off lets the note go whoever
+// holds it on that channel, and a note it pressed goes with any source's note-off of that note.
+TEST(MidiHeldNotes, AnEventOfAnUnknownSourceIsTakenByNoteNumber)
+{
+    ShownInput shown;
+    FakeMidiBackend& service = shown.Service();
+    constexpr MidiBackend::SourceId kUnknown = 0, kKeys = 1;
+    service.Receive({0x90, 60, 100}, kKeys);
+    service.Receive({0x90, 62, 100}, kUnknown);
+    service.Receive({0x90, 64, 100}, kKeys);
+    ASSERT_EQ(shown.keyboard.LitKeys(), (std::set<int>{60, 62, 64}));
+    service.Receive({0x80, 60, 0}, kUnknown);
+    service.Receive({0x80, 62, 0}, kKeys);
+    service.Receive({0x81, 64, 0}, kUnknown); // another channel's note is not this one
+    EXPECT_EQ(shown.keyboard.LitKeys(), std::set<int>{64});
+    EXPECT_EQ(Held(shown.in.engine).size(), 1u);
+    service.Receive({0x80, 64, 0}, kUnknown);
+    EXPECT_TRUE(shown.keyboard.LitKeys().empty());
+    EXPECT_TRUE(Held(shown.in.engine).empty());
 }
 
 TEST(MidiReceiver, TheWindowActivatedBeforeTheClosedOneReceives)

@@ -2,16 +2,22 @@
 // nobody else's), started and stopped by its own PID.
 #pragma once
 
+#include <QByteArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 class PrivateJackServer {
 public:
+    // Synchronous waits for every client's cycle to end before the next begins (-S), without
+    // real-time threads (-r); Default is jackd as it runs by default: asynchronous (the next
+    // cycle begins on time whatever client is late) and real-time where the system allows it.
+    enum class Mode { Synchronous, Default };
+
     // driverOptions go to the dummy driver after the rate and period, e.g. {"-P", "0"} for a
     // server without playback ports.
-    explicit PrivateJackServer(QString name, QStringList driverOptions = {})
-        : name_(std::move(name)), driverOptions_(std::move(driverOptions))
+    explicit PrivateJackServer(QString name, QStringList driverOptions = {}, Mode mode = Mode::Synchronous)
+        : name_(std::move(name)), driverOptions_(std::move(driverOptions)), mode_(mode)
     {
     }
     ~PrivateJackServer() { Stop(); }
@@ -23,14 +29,22 @@ public:
     bool Start()
     {
         jackd_.setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList mode = mode_ == Mode::Synchronous ? QStringList{"-r", "-S"} : QStringList{};
         jackd_.start(QStringLiteral("jackd"),
-                     QStringList{"-n", name_, "-r", "-S", "-d", "dummy", "-r", "48000", "-p", "128"}
+                     QStringList{"-n", name_} + mode + QStringList{"-d", "dummy", "-r", "48000", "-p", "128"}
                          + driverOptions_);
         if (!jackd_.waitForStarted(5000))
             return false;
         QProcess wait;
         wait.start(QStringLiteral("jack_wait"), {"-s", name_, "-w", "-t", "10"});
         return wait.waitForFinished(15000) && wait.exitCode() == 0;
+    }
+
+    // What the server printed so far (its notices of late clients among it).
+    QString Log()
+    {
+        log_ += QString::fromLocal8Bit(jackd_.readAll());
+        return log_;
     }
 
     void Stop()
@@ -47,5 +61,22 @@ public:
 private:
     QString name_;
     QStringList driverOptions_;
+    Mode mode_;
     QProcess jackd_;
+    QString log_;
+};
+
+// Points JACK clients of this process at a server of the test's own while it lives.
+class OwnServer {
+public:
+    explicit OwnServer(const PrivateJackServer& server) : kept_(qgetenv("JACK_DEFAULT_SERVER"))
+    {
+        qputenv("JACK_DEFAULT_SERVER", server.Name().toUtf8());
+    }
+    ~OwnServer() { qputenv("JACK_DEFAULT_SERVER", kept_); }
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+private:
+    QByteArray kept_;
 };
