@@ -30,7 +30,8 @@ struct Player {
     std::unique_ptr<fluid_settings_t, void (*)(fluid_settings_t*)> settings{new_fluid_settings(),
                                                                             delete_fluid_settings};
     std::unique_ptr<fluid_synth_t, void (*)(fluid_synth_t*)> synth{nullptr, delete_fluid_synth};
-    std::unique_ptr<fluid_sequencer_t, void (*)(fluid_sequencer_t*)> sequencer{nullptr, delete_fluid_sequencer};
+    std::unique_ptr<fluid_sequencer_t, void (*)(fluid_sequencer_t*)> sequencer{nullptr,
+                                                                               delete_fluid_sequencer};
     short destination = -1;
 
     explicit Player(const QString& font)
@@ -159,7 +160,8 @@ TEST_F(EffectsRestTest, SilencesRenderWithoutEffectsAndEveryNoteHasThem)
     EXPECT_LT(loudestWhileResting, EffectsRest::kSilentLevel);
     ASSERT_GT(Energy(heard.all), Energy(plain.all) * 1.5) << "the effects are not heard in this font";
     EXPECT_NEAR(EffectsShare(rested, heard, plain), 1.0, 0.3);
-    EXPECT_EQ(fluid_sequencer_get_tick(resting.sequencer.get()), fluid_sequencer_get_tick(always.sequencer.get()));
+    EXPECT_EQ(fluid_sequencer_get_tick(resting.sequencer.get()),
+              fluid_sequencer_get_tick(always.sequencer.get()));
     // (The sequencer reads the clock in whole milliseconds at the start of each 64-frame block.)
     EXPECT_NEAR(fluid_sequencer_get_tick(resting.sequencer.get()), 1000.0 * cycles * kCycle / kRate, 3.0);
 }
