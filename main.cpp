@@ -31,10 +31,9 @@ int main(int argc, char* argv[])
     // (FluidSynth names its PulseAudio client itself; only an override property replaces it.)
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
     App::NoSessionBusLaunch();
-    // The longest part of being able to sound, begun before Qt and the X connection; its sample
-    // data is read once the window is shown, so that the window's start does not share the
-    // machine with it.
-    hv::StartSoundFontLoad(SoundEngine::FindSoundFont(), hv::ReadSamples::WhenAsked);
+    // The longest part of being able to sound, begun before Qt and the X connection, samples and
+    // all: nothing of the window's start stands before the first note.
+    hv::StartSoundFontLoad(SoundEngine::FindSoundFont(), hv::ReadSamples::AtOnce);
     // The settings file's key is prepared while Qt, the pictures and the sound start.
     App::PrepareSettingsKey();
     hv::LaunchArguments launch(argc, argv);

@@ -288,7 +288,8 @@ void App::AppInit2()
     SetWindowPosition(window);
     SetWindowSize(window);
     window->show();
-    // The soundfont's sample data, held while the window was built.
+    // The soundfont's sample data, if the launch held it while the window was built (main reads
+    // it at once now: nothing then).
     hv::ReadSoundFontSamples();
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {})) {

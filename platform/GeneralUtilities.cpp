@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
@@ -24,6 +25,21 @@ namespace {
 
 constexpr const char* kOwnBackground = "hvOwnBackground";
 constexpr const char* kOwnBackgroundColour = "hvOwnBackgroundColour";
+constexpr const char* kClearsStyleCache = "hvClearsStyleCache";
+
+// The style caches what it draws (button bevels, frames) in QPixmapCache under keys that name
+// the palette object, and every window given a palette of its own has palette objects nobody
+// else has: what was drawn for it stays in the cache, unreachable, after the window has gone
+// (55 kB for every practice window opened and closed, until the cache's 10 MB are full). The
+// whole cache goes with such a window; the windows still open draw theirs again at their next
+// paint.
+void ClearStyleCacheWhenGone(QWidget* w)
+{
+    if (!w->isWindow() || w->property(kClearsStyleCache).toBool())
+        return;
+    w->setProperty(kClearsStyleCache, true);
+    QObject::connect(w, &QObject::destroyed, [] { QPixmapCache::clear(); });
+}
 
 // The leading number of a text, as the sort's callers write them ("12", " 5", "-3", "05").
 qint32 NumericValue(const QString& text)
@@ -69,6 +85,7 @@ void Win_GetBackGroundColor(QWidget* w, bool withBackground, const QColor& colou
     if (!w)
         return;
     w->setProperty(kOwnBackground, withBackground);
+    ClearStyleCacheWhenGone(w);
     if (withBackground) {
         w->setProperty(kOwnBackgroundColour, colour);
         // Text, lists and buttons on the fixed colour take colours that read on it, whatever

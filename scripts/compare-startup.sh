@@ -13,11 +13,30 @@
 # Harmovia plays Debian's default soundfont, default-GM.sf2: each pass shows it the font of the
 # pass in a mount namespace of its own (root, or sudo), so the machine's choice stays as it is.
 # Installs what it needs itself (vmpk, fluidsynth, both soundfonts, Xvfb, JACK; builds the Release
-# executable); not part of CI. Usage: scripts/compare-startup.sh [ROUNDS=7] [IDLE_SECONDS=10]
+# executable); not part of CI.
+# A figure taken while other work loads the machine is not a ratio of the two programs: the load
+# average (1 minute) is read before every round and printed with each pass, and a pass whose load
+# rose above a bound is refused: its figures are not printed and the script ends with status 3.
+# The bound is MAX_LOAD (1.0) on the passes of the machine as it is; the busy passes' own loops add
+# one a processor, so theirs is that plus MAX_LOAD.
+# Usage: scripts/compare-startup.sh [--max-load L] [--report-loaded] [ROUNDS=7] [IDLE_SECONDS=10]
+#   --max-load L       the bound (also HV_COMPARE_MAX_LOAD)
+#   --report-loaded    print a loaded pass's figures anyway, marked "loaded"
 set -euo pipefail
 cd "$(dirname "$0")/.."
-rounds=${1:-7}
-idle=${2:-10}
+max_load=${HV_COMPARE_MAX_LOAD:-1.0}
+report_loaded=0
+args=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+  --max-load) max_load=$2; shift 2 ;;
+  --report-loaded) report_loaded=1; shift ;;
+  -*) echo "usage: scripts/compare-startup.sh [--max-load L] [--report-loaded] [ROUNDS] [IDLE_SECONDS]" >&2; exit 2 ;;
+  *) args+=("$1"); shift ;;
+  esac
+done
+rounds=${args[0]:-7}
+idle=${args[1]:-10}
 
 need=()
 for p in vmpk fluidsynth fluid-soundfont-gm timgm6mb-soundfont xvfb jackd2; do
@@ -103,31 +122,41 @@ run() { # results name home title probe-options... -- command...
     "${wrap[@]}" "$probe" --title "$title" "$@" 2>/dev/null | sed "s/^/$name /" >> "$results" \
     || echo "compare-startup: $name showed no window in round $r" >&2
 }
-load_of() { cut -d' ' -f1-3 /proc/loadavg; }
+# Each pass keeps, beside its results, its label, its bound and the load before each of its rounds.
+extra_load=0
+begin_pass() { # results label
+  echo "$2" > "$1.label"
+  awk -v m="$max_load" -v e="$extra_load" 'BEGIN { print m + e }' > "$1.bound"
+  : > "$1.loads"
+}
+round_load() { cut -d' ' -f1 /proc/loadavg >> "$1.loads"; }
 pass() { # results font label probe-options...
   local results=$1; hv_font=$2; local label=$3; shift 3
   vmpk_font "$hv_font"
-  echo "$label: load average $(load_of) at its start" >> "$work/loads"
+  begin_pass "$results" "$label"
   for r in $(seq "$rounds"); do
     echo "round $r of $rounds: $label" >&2
+    round_load "$results"
     run "$results" harmovia "$hv_home" "$hv_title" "$@" --sound "$hv_key" "$app"
     run "$results" vmpk "$vmpk_home" "$vmpk_title" "$@" --sound "$vmpk_key" vmpk
   done
-  echo "$label: load average $(load_of) at its end" >> "$work/loads"
 }
 busy() {
   for _ in $(seq "$(nproc)"); do ( while :; do :; done ) & busy_pids+=($!); done
   sleep 5 # the load average follows
+  extra_load=$(nproc)
 }
-unbusy() { kill "${busy_pids[@]}" 2>/dev/null || true; wait "${busy_pids[@]}" 2>/dev/null || true; busy_pids=(); }
+unbusy() { kill "${busy_pids[@]}" 2>/dev/null || true; wait "${busy_pids[@]}" 2>/dev/null || true; busy_pids=(); extra_load=0; }
 
 pass "$work/idle-fluidr3" "$fluidr3" "FluidR3, machine as it is" --settle 2 --idle "$idle"
 pass "$work/idle-timgm" "$timgm" "TimGM6mb, machine as it is"
 # The quit right after the window is mapped (a millisecond after: a close request sent with the
 # MapNotify itself is lost), while the soundfont still loads.
 hv_font=$fluidr3; vmpk_font "$fluidr3"
+begin_pass "$work/quick-quit" "quit right after launch"
 for r in $(seq "$rounds"); do
   echo "round $r of $rounds: quit right after launch" >&2
+  round_load "$work/quick-quit"
   run "$work/quick-quit" harmovia "$hv_home" "$hv_title" --settle 0 --idle 0.001 "$app"
   run "$work/quick-quit" vmpk "$vmpk_home" "$vmpk_title" --settle 0 --idle 0.001 vmpk
 done
@@ -138,8 +167,10 @@ unbusy
 
 # No sound server at all: the main window alone.
 kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true; jack_pid=""
+begin_pass "$work/silent" "no sound server"
 for r in $(seq "$rounds"); do
   echo "round $r of $rounds without a sound server" >&2
+  round_load "$work/silent"
   run "$work/silent" harmovia "$hv_home" "$hv_title" "$app"
   run "$work/silent" vmpk "$vmpk_home" "$vmpk_title" vmpk
 done
@@ -147,10 +178,22 @@ done
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "-"}'; }
 field() { { grep "^$2 " "$1" || true; } | tr ' ' '\n' | sed -n "s/^$3=//p" | { grep -v '^-' || true; } | median; }
 ratio() { awk -v h="$1" -v v="$2" 'BEGIN { if (v > 0) printf "%.2f", h / v; else printf "-" }'; }
+# A pass is loaded when the load before any of its rounds stood above its bound.
+loaded() { awk -v b="$(cat "$1.bound")" '$1 > b { found = 1 } END { exit !found }' "$1.loads"; }
+refused=0
 printf '%-40s %12s %16s %8s\n' "median of $rounds interleaved rounds" harmovia "vmpk+fluidsynth" ratio
 report() { # label results field
-  local h v; h=$(field "$2" harmovia "$3"); v=$(field "$2" vmpk "$3")
-  printf '%-40s %12s %16s %8s\n' "$1" "$h" "$v" "$(ratio "$h" "$v")"
+  local h v mark=""
+  if loaded "$2"; then
+    refused=1
+    if [ "$report_loaded" != 1 ]; then
+      printf '%-40s %38s\n' "$1" "refused: loaded (see below)"
+      return
+    fi
+    mark=" loaded"
+  fi
+  h=$(field "$2" harmovia "$3"); v=$(field "$2" vmpk "$3")
+  printf '%-40s %12s %16s %8s%s\n' "$1" "$h" "$v" "$(ratio "$h" "$v")" "$mark"
 }
 report "main window mapped, JACK (ms)" "$work/idle-fluidr3" map_ms
 report "main window mapped, no sound server (ms)" "$work/silent" map_ms
@@ -163,6 +206,15 @@ report "CPU over $idle s idle (ms)" "$work/idle-fluidr3" idle_cpu_ms
 report "own heap, RssAnon (kB)" "$work/idle-fluidr3" rss_anon_kb
 report "quit, settled (ms)" "$work/idle-fluidr3" quit_ms
 report "quit right after launch (ms)" "$work/quick-quit" quit_ms
-cat "$work/loads"
+echo "load average (1 minute) before each round, and the pass's bound:"
+for results in idle-fluidr3 idle-timgm quick-quit busy-fluidr3 busy-timgm silent; do
+  f=$work/$results
+  printf '  %-32s %s (bound %s)%s\n' "$(cat "$f.label")" "$(paste -sd' ' "$f.loads")" "$(cat "$f.bound")" \
+    "$(loaded "$f" && echo ': loaded' || true)"
+done
 echo "goals: main window <= 0.30; able to sound <= 0.50 (FluidR3, idle) and below VMPK's (busy);"
 echo "       idle CPU, heap and quit below VMPK's; quit right after launch < 100 ms"
+if [ "$refused" = 1 ]; then
+  echo "compare-startup: a pass ran above its load bound; its figures are no ratio of the programs" >&2
+  exit 3
+fi

@@ -205,6 +205,7 @@ SoundEngine::~SoundEngine()
     outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
+    renderSequencer_.store(nullptr);
     sequencer_.reset();
     synth_.reset();
     settings_.reset();
@@ -213,6 +214,7 @@ SoundEngine::~SoundEngine()
 void SoundEngine::CreateSynth()
 {
     fluid_settings_getnum(settings_.get(), "synth.sample-rate", &sampleRate_);
+    effectsRest_.SetSampleRate(sampleRate_);
     synth_.reset(new_fluid_synth(settings_.get()));
     if (!synth_)
         throw std::runtime_error("FluidSynth synthesiser could not be created");
@@ -309,13 +311,18 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
         return;
     }
     self->renderedAtOnce_.store(frames, std::memory_order_relaxed);
-    fluid_synth_write_float(self->synth_.get(), frames, left, 0, 1, right, 0, 1);
+    fluid_synth_t* synth = self->synth_.get();
+    self->effectsRest_.BeforeRender(synth, self->renderSequencer_.load(std::memory_order_acquire));
+    fluid_synth_write_float(synth, frames, left, 0, 1, right, 0, 1);
+    self->effectsRest_.AfterRender(synth, left, right, frames);
 }
 
 void SoundEngine::RenderInterleaved(void* engine, float* interleaved, int frames)
 {
-    fluid_synth_write_float(static_cast<SoundEngine*>(engine)->synth_.get(), frames, interleaved, 0, 2,
-                            interleaved, 1, 2);
+    auto* self = static_cast<SoundEngine*>(engine);
+    // Rested under JACK, which has gone since: the sound server's output has them all the time.
+    self->effectsRest_.Wake(self->synth_.get());
+    fluid_synth_write_float(self->synth_.get(), frames, interleaved, 0, 2, interleaved, 1, 2);
 }
 
 bool SoundEngine::OpenJackAudio(OutputOpened& opened)
@@ -620,6 +627,7 @@ _fluid_sequencer_t* SoundEngine::Sequencer()
     sequencerSynth_ = fluid_sequencer_register_fluidsynth(sequencer_.get(), synth_.get());
     if (sequencerSynth_ == FLUID_FAILED)
         sequencer_.reset();
+    renderSequencer_.store(sequencer_.get(), std::memory_order_release);
     return sequencer_.get();
 }
 

@@ -4,6 +4,8 @@
 // each other.
 #pragma once
 
+#include "sound/EffectsRest.h"
+
 #include <QObject>
 #include <QString>
 
@@ -110,6 +112,9 @@ public:
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.
     // Made on first use; null when there is no synthesiser or it is still loading.
     _fluid_sequencer_t* Sequencer();
+    // An event was queued on the sequencer for tick: the effects stay awake until then (see
+    // EffectsRest).
+    void KeepEffectsAwakeUntil(unsigned int tick) { effectsRest_.AwakeUntil(tick); }
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
     // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
@@ -211,6 +216,10 @@ private:
     int periods_ = 0;
     // Frames of JACK's last cycle or of the last Render call, written on the rendering thread.
     std::atomic<int> renderedAtOnce_{0};
+    // The reverb and chorus at rest while JACK's cycles render silence; the sequencer, for the
+    // JACK thread to see whether an event waits.
+    EffectsRest effectsRest_;
+    std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
     double sampleRate_ = 44100.0;
     std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
     std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);

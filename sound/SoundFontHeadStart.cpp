@@ -28,7 +28,9 @@ namespace {
 // The file is read in pieces of this size, so that a cancel is seen within one of them.
 constexpr fluid_long_long_t kPieceBytes = 4 << 20;
 constexpr fluid_long_long_t kParallelBytes = 16 << 20;
-constexpr int kReadThreads = 2;
+// The sample work (the read, then FluidSynth's pass over the samples) is split over half the
+// processors, at most this many.
+constexpr int kMostSampleThreads = 4;
 constexpr int kPrefaultThreads = 2;
 constexpr int kPrefaultNice = 10;
 // Only this process's own loader opens a name with this prefix: when it gives up (cancelled),
@@ -86,6 +88,23 @@ void AskForHugePages(void* buffer, fluid_long_long_t count)
     const uintptr_t end = (reinterpret_cast<uintptr_t>(buffer) + uintptr_t(count)) & ~(page - 1);
     if (end > begin)
         madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The processors this process may run on.
+int AllowedProcessors()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 1;
+    return std::max(1, CPU_COUNT(&allowed));
+}
+
+// Threads for the sample work. Under one busy loop a core every thread gets its share of a
+// processor, so the work goes as much faster as it has threads; half the processors leave the
+// others to the window's thread and the X server.
+int SampleThreads()
+{
+    return std::clamp(AllowedProcessors() / 2, 1, kMostSampleThreads);
 }
 
 // The processors nobody wants right now: those this process may run on, less the tasks running
@@ -156,10 +175,9 @@ private:
 
 int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
 {
-    // The sample data, most of the file, in one call: read in two halves side by side. In 4 KB
-    // pages more threads read it sooner still (four: a third of the time), but their faults
-    // held up the window's own start by as much as they gained (measured on a busy machine);
-    // in 2 MB pages one thread or two take the same time.
+    // The sample data, most of the file, in one call: read in parts side by side, one a sample
+    // thread (into 2 MB pages most of the time is the kernel's clearing of fresh memory, which
+    // each thread does for its own part).
     FILE* file = static_cast<FILE*>(handle);
     if (g_cancelled.load(std::memory_order_relaxed))
         return FLUID_FAILED;
@@ -179,7 +197,7 @@ int ReadFile(void* buffer, fluid_long_long_t count, void* handle)
         }
     }
     const off_t start = ftello(file);
-    const int parts = kReadThreads;
+    const int parts = SampleThreads();
     const fluid_long_long_t part = count / parts;
     std::vector<std::thread> helpers;
     std::atomic<bool> failed{false};
@@ -260,11 +278,13 @@ struct HeadStart {
 
     void Load(const QByteArray& file)
     {
-        // FluidSynth prepares the samples on a team of OpenMP threads, one a core: on a busy
-        // machine the team took two to eight times as long as this one thread does (on an idle
-        // one, four of them took only a fifth less).
+        // FluidSynth prepares the samples on a team of OpenMP threads, by default one a core. On
+        // one thread the pass took the longest part of the launch under one busy loop a core
+        // (window to sound 131 -> 643 ms); a team of one a core, beside the busy loops and the
+        // window, took longer still (at load 38, two to eight times one thread's time). The
+        // sample threads' count is the middle (A/B at load 16: sound 289 ms against 334 on one).
         if (auto* setThreads = reinterpret_cast<void (*)(int)>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
-            setThreads(1);
+            setThreads(SampleThreads());
         fluid_synth_t* synth = new_fluid_synth(settings);
         fluid_sfont_t* loaded = nullptr;
         if (synth) {
