@@ -88,6 +88,9 @@ App::~App()
     // A launch that ended early may leave the wood textures' read running into the lists it
     // fills, which go with the process.
     WoodLoader::WaitForBackgroundRead();
+    // What the launch made goes while the registry is still here: its objects' last events
+    // (a watcher's children leaving it) still pass through notify().
+    d_.reset();
 }
 
 QString App::VersionText(int major, int minor, int fix)
