@@ -89,7 +89,10 @@ void NoteSequencer::Send(int channel, int key, int velocity, bool on, double atM
         fluid_event_noteon(event.get(), channel, static_cast<short>(key), static_cast<short>(velocity));
     else
         fluid_event_noteoff(event.get(), channel, static_cast<short>(key));
-    fluid_sequencer_send_at(sequencer_, event.get(), DispatchTick(atMs), 1);
+    const unsigned int tick = DispatchTick(atMs);
+    // Before the event is queued: a corked output plays again, and its first render takes it.
+    engine_.KeepAwakeUntil(tick);
+    fluid_sequencer_send_at(sequencer_, event.get(), tick, 1);
 }
 
 unsigned int NoteSequencer::DispatchTick(double atMs) const
@@ -122,7 +125,9 @@ bool NoteSequencer::TimerAt(double atMs, std::uintptr_t tag)
     fluid_event_set_source(event.get(), client_);
     fluid_event_set_dest(event.get(), client_);
     fluid_event_timer(event.get(), reinterpret_cast<void*>(tag));
-    return fluid_sequencer_send_at(sequencer_, event.get(), TickOf(atMs), 1) == FLUID_OK;
+    const unsigned int tick = TickOf(atMs);
+    engine_.KeepAwakeUntil(tick);
+    return fluid_sequencer_send_at(sequencer_, event.get(), tick, 1) == FLUID_OK;
 }
 
 void NoteSequencer::HandleEvent(unsigned int, fluid_event_t* event, fluid_sequencer_t*, void* self)

@@ -106,6 +106,15 @@ public:
     // Notes started and not yet ended, one entry per synthesiser voice.
     std::vector<Voice> HeldVoices() const;
 
+    // Something is to sound: the sound server's stream, corked after a quiet spell, plays again
+    // (NoteOn does so itself). Safe from any thread.
+    void Wake();
+    // As Wake, and the stream is not corked before the sequencer's clock has passed tick (an event
+    // queued for then).
+    void KeepAwakeUntil(unsigned int tick);
+    // The sound server's stream while there is one (tests and benchmarks read its state).
+    const ServerOutput* ServerStream() const { return liveOutput_.load(); }
+
     // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.
     // Made on first use; null when there is no synthesiser or it is still loading.
@@ -154,6 +163,7 @@ private:
     OutputOpened OpenAudio(bool jackAnswered = true);
     bool OpenJackAudio(OutputOpened& opened);
     std::unique_ptr<ServerOutput> OpenServerOutput();
+    void SetServerOutput(std::unique_ptr<ServerOutput> output);
     // While the output is down (its server went away) the synthesiser is rendered into nothing
     // at the pace of the wall clock: notes asked for meanwhile, and the sequencer's, sound and
     // end in silence instead of all at once when the output is back, and its clock keeps time.
@@ -169,7 +179,8 @@ private:
     bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
-    static void RenderInterleaved(void* engine, float* interleaved, int frames);
+    // Also says whether anything sounds or is still to (the stream is corked after a spell of none).
+    static bool RenderInterleaved(void* engine, float* interleaved, int frames);
 
     struct FluidDeleter {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -182,6 +193,11 @@ private:
     std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
     std::unique_ptr<ServerOutput> serverOutput_;
+    // The same, for Wake on any thread; cleared before the output goes.
+    std::atomic<ServerOutput*> liveOutput_{nullptr};
+    // The sequencer for the render thread, and the tick up to which something is queued on it.
+    std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
+    std::atomic<unsigned int> awakeUntilTick_{0};
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;

@@ -2,22 +2,28 @@
 // sound server of the test's own (a null sink whose monitor is recorded): PulseAudio, or PipeWire
 // with pipewire-pulse when built with HV_TEST_PIPEWIRE. The C major arpeggio from the main window's
 // play command is found in the recording note by note, and it and a looping favourite sound again
-// after the server was away.
+// after the server was away. The first note after a silent spell (the synthesiser's stream
+// corked) sounds whole, and a box that said audio files cannot be heard goes once one plays again.
 #include "AudioAnalysis.h"
 #include "PulseRecorder.h"
 #include "XSession.h"
 
 #include "practice/FavoritesPlayer.h"
 #include "practice/MediaFixtures.h"
+#include "practice/PlayerPanel.h"
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
 #include "sound/SoundEngine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -44,8 +50,9 @@ QString PulseServer()
     return QStringLiteral("unix:" HV_TEST_PULSE_DIR "/native");
 }
 
-// One property of every stream playing on the server, in the server's order.
-QStringList StreamProperty(const QString& property)
+// What the server says of every stream playing on it: a block a stream, "Sink Input #n", its
+// "Corked: yes|no", later its properties as "key = \"value\"".
+QString SinkInputs()
 {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -53,11 +60,26 @@ QStringList StreamProperty(const QString& property)
     pactl.setProcessEnvironment(env);
     pactl.start("pactl", {"list", "sink-inputs"});
     pactl.waitForFinished(5000);
+    return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+// One property of every stream playing on the server, in the server's order.
+QStringList StreamProperty(const QString& property)
+{
     QStringList values;
-    for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
+    for (const QString& line : SinkInputs().split('\n'))
         if (line.trimmed().startsWith(property + " = "))
             values.append(line.section('"', 1, 1));
     return values;
+}
+
+// Whether the stream named name is on the server and corked: nothing of it is played or asked for.
+bool StreamCorked(const QString& name)
+{
+    for (const QString& block : SinkInputs().split("Sink Input #"))
+        if (block.contains("media.name = \"" + name + "\""))
+            return block.contains("Corked: yes");
+    return false;
 }
 
 // The application name of every stream playing on the server.
@@ -93,10 +115,15 @@ void WriteSettings(const QString& home)
 
 // The arpeggio as it should sound: the same notes started exactly one step apart and held,
 // rendered offline by the synthesiser and soundfont the application uses. Its notes, found by
-// the same measure as the recording's, give the spacing to expect: each soundfont sample starts
-// its attack a few milliseconds after its note-on, and an earlier note's tail delays the
-// moment an attack stands out from it.
-std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
+// the same measure as the recording's, give the spacing and the peak of each note to expect: each soundfont
+// sample starts its attack a few milliseconds after its note-on, and an earlier note's tail delays the moment
+// an attack stands out from it.
+struct ExpectedRun {
+    std::vector<double> gapsMs;
+    std::vector<double> peaksDbfs;
+};
+
+ExpectedRun ExpectedArpeggio(const std::vector<int>& notes)
 {
     SoundEngine engine(SoundEngine::Output::Offline);
     const int channel = engine.LeaseChannel(1);
@@ -117,10 +144,13 @@ std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
         render(kStepMs - kHoldMs);
     }
     const std::vector<hv::test::FoundNote> found = hv::test::FindNotes(mono, rate, int(notes.size()));
-    std::vector<double> gaps;
-    for (size_t i = 1; i < found.size(); ++i)
-        gaps.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
-    return gaps;
+    ExpectedRun run;
+    for (size_t i = 0; i < found.size(); ++i) {
+        run.peaksDbfs.push_back(found[i].peakDbfs);
+        if (i > 0)
+            run.gapsMs.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
+    }
+    return run;
 }
 
 // The stream the application played: the recording with the server's dropouts taken out, that
@@ -164,6 +194,10 @@ std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applica
     // The application plays into the server once its soundfont has loaded; notes asked for
     // before then are not heard.
     (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 30000);
+    // The run starts after a silent spell: the synthesiser's stream corked, so that its first
+    // note is the one that wakes it.
+    if (!QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        ADD_FAILURE() << "the synthesiser's stream played on through a silent spell";
     // It has been played when sound came after the key and the recording has been silent again
     // for a second.
     const long atKey = long(recorder.Take().size());
@@ -194,7 +228,8 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
                        qint64(recording.size() * sizeof(float)));
     }
     const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
-    const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
+    const ExpectedRun expectedRun = ExpectedArpeggio(expected);
+    const std::vector<double>& expectedGaps = expectedRun.gapsMs;
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
     double dropoutMs = 0.0;
     const std::vector<float> played = WithoutDropouts(recording, dropoutMs);
@@ -208,9 +243,9 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
                                 << " ms of dropout taken out):" << found;
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(hv::test::MidiPitch(notes[i].frequency), expected[i], 0.5) << "note " << i;
-        // Near the synthesiser's level for a note at velocity 100: about -12 dBFS.
-        EXPECT_GT(notes[i].peakDbfs, -20.0) << "note " << i;
-        EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
+        // The synthesiser's level for the note: a note whose attack was lost (an output that
+        // woke after the note was rendered) peaks lower, or starts late (the spacing below).
+        EXPECT_NEAR(notes[i].peakDbfs, expectedRun.peaksDbfs[i], 2.0) << "note " << i;
         if (i > 0) {
             const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
             EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i << " ("
@@ -319,6 +354,21 @@ static void SurviveAnOutage(int outageMs)
     keys.NoteOn(channel, kLateKey, 127);
     QTest::qWait(200); // a key's press and release
     keys.NoteOff(channel, kLateKey);
+    // A Play in the practice window's player finds no server: it says audio files cannot be heard.
+    QWidget practice;
+    const QString favourites = files.filePath("Harmovia Favorites");
+    ASSERT_TRUE(QDir().mkpath(favourites));
+    ASSERT_TRUE(hv::test::WriteFile(favourites + "/a.wav", hv::test::WavTone(1000)));
+    PlayerPanel panel(&practice, &keys, [&] { return favourites; });
+    panel.Open();
+    auto* playButton = practice.findChild<QPushButton*>("PushButton3");
+    ASSERT_NE(playButton, nullptr);
+    const auto openBoxes = [&] {
+        const QList<QMessageBox*> boxes = practice.findChildren<QMessageBox*>();
+        return std::count_if(boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); });
+    };
+    playButton->click();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 1; })) << "a Play without a server was not told";
     // Seven notes, 4.7 s in all.
     hvx::Keys(launched.window, "space");
     QTest::qWait(outageMs); // the outage itself
@@ -332,6 +382,11 @@ static void SurviveAnOutage(int outageMs)
         return names.count("Synthesiser") == 2 && names.contains("Favourite");
     })) << "back on the server: "
         << StreamNames().join(", ").toStdString();
+    // The favourite plays again at the next Play, and the box that said it could not is gone.
+    playButton->click();
+    EXPECT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 0; })) << "the box still says there is no sound";
+    EXPECT_EQ(playButton->text(), "Pause");
+    playButton->click();
     ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 0; }));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_EQ(caption.count(), 1) << "the caption left Pause while the favourite was to play on";
@@ -470,5 +525,6 @@ TEST(PipeWire, UnderPipeWiresJackTheSynthesiserHasItsJackPorts)
 
 int main(int argc, char* argv[])
 {
-    return hvx::RunTests(argc, argv, g_executable);
+    // A QApplication: the practice window's player panel is made of widgets.
+    return hvx::RunTests<QApplication>(argc, argv, g_executable);
 }
