@@ -1,5 +1,7 @@
 #include "sound/ServerOutput.h"
 
+#include <QLoggingCategory>
+
 #include <cmath>
 #include <pthread.h>
 #include <pulse/context.h>
@@ -8,6 +10,10 @@
 #include <pulse/thread-mainloop.h>
 
 namespace {
+
+// Each dry run, for a person or a benchmark counting them
+// (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
+Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
@@ -257,6 +263,7 @@ void ServerOutput::RanDry()
         return;
     dryRuns_.fetch_add(1, std::memory_order_relaxed);
     const int frames = frames_.load();
+    qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
     if (buffer_.longestFrames <= frames)
         return;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));

@@ -241,11 +241,19 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
             + " dBFS]";
     ASSERT_EQ(notes.size(), 7u) << "in " << played.size() / kRate << " s of recording (" << dropoutMs
                                 << " ms of dropout taken out):" << found;
+    // The server's mix to the mono recording sets the level of all (PipeWire's is 3 dB above
+    // PulseAudio's): the notes' median difference from the offline rendering.
+    std::vector<double> levelDifferences;
+    for (size_t i = 0; i < notes.size(); ++i)
+        levelDifferences.push_back(notes[i].peakDbfs - expectedRun.peaksDbfs[i]);
+    std::nth_element(levelDifferences.begin(), levelDifferences.begin() + 3, levelDifferences.end());
+    const double mixDb = levelDifferences[3];
+    EXPECT_NEAR(mixDb, 1.5, 3.0) << "the synthesiser's level";
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(hv::test::MidiPitch(notes[i].frequency), expected[i], 0.5) << "note " << i;
-        // The synthesiser's level for the note: a note whose attack was lost (an output that
+        // Each note at the synthesiser's level for it: one whose attack was lost (an output that
         // woke after the note was rendered) peaks lower, or starts late (the spacing below).
-        EXPECT_NEAR(notes[i].peakDbfs, expectedRun.peaksDbfs[i], 2.0) << "note " << i;
+        EXPECT_NEAR(notes[i].peakDbfs - mixDb, expectedRun.peaksDbfs[i], 1.5) << "note " << i;
         if (i > 0) {
             const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
             EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i << " ("
@@ -472,26 +480,26 @@ static double FractionSeconds(const QString& fraction)
     return rate > 0 ? frames / rate : 0.0;
 }
 
-// PipeWire runs its graph at the shortest latency its streams ask for: the synthesiser's asks for
-// its period, at or above the graph's default quantum, so it never shortens the desktop's.
-TEST(PipeWire, TheSynthesisersLatencyIsItsPeriodAndNeverBelowTheGraphsDefaultQuantum)
+// PipeWire runs its graph at the shortest latency its playing streams ask for: the synthesiser's
+// asks for a short one while it sounds (key to sound within 30 ms), and is corked, out of the
+// graph, while it is silent, so that the desktop's quantum is its own again.
+TEST(PipeWire, TheSynthesisersStreamIsShortWhileItSoundsAndCorkedWhileSilent)
 {
     Launched launched;
     ASSERT_FALSE(launched.window.isEmpty());
     ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        << "silent and not corked";
+    hvx::Keys(launched.window, "space"); // seven notes, 4.7 s
+    ASSERT_TRUE(hvx::WaitUntil([] { return !StreamCorked("Synthesiser"); })) << "sounding and still corked";
     const QStringList names = StreamNames();
     const QStringList latencies = StreamProperty("node.latency");
     ASSERT_EQ(latencies.size(), names.size());
     const double latency = FractionSeconds(latencies[names.indexOf("Synthesiser")]);
-    QProcess metadata;
-    metadata.start("pw-metadata", {"-n", "settings", "0", "clock.quantum"});
-    metadata.waitForFinished(5000);
-    // "... key:'clock.quantum' value:'1024' ..."; PipeWire's default when it says none.
-    const QString said
-        = QString::fromUtf8(metadata.readAllStandardOutput()).section("value:'", 1, 1).section('\'', 0, 0);
-    const double quantum = (said.isEmpty() ? 1024.0 : said.toDouble()) / 48000.0;
-    EXPECT_GE(latency, 1024 / 44100.0 - 1e-6) << latencies.join(", ").toStdString();
-    EXPECT_GE(latency, quantum) << latencies.join(", ").toStdString();
+    EXPECT_GT(latency, 0.0) << latencies.join(", ").toStdString();
+    EXPECT_LE(latency, 0.030) << latencies.join(", ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        << "not corked after the run";
     launched.Quit();
 }
 
