@@ -4,8 +4,8 @@
 # (PulseAudio, then PipeWire with pipewire-pulse, as tests/sound starts them: a null sink "hvnull"
 # whose monitor is recorded).
 # - Key to sound: PRESSES presses with xdotool on a white key of each program's keyboard, APART
-#   seconds apart (Harmovia's stream is corked after three silent seconds: each press wakes it),
-#   the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
+#   seconds apart (Harmovia's stream is corked after three silent seconds: a press may wake it),
+#   then 1 s apart (a stream that plays on), the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
 #   median, p90 and range. On the machine as it is and with one busy loop a core.
 # - Dry spells: DRY_SECONDS with Harmovia's metronome at 120 bpm, the times its stream ran dry
 #   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
@@ -24,6 +24,12 @@ apart=${2:-3.5}
 dry=${3:-60}
 idle=${4:-60}
 servers=${5:-pulse pipewire}
+# Parts of the run, for a shorter one: HV_COMPARE_PARTS (keys dry idle), HV_COMPARE_LOADS (idle
+# busy), HV_COMPARE_PROGRAMS (harmovia vmpk).
+parts=${HV_COMPARE_PARTS:-keys dry idle}
+loads=${HV_COMPARE_LOADS:-idle busy}
+programs=${HV_COMPARE_PROGRAMS:-harmovia vmpk}
+has() { [[ " $parts " == *" $1 "* ]]; }
 
 need=()
 for p in vmpk fluidsynth fluid-soundfont-gm xvfb xdotool pulseaudio pulseaudio-utils pipewire pipewire-pulse \
@@ -39,6 +45,10 @@ app=${HV_COMPARE_APP:-build-release/tests/harmovia_offline}
 [ -x "$app" ] || { echo "compare-server-sound: $app was not built" >&2; exit 1; }
 app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
 probe=$root/scripts/key-to-sound-probe.py
+# Every press, dry run and figure of the run, kept after it.
+details=${HV_COMPARE_DETAILS:-$root/build-release/compare-server-sound.log}
+mkdir -p "$(dirname "$details")"
+: > "$details"
 
 # shellcheck source=side-by-side.sh
 . scripts/side-by-side.sh
@@ -99,14 +109,20 @@ launch() { # name
   sleep 2
 }
 
-# Key to sound of one program: its probe's last line, with the load average.
+# Key to sound of one program, presses APART seconds apart (a stream left to cork between them)
+# and 1 s apart (a stream that plays on): its probe's last line, with the load average; every
+# press in the details.
 key_to_sound() { # name label
-  local name=$1 label=$2 key=$hv_key
+  local name=$1 label=$2 key=$hv_key spacing result dry0 dry1
   [ "$name" = vmpk ] && key=$vmpk_key
   launch "$name"
-  local result
-  result=$(python3 "$probe" "$window" "$key" "$presses" "$apart" | tee -a "$work/$server-$name-$label.presses" | tail -1)
-  echo "$server, $label, $name: $result (load $(load_of))" | tee -a "$work/report"
+  for spacing in "$apart" 1; do
+    dry0=$(grep -c "ran dry" "$work/$name.log" || true)
+    result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1)
+    dry1=$(grep -c "ran dry" "$work/$name.log" || true)
+    [ "$name" = harmovia ] && result="$result, stream ran dry $((dry1 - dry0)) times"
+    echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
+  done
   stop_program
 }
 
@@ -150,32 +166,26 @@ idle_costs() { # name
 dry_spells() { # label
   local label=$1
   launch harmovia
-  # Tools, then Practice (the first item): the practice window; its tempo field takes 120 and
-  # its Start button starts the metronome.
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" alt+t Return
+  # The practice window (F10 opens the first menu; Tools is the third, Practice its first item),
+  # 120 in its tempo field and its Start button (where they sit in its 310 x 374 window).
+  xdotool mousemove --window "$window" 200 10 click 1
+  sleep 0.3
+  xdotool key F10 Right Right Return
   local practice=""
   for _ in $(seq 50); do
-    practice=$(xdotool search --onlyvisible --class harmovia 2>/dev/null | grep -v "^$window\$" | head -1 || true)
+    practice=$(xdotool search --onlyvisible --name "^Practice\$" 2>/dev/null | head -1 || true)
     [ -n "$practice" ] && break
     sleep 0.2
   done
   local before after
   before=$(grep -c "ran dry" "$work/harmovia.log" || true)
   if [ -n "$practice" ]; then
-    python3 - "$practice" <<'PY'
-import subprocess, sys, time
-w = sys.argv[1]
-g = dict(l.split("=", 1) for l in subprocess.run(["xdotool", "getwindowgeometry", "--shell", w],
-         capture_output=True, text=True).stdout.split())
-x, y = int(g["X"]), int(g["Y"])
-# The tempo field and the Start button sit at the top left of the window.
-subprocess.run(["xdotool", "mousemove", str(x + 40), str(y + 40), "click", "--repeat", "3", "1"])
-subprocess.run(["xdotool", "type", "120"])
-subprocess.run(["xdotool", "key", "Tab"])
-subprocess.run(["xdotool", "mousemove", str(x + 60), str(y + 75), "click", "1"])
-time.sleep(0.5)
-PY
+    xdotool mousemove --window "$practice" 105 52 click --repeat 3 1
+    xdotool key ctrl+a
+    xdotool type 120
+    xdotool key Tab
+    sleep 0.2
+    xdotool mousemove --window "$practice" 225 52 click 1
   else
     echo "compare-server-sound: no practice window" >&2
   fi
@@ -198,19 +208,22 @@ for server in $servers; do
   fi
   export PULSE_SERVER="unix:$server_dir/native"
   export PIPEWIRE_RUNTIME_DIR="$server_dir"
-  for label in idle busy; do
+  for label in $loads; do
     [ "$label" = busy ] && busy
-    key_to_sound harmovia "$label"
-    key_to_sound vmpk "$label"
-    dry_spells "$label"
+    for name in $programs; do
+      has keys && key_to_sound "$name" "$label"
+    done
+    has dry && dry_spells "$label"
     [ "$label" = busy ] && unbusy
   done
-  idle_costs harmovia
-  idle_costs vmpk
+  for name in $programs; do
+    has idle && idle_costs "$name"
+  done
   stop_server
 done
 echo
 echo "== compare-server-sound: presses $presses, $apart s apart; dry spells $dry s; idle $idle s"
 cat "$work/report"
+echo "(every press in $details)"
 echo "goals: key to sound median <= 30 ms idle, <= 40 ms busy; dry runs not above paplay's;"
 echo "       idle CPU and server CPU at most VMPK's; no context switches of Harmovia's sound thread while silent"

@@ -6,7 +6,8 @@ reaches the server's null sink "hvnull", recorded from the sink's monitor.
 Each chunk parec hands over is stamped with the monotonic clock as it arrives; the recording's
 frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
 / rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
-above -40 dBFS after the press.
+above -40 dBFS after the press (a press while the last note still sounds is not counted). The
+press's moment is the middle of xdotool's run.
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
@@ -61,10 +62,16 @@ def main():
     time.sleep(1.5)
     subprocess.run(["xdotool", "mousemove", str(px), str(py)], check=True)
     clicks = []
+    spreads = []
     for _ in range(presses):
         time.sleep(apart)
+        # The press reaches the X server somewhere inside xdotool's run: its middle is taken, and
+        # half its length is the figure's uncertainty.
+        before = time.monotonic()
         subprocess.run(["xdotool", "mousedown", "1"], check=True)
-        clicks.append(time.monotonic())
+        after = time.monotonic()
+        clicks.append((before + after) / 2)
+        spreads.append((after - before) / 2 * 1000)
         time.sleep(0.15)
         subprocess.run(["xdotool", "mouseup", "1"], check=True)
     time.sleep(1.5)
@@ -78,6 +85,9 @@ def main():
     for i, click in enumerate(clicks):
         start = max(0, int((click - offset) * RATE))
         end = min(len(heard), start + RATE)
+        if any(abs(v) > THRESHOLD for v in heard[max(0, start - RATE // 100):start + 1]):
+            print(f"press {i + 1}: already sounding at the press, not counted")
+            continue
         onset = next((n for n in range(start, end) if abs(heard[n]) > THRESHOLD), None)
         if onset is None:
             print(f"press {i + 1}: no sound within a second")
@@ -91,7 +101,7 @@ def main():
     results.sort()
     p90 = results[min(len(results) - 1, int(round(0.9 * (len(results) - 1))))]
     print(f"key_to_sound_ms median={statistics.median(results):.1f} p90={p90:.1f} min={results[0]:.1f} "
-          f"max={results[-1]:.1f} count={len(results)}")
+          f"max={results[-1]:.1f} count={len(results)} press_uncertainty=±{statistics.median(spreads):.1f}")
     return 0
 
 

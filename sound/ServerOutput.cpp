@@ -2,6 +2,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <pthread.h>
 #include <pulse/context.h>
@@ -18,6 +20,7 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
+constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
 
 // The calling thread at the render thread's priority for as long as it lives, where the system
 // grants it; its own scheduling again after.
@@ -52,6 +55,13 @@ bool Gone(pa_context_state_t state)
 bool Gone(pa_stream_state_t state)
 {
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void Forget(pa_operation* operation)
@@ -178,8 +188,28 @@ ServerOutput::~ServerOutput()
     pa_threaded_mainloop_free(loop_);
 }
 
+std::int64_t ServerOutput::CorkedNs() const
+{
+    const std::lock_guard lock(corkedMutex_);
+    return corkedNs_ + (corkedSince_ != 0 ? SteadyNs() - corkedSince_ : 0);
+}
+
+void ServerOutput::CorkedFromNow(bool corked)
+{
+    const std::lock_guard lock(corkedMutex_);
+    const std::int64_t now = SteadyNs();
+    if (corked && corkedSince_ == 0) {
+        corkedSince_ = now;
+    } else if (!corked && corkedSince_ != 0) {
+        corkedNs_ += now - corkedSince_;
+        corkedSince_ = 0;
+    }
+}
+
 void ServerOutput::Fail()
 {
+    // From here the engine keeps the clock (its silent clock), not the corked spell.
+    CorkedFromNow(false);
     if (failed_.exchange(true))
         return;
     if (onFailure_)
@@ -238,6 +268,12 @@ void ServerOutput::Write(size_t bytes)
             continue;
         }
         quietFrames_ += frames;
+        // Short again after a stretch of silence.
+        if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
+            && frames_.load() != buffer_.frames) {
+            frames_.store(buffer_.frames);
+            AskBuffer();
+        }
         if (quietFrames_ < buffer_.quietFrames)
             continue;
         quietFrames_ = 0;
@@ -248,6 +284,7 @@ void ServerOutput::Write(size_t bytes)
         }
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
+        CorkedFromNow(true);
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
@@ -264,8 +301,14 @@ void ServerOutput::RanDry()
     dryRuns_.fetch_add(1, std::memory_order_relaxed);
     const int frames = frames_.load();
     qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
-    if (buffer_.longestFrames <= frames)
+    // Silence that ran dry is not heard: grown only for sound.
+    if (quietFrames_ > 0)
         return;
+    // One starved stretch of the machine's can report several dry runs in a row: grown once for it.
+    const std::int64_t now = SteadyNs();
+    if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
+        return;
+    grownAt_ = now;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
     AskBuffer();
 }
@@ -302,6 +345,7 @@ void ServerOutput::Uncork()
 {
     if (!corked_.load() || failed_.load())
         return;
+    CorkedFromNow(false);
     corked_.store(false);
     Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
     // The server asked for the whole buffer once it was flushed, while the stream was corked, and

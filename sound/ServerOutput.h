@@ -6,14 +6,18 @@
 // failure (the server went away, or dropped the stream) once.
 //
 // Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs dry
-// (up to the longest given), and is corked once nothing has sounded for a quiet spell, so that neither the
+// while something sounds (up to the longest given, at most once in 200 ms), is short again after
+// half a second of silence, and is corked once nothing has
+// sounded for a longer one, so that neither the
 // process nor the server does work for it; a Wake (a note asked for) uncorks it with its buffer back at
 // the shortest, and the server's first request takes the note whole.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct pa_context;
 struct pa_defer_event;
@@ -36,6 +40,9 @@ public:
         int longestFrames = 0;
         // Adaptive: corked after this many frames in which Render said nothing sounds; 0 never.
         int quietFrames = 0;
+        // Adaptive: back to the shortest after this many such frames (a change of buffer in
+        // silence is not heard).
+        int shrinkAfterFrames = 0;
     };
 
     // Connects to the environment's server; null when none takes the stream. failed is called
@@ -58,6 +65,9 @@ public:
     int DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
     // Times it was corked since it was opened.
     int Corks() const { return corks_.load(std::memory_order_relaxed); }
+    // How long it has stood corked since it was opened, the spell under way included (until the
+    // stream failed): the time the synthesiser's clock did not run for it.
+    std::int64_t CorkedNs() const;
 
 private:
     ServerOutput() = default;
@@ -69,6 +79,8 @@ private:
     void AskBuffer();
     // With the main loop's lock held.
     void Uncork();
+    // A corked spell begins or ends now.
+    void CorkedFromNow(bool corked);
 
     static void ContextState(pa_context* context, void* self);
     static void StreamState(pa_stream* stream, void* self);
@@ -91,7 +103,13 @@ private:
     // Both sequentially consistent: a Wake either sees corked_ or is seen by the output.
     std::atomic<bool> corked_{false};
     std::atomic<bool> woken_{false};
+    // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
+    std::int64_t grownAt_ = 0;
+    // The corked spells: those ended, and when the one under way began (0: none).
+    mutable std::mutex corkedMutex_;
+    std::int64_t corkedNs_ = 0;
+    std::int64_t corkedSince_ = 0;
     std::atomic<int> dryRuns_{0};
     std::atomic<int> corks_{0};
 };

@@ -32,14 +32,16 @@ namespace {
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
 // Through PulseAudio or PipeWire: a short buffer while notes sound, 512 frames (about 11 ms at
-// 44.1 kHz) asked for 128 at a time, doubled each time the stream runs dry up to 4096 (93 ms, asked
+// 44.1 kHz) asked for 128 at a time, doubled each time it runs dry while sounding, up to 4096 (93 ms, asked
 // for 1024 at a time: pipewire-pulse takes the request as the node's latency, PipeWire's default
-// quantum there), and short again after a quiet spell. While nothing has sounded for three
+// quantum there), and short again after half a second of silence. While nothing has sounded for three
 // seconds the stream is corked: neither the process nor the server wakes for it.
 constexpr int kServerShortestFrames = 512;
 constexpr int kServerShortestRequest = 128;
 constexpr int kServerLongestFrames = 4096;
 constexpr double kServerQuietSeconds = 3.0;
+// A buffer grown while notes sounded is short again after half a second of silence.
+constexpr double kServerShrinkSeconds = 0.5;
 // Quieter than this (about -80 dBFS) a rendered block is silence: a reverb's tail still sounds.
 constexpr float kSilenceLevel = 1e-4f;
 // The longest the launch waits for a JACK server's answer before the sound server is tried: a
@@ -416,6 +418,7 @@ std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
     buffer.request = kServerShortestRequest;
     buffer.longestFrames = kServerLongestFrames;
     buffer.quietFrames = hv::Int(kServerQuietSeconds * sampleRate_);
+    buffer.shrinkAfterFrames = hv::Int(kServerShrinkSeconds * sampleRate_);
     return ServerOutput::Open("Synthesiser", sampleRate_, buffer, &SoundEngine::RenderInterleaved, this,
                               [this] {
                                   if (OutputWatch* watch = watch_.load())
@@ -425,10 +428,31 @@ std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
 
 void SoundEngine::SetServerOutput(std::unique_ptr<ServerOutput> output)
 {
-    // A Wake from another thread no longer finds the one that goes.
-    liveOutput_.store(nullptr);
+    {
+        // A Wake from another thread no longer finds the one that goes, and the clock keeps what
+        // it stood corked. The output's thread may read the clock until it has ended: the lock is
+        // not held while it ends.
+        const std::lock_guard lock(clockMutex_);
+        if (serverOutput_)
+            pastCorkedNs_ += serverOutput_->CorkedNs();
+        liveOutput_.store(nullptr);
+    }
     serverOutput_ = std::move(output);
+    const std::lock_guard lock(clockMutex_);
     liveOutput_.store(serverOutput_.get());
+}
+
+std::int64_t SoundEngine::ClockOffsetFrames() const
+{
+    std::int64_t corkedNs = 0;
+    {
+        const std::lock_guard lock(clockMutex_);
+        corkedNs = pastCorkedNs_;
+        if (const ServerOutput* output = liveOutput_.load())
+            corkedNs += output->CorkedNs();
+    }
+    constexpr double kBlock = 64.0;
+    return std::llround(double(corkedNs) * sampleRate_ / 1e9 / kBlock) * std::int64_t(kBlock);
 }
 
 void SoundEngine::Wake()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,12 @@ public:
     // As Wake, and the stream is not corked before the sequencer's clock has passed tick (an event
     // queued for then).
     void KeepAwakeUntil(unsigned int tick);
+    // What the audio clock (the samples rendered, as the sequencer counts them) lacks of the time
+    // the sound server's stream stood corked, in whole synthesiser blocks (64 frames): the clock
+    // keeps time while corked, and a note still starts on a block's first sample. Grows only
+    // while corked, when nothing is queued.
+    std::int64_t ClockOffsetFrames() const;
+
     // The sound server's stream while there is one (tests and benchmarks read its state).
     const ServerOutput* ServerStream() const { return liveOutput_.load(); }
 
@@ -198,6 +205,10 @@ private:
     // The sequencer for the render thread, and the tick up to which something is queued on it.
     std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
     std::atomic<unsigned int> awakeUntilTick_{0};
+    // The corked time of the streams before the live one; with liveOutput_ under the mutex, so that
+    // a stream made anew neither loses nor counts twice what its predecessor stood corked.
+    mutable std::mutex clockMutex_;
+    std::int64_t pastCorkedNs_ = 0;
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;

@@ -15,11 +15,14 @@
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
+#include "sound/NoteSequencer.h"
+#include "sound/ServerOutput.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -323,6 +326,61 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     launched.Quit();
     EXPECT_EQ(applications, QStringList{"Harmovia"});
     ExpectTheArpeggio(recording);
+}
+
+// A synthesiser of this process on the server: once silent its stream is corked, and its audio
+// clock (which the arpeggio and the metronome follow) keeps the wall clock's time all the same; a
+// note queued on that clock wakes the stream, sounds whole at its moment, and the clock goes on.
+TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTime)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    SoundEngine engine;
+    ASSERT_EQ(engine.AudioDriver(), "pulseaudio");
+    const int channel = engine.LeaseChannel(1);
+    engine.SetInstrument(channel, 1);
+    NoteSequencer sequencer(engine);
+    ASSERT_TRUE(sequencer.IsReady());
+    ASSERT_TRUE(hvx::WaitUntil([&] { return engine.ServerStream()->Corked(); })) << "silent and not corked";
+    QElapsedTimer wall;
+    wall.start();
+    const double corkedAt = sequencer.NowMs();
+    QTest::qWait(1500);
+    // Whole 64-frame blocks of it: 1.5 ms at 44.1 kHz.
+    EXPECT_NEAR(sequencer.NowMs() - corkedAt, wall.nsecsElapsed() / 1e6, 3.0) << "the clock stood still";
+
+    hv::test::PulseRecorder recorder(PulseServer());
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000));
+    const long before = long(recorder.Take().size());
+    const double atMs = sequencer.AlignedMs(sequencer.NowMs() + 200);
+    const double queuedAt = wall.nsecsElapsed() / 1e6;
+    sequencer.NoteOnAt(channel, 60, 100, atMs);
+    sequencer.NoteOffAt(channel, 60, atMs + 300);
+    EXPECT_FALSE(engine.ServerStream()->Corked());
+    // The moment comes on the audio clock about when it comes on the wall clock: the clock went
+    // on from where it stood, not from where the stream was corked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sequencer.NowMs() >= atMs; }, 5000));
+    const double reachedAfter = wall.nsecsElapsed() / 1e6 - queuedAt;
+    EXPECT_GT(reachedAfter, 200.0 - engine.ClockStepMs() - 20.0);
+    EXPECT_LT(reachedAfter, 200.0 + 100.0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<float>& r = recorder.Take();
+            const long end = long(r.size());
+            return end - before > long(kRate) && hv::test::PeakDbfs(r, end - long(0.3 * kRate), end) < -60.0;
+        },
+        10000));
+    const std::vector<float> heard = recorder.Stop();
+    const std::vector<float> after(heard.begin() + before, heard.end());
+    // The note once, whole: its peak where the offline rendering has middle C's.
+    const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(after, kRate, 1);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NEAR(hv::test::MidiPitch(notes[0].frequency), 60, 0.5);
+    const ExpectedRun alone = ExpectedArpeggio({60});
+    ASSERT_EQ(alone.peaksDbfs.size(), 1u);
+    // The server's mix to mono: PulseAudio's level, or PipeWire's 3 dB above it.
+    EXPECT_GT(notes[0].peakDbfs - alone.peaksDbfs[0], -1.5) << "the note's attack was lost";
+    EXPECT_LT(notes[0].peakDbfs - alone.peaksDbfs[0], 4.5);
 }
 
 // The key pressed while the server is away (C7), and its pitch.
