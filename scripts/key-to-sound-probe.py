@@ -6,8 +6,8 @@ reaches the server's null sink "hvnull", recorded from the sink's monitor.
 Each chunk parec hands over is stamped with the monotonic clock as it arrives; the recording's
 frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
 / rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
-above -40 dBFS after the press (a press while the last note still sounds is not counted). The
-press's moment is the middle of xdotool's run.
+above -40 dBFS from 20 ms before the press on (a press while the last note still sounds is not
+counted). The press's moment is the middle of xdotool's run, known to half its length.
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
@@ -24,6 +24,7 @@ import time
 RATE = 48000
 CHUNK = 480  # 10 ms of mono float samples
 THRESHOLD = 0.01  # -40 dBFS
+EARLIEST = 0.02  # seconds before the press's moment that its note may seem to start
 
 
 def main():
@@ -83,10 +84,13 @@ def main():
         heard = list(samples)
     results = []
     for i, click in enumerate(clicks):
-        start = max(0, int((click - offset) * RATE))
-        end = min(len(heard), start + RATE)
-        if any(abs(v) > THRESHOLD for v in heard[max(0, start - RATE // 100):start + 1]):
-            print(f"press {i + 1}: already sounding at the press, not counted")
+        at = int((click - offset) * RATE)
+        # The press's moment is known to a few milliseconds: a note may seem to start a little
+        # before it. Sound well before it is the last note's.
+        start = max(0, at - int(EARLIEST * RATE))
+        end = min(len(heard), at + RATE)
+        if any(abs(v) > THRESHOLD for v in heard[max(0, start - RATE // 10):start]):
+            print(f"press {i + 1}: already sounding before the press, not counted")
             continue
         onset = next((n for n in range(start, end) if abs(heard[n]) > THRESHOLD), None)
         if onset is None:

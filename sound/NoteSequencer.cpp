@@ -113,15 +113,19 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     // On the sequencer's own count: the clock's offset is whole blocks.
     const double frame = std::max(0.0, atMs * sampleRate_ / 1000.0 - double(engine_.ClockOffsetFrames()));
     const double handOverBlock = std::max(0.0, std::round(frame / kBlock) - 1.0);
-    return TickOf(std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_));
+    return SequencerTick(std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_));
 }
 
 unsigned int NoteSequencer::TickOf(double atMs) const
 {
+    return SequencerTick(atMs - OffsetMs());
+}
+
+unsigned int NoteSequencer::SequencerTick(double sequencerMs) const
+{
     if (!Attached())
         return 0;
-    const double ticks
-        = std::max(0.0, atMs - OffsetMs()) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
+    const double ticks = std::max(0.0, sequencerMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
     return static_cast<unsigned int>(hv::Int(ticks));
 }
 

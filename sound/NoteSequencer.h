@@ -66,6 +66,8 @@ private:
     void Send(int channel, int key, int velocity, bool on, double atMs);
     // The clock's offset from the sequencer's own count, in milliseconds.
     double OffsetMs() const;
+    // The tick of a moment on the sequencer's own count (the clock less its offset).
+    unsigned int SequencerTick(double sequencerMs) const;
     // The sequencer tick at which a note must be handed over to sound from the moment atMs.
     unsigned int DispatchTick(double atMs) const;
 

@@ -146,8 +146,10 @@ bool ServerOutput::Connect(const char* streamName, double sampleRate)
         attr.minreq = uint32_t(size_t(buffer_.request) * kFrameBytes);
         attr.prebuf = uint32_t(-1);
         attr.fragsize = uint32_t(-1);
-        // The buffer asked for is the whole latency, the server's part included.
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY);
+        // An adaptive stream's buffer is the whole latency, the server's part included; a fixed one
+        // (the favourites player's, whose continuity matters and not its latency) leaves the
+        // server's part to the server.
+        const auto flags = buffer_.longestFrames > 0 ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_NOFLAGS;
         ready = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0;
     }
     while (ready) {

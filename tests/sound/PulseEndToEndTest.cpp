@@ -378,8 +378,9 @@ TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTi
     EXPECT_NEAR(hv::test::MidiPitch(notes[0].frequency), 60, 0.5);
     const ExpectedRun alone = ExpectedArpeggio({60});
     ASSERT_EQ(alone.peaksDbfs.size(), 1u);
-    // The server's mix to mono: PulseAudio's level, or PipeWire's 3 dB above it.
-    EXPECT_GT(notes[0].peakDbfs - alone.peaksDbfs[0], -1.5) << "the note's attack was lost";
+    // The server's mix to mono: PulseAudio's level (its resampling takes 1.6 dB off this note's
+    // peak), or PipeWire's 3 dB above it.
+    EXPECT_GT(notes[0].peakDbfs - alone.peaksDbfs[0], -3.0) << "the note's attack was lost";
     EXPECT_LT(notes[0].peakDbfs - alone.peaksDbfs[0], 4.5);
 }
 
