@@ -118,7 +118,7 @@ key_to_sound() { # name label
   launch "$name"
   for spacing in "$apart" 1; do
     dry0=$(grep -c "ran dry" "$work/$name.log" || true)
-    result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1)
+    result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
     dry1=$(grep -c "ran dry" "$work/$name.log" || true)
     [ "$name" = harmovia ] && result="$result, stream ran dry $((dry1 - dry0)) times"
     echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"

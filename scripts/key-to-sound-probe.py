@@ -6,8 +6,8 @@ reaches the server's null sink "hvnull", recorded from the sink's monitor.
 Each chunk parec hands over is stamped with the monotonic clock as it arrives; the recording's
 frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
 / rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
-above -40 dBFS from 20 ms before the press on (a press while the last note still sounds is not
-counted). The press's moment is the middle of xdotool's run, known to half its length.
+above -40 dBFS, and 12 dB above the last note's tail in the 50 ms before, from 20 ms before the
+press on. The press's moment is the middle of xdotool's run, known to half its length.
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
@@ -89,10 +89,13 @@ def main():
         # before it. Sound well before it is the last note's.
         start = max(0, at - int(EARLIEST * RATE))
         end = min(len(heard), at + RATE)
-        if any(abs(v) > THRESHOLD for v in heard[max(0, start - RATE // 10):start]):
-            print(f"press {i + 1}: already sounding before the press, not counted")
+        # The last note's tail may still sound: the new note stands 12 dB above it.
+        tail = max((abs(v) for v in heard[max(0, start - RATE // 20):start]), default=0.0)
+        if tail > 0.25:
+            print(f"press {i + 1}: still loud before the press, not counted")
             continue
-        onset = next((n for n in range(start, end) if abs(heard[n]) > THRESHOLD), None)
+        level = max(THRESHOLD, 4 * tail)
+        onset = next((n for n in range(start, end) if abs(heard[n]) > level), None)
         if onset is None:
             print(f"press {i + 1}: no sound within a second")
             continue
