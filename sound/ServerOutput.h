@@ -5,12 +5,11 @@
 // for when it asks (libpulse's own thread, at real-time priority where granted), and reports the first
 // failure (the server went away, or dropped the stream) once.
 //
-// Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs dry
-// while something sounds (up to the longest given, at most once in 200 ms), is short again after
-// half a second of silence, and is corked once nothing has
-// sounded for a longer one, so that neither the
-// process nor the server does work for it; a Wake (a note asked for) uncorks it with its buffer back at
-// the shortest, and the server's first request takes the note whole.
+// Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs
+// dry while something sounds (up to the longest given, at most once in 200 ms), is short again
+// after a stretch of silence, and is corked once nothing has sounded for a longer one, so that
+// neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
+// the server's first request, for the whole emptied buffer, takes the note whole.
 #pragma once
 
 #include <atomic>

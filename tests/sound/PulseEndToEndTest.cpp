@@ -363,13 +363,16 @@ TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTi
     const double reachedAfter = wall.nsecsElapsed() / 1e6 - queuedAt;
     EXPECT_GT(reachedAfter, 200.0 - engine.ClockStepMs() - 20.0);
     EXPECT_LT(reachedAfter, 200.0 + 100.0);
+    // Recorded until the note has sounded and ended.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::vector<float>& r = recorder.Take();
             const long end = long(r.size());
-            return end - before > long(kRate) && hv::test::PeakDbfs(r, end - long(0.3 * kRate), end) < -60.0;
+            return end - before > long(kRate) && hv::test::PeakDbfs(r, before, end) > -30.0
+                && hv::test::PeakDbfs(r, end - long(0.3 * kRate), end) < -60.0;
         },
-        10000));
+        10000))
+        << "the note was not heard";
     const std::vector<float> heard = recorder.Stop();
     const std::vector<float> after(heard.begin() + before, heard.end());
     // The note once, whole: its peak where the offline rendering has middle C's.
