@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -149,10 +150,13 @@ void DecodedAudioPlayer::StartOutput()
 {
     if (!OpenOutput()) {
         SetPlaying(false);
+        outputMissing_ = true;
         emit noOutput();
         return;
     }
     SetPlaying(true);
+    if (std::exchange(outputMissing_, false))
+        emit outputBack();
 }
 
 bool DecodedAudioPlayer::OpenOutput()
@@ -162,7 +166,7 @@ bool DecodedAudioPlayer::OpenOutput()
     if (position_.load() * 2 >= pcm_.size())
         position_.store(0);
     ended_.store(false);
-    output_ = ServerOutput::Open("Favourite", kSampleRate, kBufferFrames, kRequestFrames,
+    output_ = ServerOutput::Open("Favourite", kSampleRate, {kBufferFrames, kRequestFrames},
                                  &DecodedAudioPlayer::Render, this, [this] {
                                      // The server dropped the stream: made anew on the player's thread.
                                      QMetaObject::invokeMethod(
@@ -199,7 +203,7 @@ void DecodedAudioPlayer::Reopen()
     retry_.start(retryMs_);
 }
 
-void DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
+bool DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
 {
     auto* self = static_cast<DecodedAudioPlayer*>(player);
     const std::vector<float>& pcm = self->pcm_;
@@ -220,6 +224,8 @@ void DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
     self->position_.store(position);
     if (position >= total && !self->loop_.load() && !self->ended_.exchange(true))
         QMetaObject::invokeMethod(self, &DecodedAudioPlayer::Ended, Qt::QueuedConnection);
+    // Never corked: the stream is closed at a pause.
+    return true;
 }
 
 void DecodedAudioPlayer::Ended()

@@ -50,6 +50,8 @@ signals:
     void playingChanged(bool playing);
     // Play found no sound server to play through.
     void noOutput();
+    // A Play after noOutput found one: what noOutput said is over.
+    void outputBack();
 
 private:
     void Decoded();
@@ -60,7 +62,7 @@ private:
     void Reopen();
     void Ended();
     void SetPlaying(bool playing);
-    static void Render(void* player, float* interleaved, int frames);
+    static bool Render(void* player, float* interleaved, int frames);
 
     // Time for what the server holds to be heard after the last sample went to it.
     static constexpr int kPlayOutMarginMs = 50;
@@ -85,4 +87,6 @@ private:
     bool failed_ = false;
     bool playWhenDecoded_ = false;
     bool playing_ = false;
+    // noOutput said, and no stream opened since.
+    bool outputMissing_ = false;
 };

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 FavoritesPlayer::FavoritesPlayer(SoundEngine* engine, QObject* parent) : QObject(parent), engine_(engine)
 {
@@ -146,6 +147,11 @@ void FavoritesPlayer::EnsureAudioPlayer()
             return;
         silentNoticeGiven_ = true;
         emit silentNotice(PlayerStrings::kNoAudioOutput());
+    });
+    connect(audio_, &DecodedAudioPlayer::outputBack, this, [this] {
+        if (!std::exchange(silentNoticeGiven_, false))
+            return;
+        emit silentNoticeOver();
     });
     connect(audio_, &DecodedAudioPlayer::failed, this, [this](const QString& text) {
         SetPlaying(false);

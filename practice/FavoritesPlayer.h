@@ -55,6 +55,9 @@ signals:
     // Once per player: audio files cannot be heard on this machine (no sound server took the
     // stream at Play; each later Play tries again).
     void silentNotice(const QString& reason);
+    // An audio file plays again after silentNotice: what it said is over (and a later loss is
+    // said again).
+    void silentNoticeOver();
     // An audio file loaded (Load says Loaded at once) has been decoded and can play.
     void audioReady(const QString& path);
     // An audio file loaded cannot be decoded: said once, the file is unloaded (message names it).

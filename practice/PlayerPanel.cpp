@@ -63,7 +63,12 @@ PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QSt
     CreateControls();
     connect(player_, &FavoritesPlayer::playingChanged, this,
             [this](bool playing) { pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay()); });
-    connect(player_, &FavoritesPlayer::silentNotice, this, &PlayerPanel::ShowNotice);
+    connect(player_, &FavoritesPlayer::silentNotice, this,
+            [this](const QString& text) { silentNotice_ = ShowNotice(text); });
+    connect(player_, &FavoritesPlayer::silentNoticeOver, this, [this] {
+        if (QMessageBox* box = silentNotice_.data())
+            box->close();
+    });
     connect(player_, &FavoritesPlayer::audioReady, this, [this](const QString& path) {
         if (path == linkWhenPlayable_)
             Remember(path);
@@ -321,7 +326,7 @@ void PlayerPanel::ShowMessage(const QString& text)
     hv::ReturnFocusTo(window_);
 }
 
-void PlayerPanel::ShowNotice(const QString& text)
+QMessageBox* PlayerPanel::ShowNotice(const QString& text)
 {
     // Reported while the window works on: a box that does not hold the window.
     auto* box = new QMessageBox(QMessageBox::Information, HVStrings::kMainWindowTitle(), text,
@@ -330,6 +335,7 @@ void PlayerPanel::ShowNotice(const QString& text)
     box->setModal(false);
     connect(box, &QDialog::finished, window_, [window = window_] { hv::ReturnFocusTo(window); });
     box->show();
+    return box;
 }
 
 int PlayerPanel::SliderVolume() const

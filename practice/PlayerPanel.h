@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@ class FavoritesPlayer;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMessageBox;
 class QPushButton;
 class QToolButton;
 class QUrl;
@@ -73,7 +75,7 @@ private:
     int FavoriteRow(const QString& name) const;
     void ForgetCurrentFile();
     void ShowMessage(const QString& text);
-    void ShowNotice(const QString& text);
+    QMessageBox* ShowNotice(const QString& text);
     int SliderVolume() const;
     QString Folder() const;
 
@@ -85,6 +87,8 @@ private:
     bool currentIsFavorite_ = false;
     // A chosen audio file, linked into the favourites once it has been decoded.
     QString linkWhenPlayable_;
+    // The box that says audio files cannot be heard, while it is open: withdrawn when one plays.
+    QPointer<QMessageBox> silentNotice_;
 
     QPushButton* pushButton3_ = nullptr;
     QLineEdit* sndEditFiled_ = nullptr;

@@ -65,12 +65,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# shellcheck source=side-by-side.sh
+. scripts/side-by-side.sh
 # The script's own X display and JACK server, stopped by their own PIDs.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+own_x_display "$work"
 export JACK_DEFAULT_SERVER="hvcompare_$$"
 export JACK_NO_START_SERVER=1
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 128 >/dev/null 2>&1 &
@@ -82,19 +80,7 @@ export XDG_RUNTIME_DIR="$work/run"; mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 hv_home="$work/harmovia"; vmpk_home="$work/vmpk"
 mkdir -p "$hv_home" "$vmpk_home/.config/vmpk.sourceforge.net"
 vmpk_font() { # soundfont
-  cat > "$vmpk_home/.config/vmpk.sourceforge.net/VMPK.conf" <<CONF
-[Connections]
-InputDriver=
-OutputDriver=FluidSynth
-OutPort=FluidSynth
-
-[FluidSynth]
-AudioDriver=jack
-InstrumentsDefinition=$1
-PeriodSize=128
-Periods=2
-SampleRate=48000
-CONF
+  vmpk_settings "$vmpk_home" jack "$1" PeriodSize=128 Periods=2 SampleRate=48000
 }
 # Harmovia with the soundfont given in place of default-GM.sf2, in a mount namespace of its own
 # (run as the calling user again when that is not root).
@@ -141,13 +127,6 @@ pass() { # results font label probe-options...
     run "$results" vmpk "$vmpk_home" "$vmpk_title" "$@" --sound "$vmpk_key" vmpk
   done
 }
-busy() {
-  for _ in $(seq "$(nproc)"); do ( while :; do :; done ) & busy_pids+=($!); done
-  sleep 5 # the load average follows
-  extra_load=$(nproc)
-}
-unbusy() { kill "${busy_pids[@]}" 2>/dev/null || true; wait "${busy_pids[@]}" 2>/dev/null || true; busy_pids=(); extra_load=0; }
-
 pass "$work/idle-fluidr3" "$fluidr3" "FluidR3, machine as it is" --settle 2 --idle "$idle"
 pass "$work/idle-timgm" "$timgm" "TimGM6mb, machine as it is"
 # The quit right after the window is mapped (a millisecond after: a close request sent with the

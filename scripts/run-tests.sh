@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test of a build folder under CTest. Usage: scripts/run-tests.sh BUILD_DIR
-set -euo pipefail
+# Two passes: the tests that record through a real sound server (label "server": PulseAudio,
+# PipeWire), whose own dropouts can move a recorded note, may run once more after a failure;
+# every other test counts at its first run. Each re-run is listed at the end, so that a pass
+# that needed one is seen.
+set -uo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
 export JACK_NO_START_SERVER=1
@@ -8,7 +12,33 @@ export JACK_NO_START_SERVER=1
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "$0")/.." && pwd)/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-cd "$build"
-# The end-to-end sound tests go through real sound servers (PulseAudio, PipeWire) whose own
-# dropouts can move a recorded note: a failed test runs once more, and both runs stay in the log.
-ctest --output-on-failure --timeout 300 -j "$(nproc)" --repeat until-pass:2
+cd "$build" || exit 1
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+status=0
+ctest --output-on-failure --timeout 300 -j "$(nproc)" -LE server 2>&1 | tee "$logs/first" || status=1
+ctest --output-on-failure --timeout 300 -L server --repeat until-pass:2 2>&1 | tee "$logs/server" || status=1
+
+# ctest prints a repeated run's result without the "n/m" counter in front.
+reruns=$(grep -E '^ +Test +#[0-9]+: ' "$logs/server" || true)
+# "NN% tests passed, F tests failed out of T" of each pass, added up.
+read -r failed total < <(grep -hE '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' \
+  "$logs/first" "$logs/server" | awk '{ f += $4; t += $9 } END { print f + 0, t + 0 }')
+echo
+if [ -n "$reruns" ]; then
+  echo "Re-run after a failure (label server):"
+  while IFS= read -r line; do
+    echo "RE-RUN: $(echo "$line" | sed -E 's/^ +//; s/ +/ /g')"
+  done <<<"$reruns"
+else
+  echo "Re-run after a failure (label server): none"
+fi
+if [ "$total" -gt 0 ]; then
+  echo
+  echo "$(((total - failed) * 100 / total))% tests passed, $failed tests failed out of $total"
+fi
+if [ "$failed" -gt 0 ] || [ "$total" -eq 0 ]; then
+  status=1
+fi
+exit "$status"

@@ -52,7 +52,13 @@ double NoteSequencer::NowMs() const
 {
     if (!Attached())
         return 0.0;
-    return 1000.0 * fluid_sequencer_get_tick(sequencer_) / fluid_sequencer_get_time_scale(sequencer_);
+    return 1000.0 * fluid_sequencer_get_tick(sequencer_) / fluid_sequencer_get_time_scale(sequencer_)
+        + OffsetMs();
+}
+
+double NoteSequencer::OffsetMs() const
+{
+    return 1000.0 * double(engine_.ClockOffsetFrames()) / sampleRate_;
 }
 
 double NoteSequencer::AlignedMs(double atMs) const
@@ -89,8 +95,11 @@ void NoteSequencer::Send(int channel, int key, int velocity, bool on, double atM
         fluid_event_noteon(event.get(), channel, static_cast<short>(key), static_cast<short>(velocity));
     else
         fluid_event_noteoff(event.get(), channel, static_cast<short>(key));
+    // First a corked output plays again (and the clock's offset stands still), then the event is
+    // queued, and the output's first render takes it.
+    engine_.Wake();
     const unsigned int tick = DispatchTick(atMs);
-    engine_.KeepEffectsAwakeUntil(tick);
+    engine_.KeepAwakeUntil(tick);
     fluid_sequencer_send_at(sequencer_, event.get(), tick, 1);
 }
 
@@ -101,16 +110,22 @@ unsigned int NoteSequencer::DispatchTick(double atMs) const
     // over there sounds from the next block. So the note is due at the block before the one
     // whose edge lies nearest the moment asked, expressed as that block's (whole) millisecond.
     constexpr double kBlock = kBlockFrames;
-    const double frame = std::max(0.0, atMs) * sampleRate_ / 1000.0;
+    // On the sequencer's own count: the clock's offset is whole blocks.
+    const double frame = std::max(0.0, atMs * sampleRate_ / 1000.0 - double(engine_.ClockOffsetFrames()));
     const double handOverBlock = std::max(0.0, std::round(frame / kBlock) - 1.0);
-    return TickOf(std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_));
+    return SequencerTick(std::floor(handOverBlock * kBlock * 1000.0 / sampleRate_));
 }
 
 unsigned int NoteSequencer::TickOf(double atMs) const
 {
+    return SequencerTick(atMs - OffsetMs());
+}
+
+unsigned int NoteSequencer::SequencerTick(double sequencerMs) const
+{
     if (!Attached())
         return 0;
-    const double ticks = std::max(0.0, atMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
+    const double ticks = std::max(0.0, sequencerMs) * fluid_sequencer_get_time_scale(sequencer_) / 1000.0;
     return static_cast<unsigned int>(hv::Int(ticks));
 }
 
@@ -124,9 +139,9 @@ bool NoteSequencer::TimerAt(double atMs, std::uintptr_t tag)
     fluid_event_set_source(event.get(), client_);
     fluid_event_set_dest(event.get(), client_);
     fluid_event_timer(event.get(), reinterpret_cast<void*>(tag));
-    // What the timer's handler does (a file's next notes) may sound inside that render.
+    engine_.Wake();
     const unsigned int tick = TickOf(atMs);
-    engine_.KeepEffectsAwakeUntil(tick);
+    engine_.KeepAwakeUntil(tick);
     return fluid_sequencer_send_at(sequencer_, event.get(), tick, 1) == FLUID_OK;
 }
 

@@ -26,7 +26,8 @@ public:
     // False while the engine has no synthesiser: nothing is queued and the clock stands still.
     bool IsReady() const { return Attached(); }
 
-    // The audio clock in milliseconds: how much audio the synthesiser has rendered.
+    // The audio clock in milliseconds: how much audio the synthesiser has rendered, and the time
+    // the sound server's stream stood corked (SoundEngine::ClockOffsetFrames).
     double NowMs() const;
 
     // Frames of one synth block, the grid notes start on.
@@ -63,6 +64,10 @@ private:
     // Registers with the engine's sequencer when it has one and this one is not yet registered.
     bool Attached() const;
     void Send(int channel, int key, int velocity, bool on, double atMs);
+    // The clock's offset from the sequencer's own count, in milliseconds.
+    double OffsetMs() const;
+    // The tick of a moment on the sequencer's own count (the clock less its offset).
+    unsigned int SequencerTick(double sequencerMs) const;
     // The sequencer tick at which a note must be handed over to sound from the moment atMs.
     unsigned int DispatchTick(double atMs) const;
 

@@ -1,20 +1,26 @@
 #include "sound/ServerOutput.h"
 
+#include <QLoggingCategory>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <pthread.h>
-#include <pulse/simple.h>
-#include <vector>
+#include <pulse/context.h>
+#include <pulse/mainloop-api.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
 
 namespace {
 
-// Rendered and handed over in blocks of this many frames: a note asked for waits at most one
-// block more than the server's buffer.
-constexpr int kBlockFrames = 256;
+// Each dry run, for a person or a benchmark counting them
+// (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
+Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
+
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
-// How often the closing stream is flushed while its thread still runs.
-constexpr int kFlushEveryMs = 10;
+constexpr size_t kFrameBytes = 2 * sizeof(float);
+constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
 
 // The calling thread at the render thread's priority for as long as it lives, where the system
 // grants it; its own scheduling again after.
@@ -41,80 +47,322 @@ private:
     bool raised_ = false;
 };
 
+bool Gone(pa_context_state_t state)
+{
+    return state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED;
+}
+
+bool Gone(pa_stream_state_t state)
+{
+    return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
+}
+
+std::int64_t SteadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Forget(pa_operation* operation)
+{
+    if (operation)
+        pa_operation_unref(operation);
+}
+
 } // namespace
 
-std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, int bufferFrames,
-                                                 int requestFrames, Render render, void* user,
-                                                 std::function<void()> failed)
+std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, Buffer buffer,
+                                                 Render render, void* user, std::function<void()> failed)
 {
-    pa_sample_spec sample{};
-    sample.format = PA_SAMPLE_FLOAT32NE;
-    sample.channels = 2;
-    sample.rate = uint32_t(std::lround(sampleRate));
-    const uint32_t frameBytes = 2 * sizeof(float);
-    pa_buffer_attr buffer{};
-    buffer.maxlength = uint32_t(-1);
-    buffer.tlength = uint32_t(bufferFrames) * frameBytes;
-    buffer.minreq = uint32_t(requestFrames) * frameBytes;
-    buffer.prebuf = uint32_t(-1);
-    buffer.fragsize = uint32_t(-1);
-    int error = 0;
-    // libpulse's own thread, which carries every write to the server, is made here and takes the
-    // scheduling of the thread that makes it. Left at normal priority it waited for the CPU on a
-    // busy desktop while the real-time render thread waited on it: the stream ran dry and the
-    // audio clock stood still.
-    const RealtimeWhileAlive raised;
-    // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
-    pa_simple* stream = pa_simple_new(nullptr, "Harmovia", PA_STREAM_PLAYBACK, nullptr, streamName, &sample,
-                                      nullptr, &buffer, &error);
-    if (!stream)
-        return nullptr;
     std::unique_ptr<ServerOutput> output(new ServerOutput);
-    output->stream_ = stream;
     output->render_ = render;
     output->user_ = user;
+    output->buffer_ = buffer;
+    output->frames_.store(buffer.frames);
+    if (!output->Connect(streamName, sampleRate))
+        return nullptr;
+    pa_threaded_mainloop_lock(output->loop_);
+    // A failure while the stream was made is told now.
     output->onFailure_ = std::move(failed);
-    output->thread_ = std::thread([raw = output.get()] { raw->Run(); });
+    const bool goneMeanwhile = output->failed_.load();
+    pa_threaded_mainloop_unlock(output->loop_);
+    if (goneMeanwhile && output->onFailure_)
+        output->onFailure_();
     return output;
+}
+
+bool ServerOutput::Connect(const char* streamName, double sampleRate)
+{
+    loop_ = pa_threaded_mainloop_new();
+    if (!loop_)
+        return false;
+    // The application's name comes from the process (PULSE_PROP_OVERRIDE_application.name).
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Harmovia");
+    if (!context_)
+        return false;
+    pa_context_set_state_callback(context_, &ServerOutput::ContextState, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+        return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    wakeEvent_ = api->defer_new(api, &ServerOutput::Woken, this);
+    api->defer_enable(wakeEvent_, 0);
+    {
+        // libpulse's thread, which renders and carries every write to the server, takes the
+        // scheduling of the thread that makes it. Left at normal priority it waited for the CPU
+        // on a busy desktop: the stream ran dry and the audio clock stood still.
+        const RealtimeWhileAlive raised;
+        if (pa_threaded_mainloop_start(loop_) < 0)
+            return false;
+    }
+    pa_threaded_mainloop_lock(loop_);
+    bool ready = false;
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) {
+            ready = true;
+            break;
+        }
+        if (Gone(state))
+            break;
+        pa_threaded_mainloop_wait(loop_);
+    }
+    if (ready) {
+        pa_sample_spec sample{};
+        sample.format = PA_SAMPLE_FLOAT32NE;
+        sample.channels = 2;
+        sample.rate = uint32_t(std::lround(sampleRate));
+        stream_ = pa_stream_new(context_, streamName, &sample, nullptr);
+        ready = stream_ != nullptr;
+    }
+    if (ready) {
+        pa_stream_set_state_callback(stream_, &ServerOutput::StreamState, this);
+        pa_stream_set_write_callback(stream_, &ServerOutput::StreamWrite, this);
+        pa_stream_set_underflow_callback(stream_, &ServerOutput::StreamUnderflow, this);
+        const int frames = frames_.load();
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(frames * kFrameBytes);
+        attr.minreq = uint32_t(size_t(buffer_.request) * kFrameBytes);
+        attr.prebuf = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        // An adaptive stream's buffer is the whole latency, the server's part included; a fixed one
+        // (the favourites player's, whose continuity matters and not its latency) leaves the
+        // server's part to the server.
+        const auto flags = buffer_.longestFrames > 0 ? PA_STREAM_ADJUST_LATENCY : PA_STREAM_NOFLAGS;
+        ready = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) == 0;
+    }
+    while (ready) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_READY)
+            break;
+        if (Gone(state))
+            ready = false;
+        else
+            pa_threaded_mainloop_wait(loop_);
+    }
+    pa_threaded_mainloop_unlock(loop_);
+    return ready;
 }
 
 ServerOutput::~ServerOutput()
 {
-    // A write waits for the server's next request, or fails when the server is gone. On a young
-    // stream the next request came as much as 1.9 s later, and the quit waited for it: a flush
-    // empties the server's side of the stream, which then asks for data at once. Again while the
-    // thread runs, in case it was rendering and went on to a write after the flush.
-    running_.store(false);
-    if (thread_.joinable()) {
-        for (int i = 0; !ended_.load(); ++i) {
-            if (i % kFlushEveryMs == 0)
-                pa_simple_flush(stream_, nullptr);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        thread_.join();
+    if (!loop_)
+        return;
+    // Nothing runs on libpulse's thread once it has stopped; the stream and the context go after.
+    pa_threaded_mainloop_stop(loop_);
+    if (wakeEvent_) {
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+        api->defer_free(wakeEvent_);
     }
-    if (stream_)
-        pa_simple_free(stream_);
+    if (stream_) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+    }
+    if (context_) {
+        pa_context_set_state_callback(context_, nullptr, nullptr);
+        pa_context_disconnect(context_);
+        pa_context_unref(context_);
+    }
+    pa_threaded_mainloop_free(loop_);
 }
 
-void ServerOutput::Run()
+std::int64_t ServerOutput::CorkedNs() const
 {
-    const struct Ended {
-        std::atomic<bool>& ended;
-        ~Ended() { ended.store(true); }
-    } ended{ended_};
-    sched_param param{};
-    param.sched_priority = kRealtimePriority;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-    std::vector<float> block(size_t(kBlockFrames) * 2);
-    while (running_.load()) {
-        render_(user_, block.data(), kBlockFrames);
-        int error = 0;
-        if (pa_simple_write(stream_, block.data(), block.size() * sizeof(float), &error) < 0) {
-            failed_.store(true);
-            if (onFailure_)
-                onFailure_();
+    const std::lock_guard lock(corkedMutex_);
+    return corkedNs_ + (corkedSince_ != 0 ? SteadyNs() - corkedSince_ : 0);
+}
+
+void ServerOutput::CorkedFromNow(bool corked)
+{
+    const std::lock_guard lock(corkedMutex_);
+    const std::int64_t now = SteadyNs();
+    if (corked && corkedSince_ == 0) {
+        corkedSince_ = now;
+    } else if (!corked && corkedSince_ != 0) {
+        corkedNs_ += now - corkedSince_;
+        corkedSince_ = 0;
+    }
+}
+
+void ServerOutput::Fail()
+{
+    // From here the engine keeps the clock (its silent clock), not the corked spell.
+    CorkedFromNow(false);
+    if (failed_.exchange(true))
+        return;
+    if (onFailure_)
+        onFailure_();
+}
+
+void ServerOutput::ContextState(pa_context* context, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    if (Gone(pa_context_get_state(context)))
+        output->Fail();
+    pa_threaded_mainloop_signal(output->loop_, 0);
+}
+
+void ServerOutput::StreamState(pa_stream* stream, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    if (Gone(pa_stream_get_state(stream)))
+        output->Fail();
+    pa_threaded_mainloop_signal(output->loop_, 0);
+}
+
+void ServerOutput::StreamWrite(pa_stream*, size_t bytes, void* self)
+{
+    static_cast<ServerOutput*>(self)->Write(bytes);
+}
+
+void ServerOutput::StreamUnderflow(pa_stream*, void* self)
+{
+    static_cast<ServerOutput*>(self)->RanDry();
+}
+
+void ServerOutput::Write(size_t bytes)
+{
+    if (failed_.load() || corked_.load())
+        return;
+    while (bytes >= kFrameBytes) {
+        void* data = nullptr;
+        size_t size = bytes;
+        if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data) {
+            Fail();
             return;
         }
+        const int frames = int(std::min(size, bytes) / kFrameBytes);
+        const bool sounding = render_(user_, static_cast<float*>(data), frames);
+        if (pa_stream_write(stream_, data, size_t(frames) * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            Fail();
+            return;
+        }
+        bytes -= size_t(frames) * kFrameBytes;
+        if (buffer_.quietFrames <= 0)
+            continue;
+        // A note asked for meanwhile counts as sound, even before the synthesiser has it.
+        if (sounding || woken_.exchange(false)) {
+            quietFrames_ = 0;
+            continue;
+        }
+        quietFrames_ += frames;
+        // Short again after a stretch of silence.
+        if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
+            && frames_.load() != buffer_.frames) {
+            frames_.store(buffer_.frames);
+            AskBuffer();
+        }
+        if (quietFrames_ < buffer_.quietFrames)
+            continue;
+        quietFrames_ = 0;
+        corked_.store(true);
+        if (woken_.exchange(false)) {
+            corked_.store(false);
+            continue;
+        }
+        // What the server still holds is silence: dropped, so that the next note is the first
+        // thing played. The next spell of sound starts on the shortest buffer again.
+        CorkedFromNow(true);
+        Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
+        Forget(pa_stream_flush(stream_, nullptr, nullptr));
+        corks_.fetch_add(1, std::memory_order_relaxed);
+        if (frames_.exchange(buffer_.frames) != buffer_.frames)
+            AskBuffer();
+        return;
     }
+}
+
+void ServerOutput::RanDry()
+{
+    if (corked_.load())
+        return;
+    dryRuns_.fetch_add(1, std::memory_order_relaxed);
+    const int frames = frames_.load();
+    qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
+    // Silence that ran dry is not heard: grown only for sound.
+    if (quietFrames_ > 0)
+        return;
+    // One starved stretch of the machine's can report several dry runs in a row: grown once for it.
+    const std::int64_t now = SteadyNs();
+    if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
+        return;
+    grownAt_ = now;
+    frames_.store(std::min(frames * 2, buffer_.longestFrames));
+    AskBuffer();
+}
+
+void ServerOutput::AskBuffer()
+{
+    const int frames = frames_.load();
+    pa_buffer_attr attr{};
+    attr.maxlength = uint32_t(-1);
+    attr.tlength = uint32_t(size_t(frames) * kFrameBytes);
+    // The request grows with the buffer: under pipewire-pulse it is the node's latency, the
+    // graph's quantum while this stream plays.
+    attr.minreq = uint32_t(size_t(buffer_.request) * size_t(frames) / size_t(buffer_.frames) * kFrameBytes);
+    attr.prebuf = uint32_t(-1);
+    attr.fragsize = uint32_t(-1);
+    Forget(pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr));
+}
+
+void ServerOutput::Wake()
+{
+    woken_.store(true);
+    if (!corked_.load())
+        return;
+    // On libpulse's own thread (a note queued while the synthesiser renders) the stream plays
+    // already; elsewhere the lock waits for a render under way to end.
+    if (pa_threaded_mainloop_in_thread(loop_))
+        return;
+    pa_threaded_mainloop_lock(loop_);
+    Uncork();
+    pa_threaded_mainloop_unlock(loop_);
+}
+
+void ServerOutput::Uncork()
+{
+    if (!corked_.load() || failed_.load())
+        return;
+    CorkedFromNow(false);
+    corked_.store(false);
+    Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
+    // The server asked for the whole buffer once it was flushed, while the stream was corked, and
+    // asks for nothing more until it has played some: that request is filled now.
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    api->defer_enable(wakeEvent_, 1);
+}
+
+void ServerOutput::Woken(pa_mainloop_api* api, pa_defer_event* event, void* self)
+{
+    api->defer_enable(event, 0);
+    auto* output = static_cast<ServerOutput*>(self);
+    if (!output->stream_ || output->corked_.load())
+        return;
+    const size_t writable = pa_stream_writable_size(output->stream_);
+    if (writable != size_t(-1) && writable > 0)
+        output->Write(writable);
 }

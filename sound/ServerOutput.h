@@ -1,49 +1,114 @@
 // A stream of the application's to a PulseAudio server (PulseAudio itself, or PipeWire through
 // pipewire-pulse): the synthesiser's, and the favourites player's. FluidSynth's own driver asks for one
 // period as the server's whole buffer and lets the server pick the request size: through pipewire-pulse that
-// request becomes the node's latency, a quarter of the period, which pulls the whole desktop's graph down to
-// it. This stream asks for both explicitly (the buffer, and half of it as the request, which pipewire-pulse
-// keeps as the node's latency), renders in short blocks on a thread of its own, and reports the first failed
-// write (the server went away) once.
+// request becomes the node's latency. This stream asks for both explicitly, renders what the server asks
+// for when it asks (libpulse's own thread, at real-time priority where granted), and reports the first
+// failure (the server went away, or dropped the stream) once.
+//
+// Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs
+// dry while something sounds (up to the longest given, at most once in 200 ms), is short again
+// after a stretch of silence, and is corked once nothing has sounded for a longer one, so that
+// neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
+// the server's first request, for the whole emptied buffer, takes the note whole.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <thread>
+#include <mutex>
 
-struct pa_simple;
+struct pa_context;
+struct pa_defer_event;
+struct pa_mainloop_api;
+struct pa_stream;
+struct pa_threaded_mainloop;
 
 class ServerOutput {
 public:
-    // Fills frames of interleaved stereo samples; called on the output's thread.
-    using Render = void (*)(void* user, float* interleaved, int frames);
+    // Fills frames of interleaved stereo samples; called on the output's thread. Returns false when
+    // nothing sounds and nothing is to come (those frames were silence and nothing is queued).
+    using Render = bool (*)(void* user, float* interleaved, int frames);
+
+    struct Buffer {
+        // The server keeps up to frames and asks for request frames at a time: the stream runs dry
+        // only when it is late by more than their difference.
+        int frames = 4096;
+        int request = 1024;
+        // Adaptive: grown up to this after each dry run (frames and request alike); 0 keeps it.
+        int longestFrames = 0;
+        // Adaptive: corked after this many frames in which Render said nothing sounds; 0 never.
+        int quietFrames = 0;
+        // Adaptive: back to the shortest after this many such frames (a change of buffer in
+        // silence is not heard).
+        int shrinkAfterFrames = 0;
+    };
 
     // Connects to the environment's server; null when none takes the stream. failed is called
-    // once, on the output's thread, when a write fails; the thread then ends.
-    // The server keeps up to bufferFrames and asks for requestFrames at a time: it may run dry
-    // only when the stream is late by more than their difference.
-    static std::unique_ptr<ServerOutput> Open(const char* streamName, double sampleRate, int bufferFrames,
-                                              int requestFrames, Render render, void* user,
-                                              std::function<void()> failed);
+    // once, on the output's thread, when the server goes away or drops the stream.
+    static std::unique_ptr<ServerOutput> Open(const char* streamName, double sampleRate, Buffer buffer,
+                                              Render render, void* user, std::function<void()> failed);
     ~ServerOutput();
 
     ServerOutput(const ServerOutput&) = delete;
     ServerOutput& operator=(const ServerOutput&) = delete;
 
     bool Failed() const { return failed_.load(); }
+    // Something is about to sound: a corked stream plays again, and one about to be corked is not.
+    // Cheap when it plays; safe from any thread but the output's own.
+    void Wake();
+    bool Corked() const { return corked_.load(); }
+    // The buffer asked for now, in frames.
+    int BufferFrames() const { return frames_.load(std::memory_order_relaxed); }
+    // Times the stream ran dry since it was opened.
+    int DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
+    // Times it was corked since it was opened.
+    int Corks() const { return corks_.load(std::memory_order_relaxed); }
+    // How long it has stood corked since it was opened, the spell under way included (until the
+    // stream failed): the time the synthesiser's clock did not run for it.
+    std::int64_t CorkedNs() const;
 
 private:
     ServerOutput() = default;
-    void Run();
+    bool Connect(const char* streamName, double sampleRate);
+    void Fail();
+    void Write(size_t bytes);
+    void RanDry();
+    // The buffer asked of the server: frames_ and its request.
+    void AskBuffer();
+    // With the main loop's lock held.
+    void Uncork();
+    // A corked spell begins or ends now.
+    void CorkedFromNow(bool corked);
 
-    pa_simple* stream_ = nullptr;
+    static void ContextState(pa_context* context, void* self);
+    static void StreamState(pa_stream* stream, void* self);
+    static void StreamWrite(pa_stream* stream, size_t bytes, void* self);
+    static void StreamUnderflow(pa_stream* stream, void* self);
+    static void Woken(pa_mainloop_api* api, pa_defer_event* event, void* self);
+
+    pa_threaded_mainloop* loop_ = nullptr;
+    pa_context* context_ = nullptr;
+    pa_stream* stream_ = nullptr;
+    // Fills what the server asked for while the stream was corked, on libpulse's thread.
+    pa_defer_event* wakeEvent_ = nullptr;
     Render render_ = nullptr;
     void* user_ = nullptr;
     std::function<void()> onFailure_;
-    std::atomic<bool> running_{true};
+    Buffer buffer_;
+    std::atomic<int> frames_{0};
     std::atomic<bool> failed_{false};
-    // The thread has left its loop (stopped, or its write failed).
-    std::atomic<bool> ended_{false};
-    std::thread thread_;
+    // Set before the output decides to cork, cleared when it does not; woken_ set by each Wake.
+    // Both sequentially consistent: a Wake either sees corked_ or is seen by the output.
+    std::atomic<bool> corked_{false};
+    std::atomic<bool> woken_{false};
+    // On libpulse's thread: the silent frames so far, and when the buffer last grew.
+    int quietFrames_ = 0;
+    std::int64_t grownAt_ = 0;
+    // The corked spells: those ended, and when the one under way began (0: none).
+    mutable std::mutex corkedMutex_;
+    std::int64_t corkedNs_ = 0;
+    std::int64_t corkedSince_ = 0;
+    std::atomic<int> dryRuns_{0};
+    std::atomic<int> corks_{0};
 };

@@ -31,14 +31,19 @@ namespace {
 // Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
 constexpr int kPeriodSize = 128;
 constexpr int kPeriods = 2;
-// Through PulseAudio or PipeWire: the server asks for a period of about 23 ms at 44.1 kHz at a
-// time and keeps four (93 ms). pipewire-pulse, as PulseAudio does with its sink, puts half of what
-// the buffer holds beyond two requests into the device, and takes that as the stream's latency:
-// here one period, at or above PipeWire's default quantum (1024 frames at 48 kHz), so the
-// desktop's graph is never pulled below it; a buffer of two periods ran dry 56 times a minute on a
-// busy machine, three lowered the latency to half a period. JACK keeps its server's periods.
-constexpr int kServerPeriodSize = 1024;
-constexpr int kServerPeriods = 4;
+// Through PulseAudio or PipeWire: a short buffer while notes sound, 512 frames (about 11 ms at
+// 44.1 kHz) asked for 128 at a time, doubled each time it runs dry while sounding, up to 4096 (93 ms, asked
+// for 1024 at a time: pipewire-pulse takes the request as the node's latency, PipeWire's default
+// quantum there), and short again after half a second of silence. While nothing has sounded for three
+// seconds the stream is corked: neither the process nor the server wakes for it.
+constexpr int kServerShortestFrames = 512;
+constexpr int kServerShortestRequest = 128;
+constexpr int kServerLongestFrames = 4096;
+constexpr double kServerQuietSeconds = 3.0;
+// A buffer grown while notes sounded is short again after half a second of silence.
+constexpr double kServerShrinkSeconds = 0.5;
+// Quieter than this (about -80 dBFS) a rendered block is silence: a reverb's tail still sounds.
+constexpr float kSilenceLevel = 1e-4f;
 // The longest the launch waits for a JACK server's answer before the sound server is tried: a
 // JACK open takes tens of milliseconds, a busy machine's under a second.
 constexpr auto kJackAnswerWait = std::chrono::seconds(5);
@@ -201,7 +206,7 @@ SoundEngine::~SoundEngine()
     watch_.store(nullptr);
     StopSilentClock();
     driver_.reset();
-    serverOutput_.reset();
+    SetServerOutput(nullptr);
     outputWatch_.reset();
     // Reverse order of the start: stop the audio callbacks before the synth goes away.
     jack_.reset();
@@ -317,12 +322,21 @@ void SoundEngine::RenderInto(void* engine, float* left, float* right, int frames
     self->effectsRest_.AfterRender(synth, left, right, frames);
 }
 
-void SoundEngine::RenderInterleaved(void* engine, float* interleaved, int frames)
+bool SoundEngine::RenderInterleaved(void* engine, float* interleaved, int frames)
 {
     auto* self = static_cast<SoundEngine*>(engine);
     // Rested under JACK, which has gone since: the sound server's output has them all the time.
     self->effectsRest_.Wake(self->synth_.get());
     fluid_synth_write_float(self->synth_.get(), frames, interleaved, 0, 2, interleaved, 1, 2);
+    if (fluid_synth_get_active_voice_count(self->synth_.get()) > 0)
+        return true;
+    // Something queued on the sequencer is still to sound (or to be handled: a metronome's
+    // next feed).
+    if (fluid_sequencer_t* sequencer = self->renderSequencer_.load();
+        sequencer && fluid_sequencer_get_tick(sequencer) <= self->awakeUntilTick_.load())
+        return true;
+    const auto [low, high] = std::minmax_element(interleaved, interleaved + 2 * frames);
+    return frames > 0 && std::max(-*low, *high) > kSilenceLevel;
 }
 
 bool SoundEngine::OpenJackAudio(OutputOpened& opened)
@@ -373,11 +387,11 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio(bool jackAnswered)
         opened.driverName = QStringLiteral("jack");
         return opened;
     }
-    serverOutput_ = OpenServerOutput();
+    SetServerOutput(OpenServerOutput());
     if (serverOutput_) {
         opened.driverName = QStringLiteral("pulseaudio");
-        opened.periodSize = kServerPeriodSize;
-        opened.periods = kServerPeriods;
+        opened.periodSize = kServerShortestRequest;
+        opened.periods = kServerShortestFrames / kServerShortestRequest;
         WatchOutput();
         return opened;
     }
@@ -405,11 +419,60 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio(bool jackAnswered)
 
 std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
 {
-    return ServerOutput::Open("Synthesiser", sampleRate_, kServerPeriodSize * kServerPeriods,
-                              kServerPeriodSize, &SoundEngine::RenderInterleaved, this, [this] {
+    ServerOutput::Buffer buffer;
+    buffer.frames = kServerShortestFrames;
+    buffer.request = kServerShortestRequest;
+    buffer.longestFrames = kServerLongestFrames;
+    buffer.quietFrames = hv::Int(kServerQuietSeconds * sampleRate_);
+    buffer.shrinkAfterFrames = hv::Int(kServerShrinkSeconds * sampleRate_);
+    return ServerOutput::Open("Synthesiser", sampleRate_, buffer, &SoundEngine::RenderInterleaved, this,
+                              [this] {
                                   if (OutputWatch* watch = watch_.load())
                                       watch->Notify();
                               });
+}
+
+void SoundEngine::SetServerOutput(std::unique_ptr<ServerOutput> output)
+{
+    {
+        // A Wake from another thread no longer finds the one that goes, and the clock keeps what
+        // it stood corked. The output's thread may read the clock until it has ended: the lock is
+        // not held while it ends.
+        const std::lock_guard lock(clockMutex_);
+        if (serverOutput_)
+            pastCorkedNs_ += serverOutput_->CorkedNs();
+        liveOutput_.store(nullptr);
+    }
+    serverOutput_ = std::move(output);
+    const std::lock_guard lock(clockMutex_);
+    liveOutput_.store(serverOutput_.get());
+}
+
+std::int64_t SoundEngine::ClockOffsetFrames() const
+{
+    std::int64_t corkedNs = 0;
+    {
+        const std::lock_guard lock(clockMutex_);
+        corkedNs = pastCorkedNs_;
+        if (const ServerOutput* output = liveOutput_.load())
+            corkedNs += output->CorkedNs();
+    }
+    constexpr double kBlock = 64.0;
+    return std::llround(double(corkedNs) * sampleRate_ / 1e9 / kBlock) * std::int64_t(kBlock);
+}
+
+void SoundEngine::Wake()
+{
+    if (ServerOutput* output = liveOutput_.load())
+        output->Wake();
+}
+
+void SoundEngine::KeepAwakeUntil(unsigned int tick)
+{
+    unsigned int until = awakeUntilTick_.load();
+    while (until < tick && !awakeUntilTick_.compare_exchange_weak(until, tick)) { }
+    effectsRest_.AwakeUntil(tick);
+    Wake();
 }
 
 bool SoundEngine::IsLoading() const
@@ -435,8 +498,8 @@ void SoundEngine::WatchOutput()
                 = std::make_unique<OutputWatch>([this] { return serverOutput_ && serverOutput_->Failed(); },
                                                 [this] {
                                                     StopSilentClock();
-                                                    serverOutput_.reset();
-                                                    serverOutput_ = OpenServerOutput();
+                                                    SetServerOutput(nullptr);
+                                                    SetServerOutput(OpenServerOutput());
                                                     if (!serverOutput_)
                                                         StartSilentClock();
                                                     return serverOutput_ != nullptr;
@@ -500,6 +563,9 @@ double SoundEngine::PeriodMs() const
     // the load has ended.
     if (!IsReady() || !(driver_ || serverOutput_) || sampleRate_ <= 0 || driverName_ == QLatin1String("jack"))
         return 0.0;
+    // The sound server's stream grows its buffer when it runs dry.
+    if (serverOutput_)
+        return 1000.0 * serverOutput_->BufferFrames() / sampleRate_;
     return 1000.0 * periodSize_ * periods_ / sampleRate_;
 }
 
@@ -508,8 +574,10 @@ double SoundEngine::ClockStepMs() const
     if (sampleRate_ <= 0)
         return 0.0;
     // Our own outputs' periods are known; JACK's cycle and a caller's Render are as last seen.
-    const bool ownPeriod = driver_ || serverOutput_;
-    const int frames = ownPeriod ? periodSize_ : renderedAtOnce_.load(std::memory_order_relaxed);
+    // The sound server asks for the whole buffer at once when its stream starts or is uncorked.
+    if (ServerOutput* output = liveOutput_.load())
+        return 1000.0 * output->BufferFrames() / sampleRate_;
+    const int frames = driver_ ? periodSize_ : renderedAtOnce_.load(std::memory_order_relaxed);
     return 1000.0 * frames / sampleRate_;
 }
 
@@ -606,6 +674,8 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
         fluid_synth_noteoff(synth_.get(), channel, note);
     else
         fluid_synth_noteon(synth_.get(), channel, note, velocity);
+    // After the note is the synthesiser's: the stream's first render after the wake takes it.
+    Wake();
 }
 
 void SoundEngine::NoteOff(int channel, int note)

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -108,13 +109,25 @@ public:
     // Notes started and not yet ended, one entry per synthesiser voice.
     std::vector<Voice> HeldVoices() const;
 
+    // Something is to sound: the sound server's stream, corked after a quiet spell, plays again
+    // (NoteOn does so itself). Safe from any thread.
+    void Wake();
+    // As Wake, and neither is the stream corked nor do the effects rest (EffectsRest) before the
+    // sequencer's clock has passed tick (an event queued for then).
+    void KeepAwakeUntil(unsigned int tick);
+    // What the audio clock (the samples rendered, as the sequencer counts them) lacks of the time
+    // the sound server's stream stood corked, in whole synthesiser blocks (64 frames): the clock
+    // keeps time while corked, and a note still starts on a block's first sample. Grows only
+    // while corked, when nothing is queued.
+    std::int64_t ClockOffsetFrames() const;
+
+    // The sound server's stream while there is one (tests and benchmarks read its state).
+    const ServerOutput* ServerStream() const { return liveOutput_.load(); }
+
     // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.
     // Made on first use; null when there is no synthesiser or it is still loading.
     _fluid_sequencer_t* Sequencer();
-    // An event was queued on the sequencer for tick: the effects stay awake until then (see
-    // EffectsRest).
-    void KeepEffectsAwakeUntil(unsigned int tick) { effectsRest_.AwakeUntil(tick); }
     // The sequencer's address of the synthesiser (valid once Sequencer() returned non-null).
     short SequencerSynth() const { return sequencerSynth_; }
     // The synthesiser itself, for FluidSynth's MIDI file player; channels stay the engine's.
@@ -159,6 +172,7 @@ private:
     OutputOpened OpenAudio(bool jackAnswered = true);
     bool OpenJackAudio(OutputOpened& opened);
     std::unique_ptr<ServerOutput> OpenServerOutput();
+    void SetServerOutput(std::unique_ptr<ServerOutput> output);
     // While the output is down (its server went away) the synthesiser is rendered into nothing
     // at the pace of the wall clock: notes asked for meanwhile, and the sequencer's, sound and
     // end in silence instead of all at once when the output is back, and its clock keeps time.
@@ -174,7 +188,8 @@ private:
     bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
     static void RenderInto(void* engine, float* left, float* right, int frames);
-    static void RenderInterleaved(void* engine, float* interleaved, int frames);
+    // Also says whether anything sounds or is still to (the stream is corked after a spell of none).
+    static bool RenderInterleaved(void* engine, float* interleaved, int frames);
 
     struct FluidDeleter {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -187,6 +202,15 @@ private:
     std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
     std::unique_ptr<ServerOutput> serverOutput_;
+    // The same, for Wake on any thread; cleared before the output goes.
+    std::atomic<ServerOutput*> liveOutput_{nullptr};
+    // The sequencer for the render thread, and the tick up to which something is queued on it.
+    std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
+    std::atomic<unsigned int> awakeUntilTick_{0};
+    // The corked time of the streams before the live one; with liveOutput_ under the mutex, so that
+    // a stream made anew neither loses nor counts twice what its predecessor stood corked.
+    mutable std::mutex clockMutex_;
+    std::int64_t pastCorkedNs_ = 0;
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
@@ -216,10 +240,9 @@ private:
     int periods_ = 0;
     // Frames of JACK's last cycle or of the last Render call, written on the rendering thread.
     std::atomic<int> renderedAtOnce_{0};
-    // The reverb and chorus at rest while JACK's cycles render silence; the sequencer, for the
-    // JACK thread to see whether an event waits.
+    // The reverb and chorus at rest while JACK's cycles render silence (renderSequencer_ tells
+    // the JACK thread whether an event waits).
     EffectsRest effectsRest_;
-    std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
     double sampleRate_ = 44100.0;
     std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
     std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);

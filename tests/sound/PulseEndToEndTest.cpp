@@ -2,24 +2,31 @@
 // sound server of the test's own (a null sink whose monitor is recorded): PulseAudio, or PipeWire
 // with pipewire-pulse when built with HV_TEST_PIPEWIRE. The C major arpeggio from the main window's
 // play command is found in the recording note by note, and it and a looping favourite sound again
-// after the server was away.
+// after the server was away. The first note after a silent spell (the synthesiser's stream
+// corked) sounds whole, and a box that said audio files cannot be heard goes once one plays again.
 #include "AudioAnalysis.h"
 #include "PulseRecorder.h"
 #include "XSession.h"
 
 #include "practice/FavoritesPlayer.h"
 #include "practice/MediaFixtures.h"
+#include "practice/PlayerPanel.h"
 #include "settings/DB.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
+#include "sound/NoteSequencer.h"
 #include "sound/ServerOutput.h"
 #include "sound/SoundEngine.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -47,8 +54,9 @@ QString PulseServer()
     return QStringLiteral("unix:" HV_TEST_PULSE_DIR "/native");
 }
 
-// One property of every stream playing on the server, in the server's order.
-QStringList StreamProperty(const QString& property)
+// What the server says of every stream playing on it: a block a stream, "Sink Input #n", its
+// "Corked: yes|no", later its properties as "key = \"value\"".
+QString SinkInputs()
 {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,11 +64,26 @@ QStringList StreamProperty(const QString& property)
     pactl.setProcessEnvironment(env);
     pactl.start("pactl", {"list", "sink-inputs"});
     pactl.waitForFinished(5000);
+    return QString::fromUtf8(pactl.readAllStandardOutput());
+}
+
+// One property of every stream playing on the server, in the server's order.
+QStringList StreamProperty(const QString& property)
+{
     QStringList values;
-    for (const QString& line : QString::fromUtf8(pactl.readAllStandardOutput()).split('\n'))
+    for (const QString& line : SinkInputs().split('\n'))
         if (line.trimmed().startsWith(property + " = "))
             values.append(line.section('"', 1, 1));
     return values;
+}
+
+// Whether the stream named name is on the server and corked: nothing of it is played or asked for.
+bool StreamCorked(const QString& name)
+{
+    for (const QString& block : SinkInputs().split("Sink Input #"))
+        if (block.contains("media.name = \"" + name + "\""))
+            return block.contains("Corked: yes");
+    return false;
 }
 
 // The application name of every stream playing on the server.
@@ -96,10 +119,15 @@ void WriteSettings(const QString& home)
 
 // The arpeggio as it should sound: the same notes started exactly one step apart and held,
 // rendered offline by the synthesiser and soundfont the application uses. Its notes, found by
-// the same measure as the recording's, give the spacing to expect: each soundfont sample starts
-// its attack a few milliseconds after its note-on, and an earlier note's tail delays the
-// moment an attack stands out from it.
-std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
+// the same measure as the recording's, give the spacing and the peak of each note to expect: each soundfont
+// sample starts its attack a few milliseconds after its note-on, and an earlier note's tail delays the moment
+// an attack stands out from it.
+struct ExpectedRun {
+    std::vector<double> gapsMs;
+    std::vector<double> peaksDbfs;
+};
+
+ExpectedRun ExpectedArpeggio(const std::vector<int>& notes)
 {
     SoundEngine engine(SoundEngine::Output::Offline);
     const int channel = engine.LeaseChannel(1);
@@ -120,10 +148,13 @@ std::vector<double> ExpectedGapsMs(const std::vector<int>& notes)
         render(kStepMs - kHoldMs);
     }
     const std::vector<hv::test::FoundNote> found = hv::test::FindNotes(mono, rate, int(notes.size()));
-    std::vector<double> gaps;
-    for (size_t i = 1; i < found.size(); ++i)
-        gaps.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
-    return gaps;
+    ExpectedRun run;
+    for (size_t i = 0; i < found.size(); ++i) {
+        run.peaksDbfs.push_back(found[i].peakDbfs);
+        if (i > 0)
+            run.gapsMs.push_back((found[i].onsetFrame - found[i - 1].onsetFrame) * 1000.0 / rate);
+    }
+    return run;
 }
 
 // The stream the application played: the recording with the server's dropouts taken out, that
@@ -167,6 +198,10 @@ std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applica
     // The application plays into the server once its soundfont has loaded; notes asked for
     // before then are not heard.
     (void)QTest::qWaitFor([&] { return !(applications = StreamApplications()).isEmpty(); }, 30000);
+    // The run starts after a silent spell: the synthesiser's stream corked, so that its first
+    // note is the one that wakes it.
+    if (!QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        ADD_FAILURE() << "the synthesiser's stream played on through a silent spell";
     // It has been played when sound came after the key and the recording has been silent again
     // for a second.
     const long atKey = long(recorder.Take().size());
@@ -197,7 +232,8 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
                        qint64(recording.size() * sizeof(float)));
     }
     const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
-    const std::vector<double> expectedGaps = ExpectedGapsMs(expected);
+    const ExpectedRun expectedRun = ExpectedArpeggio(expected);
+    const std::vector<double>& expectedGaps = expectedRun.gapsMs;
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
     double dropoutMs = 0.0;
     const std::vector<float> played = WithoutDropouts(recording, dropoutMs);
@@ -209,11 +245,19 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
             + " dBFS]";
     ASSERT_EQ(notes.size(), 7u) << "in " << played.size() / kRate << " s of recording (" << dropoutMs
                                 << " ms of dropout taken out):" << found;
+    // The server's mix to the mono recording sets the level of all (PipeWire's is 3 dB above
+    // PulseAudio's): the notes' median difference from the offline rendering.
+    std::vector<double> levelDifferences;
+    for (size_t i = 0; i < notes.size(); ++i)
+        levelDifferences.push_back(notes[i].peakDbfs - expectedRun.peaksDbfs[i]);
+    std::nth_element(levelDifferences.begin(), levelDifferences.begin() + 3, levelDifferences.end());
+    const double mixDb = levelDifferences[3];
+    EXPECT_NEAR(mixDb, 1.5, 3.0) << "the synthesiser's level";
     for (size_t i = 0; i < notes.size(); ++i) {
         EXPECT_NEAR(hv::test::MidiPitch(notes[i].frequency), expected[i], 0.5) << "note " << i;
-        // Near the synthesiser's level for a note at velocity 100: about -12 dBFS.
-        EXPECT_GT(notes[i].peakDbfs, -20.0) << "note " << i;
-        EXPECT_LT(notes[i].peakDbfs, -3.0) << "note " << i;
+        // Each note at the synthesiser's level for it: one whose attack was lost (an output that
+        // woke after the note was rendered) peaks lower, or starts late (the spacing below).
+        EXPECT_NEAR(notes[i].peakDbfs - mixDb, expectedRun.peaksDbfs[i], 1.5) << "note " << i;
         if (i > 0) {
             const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
             EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i << " ("
@@ -274,23 +318,24 @@ struct Launched {
 
 } // namespace
 
-// A stream closed while its thread waits in a write for the server's next request: on a young
-// stream these came up to 1.5 s apart, and the quit (or a favourite's stop) waited for one.
+// A stream closed while the server has just been given its buffer: the close must not wait for
+// the server's next request (on a young stream these came up to 1.5 s apart, and the quit, or a
+// favourite's stop, waited for one).
 TEST(PulseAudio, AnOutputClosesWithoutWaitingForTheServersNextRequest)
 {
     qputenv("PULSE_SERVER", PulseServer().toUtf8());
     const auto silence = [](void* rendered, float* samples, int frames) {
         std::fill_n(samples, 2 * frames, 0.0f);
         static_cast<std::atomic<int>*>(rendered)->fetch_add(1);
+        return false;
     };
     for (int round = 0; round < 5; ++round) {
         std::atomic<int> rendered{0};
-        // As the synthesiser's: a buffer of 4096 frames asked for 1024 at a time.
+        // A fixed buffer of 4096 frames asked for 1024 at a time.
         std::unique_ptr<ServerOutput> output
-            = ServerOutput::Open("Closing", kRate, 4096, 1024, silence, &rendered, {});
+            = ServerOutput::Open("Closing", kRate, {4096, 1024}, silence, &rendered, {});
         ASSERT_NE(output, nullptr);
-        // The buffer (sixteen 256-frame blocks) filled and one more block rendered: its write waits
-        // for the server.
+        // The buffer filled and the server's requests under way.
         ASSERT_TRUE(QTest::qWaitFor([&] { return rendered.load() > 8; }, 10000)) << "round " << round;
         QElapsedTimer closing;
         closing.start();
@@ -309,6 +354,65 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     launched.Quit();
     EXPECT_EQ(applications, QStringList{"Harmovia"});
     ExpectTheArpeggio(recording);
+}
+
+// A synthesiser of this process on the server: once silent its stream is corked, and its audio
+// clock (which the arpeggio and the metronome follow) keeps the wall clock's time all the same; a
+// note queued on that clock wakes the stream, sounds whole at its moment, and the clock goes on.
+TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTime)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    SoundEngine engine;
+    ASSERT_EQ(engine.AudioDriver(), "pulseaudio");
+    const int channel = engine.LeaseChannel(1);
+    engine.SetInstrument(channel, 1);
+    NoteSequencer sequencer(engine);
+    ASSERT_TRUE(sequencer.IsReady());
+    ASSERT_TRUE(hvx::WaitUntil([&] { return engine.ServerStream()->Corked(); })) << "silent and not corked";
+    QElapsedTimer wall;
+    wall.start();
+    const double corkedAt = sequencer.NowMs();
+    QTest::qWait(1500);
+    // Whole 64-frame blocks of it: 1.5 ms at 44.1 kHz.
+    EXPECT_NEAR(sequencer.NowMs() - corkedAt, wall.nsecsElapsed() / 1e6, 3.0) << "the clock stood still";
+
+    hv::test::PulseRecorder recorder(PulseServer());
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000));
+    const long before = long(recorder.Take().size());
+    const double atMs = sequencer.AlignedMs(sequencer.NowMs() + 200);
+    const double queuedAt = wall.nsecsElapsed() / 1e6;
+    sequencer.NoteOnAt(channel, 60, 100, atMs);
+    sequencer.NoteOffAt(channel, 60, atMs + 300);
+    EXPECT_FALSE(engine.ServerStream()->Corked());
+    // The moment comes on the audio clock about when it comes on the wall clock: the clock went
+    // on from where it stood, not from where the stream was corked.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sequencer.NowMs() >= atMs; }, 5000));
+    const double reachedAfter = wall.nsecsElapsed() / 1e6 - queuedAt;
+    EXPECT_GT(reachedAfter, 200.0 - engine.ClockStepMs() - 20.0);
+    EXPECT_LT(reachedAfter, 200.0 + 100.0);
+    // Recorded until the note has sounded and ended.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<float>& r = recorder.Take();
+            const long end = long(r.size());
+            return end - before > long(kRate) && hv::test::PeakDbfs(r, before, end) > -30.0
+                && hv::test::PeakDbfs(r, end - long(0.3 * kRate), end) < -60.0;
+        },
+        10000))
+        << "the note was not heard";
+    const std::vector<float> heard = recorder.Stop();
+    const std::vector<float> after(heard.begin() + before, heard.end());
+    // The note once, whole: its peak where the offline rendering has middle C's.
+    const std::vector<hv::test::FoundNote> notes = hv::test::FindNotes(after, kRate, 1);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NEAR(hv::test::MidiPitch(notes[0].frequency), 60, 0.5);
+    const ExpectedRun alone = ExpectedArpeggio({60});
+    ASSERT_EQ(alone.peaksDbfs.size(), 1u);
+    // The server's mix to mono: PulseAudio's level (its resampling takes 1.6 dB off this note's
+    // peak), or PipeWire's 3 dB above it.
+    EXPECT_GT(notes[0].peakDbfs - alone.peaksDbfs[0], -3.0) << "the note's attack was lost";
+    EXPECT_LT(notes[0].peakDbfs - alone.peaksDbfs[0], 4.5);
 }
 
 // The key pressed while the server is away (C7), and its pitch.
@@ -348,6 +452,21 @@ static void SurviveAnOutage(int outageMs)
     keys.NoteOn(channel, kLateKey, 127);
     QTest::qWait(200); // a key's press and release
     keys.NoteOff(channel, kLateKey);
+    // A Play in the practice window's player finds no server: it says audio files cannot be heard.
+    QWidget practice;
+    const QString favourites = files.filePath("Harmovia Favorites");
+    ASSERT_TRUE(QDir().mkpath(favourites));
+    ASSERT_TRUE(hv::test::WriteFile(favourites + "/a.wav", hv::test::WavTone(1000)));
+    PlayerPanel panel(&practice, &keys, [&] { return favourites; });
+    panel.Open();
+    auto* playButton = practice.findChild<QPushButton*>("PushButton3");
+    ASSERT_NE(playButton, nullptr);
+    const auto openBoxes = [&] {
+        const QList<QMessageBox*> boxes = practice.findChildren<QMessageBox*>();
+        return std::count_if(boxes.begin(), boxes.end(), [](QMessageBox* box) { return box->isVisible(); });
+    };
+    playButton->click();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 1; })) << "a Play without a server was not told";
     // Seven notes, 4.7 s in all.
     hvx::Keys(launched.window, "space");
     QTest::qWait(outageMs); // the outage itself
@@ -361,6 +480,11 @@ static void SurviveAnOutage(int outageMs)
         return names.count("Synthesiser") == 2 && names.contains("Favourite");
     })) << "back on the server: "
         << StreamNames().join(", ").toStdString();
+    // The favourite plays again at the next Play, and the box that said it could not is gone.
+    playButton->click();
+    EXPECT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 0; })) << "the box still says there is no sound";
+    EXPECT_EQ(playButton->text(), "Pause");
+    playButton->click();
     ASSERT_TRUE(hvx::WaitUntil([] { return NoticeCount() == 0; }));
     EXPECT_TRUE(player.IsPlaying());
     EXPECT_EQ(caption.count(), 1) << "the caption left Pause while the favourite was to play on";
@@ -446,26 +570,26 @@ static double FractionSeconds(const QString& fraction)
     return rate > 0 ? frames / rate : 0.0;
 }
 
-// PipeWire runs its graph at the shortest latency its streams ask for: the synthesiser's asks for
-// its period, at or above the graph's default quantum, so it never shortens the desktop's.
-TEST(PipeWire, TheSynthesisersLatencyIsItsPeriodAndNeverBelowTheGraphsDefaultQuantum)
+// PipeWire runs its graph at the shortest latency its playing streams ask for: the synthesiser's
+// asks for a short one while it sounds (key to sound within 30 ms), and is corked, out of the
+// graph, while it is silent, so that the desktop's quantum is its own again.
+TEST(PipeWire, TheSynthesisersStreamIsShortWhileItSoundsAndCorkedWhileSilent)
 {
     Launched launched;
     ASSERT_FALSE(launched.window.isEmpty());
     ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        << "silent and not corked";
+    hvx::Keys(launched.window, "space"); // seven notes, 4.7 s
+    ASSERT_TRUE(hvx::WaitUntil([] { return !StreamCorked("Synthesiser"); })) << "sounding and still corked";
     const QStringList names = StreamNames();
     const QStringList latencies = StreamProperty("node.latency");
     ASSERT_EQ(latencies.size(), names.size());
     const double latency = FractionSeconds(latencies[names.indexOf("Synthesiser")]);
-    QProcess metadata;
-    metadata.start("pw-metadata", {"-n", "settings", "0", "clock.quantum"});
-    metadata.waitForFinished(5000);
-    // "... key:'clock.quantum' value:'1024' ..."; PipeWire's default when it says none.
-    const QString said
-        = QString::fromUtf8(metadata.readAllStandardOutput()).section("value:'", 1, 1).section('\'', 0, 0);
-    const double quantum = (said.isEmpty() ? 1024.0 : said.toDouble()) / 48000.0;
-    EXPECT_GE(latency, 1024 / 44100.0 - 1e-6) << latencies.join(", ").toStdString();
-    EXPECT_GE(latency, quantum) << latencies.join(", ").toStdString();
+    EXPECT_GT(latency, 0.0) << latencies.join(", ").toStdString();
+    EXPECT_LE(latency, 0.030) << latencies.join(", ").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
+        << "not corked after the run";
     launched.Quit();
 }
 
@@ -499,5 +623,6 @@ TEST(PipeWire, UnderPipeWiresJackTheSynthesiserHasItsJackPorts)
 
 int main(int argc, char* argv[])
 {
-    return hvx::RunTests(argc, argv, g_executable);
+    // A QApplication: the practice window's player panel is made of widgets.
+    return hvx::RunTests<QApplication>(argc, argv, g_executable);
 }

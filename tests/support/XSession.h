@@ -185,12 +185,13 @@ struct LaunchedHarmovia {
     QString window;
 };
 
-// The test program's main: a GUI application on the X server and the executable to drive,
-// given as the first argument.
-inline int RunTests(int argc, char* argv[], QString& executable)
+// The test program's main: a GUI application on the X server (a QApplication where the test
+// makes widgets of its own) and the executable to drive, given as the first argument.
+template <class Application = QGuiApplication>
+int RunTests(int argc, char* argv[], QString& executable)
 {
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication app(argc, argv);
+    Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (argc < 2) {
         fprintf(stderr, "usage: %s <harmovia>\n", argv[0]);

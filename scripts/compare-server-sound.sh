@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# Playing through the desktop's sound server, side by side with VMPK (its FluidSynth output on
+# the same server), in one run: a virtual X server and a sound server of the script's own
+# (PulseAudio, then PipeWire with pipewire-pulse, as tests/sound starts them: a null sink "hvnull"
+# whose monitor is recorded).
+# - Key to sound: PRESSES presses with xdotool on a white key of each program's keyboard, APART
+#   seconds apart (Harmovia's stream is corked after three silent seconds: a press may wake it),
+#   then 1 s apart (a stream that plays on), the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
+#   median, p90 and range. On the machine as it is and with one busy loop a core.
+# - Dry spells: DRY_SECONDS with Harmovia's metronome at 120 bpm, the times its stream ran dry
+#   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
+#   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core.
+# - Idle: each program left IDLE_SECONDS after 5 s of silence: its CPU and the server's from
+#   /proc, and the context switches of the program's sound thread (libpulse's "threaded-ml"
+#   for Harmovia, FluidSynth's PulseAudio thread for VMPK: its wake-ups).
+# Load averages are printed beside each figure. Installs what it needs itself (vmpk, fluidsynth,
+# Xvfb, xdotool, PulseAudio, PipeWire; builds the Release executable); not part of CI.
+# Usage: scripts/compare-server-sound.sh [PRESSES=20] [APART=3.5] [DRY_SECONDS=60] [IDLE_SECONDS=60] [SERVERS="pulse pipewire"]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+presses=${1:-20}
+apart=${2:-3.5}
+dry=${3:-60}
+idle=${4:-60}
+servers=${5:-pulse pipewire}
+# Parts of the run, for a shorter one: HV_COMPARE_PARTS (keys dry idle), HV_COMPARE_LOADS (idle
+# busy), HV_COMPARE_PROGRAMS (harmovia vmpk).
+parts=${HV_COMPARE_PARTS:-keys dry idle}
+loads=${HV_COMPARE_LOADS:-idle busy}
+programs=${HV_COMPARE_PROGRAMS:-harmovia vmpk}
+has() { [[ " $parts " == *" $1 "* ]]; }
+
+need=()
+for p in vmpk fluidsynth fluid-soundfont-gm xvfb xdotool pulseaudio pulseaudio-utils pipewire pipewire-pulse \
+  wireplumber dbus sox; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${need[@]}"
+fi
+[ "${HV_COMPARE_NO_BUILD:-}" = 1 ] || bash scripts/build.sh --release >/dev/null
+app=${HV_COMPARE_APP:-build-release/tests/harmovia_offline}
+[ -x "$app" ] || { echo "compare-server-sound: $app was not built" >&2; exit 1; }
+app=$(cd "$(dirname "$app")" && pwd)/$(basename "$app")
+probe=$root/scripts/key-to-sound-probe.py
+# Every press, dry run and figure of the run, kept after it.
+details=${HV_COMPARE_DETAILS:-$root/build-release/compare-server-sound.log}
+mkdir -p "$(dirname "$details")"
+: > "$details"
+
+# shellcheck source=side-by-side.sh
+. scripts/side-by-side.sh
+work=$(mktemp -d)
+xvfb_pid=""; busy_pids=(); program_pid=""; server=""; server_dir=""
+stop_program() {
+  [ -n "$program_pid" ] || return 0
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+}
+stop_server() {
+  [ -n "$server" ] && bash "$root/tests/sound/$server-server.sh" stop "$server_dir" >/dev/null 2>&1 || true
+  server=""
+}
+cleanup() {
+  [ ${#busy_pids[@]} -gt 0 ] && unbusy
+  stop_program
+  stop_server
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+own_x_display "$work"
+export JACK_NO_START_SERVER=1
+export XDG_RUNTIME_DIR="$work/run"; mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+
+hv_home="$work/harmovia"; vmpk_home="$work/vmpk"
+mkdir -p "$hv_home" "$vmpk_home/.config/vmpk.sourceforge.net"
+vmpk_settings "$vmpk_home" pulseaudio /usr/share/sounds/sf2/FluidR3_GM.sf2
+hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
+hv_key=300,-60; vmpk_key=300,-30
+
+# Starts a program on the script's server and waits for its window and its stream.
+launch() { # name
+  local name=$1 home title
+  if [ "$name" = harmovia ]; then
+    home=$hv_home; title=$hv_title
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+      QT_LOGGING_RULES="harmovia.sound.stream.debug=true" "$app" >"$work/harmovia.log" 2>&1 &
+  else
+    home=$vmpk_home; title=$vmpk_title
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" vmpk >"$work/vmpk.log" 2>&1 &
+  fi
+  program_pid=$!
+  window=""
+  for _ in $(seq 150); do
+    window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || { echo "compare-server-sound: $name showed no window" >&2; return 1; }
+  for _ in $(seq 150); do
+    pactl list sink-inputs 2>/dev/null | grep -q "application.process.id = \"$program_pid\"" && break
+    sleep 0.2
+  done
+  sleep 2
+}
+
+# Key to sound of one program, presses APART seconds apart (a stream left to cork between them)
+# and 1 s apart (a stream that plays on): its probe's last line, with the load average; every
+# press in the details.
+key_to_sound() { # name label
+  local name=$1 label=$2 key=$hv_key spacing result dry0 dry1
+  [ "$name" = vmpk ] && key=$vmpk_key
+  launch "$name"
+  for spacing in "$apart" 1; do
+    dry0=$(grep -c "ran dry" "$work/$name.log" || true)
+    result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
+    dry1=$(grep -c "ran dry" "$work/$name.log" || true)
+    [ "$name" = harmovia ] && result="$result, stream ran dry $((dry1 - dry0)) times"
+    echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
+  done
+  stop_program
+}
+
+# CPU of a process and its threads, in clock ticks (utime + stime).
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Context switches of the threads of pid whose name matches.
+thread_switches() { # pid name-pattern
+  local total=0 t n
+  for t in /proc/"$1"/task/*; do
+    n=$(cat "$t/comm" 2>/dev/null || true)
+    if echo "$n" | grep -Eq "$2"; then
+      total=$((total + $(awk '/ctxt_switches/ { s += $2 } END { print s + 0 }' "$t/status")))
+    fi
+  done
+  echo "$total"
+}
+server_pids() {
+  if [ "$server" = pulse ]; then pgrep -f "socket=$server_dir/native" || true
+  else for n in pipewire pipewire-pulse wireplumber; do cat "$server_dir/$n.pid" 2>/dev/null || true; done; fi
+}
+idle_costs() { # name
+  local name=$1 hz pattern
+  hz=$(getconf CLK_TCK)
+  launch "$name"
+  sleep 5
+  pattern='threaded-ml'; [ "$name" = vmpk ] && pattern='pulse|fluid|threaded-ml'
+  local cpu0 sw0 srv0=0 p
+  cpu0=$(cpu_ticks "$program_pid"); sw0=$(thread_switches "$program_pid" "$pattern")
+  for p in $(server_pids); do srv0=$((srv0 + $(cpu_ticks "$p"))); done
+  sleep "$idle"
+  local cpu1 sw1 srv1=0
+  cpu1=$(cpu_ticks "$program_pid"); sw1=$(thread_switches "$program_pid" "$pattern")
+  for p in $(server_pids); do srv1=$((srv1 + $(cpu_ticks "$p"))); done
+  local corked
+  corked=$(pactl list sink-inputs 2>/dev/null | grep -c "Corked: yes" || true)
+  echo "$server, idle ${idle} s after 5 s of silence, $name: CPU $(((cpu1 - cpu0) * 1000 / hz)) ms, server CPU $(((srv1 - srv0) * 1000 / hz)) ms, sound thread's context switches $((sw1 - sw0)) ($((  (sw1 - sw0) / idle )) a second), corked streams $corked (load $(load_of))" | tee -a "$work/report"
+  stop_program
+}
+
+# Harmovia's metronome at 120 bpm through the practice window, against paplay's tone.
+dry_spells() { # label
+  local label=$1
+  launch harmovia
+  # The practice window (F10 opens the first menu; Tools is the third, Practice its first item),
+  # 120 in its tempo field and its Start button (where they sit in its 310 x 374 window).
+  xdotool mousemove --window "$window" 200 10 click 1
+  sleep 0.3
+  xdotool key F10 Right Right Return
+  local practice=""
+  for _ in $(seq 50); do
+    practice=$(xdotool search --onlyvisible --name "^Practice\$" 2>/dev/null | head -1 || true)
+    [ -n "$practice" ] && break
+    sleep 0.2
+  done
+  local before after
+  before=$(grep -c "ran dry" "$work/harmovia.log" || true)
+  if [ -n "$practice" ]; then
+    xdotool mousemove --window "$practice" 105 52 click --repeat 3 1
+    xdotool key ctrl+a
+    xdotool type 120
+    xdotool key Tab
+    sleep 0.2
+    xdotool mousemove --window "$practice" 225 52 click 1
+  else
+    echo "compare-server-sound: no practice window" >&2
+  fi
+  sleep "$dry"
+  after=$(grep -c "ran dry" "$work/harmovia.log" || true)
+  echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report"
+  stop_program
+  sox -n -r 48000 -c 2 "$work/tone.wav" synth "$dry" sine 440 vol 0.2 2>/dev/null
+  local underruns
+  underruns=$(paplay -v --latency-msec=46 "$work/tone.wav" 2>&1 | grep -c "underrun" || true)
+  echo "$server, $label, paplay --latency-msec=46 ${dry} s: ran dry $underruns times (load $(load_of))" | tee -a "$work/report"
+}
+
+for server in $servers; do
+  server_dir="$work/$server"
+  if ! bash "$root/tests/sound/$server-server.sh" start "$server_dir" >/dev/null 2>&1; then
+    echo "compare-server-sound: the $server server did not start" >&2
+    server=""
+    continue
+  fi
+  export PULSE_SERVER="unix:$server_dir/native"
+  export PIPEWIRE_RUNTIME_DIR="$server_dir"
+  for label in $loads; do
+    [ "$label" = busy ] && busy
+    for name in $programs; do
+      has keys && key_to_sound "$name" "$label"
+    done
+    has dry && dry_spells "$label"
+    [ "$label" = busy ] && unbusy
+  done
+  for name in $programs; do
+    has idle && idle_costs "$name"
+  done
+  stop_server
+done
+echo
+echo "== compare-server-sound: presses $presses, $apart s apart; dry spells $dry s; idle $idle s"
+cat "$work/report"
+echo "(every press in $details)"
+echo "goals: key to sound median <= 30 ms idle, <= 40 ms busy; dry runs not above paplay's;"
+echo "       idle CPU and server CPU at most VMPK's; no context switches of Harmovia's sound thread while silent"

@@ -1,0 +1,116 @@
+#!/usr/bin/env python3
+"""Key to sound through a PulseAudio server (PulseAudio, or PipeWire's pipewire-pulse), as a
+musician hears it: a press on a program's keyboard with xdotool against the moment its note
+reaches the server's null sink "hvnull", recorded from the sink's monitor.
+
+Each chunk parec hands over is stamped with the monotonic clock as it arrives; the recording's
+frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
+/ rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
+above -40 dBFS, and 12 dB above the last note's tail in the 50 ms before, from 20 ms before the
+press on. The press's moment is the middle of xdotool's run, known to half its length.
+
+Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
+(X,Y from the window's left and, when negative, from its bottom). Prints one line a press
+("press N: M ms") and a last line "key_to_sound_ms median=… p90=… min=… max=… count=…".
+"""
+import os
+import statistics
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+RATE = 48000
+CHUNK = 480  # 10 ms of mono float samples
+THRESHOLD = 0.01  # -40 dBFS
+EARLIEST = 0.02  # seconds before the press's moment that its note may seem to start
+
+
+def main():
+    window, where, presses, apart = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
+    x, y = (int(v) for v in where.split(","))
+    geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
+                              text=True, check=True).stdout
+    g = dict(line.split("=", 1) for line in geometry.split())
+    px = int(g["X"]) + (x if x >= 0 else int(g["WIDTH"]) + x)
+    py = int(g["Y"]) + (y if y >= 0 else int(g["HEIGHT"]) + y)
+
+    recorder = subprocess.Popen(["parec", "-d", "hvnull.monitor", "--format=float32le", f"--rate={RATE}",
+                                 "--channels=1", "--raw", "--latency-msec=10"], stdout=subprocess.PIPE)
+    samples = []
+    stamps = []  # (arrival, frames received so far)
+    lock = threading.Lock()
+
+    def read():
+        pending = b""
+        while True:
+            data = recorder.stdout.read1(CHUNK * 4) if hasattr(recorder.stdout, "read1") else os.read(
+                recorder.stdout.fileno(), CHUNK * 4)
+            if not data:
+                return
+            arrived = time.monotonic()
+            pending += data
+            whole = len(pending) // 4
+            values = struct.unpack(f"<{whole}f", pending[: whole * 4])
+            pending = pending[whole * 4:]
+            with lock:
+                samples.extend(values)
+                stamps.append((arrived, len(samples)))
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    time.sleep(1.5)
+    subprocess.run(["xdotool", "mousemove", str(px), str(py)], check=True)
+    clicks = []
+    spreads = []
+    for _ in range(presses):
+        time.sleep(apart)
+        # The press reaches the X server somewhere inside xdotool's run: its middle is taken, and
+        # half its length is the figure's uncertainty.
+        before = time.monotonic()
+        subprocess.run(["xdotool", "mousedown", "1"], check=True)
+        after = time.monotonic()
+        clicks.append((before + after) / 2)
+        spreads.append((after - before) / 2 * 1000)
+        time.sleep(0.15)
+        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+    time.sleep(1.5)
+    recorder.terminate()
+    recorder.wait()
+    reader.join(timeout=2)
+    with lock:
+        offset = min(arrived - frames / RATE for arrived, frames in stamps)
+        heard = list(samples)
+    results = []
+    for i, click in enumerate(clicks):
+        at = int((click - offset) * RATE)
+        # The press's moment is known to a few milliseconds: a note may seem to start a little
+        # before it. Sound well before it is the last note's.
+        start = max(0, at - int(EARLIEST * RATE))
+        end = min(len(heard), at + RATE)
+        # The last note's tail may still sound: the new note stands 12 dB above it.
+        tail = max((abs(v) for v in heard[max(0, start - RATE // 20):start]), default=0.0)
+        if tail > 0.25:
+            print(f"press {i + 1}: still loud before the press, not counted")
+            continue
+        level = max(THRESHOLD, 4 * tail)
+        onset = next((n for n in range(start, end) if abs(heard[n]) > level), None)
+        if onset is None:
+            print(f"press {i + 1}: no sound within a second")
+            continue
+        ms = (offset + onset / RATE - click) * 1000
+        results.append(ms)
+        print(f"press {i + 1}: {ms:.1f} ms")
+    if not results:
+        print("key_to_sound_ms none")
+        return 1
+    results.sort()
+    p90 = results[min(len(results) - 1, int(round(0.9 * (len(results) - 1))))]
+    print(f"key_to_sound_ms median={statistics.median(results):.1f} p90={p90:.1f} min={results[0]:.1f} "
+          f"max={results[-1]:.1f} count={len(results)} press_uncertainty=±{statistics.median(spreads):.1f}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
