@@ -20,6 +20,7 @@
 # The bound is MAX_LOAD (1.0) on the passes of the machine as it is; the busy passes' own loops add
 # one a processor, so theirs is that plus MAX_LOAD.
 # Usage: scripts/compare-startup.sh [--max-load L] [--report-loaded] [ROUNDS=7] [IDLE_SECONDS=10]
+# (HV_COMPARE_APP: another build of the executable to time, with HV_COMPARE_NO_BUILD=1)
 #   --max-load L       the bound (also HV_COMPARE_MAX_LOAD)
 #   --report-loaded    print a loaded pass's figures anyway, marked "loaded"
 set -euo pipefail
@@ -52,7 +53,7 @@ default_gm=/usr/share/sounds/sf2/default-GM.sf2
 probe=build-release/tests/support/startup_probe
 # The offline build: the same program with its launch-time update check on a closed loopback port,
 # so that the rounds send nothing off the machine.
-app=build-release/tests/harmovia_offline
+app=${HV_COMPARE_APP:-build-release/tests/harmovia_offline}
 [ -x "$probe" ] && [ -x "$app" ] || { echo "compare-startup: $probe or $app was not built" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -115,7 +116,16 @@ begin_pass() { # results label
   awk -v m="$max_load" -v e="$extra_load" 'BEGIN { print m + e }' > "$1.bound"
   : > "$1.loads"
 }
-round_load() { cut -d' ' -f1 /proc/loadavg >> "$1.loads"; }
+# The load before a round, once it has fallen to the pass's bound (the busy passes' loops leave
+# the one-minute average high for a while after they end), or after 120 s of waiting for it.
+round_load() {
+  local bound; bound=$(cat "$1.bound")
+  for _ in $(seq 120); do
+    awk -v l="$(cut -d' ' -f1 /proc/loadavg)" -v b="$bound" 'BEGIN { exit !(l <= b) }' && break
+    sleep 1
+  done
+  cut -d' ' -f1 /proc/loadavg >> "$1.loads"
+}
 pass() { # results font label probe-options...
   local results=$1; hv_font=$2; local label=$3; shift 3
   vmpk_font "$hv_font"
