@@ -165,13 +165,15 @@ for r in $(seq "$rounds"); do
 done
 
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "-"}'; }
-field() { { grep "^$2 " "$1" || true; } | tr ' ' '\n' | sed -n "s/^$3=//p" | { grep -v '^-' || true; } | median; }
+slowest() { sort -n | awk '{v=$1} END {if (NR) print v; else print "-"}'; }
+# field results name key [median|slowest]
+field() { { grep "^$2 " "$1" || true; } | tr ' ' '\n' | sed -n "s/^$3=//p" | { grep -v '^-' || true; } | "${4:-median}"; }
 ratio() { awk -v h="$1" -v v="$2" 'BEGIN { if (v > 0) printf "%.2f", h / v; else printf "-" }'; }
 # A pass is loaded when the load before any of its rounds stood above its bound.
 loaded() { awk -v b="$(cat "$1.bound")" '$1 > b { found = 1 } END { exit !found }' "$1.loads"; }
 refused=0
 printf '%-40s %12s %16s %8s\n' "median of $rounds interleaved rounds" harmovia "vmpk+fluidsynth" ratio
-report() { # label results field
+report() { # label results field [median|slowest]
   local h v mark=""
   if loaded "$2"; then
     refused=1
@@ -181,10 +183,11 @@ report() { # label results field
     fi
     mark=" loaded"
   fi
-  h=$(field "$2" harmovia "$3"); v=$(field "$2" vmpk "$3")
+  h=$(field "$2" harmovia "$3" "${4:-median}"); v=$(field "$2" vmpk "$3" "${4:-median}")
   printf '%-40s %12s %16s %8s%s\n' "$1" "$h" "$v" "$(ratio "$h" "$v")" "$mark"
 }
 report "main window mapped, JACK (ms)" "$work/idle-fluidr3" map_ms
+report "main window mapped, JACK, busy (ms)" "$work/busy-fluidr3" map_ms
 report "main window mapped, no sound server (ms)" "$work/silent" map_ms
 report "able to sound, FluidR3 (ms)" "$work/idle-fluidr3" sound_ms
 report "able to sound, FluidR3, busy (ms)" "$work/busy-fluidr3" sound_ms
@@ -195,14 +198,17 @@ report "CPU over $idle s idle (ms)" "$work/idle-fluidr3" idle_cpu_ms
 report "own heap, RssAnon (kB)" "$work/idle-fluidr3" rss_anon_kb
 report "quit, settled (ms)" "$work/idle-fluidr3" quit_ms
 report "quit right after launch (ms)" "$work/quick-quit" quit_ms
+report "quit right after launch, slowest (ms)" "$work/quick-quit" quit_ms slowest
+echo "machine: $(nproc) processors, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(awk '/MemTotal/ {printf "%.0f GiB", $2 / 1048576}' /proc/meminfo)"
 echo "load average (1 minute) before each round, and the pass's bound:"
 for results in idle-fluidr3 idle-timgm quick-quit busy-fluidr3 busy-timgm silent; do
   f=$work/$results
   printf '  %-32s %s (bound %s)%s\n' "$(cat "$f.label")" "$(paste -sd' ' "$f.loads")" "$(cat "$f.bound")" \
     "$(loaded "$f" && echo ': loaded' || true)"
 done
-echo "goals: main window <= 0.30; able to sound <= 0.50 (FluidR3, idle) and below VMPK's (busy);"
-echo "       idle CPU, heap and quit below VMPK's; quit right after launch < 100 ms"
+echo "goals: main window <= 0.30 (as it is and busy); able to sound <= 0.50 (FluidR3, idle) and"
+echo "       below VMPK's (busy); idle CPU, heap and quit below VMPK's; quit right after launch"
+echo "       < 100 ms in every round"
 if [ "$refused" = 1 ]; then
   echo "compare-startup: a pass ran above its load bound; its figures are no ratio of the programs" >&2
   exit 3

@@ -38,6 +38,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -47,7 +48,9 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -565,15 +568,21 @@ struct EveryEventCase {
 
 // Cycles that an asynchronous server began before it had run the source's cycle, or our own
 // (client): each "client = NAME was not finished, state = STATE" line of its log.
-int CyclesBegunOverLateClients(const QString& log, const QString& source, const QString& client)
+struct LateCycles {
+    int source = 0;
+    int client = 0;
+    int Excused() const { return source + client; }
+};
+LateCycles CyclesBegunOverLateClients(const QString& log, const QString& source, const QString& client)
 {
-    int late = 0;
+    LateCycles late;
     static const QRegularExpression notice(QStringLiteral("client = (.+) was not finished, state = (\\w+)"));
     for (auto match = notice.globalMatch(log); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
-        if (m.captured(1) == source
-            || (m.captured(1) == client && m.captured(2) == QLatin1String("Triggered")))
-            ++late;
+        if (m.captured(1) == source)
+            ++late.source;
+        else if (m.captured(1) == client && m.captured(2) == QLatin1String("Triggered"))
+            ++late.client;
     }
     return late;
 }
@@ -588,33 +597,36 @@ std::string LoadAverage()
     return oneMinute;
 }
 
-// Spins on every core until stopped, or at the latest at its deadline.
+// One busy loop a core, each a process of its own as other programs load a desktop (threads of
+// the test's own would share its address space, and with it the lock that the page faults and
+// mappings of every thread here take), until stopped, or at the latest at its deadline.
 class BusyCores {
 public:
     explicit BusyCores(std::chrono::seconds bound)
     {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
+        const std::string seconds = std::to_string(bound.count());
         for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
-            threads_.emplace_back([this, deadline] {
-                volatile unsigned long spin = 0;
-                while (!stop_.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
-                    for (int k = 0; k < 10000; ++k)
-                        spin = spin + 1;
-            });
+            const char* argv[] = {"timeout", seconds.c_str(), "sh", "-c", "while :; do :; done", nullptr};
+            pid_t pid = 0;
+            if (posix_spawnp(&pid, "timeout", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0)
+                pids_.push_back(pid);
         }
     }
     ~BusyCores() { Stop(); }
+    BusyCores(const BusyCores&) = delete;
+    BusyCores& operator=(const BusyCores&) = delete;
     void Stop()
     {
-        stop_.store(true);
-        for (std::thread& thread : threads_)
-            if (thread.joinable())
-                thread.join();
+        // timeout passes the signal on to its loop.
+        for (pid_t pid : pids_)
+            ::kill(pid, SIGTERM);
+        for (pid_t pid : pids_)
+            ::waitpid(pid, nullptr, 0);
+        pids_.clear();
     }
 
 private:
-    std::atomic<bool> stop_{false};
-    std::vector<std::thread> threads_;
+    std::vector<pid_t> pids_;
 };
 
 TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
@@ -707,11 +719,13 @@ TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
     // One cycle's events: 2.7 pairs are due a cycle, on average 5.3 events. (A slow render before
     // the MIDI was read lost 7 a late cycle.)
     constexpr int kEventsExcusedPerLateCycle = 6;
-    const int late = CyclesBegunOverLateClients(server.Log(), "HVTestPairs", "Harmovia");
+    const LateCycles lateCycles = CyclesBegunOverLateClients(server.Log(), "HVTestPairs", "Harmovia");
+    const int late = lateCycles.Excused();
     std::cout << GetParam().name << " server: " << kPairs << " pairs, " << keyboard.events.size()
               << " key events; lost: " << lostOn << " note-ons, " << lostOff
-              << " note-offs; out of turn: " << outOfTurn << "; the server began " << late
-              << " cycles before it had run the source's or ours (load " << LoadAverage() << ")\n";
+              << " note-offs; out of turn: " << outOfTurn << "; the server began " << lateCycles.source
+              << " cycles before it had run the source's and " << lateCycles.client << " before ours (load "
+              << LoadAverage() << ")\n";
     EXPECT_LE(lostOn + lostOff, late * kEventsExcusedPerLateCycle);
     EXPECT_LE(outOfTurn, late * kEventsExcusedPerLateCycle);
     EXPECT_TRUE(keyboard.LitKeys().empty() || late > 0) << "a note-off was not taken";
