@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
     App::NoSessionBusLaunch();
     // The longest part of being able to sound, begun before Qt and the X connection: the font's
-    // headers now, its samples once the window is shown. Read at once beside the window's start,
+    // headers now, its samples once the window's first frame is painted. Read at once beside the window's start,
     // the sample threads held up the window and the sound alike on a quiet machine (window 77 ->
     // 276 ms, able to sound 233 -> 295 ms; docs/performance.md).
     hv::StartSoundFontLoad(SoundEngine::FindSoundFont(), hv::ReadSamples::WhenAsked);

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/BuildingOptions.h"
 #include "app/DatabaseMessage.h"
 #include "app/ErrorReport.h"
@@ -31,6 +32,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -46,6 +48,8 @@ namespace {
 constexpr int kFatalStartUpStatus = 1;
 constexpr int kSettingsNotSavedStatus = 1;
 constexpr int kInstanceNotAnsweringStatus = 2;
+// A window that shows no frame by then (a busy machine) does not hold the soundfont back longer.
+constexpr std::chrono::milliseconds kLongestFirstFrame{500};
 
 } // namespace
 
@@ -291,9 +295,11 @@ void App::AppInit2()
     SetWindowPosition(window);
     SetWindowSize(window);
     window->show();
-    // The soundfont's sample data, if the launch held it while the window was built (main reads
-    // it at once now: nothing then).
-    hv::ReadSoundFontSamples();
+    // The soundfont's sample data, which the launch held while the window was built, once the
+    // window's first frame is painted: read beside it, the read's threads held the first paint up
+    // (28 to 62 ms against 21 to 31 on a quiet machine), and a close asked meanwhile waited for it.
+    hv::AfterFirstFrame(
+        window, [] { hv::ReadSoundFontSamples(); }, kLongestFirstFrame);
     // Notices that came before there was a window to centre them on.
     for (const QString& notice : std::exchange(d_->pendingNotices, {})) {
         if (notice == d_->serverNoticeText)
