@@ -32,9 +32,9 @@ int main(int argc, char* argv[])
     setenv("PULSE_PROP_OVERRIDE_application.name", "Harmovia", 0);
     App::NoSessionBusLaunch();
     // The longest part of being able to sound, begun before Qt and the X connection: the font's
-    // headers now, its samples once the window's first frame is painted. Read at once beside the window's start,
-    // the sample threads held up the window and the sound alike on a quiet machine (window 77 ->
-    // 276 ms, able to sound 233 -> 295 ms; docs/performance.md).
+    // headers now, its samples once the window's first frame is painted. Read at once beside the
+    // window's start, the sample threads held up the window and the sound alike on a quiet
+    // machine (window 77 -> 276 ms, able to sound 233 -> 295 ms; docs/performance.md).
     hv::StartSoundFontLoad(SoundEngine::FindSoundFont(), hv::ReadSamples::WhenAsked);
     // The settings file's key is prepared while Qt, the pictures and the sound start.
     App::PrepareSettingsKey();

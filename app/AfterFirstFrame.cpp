@@ -30,7 +30,8 @@ protected:
         // The exposure is painted while this event is handled: the action comes after it.
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
             watched->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, [this] { Act(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { Act(); }, Qt::QueuedConnection);
         }
         return false;
     }

@@ -89,7 +89,8 @@ launch() { # name
   if [ "$name" = harmovia ]; then
     home=$hv_home; title=$hv_title
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
-      QT_LOGGING_RULES="harmovia.sound.stream.debug=true" "$app" >"$work/harmovia.log" 2>&1 &
+      QT_LOGGING_RULES="harmovia.sound.stream.debug=true" QT_MESSAGE_PATTERN="%{time process} %{message}" \
+        "$app" >"$work/harmovia.log" 2>&1 &
   else
     home=$vmpk_home; title=$vmpk_title
     HOME="$home" XDG_CONFIG_HOME="$home/.config" vmpk >"$work/vmpk.log" 2>&1 &
@@ -191,7 +192,9 @@ dry_spells() { # label
   fi
   sleep "$dry"
   after=$(grep -c "ran dry" "$work/harmovia.log" || true)
-  echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report"
+  echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report" "$details"
+  # When each dry run came (seconds since the program started), beside its stream's wakes and corks.
+  grep -E "ran dry|woken|corked" "$work/harmovia.log" | sed "s/^/  /" >> "$details" || true
   stop_program
   sox -n -r 48000 -c 2 "$work/tone.wav" synth "$dry" sine 440 vol 0.2 2>/dev/null
   local underruns

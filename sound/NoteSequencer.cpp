@@ -3,12 +3,18 @@
 #include "sound/SoundEngine.h"
 #include "theory/Numbers.h"
 
+#include <QLoggingCategory>
+
 #include <algorithm>
 #include <cmath>
 #include <fluidsynth.h>
 #include <memory>
 
 namespace {
+
+// Each note placed later than asked, for a person or a test reading a run's timing
+// (QT_LOGGING_RULES="harmovia.sound.sequencer.debug=true").
+Q_LOGGING_CATEGORY(lcSequencer, "harmovia.sound.sequencer", QtInfoMsg)
 
 struct EventDeleter {
     void operator()(fluid_event_t* e) const { delete_fluid_event(e); }
@@ -67,7 +73,14 @@ double NoteSequencer::AlignedMs(double atMs) const
     // A block is handed its events while the one before it is rendered, and the output renders
     // up to a period at one go: a note nearer the clock than that may find it already passed
     // (and sound late) by the time it is queued.
-    const double earliestMs = std::max(atMs, NowMs() + engine_.ClockStepMs() + 2 * blockMs);
+    const double nowMs = NowMs();
+    const double stepMs = engine_.ClockStepMs();
+    const double earliestMs = std::max(atMs, nowMs + stepMs + 2 * blockMs);
+    if (earliestMs > atMs)
+        qCDebug(
+            lcSequencer,
+            "a note asked for %.1f ms goes to %.1f ms: the clock stood at %.1f ms, rendering %.1f ms at once",
+            atMs, earliestMs, nowMs, stepMs);
     // A hair of tolerance, so that a moment already on a block start stays on it.
     return std::ceil(std::max(0.0, earliestMs) / blockMs - 1e-9) * blockMs;
 }

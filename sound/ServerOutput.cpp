@@ -13,7 +13,7 @@
 
 namespace {
 
-// Each dry run, for a person or a benchmark counting them
+// Each dry run, cork and wake, for a person or a benchmark counting them
 // (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
 Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 
@@ -287,6 +287,7 @@ void ServerOutput::Write(size_t bytes)
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
         CorkedFromNow(true);
+        qCDebug(lcStream, "stream corked after a silent spell");
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
@@ -349,6 +350,7 @@ void ServerOutput::Uncork()
         return;
     CorkedFromNow(false);
     corked_.store(false);
+    qCDebug(lcStream, "stream woken");
     Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));
     // The server asked for the whole buffer once it was flushed, while the stream was corked, and
     // asks for nothing more until it has played some: that request is filled now.

@@ -1,8 +1,8 @@
 // Work held for a window's first frame: it comes after the first paint, once, and at its bound
 // for a window that is never exposed.
-#include "AppFixture.h"
-
 #include "app/AfterFirstFrame.h"
+
+#include "AppFixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -58,7 +58,8 @@ TEST_F(AfterFirstFrameTest, AWindowNeverExposedHasTheWorkDoneAtTheBound)
     int calls = 0;
     QElapsedTimer since;
     since.start();
-    hv::AfterFirstFrame(&window, [&] { ++calls; }, std::chrono::milliseconds(150));
+    hv::AfterFirstFrame(
+        &window, [&] { ++calls; }, std::chrono::milliseconds(150));
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }));
     EXPECT_GE(since.elapsed(), 150);
     EXPECT_EQ(calls, 1);

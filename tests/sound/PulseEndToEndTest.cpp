@@ -306,6 +306,9 @@ struct Launched {
         EXPECT_TRUE(home.isValid());
         WriteSettings(home.path());
         qputenv("PULSE_SERVER", PulseServer().toUtf8());
+        // The program's own account of its timing, in the test's output beside a failure: each
+        // dry run of its stream, each note placed later than asked.
+        qputenv("QT_LOGGING_RULES", "harmovia.sound.stream.debug=true\nharmovia.sound.sequencer.debug=true");
         app = std::make_unique<hvx::LaunchedHarmovia>(g_executable, home.path());
         window = app->window;
     }
