@@ -2,11 +2,12 @@
 
 #include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <chrono>
+#include <functional>
 #include <utility>
 
 namespace hv {
