@@ -186,6 +186,18 @@ TEST_F(MidiJackTest, ANewSourceIsNoticedAndAResetReconnects)
     EXPECT_EQ(keyboard.events.front(), Pressed(64, 90, 1));
 }
 
+// Milliseconds a thread of this process has waited for a processor since it started (the
+// kernel's run-queue time; 0 where the kernel does not keep it). On a machine whose cores are all
+// busy, that part of a late answer is the machine's, not the application's.
+double RunQueueWaitMs(pid_t thread = gettid())
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+    unsigned long long onCpuNs = 0, waitingNs = 0;
+    if (!(stat >> onCpuNs >> waitingNs))
+        return 0.0;
+    return double(waitingNs) / 1e6;
+}
+
 // A source that leaves our input while a note is held on it, beside another source that stays
 // connected and holds a note of its own. The leaving source is a process of its own (JACK's
 // example sequencer holding middle C for a long loop), so that it can quit, be killed, or be
@@ -196,6 +208,7 @@ struct LeaveCase {
     const char* name;
     bool leaverPatchedFromOutside;
     std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
+    bool senderEnds; // quits or is killed, rather than being disconnected
 };
 
 class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> { };
@@ -203,15 +216,22 @@ class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterfa
 // The moment the JACK server told its clients that the source left (a connection removed, or a
 // client gone): the earliest the application can know of it. How soon a busy machine's server
 // notices a killed process is not the application's doing; what it does from then is.
+// The GUI thread's run-queue time is read with it: from then on the release waits on that thread.
 struct LeaveNotice {
     QElapsedTimer clock;
+    const pid_t guiThread = gettid();
     std::atomic<bool> armed{false};
+    std::atomic<bool> recorded{false};
+    std::atomic<double> guiWaitedMs{0.0};
     std::atomic<qint64> atMs{-1};
     void Record()
     {
-        qint64 none = -1;
-        if (armed.load())
-            atMs.compare_exchange_strong(none, clock.elapsed());
+        bool first = false;
+        if (!armed.load() || !recorded.compare_exchange_strong(first, true))
+            return;
+        const qint64 now = clock.elapsed();
+        guiWaitedMs.store(RunQueueWaitMs(guiThread));
+        atMs.store(now);
     }
 };
 
@@ -285,9 +305,12 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
     // Each client hears of the leave on its own thread: the test's may hear after the application.
     ASSERT_EVENTUALLY_TRUE(notice.atMs.load() >= 0)
         << "the server never told its clients that the source left";
-    EXPECT_LE(releasedAt - notice.atMs.load(), 100)
+    // Less the time the machine left the GUI thread, which takes the release, without a processor.
+    const double guiWaitedMs = RunQueueWaitMs() - notice.guiWaitedMs.load();
+    EXPECT_LE(double(releasedAt - notice.atMs.load()) - guiWaitedMs, 100.0)
         << "released " << releasedAt - leftAt << " ms after the source left, " << notice.atMs.load() - leftAt
-        << " ms of which the server took to tell of it";
+        << " ms of which the server took to tell of it; the GUI thread waited " << guiWaitedMs
+        << " ms for a processor meanwhile";
     EXPECT_EQ(keyboard.LitKeys(), std::set<int>{64}) << "the staying source's key";
     EXPECT_EQ(SoundingKeys(engine), std::set<int>{64}) << "the staying source's note";
     const int leaverRow = int(midi.MidiInputDeviceName.indexOf(leaving));
@@ -300,7 +323,8 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
         const QString id = bar->MidiLabelId()->text();
         EXPECT_TRUE(id.isEmpty() || midi.IsConnectedTo(id.toInt())) << id.toStdString();
     }
-    if (sender.state() == QProcess::NotRunning) {
+    if (c.senderEnds) {
+        ASSERT_EVENTUALLY_EQ(sender.state(), QProcess::NotRunning);
         // Once gone from the graph it is no longer offered (a killed client goes when the
         // server has noticed).
         EXPECT_TRUE(QTest::qWaitFor([&] { return bar->PMDevice()->findText(leaving) < 0; }, 15000));
@@ -309,16 +333,16 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
     sender.waitForFinished(5000);
 }
 
+// Neither waits for the sender to end: the test's thread is the application's GUI thread, and
+// blocking it would hold up the very release that is measured.
 void SenderQuits(QProcess& sender, jack_client_t*, const QString&)
 {
     sender.terminate();
-    sender.waitForFinished(5000);
 }
 
 void SenderKilled(QProcess& sender, jack_client_t*, const QString&)
 {
     sender.kill();
-    sender.waitForFinished(5000);
 }
 
 void DisconnectedFromOutside(QProcess&, jack_client_t* patchbay, const QString& source)
@@ -326,15 +350,16 @@ void DisconnectedFromOutside(QProcess&, jack_client_t* patchbay, const QString& 
     EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Leaving, SourceLeavesTest,
-    ::testing::Values(LeaveCase{"chosen sender quits", false, SenderQuits},
-                      LeaveCase{"chosen sender killed", false, SenderKilled},
-                      LeaveCase{"chosen sender disconnected from outside", false, DisconnectedFromOutside},
-                      LeaveCase{"patched sender quits", true, SenderQuits},
-                      LeaveCase{"patched sender killed", true, SenderKilled},
-                      LeaveCase{"patched sender disconnected from outside", true, DisconnectedFromOutside}),
-    [](const auto& info) { return hv::test::CaseName(info); });
+INSTANTIATE_TEST_SUITE_P(Leaving, SourceLeavesTest,
+                         ::testing::Values(LeaveCase{"chosen sender quits", false, SenderQuits, true},
+                                           LeaveCase{"chosen sender killed", false, SenderKilled, true},
+                                           LeaveCase{"chosen sender disconnected from outside", false,
+                                                     DisconnectedFromOutside, false},
+                                           LeaveCase{"patched sender quits", true, SenderQuits, true},
+                                           LeaveCase{"patched sender killed", true, SenderKilled, true},
+                                           LeaveCase{"patched sender disconnected from outside", true,
+                                                     DisconnectedFromOutside, false}),
+                         [](const auto& info) { return hv::test::CaseName(info); });
 
 // A source of its own process, its client activated some time after its port was registered.
 class MidiSourceProcess {
@@ -439,18 +464,6 @@ TEST_F(MidiJackTest, AChordSentAtTheMomentOfConnectionIsHeardWhole)
         ASSERT_EVENTUALLY_EQ(in.keyboard.LitKeys(), (std::set<int>{60, 64, 67})) << "round " << round;
         EXPECT_EQ(SoundingKeys(in.engine), (std::set<int>{60, 64, 67})) << "round " << round;
     }
-}
-
-// Milliseconds the calling thread has waited for a processor since it started (the kernel's
-// run-queue time; 0 where the kernel does not keep it). On a machine whose cores are all busy,
-// that part of a late timer is the machine's, not the application's.
-double RunQueueWaitMs()
-{
-    std::ifstream stat("/proc/thread-self/schedstat");
-    unsigned long long onCpuNs = 0, waitingNs = 0;
-    if (!(stat >> onCpuNs >> waitingNs))
-        return 0.0;
-    return double(waitingNs) / 1e6;
 }
 
 // Notes on and off sent for two seconds from a thread of their own, then one last note.
