@@ -26,6 +26,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -44,6 +45,8 @@
 #endif
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcQuit, "harmovia.quit", QtInfoMsg)
 
 constexpr int kFatalStartUpStatus = 1;
 constexpr int kSettingsNotSavedStatus = 1;
@@ -235,6 +238,9 @@ bool App::SoundStillStarting() const
 void App::EndWithoutWaiting(int status)
 {
     Close();
+    // The process's end frees all its memory first, which takes a while for a large soundfont on
+    // a busy machine: the moment the quit was done is told apart from it.
+    qCDebug(lcQuit, "saved and closed; ending without waiting for the sound to start");
     std::fflush(nullptr);
     std::_Exit(exitStatus_ != 0 ? exitStatus_ : status);
 }
