@@ -193,8 +193,9 @@ dry_spells() { # label
   sleep "$dry"
   after=$(grep -c "ran dry" "$work/harmovia.log" || true)
   echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report" "$details"
-  # When each dry run came (seconds since the program started), beside its stream's wakes and corks.
-  grep -E "ran dry|woken|corked" "$work/harmovia.log" | sed "s/^/  /" >> "$details" || true
+  # When each dry run came (seconds since the program started), beside its stream's wakes, corks
+  # and changes of buffer.
+  grep -E "ran dry|woken|corked|buffer" "$work/harmovia.log" | sed "s/^/  /" >> "$details" || true
   stop_program
   sox -n -r 48000 -c 2 "$work/tone.wav" synth "$dry" sine 440 vol 0.2 2>/dev/null
   local underruns

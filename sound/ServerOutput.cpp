@@ -21,6 +21,9 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
+// A player playing along with a metronome pauses between phrases: the buffer stays short that long
+// after a note played live.
+constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
 
 // The calling thread at the render thread's priority for as long as it lives, where the system
 // grants it; its own scheduling again after.
@@ -248,6 +251,7 @@ void ServerOutput::Write(size_t bytes)
 {
     if (failed_.load() || corked_.load())
         return;
+    FollowWhatIsPlayed();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -273,6 +277,7 @@ void ServerOutput::Write(size_t bytes)
         // Short again after a stretch of silence.
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
             && frames_.load() != buffer_.frames) {
+            raisedForPlacedAhead_ = false;
             frames_.store(buffer_.frames);
             AskBuffer();
         }
@@ -291,6 +296,7 @@ void ServerOutput::Write(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
+        raisedForPlacedAhead_ = false;
         if (frames_.exchange(buffer_.frames) != buffer_.frames)
             AskBuffer();
         return;
@@ -314,6 +320,20 @@ void ServerOutput::RanDry()
     grownAt_ = now;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
     AskBuffer();
+}
+
+void ServerOutput::FollowWhatIsPlayed()
+{
+    // Raised for a run, the buffer stays so until the silence after it: made short while notes
+    // sound, the stream ran dry at once.
+    if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false) || raisedForPlacedAhead_
+        || frames_.load() >= buffer_.placedAheadFrames
+        || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
+        return;
+    raisedForPlacedAhead_ = true;
+    frames_.store(buffer_.placedAheadFrames);
+    AskBuffer();
+    qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
 }
 
 void ServerOutput::AskBuffer()
@@ -342,6 +362,18 @@ void ServerOutput::Wake()
     pa_threaded_mainloop_lock(loop_);
     Uncork();
     pa_threaded_mainloop_unlock(loop_);
+}
+
+void ServerOutput::WakeLive()
+{
+    playedLiveAt_.store(SteadyNs());
+    Wake();
+}
+
+void ServerOutput::WakePlacedAhead()
+{
+    placedAhead_.store(true);
+    Wake();
 }
 
 void ServerOutput::Uncork()

@@ -9,7 +9,11 @@
 // dry while something sounds (up to the longest given, at most once in 200 ms), is short again
 // after a stretch of silence, and is corked once nothing has sounded for a longer one, so that
 // neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
-// the server's first request, for the whole emptied buffer, takes the note whole.
+// the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
+// placed ahead on the synthesiser's clock (a metronome, an arpeggio) that begins when no note has
+// been played live for a while gets a desktop player's buffer until the silence after it: such
+// notes are all heard later alike, not late one against another, and a short buffer would only run
+// dry. One that begins while a player plays keeps the short buffer, for playing along.
 #pragma once
 
 #include <atomic>
@@ -42,6 +46,9 @@ public:
         // Adaptive: back to the shortest after this many such frames (a change of buffer in
         // silence is not heard).
         int shrinkAfterFrames = 0;
+        // Adaptive: at least this for a run of notes placed ahead that begins when none was
+        // played live in the last few seconds, until the silence after it; 0 never.
+        int placedAheadFrames = 0;
     };
 
     // Connects to the environment's server; null when none takes the stream. failed is called
@@ -57,6 +64,10 @@ public:
     // Something is about to sound: a corked stream plays again, and one about to be corked is not.
     // Cheap when it plays; safe from any thread but the output's own.
     void Wake();
+    // As Wake, for a note played as it is asked for (a key, MIDI input).
+    void WakeLive();
+    // As Wake, for notes placed ahead on the synthesiser's clock.
+    void WakePlacedAhead();
     bool Corked() const { return corked_.load(); }
     // The buffer asked for now, in frames.
     int BufferFrames() const { return frames_.load(std::memory_order_relaxed); }
@@ -74,6 +85,8 @@ private:
     void Fail();
     void Write(size_t bytes);
     void RanDry();
+    // On libpulse's thread before a write: the buffer for what was asked to sound since the last.
+    void FollowWhatIsPlayed();
     // The buffer asked of the server: frames_ and its request.
     void AskBuffer();
     // With the main loop's lock held.
@@ -102,6 +115,11 @@ private:
     // Both sequentially consistent: a Wake either sees corked_ or is seen by the output.
     std::atomic<bool> corked_{false};
     std::atomic<bool> woken_{false};
+    // Set by WakePlacedAhead, taken by the output; when a note was last played live.
+    std::atomic<bool> placedAhead_{false};
+    std::atomic<std::int64_t> playedLiveAt_{0};
+    // On libpulse's thread: the buffer is at placedAheadFrames for notes placed ahead.
+    bool raisedForPlacedAhead_ = false;
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;

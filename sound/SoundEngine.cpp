@@ -42,6 +42,9 @@ constexpr int kServerLongestFrames = 4096;
 constexpr double kServerQuietSeconds = 3.0;
 // A buffer grown while notes sounded is short again after half a second of silence.
 constexpr double kServerShrinkSeconds = 0.5;
+// While notes placed ahead (a metronome, an arpeggio) play and none is played live: 2048 frames,
+// about 46 ms at 44.1 kHz, as a desktop's media players ask.
+constexpr int kServerPlacedAheadFrames = 2048;
 // Quieter than this (about -80 dBFS) a rendered block is silence: a reverb's tail still sounds.
 constexpr float kSilenceLevel = 1e-4f;
 // The longest the launch waits for a JACK server's answer before the sound server is tried: a
@@ -425,6 +428,7 @@ std::unique_ptr<ServerOutput> SoundEngine::OpenServerOutput()
     buffer.longestFrames = kServerLongestFrames;
     buffer.quietFrames = hv::Int(kServerQuietSeconds * sampleRate_);
     buffer.shrinkAfterFrames = hv::Int(kServerShrinkSeconds * sampleRate_);
+    buffer.placedAheadFrames = kServerPlacedAheadFrames;
     return ServerOutput::Open("Synthesiser", sampleRate_, buffer, &SoundEngine::RenderInterleaved, this,
                               [this] {
                                   if (OutputWatch* watch = watch_.load())
@@ -472,7 +476,8 @@ void SoundEngine::KeepAwakeUntil(unsigned int tick)
     unsigned int until = awakeUntilTick_.load();
     while (until < tick && !awakeUntilTick_.compare_exchange_weak(until, tick)) { }
     effectsRest_.AwakeUntil(tick);
-    Wake();
+    if (ServerOutput* output = liveOutput_.load())
+        output->WakePlacedAhead();
 }
 
 bool SoundEngine::IsLoading() const
@@ -675,7 +680,8 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
     else
         fluid_synth_noteon(synth_.get(), channel, note, velocity);
     // After the note is the synthesiser's: the stream's first render after the wake takes it.
-    Wake();
+    if (ServerOutput* output = liveOutput_.load())
+        output->WakeLive();
 }
 
 void SoundEngine::NoteOff(int channel, int note)

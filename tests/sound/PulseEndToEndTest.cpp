@@ -418,6 +418,48 @@ TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTi
     EXPECT_LT(notes[0].peakDbfs - alone.peaksDbfs[0], 4.5);
 }
 
+// A run of notes placed ahead on the synthesiser's clock gets a desktop player's buffer, which
+// does not run dry where a short one would, and is short again in the silence after it; a run
+// that begins moments after a note played on a key keeps the short buffer, for playing along.
+TEST(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    SoundEngine engine;
+    ASSERT_EQ(engine.AudioDriver(), "pulseaudio");
+    const int channel = engine.LeaseChannel(1);
+    engine.SetInstrument(channel, 1);
+    NoteSequencer sequencer(engine);
+    ASSERT_TRUE(sequencer.IsReady());
+    const ServerOutput* stream = engine.ServerStream();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->Corked(); })) << "silent and not corked";
+    const int shortest = stream->BufferFrames();
+    constexpr int kDesktopFrames = 2048;
+    ASSERT_LT(shortest, kDesktopFrames);
+    // Two seconds of notes, a quarter of a second apart, from a moment after now.
+    const auto placeRun = [&] {
+        const double start = sequencer.NowMs() + 200;
+        for (int i = 0; i < 8; ++i) {
+            sequencer.NoteOnAt(channel, 60 + i % 5, 90, start + 250.0 * i);
+            sequencer.NoteOffAt(channel, 60 + i % 5, start + 250.0 * i + 200);
+        }
+    };
+
+    placeRun();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kDesktopFrames; }))
+        << stream->BufferFrames() << " frames";
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() == shortest; }))
+        << "not short again after the run: " << stream->BufferFrames() << " frames";
+
+    engine.NoteOn(channel, 72, 100);
+    engine.NoteOff(channel, 72);
+    const int dryBefore = stream->DryRuns();
+    placeRun();
+    // A buffer grown because the stream ran dry is the adaptive rule's, not the run's.
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return stream->BufferFrames() != shortest && stream->DryRuns() == dryBefore; }, 2500))
+        << "raised for a run begun moments after a note played live: " << stream->BufferFrames() << " frames";
+}
+
 // The key pressed while the server is away (C7), and its pitch.
 constexpr int kLateKey = 96;
 constexpr double kLateKeyHz = 2093.0;
