@@ -36,6 +36,7 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <signal.h>
 #include <string>
 #include <vector>
@@ -359,19 +360,41 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ExpectTheArpeggio(recording);
 }
 
+// A synthesiser of this process on the test's server, its stream corked once silent, and a
+// sequencer placing notes on its clock.
+class SoundServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("PULSE_SERVER", PulseServer().toUtf8());
+        engine_.emplace();
+        ASSERT_EQ(engine_->AudioDriver(), "pulseaudio");
+        channel_ = engine_->LeaseChannel(1);
+        engine_->SetInstrument(channel_, 1);
+        sequencer_.emplace(*engine_);
+        ASSERT_TRUE(sequencer_->IsReady());
+        ASSERT_TRUE(hvx::WaitUntil([&] { return engine_->ServerStream()->Corked(); }))
+            << "silent and not corked";
+    }
+    void TearDown() override
+    {
+        sequencer_.reset();
+        engine_.reset();
+    }
+
+    std::optional<SoundEngine> engine_;
+    std::optional<NoteSequencer> sequencer_;
+    int channel_ = -1;
+};
+
 // A synthesiser of this process on the server: once silent its stream is corked, and its audio
 // clock (which the arpeggio and the metronome follow) keeps the wall clock's time all the same; a
 // note queued on that clock wakes the stream, sounds whole at its moment, and the clock goes on.
-TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTime)
+TEST_F(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTime)
 {
-    qputenv("PULSE_SERVER", PulseServer().toUtf8());
-    SoundEngine engine;
-    ASSERT_EQ(engine.AudioDriver(), "pulseaudio");
-    const int channel = engine.LeaseChannel(1);
-    engine.SetInstrument(channel, 1);
-    NoteSequencer sequencer(engine);
-    ASSERT_TRUE(sequencer.IsReady());
-    ASSERT_TRUE(hvx::WaitUntil([&] { return engine.ServerStream()->Corked(); })) << "silent and not corked";
+    SoundEngine& engine = *engine_;
+    NoteSequencer& sequencer = *sequencer_;
+    const int channel = channel_;
     QElapsedTimer wall;
     wall.start();
     const double corkedAt = sequencer.NowMs();
@@ -421,17 +444,12 @@ TEST(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOnTi
 // A run of notes placed ahead on the synthesiser's clock gets a desktop player's buffer, which
 // does not run dry where a short one would, and is short again in the silence after it; a run
 // that begins moments after a note played on a key keeps the short buffer, for playing along.
-TEST(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
+TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
 {
-    qputenv("PULSE_SERVER", PulseServer().toUtf8());
-    SoundEngine engine;
-    ASSERT_EQ(engine.AudioDriver(), "pulseaudio");
-    const int channel = engine.LeaseChannel(1);
-    engine.SetInstrument(channel, 1);
-    NoteSequencer sequencer(engine);
-    ASSERT_TRUE(sequencer.IsReady());
+    SoundEngine& engine = *engine_;
+    NoteSequencer& sequencer = *sequencer_;
+    const int channel = channel_;
     const ServerOutput* stream = engine.ServerStream();
-    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->Corked(); })) << "silent and not corked";
     const int shortest = stream->BufferFrames();
     constexpr int kDesktopFrames = 2048;
     ASSERT_LT(shortest, kDesktopFrames);
