@@ -15,21 +15,9 @@ logs=$build/server-suites
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1
 
-busy=()
-stop_busy() {
-    local pid
-    for pid in "${busy[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    busy=()
-}
-trap stop_busy EXIT
-trap 'stop_busy; exit 130' INT TERM
-for _ in $(seq "$(nproc --all)"); do
-    sh -c 'while :; do :; done' &
-    busy+=($!)
-done
+# shellcheck source=busy-loops.sh
+. scripts/busy-loops.sh
+start_busy sh -c 'while :; do :; done'
 
 echo "$(nproc --all) processors, one busy loop each; $runs runs of the PulseAudio and PipeWire suites"
 failed=0

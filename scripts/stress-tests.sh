@@ -15,17 +15,8 @@ logs=$build/stress
 mkdir -p "$logs"
 
 # The busy loops of (b), ended by their own PIDs, also when the script is interrupted.
-busy=()
-stop_busy() {
-    local pid
-    for pid in "${busy[@]}"; do
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    done
-    busy=()
-}
-trap stop_busy EXIT
-trap 'stop_busy; exit 130' INT TERM
+# shellcheck source=busy-loops.sh
+. scripts/busy-loops.sh
 
 summary=()
 failed=0
@@ -52,10 +43,7 @@ else
     summary+=("a-two-cores: skipped, this machine has one core")
 fi
 
-for _ in $(seq "$(nproc --all)"); do
-    yes >/dev/null &
-    busy+=($!)
-done
+start_busy yes
 run_step b-every-core-busy bash scripts/run-tests.sh "$build"
 stop_busy
 

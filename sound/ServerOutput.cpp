@@ -277,7 +277,6 @@ void ServerOutput::Write(size_t bytes)
         // Short again after a stretch of silence.
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
             && frames_.load() != buffer_.frames) {
-            raisedForPlacedAhead_ = false;
             frames_.store(buffer_.frames);
             AskBuffer();
         }
@@ -296,7 +295,6 @@ void ServerOutput::Write(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
-        raisedForPlacedAhead_ = false;
         if (frames_.exchange(buffer_.frames) != buffer_.frames)
             AskBuffer();
         return;
@@ -326,11 +324,10 @@ void ServerOutput::FollowWhatIsPlayed()
 {
     // Raised for a run, the buffer stays so until the silence after it: made short while notes
     // sound, the stream ran dry at once.
-    if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false) || raisedForPlacedAhead_
+    if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false)
         || frames_.load() >= buffer_.placedAheadFrames
         || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
         return;
-    raisedForPlacedAhead_ = true;
     frames_.store(buffer_.placedAheadFrames);
     AskBuffer();
     qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);

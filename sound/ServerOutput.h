@@ -118,8 +118,6 @@ private:
     // Set by WakePlacedAhead, taken by the output; when a note was last played live.
     std::atomic<bool> placedAhead_{false};
     std::atomic<std::int64_t> playedLiveAt_{0};
-    // On libpulse's thread: the buffer is at placedAheadFrames for notes placed ahead.
-    bool raisedForPlacedAhead_ = false;
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;

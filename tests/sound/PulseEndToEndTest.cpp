@@ -376,14 +376,8 @@ protected:
         ASSERT_TRUE(hvx::WaitUntil([&] { return engine_->ServerStream()->Corked(); }))
             << "silent and not corked";
     }
-    void TearDown() override
-    {
-        sequencer_.reset();
-        engine_.reset();
-    }
-
     std::optional<SoundEngine> engine_;
-    std::optional<NoteSequencer> sequencer_;
+    std::optional<NoteSequencer> sequencer_; // goes before the engine it plays on
     int channel_ = -1;
 };
 
