@@ -3,7 +3,7 @@
 # the same server), in one run: a virtual X server and a sound server of the script's own
 # (PulseAudio, then PipeWire with pipewire-pulse, as tests/sound starts them: a null sink "hvnull"
 # whose monitor is recorded).
-# - Key to sound: PRESSES presses with xdotool on a white key of each program's keyboard, APART
+# - Key to sound: PRESSES presses (XTEST, from the probe) on a white key of each program's keyboard, APART
 #   seconds apart (Harmovia's stream is corked after three silent seconds: a press may wake it),
 #   then 1 s apart (a stream that plays on), the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
 #   median, p90 and range. On the machine as it is and with one busy loop a core.
@@ -119,10 +119,14 @@ key_to_sound() { # name label
   launch "$name"
   for spacing in "$apart" 1; do
     dry0=$(grep -c "ran dry" "$work/$name.log" || true)
+    lines0=$(wc -l <"$work/$name.log")
     result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
     dry1=$(grep -c "ran dry" "$work/$name.log" || true)
     [ "$name" = harmovia ] && result="$result, stream ran dry $((dry1 - dry0)) times"
     echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
+    # The stream's own account of the pass (each wake, cork, dry run and buffer), timed.
+    [ "$name" = harmovia ] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
+      | grep -E "ran dry|woken|corked|buffer" | sed "s/^/  /" >>"$details" || true
   done
   stop_program
 }

@@ -7,12 +7,16 @@ Each chunk parec hands over is stamped with the monotonic clock as it arrives; t
 frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
 / rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
 above -40 dBFS, and 12 dB above the last note's tail in the 50 ms before, from 20 ms before the
-press on. The press's moment is the middle of xdotool's run, known to half its length.
+press on. The press is sent from this process through the X server's XTEST extension, followed by
+a round trip (XSync): the X server has handed the press on by the round trip's reply, so its moment
+is the middle of that span, known to half its length. (A press by running xdotool each time was
+known only to half of xdotool's whole run, 40 ms on a busy machine, most of it the program's start.)
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
 ("press N: M ms") and a last line "key_to_sound_ms median=… p90=… min=… max=… count=…".
 """
+import ctypes
 import os
 import statistics
 import struct
@@ -25,6 +29,30 @@ RATE = 48000
 CHUNK = 480  # 10 ms of mono float samples
 THRESHOLD = 0.01  # -40 dBFS
 EARLIEST = 0.02  # seconds before the press's moment that its note may seem to start
+
+
+class Pointer:
+    """The X server's pointer button 1, pressed and released through XTEST on a connection of our own."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise SystemExit("key-to-sound-probe: no X display")
+
+    def button(self, pressed):
+        """Sends the press (or release) and waits for the X server's reply to a request after it:
+        returns the moment the server handled it, and half the span it is known within (s)."""
+        before = time.monotonic()
+        self.xtst.XTestFakeButtonEvent(self.display, 1, 1 if pressed else 0, 0)
+        self.x11.XSync(self.display, 0)
+        after = time.monotonic()
+        return (before + after) / 2, (after - before) / 2
 
 
 def main():
@@ -62,19 +90,16 @@ def main():
     reader.start()
     time.sleep(1.5)
     subprocess.run(["xdotool", "mousemove", str(px), str(py)], check=True)
+    pointer = Pointer()
     clicks = []
     spreads = []
     for _ in range(presses):
         time.sleep(apart)
-        # The press reaches the X server somewhere inside xdotool's run: its middle is taken, and
-        # half its length is the figure's uncertainty.
-        before = time.monotonic()
-        subprocess.run(["xdotool", "mousedown", "1"], check=True)
-        after = time.monotonic()
-        clicks.append((before + after) / 2)
-        spreads.append((after - before) / 2 * 1000)
+        moment, spread = pointer.button(True)
+        clicks.append(moment)
+        spreads.append(spread * 1000)
         time.sleep(0.15)
-        subprocess.run(["xdotool", "mouseup", "1"], check=True)
+        pointer.button(False)
     time.sleep(1.5)
     recorder.terminate()
     recorder.wait()
