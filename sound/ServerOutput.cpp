@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <pthread.h>
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop-api.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
@@ -131,6 +133,15 @@ bool ServerOutput::Connect(const char* streamName, double sampleRate)
         pa_threaded_mainloop_wait(loop_);
     }
     if (ready) {
+        // Which server answers: under PipeWire the request sets the graph's cycle (AskBuffer).
+        pa_operation* asked = pa_context_get_server_info(context_, &ServerOutput::ServerInfo, this);
+        while (asked && pa_operation_get_state(asked) == PA_OPERATION_RUNNING
+               && !Gone(pa_context_get_state(context_)))
+            pa_threaded_mainloop_wait(loop_);
+        Forget(asked);
+        ready = !Gone(pa_context_get_state(context_));
+    }
+    if (ready) {
         pa_sample_spec sample{};
         sample.format = PA_SAMPLE_FLOAT32NE;
         sample.channels = 2;
@@ -226,6 +237,14 @@ void ServerOutput::ContextState(pa_context* context, void* self)
     auto* output = static_cast<ServerOutput*>(self);
     if (Gone(pa_context_get_state(context)))
         output->Fail();
+    pa_threaded_mainloop_signal(output->loop_, 0);
+}
+
+void ServerOutput::ServerInfo(pa_context*, const pa_server_info* info, void* self)
+{
+    auto* output = static_cast<ServerOutput*>(self);
+    // pipewire-pulse names itself "PulseAudio (on PipeWire 0.3.65)"; PulseAudio "pulseaudio".
+    output->onPipeWire_ = info && info->server_name && std::strstr(info->server_name, "PipeWire");
     pa_threaded_mainloop_signal(output->loop_, 0);
 }
 
@@ -336,12 +355,19 @@ void ServerOutput::FollowWhatIsPlayed()
 void ServerOutput::AskBuffer()
 {
     const int frames = frames_.load();
+    // The request grows with the buffer: under pipewire-pulse it is the node's latency, the
+    // graph's cycle while this stream plays.
+    size_t request = size_t(buffer_.request) * size_t(frames) / size_t(buffer_.frames);
+    // A node that misses its cycle on a busy machine loses that cycle's sound (PipeWire plays
+    // silence in its place and goes on). From a desktop player's buffer up, the cycle is the
+    // desktop's own, half the buffer: such notes are heard later alike, and a longer cycle is
+    // missed less often.
+    if (onPipeWire_ && buffer_.placedAheadFrames > 0 && frames >= buffer_.placedAheadFrames)
+        request = size_t(frames) / 2;
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(size_t(frames) * kFrameBytes);
-    // The request grows with the buffer: under pipewire-pulse it is the node's latency, the
-    // graph's quantum while this stream plays.
-    attr.minreq = uint32_t(size_t(buffer_.request) * size_t(frames) / size_t(buffer_.frames) * kFrameBytes);
+    attr.minreq = uint32_t(request * kFrameBytes);
     attr.prebuf = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     Forget(pa_stream_set_buffer_attr(stream_, &attr, nullptr, nullptr));

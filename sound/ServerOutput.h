@@ -11,9 +11,10 @@
 // neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
 // the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
 // placed ahead on the synthesiser's clock (a metronome, an arpeggio) that begins when no note has
-// been played live for a while gets a desktop player's buffer until the silence after it: such
-// notes are all heard later alike, not late one against another, and a short buffer would only run
-// dry. One that begins while a player plays keeps the short buffer, for playing along.
+// been played live for a while gets a desktop player's buffer (under PipeWire, and the desktop's
+// own graph cycle) until the silence after it: such notes are all heard later alike, not late one
+// against another, and a short buffer would only run dry. One that begins while a player plays
+// keeps the short buffer, for playing along.
 #pragma once
 
 #include <atomic>
@@ -25,6 +26,7 @@
 struct pa_context;
 struct pa_defer_event;
 struct pa_mainloop_api;
+struct pa_server_info;
 struct pa_stream;
 struct pa_threaded_mainloop;
 
@@ -95,6 +97,7 @@ private:
     void CorkedFromNow(bool corked);
 
     static void ContextState(pa_context* context, void* self);
+    static void ServerInfo(pa_context* context, const pa_server_info* info, void* self);
     static void StreamState(pa_stream* stream, void* self);
     static void StreamWrite(pa_stream* stream, size_t bytes, void* self);
     static void StreamUnderflow(pa_stream* stream, void* self);
@@ -109,6 +112,8 @@ private:
     void* user_ = nullptr;
     std::function<void()> onFailure_;
     Buffer buffer_;
+    // Set once while the stream is made: the server is pipewire-pulse.
+    bool onPipeWire_ = false;
     std::atomic<int> frames_{0};
     std::atomic<bool> failed_{false};
     // Set before the output decides to cork, cleared when it does not; woken_ set by each Wake.

@@ -639,11 +639,20 @@ TEST(PipeWire, TheSynthesisersStreamIsShortWhileItSoundsAndCorkedWhileSilent)
         << "silent and not corked";
     hvx::Keys(launched.window, "space"); // seven notes, 4.7 s
     ASSERT_TRUE(hvx::WaitUntil([] { return !StreamCorked("Synthesiser"); })) << "sounding and still corked";
-    const QStringList names = StreamNames();
-    const QStringList latencies = StreamProperty("node.latency");
-    ASSERT_EQ(latencies.size(), names.size());
-    const double latency = FractionSeconds(latencies[names.indexOf("Synthesiser")]);
-    EXPECT_GT(latency, 0.0) << latencies.join(", ").toStdString();
+    // The arpeggio's notes are placed ahead: the graph's cycle is the desktop's own (1024 frames),
+    // which a busy machine's server meets, and still short.
+    QStringList latencies;
+    double latency = 0.0;
+    const bool desktopCycle = hvx::WaitUntil([&] {
+        const QStringList names = StreamNames();
+        latencies = StreamProperty("node.latency");
+        const qsizetype synthesiser = names.indexOf("Synthesiser");
+        latency = latencies.size() == names.size() && synthesiser >= 0
+            ? FractionSeconds(latencies[synthesiser])
+            : 0.0;
+        return latency >= 0.020;
+    });
+    EXPECT_TRUE(desktopCycle) << latencies.join(", ").toStdString();
     EXPECT_LE(latency, 0.030) << latencies.join(", ").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
         << "not corked after the run";
