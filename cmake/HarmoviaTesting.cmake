@@ -41,7 +41,8 @@ endfunction()
 
 # hv_add_x_test(NAME program TEST test_name SOURCES ... [LIBS ...] [EXECUTABLE target] [ARGS ...]
 # [SCREEN WxH | SCREENS WxH[@scale] ...]): a program that drives the real executable on a virtual
-# X server (its screen 1600x1200 unless SCREEN says otherwise; xvfb-run, xdotool); left out
+# X server of its own (its screen 1600x1200 unless SCREEN says otherwise; Xvfb through
+# tests/support/with-x.sh, xdotool); left out
 # where either tool is missing. SCREENS runs it once for each screen, as test_name_WxH (with
 # _scaleS where the executable runs at Qt's scale factor S, given it as HV_TEST_SCALE). It is
 # given the executable's path, then ARGS. The executable is harmovia_offline unless another
@@ -51,9 +52,9 @@ function(hv_add_x_test)
   if(NOT X_SCREEN)
     set(X_SCREEN 1600x1200)
   endif()
-  find_program(XVFB_RUN xvfb-run)
+  find_program(XVFB Xvfb)
   find_program(XDOTOOL xdotool)
-  if(NOT XVFB_RUN OR NOT XDOTOOL)
+  if(NOT XVFB OR NOT XDOTOOL)
     return()
   endif()
   if(NOT X_EXECUTABLE)
@@ -84,7 +85,7 @@ function(hv_add_x_test)
       endif()
     endif()
     add_test(NAME ${name}
-      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${size}x24" $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
+      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh ${size}x24 $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120
       ENVIRONMENT "JACK_NO_START_SERVER=1;HV_TEST_SCALE=${scale};${HV_SANITIZER_ENV}")
   endforeach()

@@ -14,7 +14,7 @@ failed=0
 fail() { echo "install check: $*"; failed=1; }
 
 # The validators: errors fail, hints and infos do not.
-for tool in desktop-file-validate appstreamcli xprop xdotool xvfb-run unshare file; do
+for tool in desktop-file-validate appstreamcli xprop xdotool Xvfb unshare file; do
   command -v "$tool" >/dev/null || { echo "install check: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
 done
 
@@ -67,7 +67,7 @@ export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$wo
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
-xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+sh "$(dirname "$0")/../support/with-x.sh" 1600x1200x24 bash -c '
   app=$1 src=$2 build=$3
   # The build tree first: it may lie inside the source tree.
   unshare -rmn sh -c "mount -t tmpfs none \"\$2\" && mount -t tmpfs none \"\$1\" && exec \"\$3\"" hide "$src" "$build" "$app" &

@@ -18,7 +18,7 @@ printf '#!/bin/sh\ntouch "%s/bus-launched"\nexit 1\n' "$home" >"$home/bin/dbus-l
 chmod +x "$home/bin/dbus-launch"
 export PATH="$home/bin:$PATH"
 
-xvfb-run -a sh -c '
+sh "$(dirname "$0")/../support/with-x.sh" 1280x1024x24 sh -c '
   for round in $(seq 1 "$3"); do
     "$1" &
     pid=$!

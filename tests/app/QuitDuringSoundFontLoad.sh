@@ -24,7 +24,7 @@ export XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1 JA
 export QT_LOGGING_RULES="harmovia.quit.debug=true" QT_MESSAGE_PATTERN="%{time yyyy-MM-ddTHH:mm:ss.zzz} %{category} %{message}"
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
-xvfb-run -a -s "-screen 0 1600x1200x24" bash -c '
+sh "$(dirname "$0")/../support/with-x.sh" 1600x1200x24 bash -c '
   app=$1 close=$2 fonts=$3 font_kb=$4 limit_ms=$5 work=$6
   unshare -rm sh -c "mount --bind \"\$0\" \"\$1\" && exec \"\$2\"" "$work/sf2" "$fonts" "$app" 2>"$work/app.log" &
   pid=$!

@@ -1,6 +1,6 @@
-// Driving the real executable on a virtual X server (the test runs under xvfb-run): starting it
-// in its own home folder, finding its windows with xdotool, typing into them and taking their
-// pixels from the screen.
+// Driving the real executable on a virtual X server (the test runs on one of its own,
+// tests/support/with-x.sh): starting it in its own home folder, finding its windows with xdotool, typing into
+// them and taking their pixels from the screen.
 #pragma once
 
 #include <QGuiApplication>
