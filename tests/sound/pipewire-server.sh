@@ -50,12 +50,7 @@ fail() {
 case $cmd in
 start)
     stop # a server left over by an interrupted run of this build
-    # The last server's logs stay beside it until the next start: a test that stops and starts
-    # the server again (an outage) would otherwise take the logs of what failed before it.
-    rm -rf "$dir.previous"
-    mkdir -p "$dir.previous"
-    mv "$dir"/*.log "$dir.previous/" 2>/dev/null || true
-    rm -rf "$dir"
+    fresh_server_dir "$dir"
     mkdir -p "$dir/home/.config/pipewire/pipewire.conf.d" "$dir/home/.state"
     chmod 700 "$dir"
     # The sink the tests record from, part of the server's own configuration so that it is there

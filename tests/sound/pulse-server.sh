@@ -13,12 +13,7 @@ stop() { stop_by_pidfile "$pidfile"; }
 case $cmd in
 start)
     stop # a server left over by an interrupted run of this build
-    # The last server's logs stay beside it until the next start: a test that stops and starts
-    # the server again (an outage) would otherwise take the logs of what failed before it.
-    rm -rf "$dir.previous"
-    mkdir -p "$dir.previous"
-    mv "$dir"/*.log "$dir.previous/" 2>/dev/null || true
-    rm -rf "$dir"
+    fresh_server_dir "$dir"
     mkdir -p "$dir/home"
     chmod 700 "$dir"
     # Its own home and runtime folder: nothing of the user's PulseAudio is read or touched. Real-
