@@ -34,7 +34,8 @@ build_run=(
 )
 # The tests and benchmarks: test libraries, their own sound and JACK servers, a virtual X
 # server and its tools, the validators of the installed files, the layout check, and
-# the reader of printed pages (pdftotext), and the encoder of the player's test files (ffmpeg).
+# the reader of printed pages (pdftotext), the encoder of the player's test files (ffmpeg), and
+# a synthesiser to run beside the application on the same JACK server (fluidsynth).
 tests=(
   libgtest-dev
   libgmock-dev
@@ -64,6 +65,7 @@ tests=(
   clang-format
   poppler-utils
   ffmpeg
+  fluidsynth
 )
 # The Debian package: dpkg-shlibdeps and file (cpack), lintian.
 package=(

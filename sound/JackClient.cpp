@@ -8,11 +8,13 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
+#include <jack/thread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 #include <utility>
@@ -115,6 +117,9 @@ void JackClient::Close()
     if (opener_.joinable())
         opener_.join();
     CloseClient();
+    // No cycle asks for a period any more.
+    if (renderAhead_)
+        renderAhead_->Stop();
 }
 
 bool JackClient::Open()
@@ -223,12 +228,22 @@ void JackClient::FinishBackgroundOpen()
 
 bool JackClient::StartAudio(RenderFunction render, void* user)
 {
-    render_ = render;
-    renderUser_ = user;
-    audioWanted_.store(true);
     const std::lock_guard lock(requestsMutex_);
     // The owner's thread may have closed the client since the caller saw it open (server gone).
-    if (!client_ || !RegisterAudio())
+    if (!client_)
+        return false;
+    if (!renderAhead_) {
+        renderAhead_ = std::make_unique<RenderAhead>(
+            render, user, [](void* self) { static_cast<JackClient*>(self)->Wake(); }, this);
+        // Real-time just below JACK's client threads: the period must be ready by the next cycle,
+        // and no client's cycle waits behind it.
+        renderAhead_->Start(
+            jack_is_realtime(client_) ? std::max(1, jack_client_real_time_priority(client_) - 1) : 0);
+        qCInfo(lcJack, "the synthesiser renders a period ahead on a thread of its own (%s)",
+               renderAhead_->IsRealtime() ? "real-time" : "normal priority");
+    }
+    audioWanted_.store(true);
+    if (!RegisterAudio())
         return false;
     ConnectPlayback();
     return true;
@@ -455,22 +470,21 @@ int JackClient::Process(unsigned frames, void* arg)
     auto* self = static_cast<JackClient*>(arg);
     // MIDI first: on an asynchronous server the next cycle begins on time even when this one is
     // late, and a source then writes that cycle's events over the ones this cycle has not read.
-    // The rendering, the longest part of the cycle, comes after they are copied.
+    // The synthesiser renders on a thread of its own: the cycle only copies its last period.
+    bool wake = false;
     if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
-        self->ReadMidi(in, frames);
+        wake = self->ReadMidi(in, frames);
+    self->cycles_.fetch_add(1, std::memory_order_release);
+    wake = wake || self->goneWaiting_.load(std::memory_order_acquire);
     if (jack_port_t* left = self->left_.load(std::memory_order_acquire)) {
         jack_port_t* right = self->right_.load(std::memory_order_acquire);
         auto* l = static_cast<float*>(jack_port_get_buffer(left, frames));
         auto* r = static_cast<float*>(jack_port_get_buffer(right, frames));
-        if (self->render_)
-            self->render_(self->renderUser_, l, r, int(frames));
-        else {
-            std::memset(l, 0, frames * sizeof(float));
-            std::memset(r, 0, frames * sizeof(float));
-        }
+        // The render thread passes the wake on: one wake a cycle, not two.
+        if (self->renderAhead_->Cycle(l, r, int(frames), wake))
+            wake = false;
     }
-    self->cycles_.fetch_add(1, std::memory_order_release);
-    if (self->goneWaiting_.load(std::memory_order_acquire))
+    if (wake)
         self->Wake();
     return 0;
 }
@@ -482,12 +496,16 @@ int JackClient::Process(unsigned frames, void* arg)
 // event is taken: one that matches none (a source whose buffer already holds another cycle on a
 // late cycle of an asynchronous server) is received from an unknown source, whose notes are let
 // go by note number.
-void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
+bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
 {
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
     if (count == 0)
-        return;
+        return false;
+    if (ReadThisCycleAlready(buffer, count)) {
+        skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
     struct SourceBuffer {
         jack_port_t* port;
         void* buffer;
@@ -533,15 +551,36 @@ void JackClient::ReadMidi(jack_port_t* in, unsigned frames)
         // Every event whole and on its own: what one event holds never changes how the
         // next is read.
         const uint32_t size = uint32_t(event.size);
-        if (jack_ringbuffer_write_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size)
+        if (jack_ringbuffer_write_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size) {
+            droppedMidi_.fetch_add(1, std::memory_order_relaxed);
             continue;
+        }
         jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&size), sizeof(size));
         jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&from), sizeof(from));
         jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(event.buffer), size);
         queued = true;
     }
-    if (queued)
-        Wake();
+    return queued;
+}
+
+bool JackClient::ReadThisCycleAlready(void* buffer, uint32_t count)
+{
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    jack_midi_event_t first;
+    if (!client || jack_midi_event_get(&first, buffer, 0) != 0)
+        return false;
+    ReadCycle now;
+    now.frameTime = jack_last_frame_time(client);
+    now.count = count;
+    now.firstTime = first.time;
+    now.firstSize = uint32_t(std::min(first.size, now.firstBytes.size()));
+    std::copy_n(first.buffer, now.firstSize, now.firstBytes.begin());
+    now.valid = true;
+    const bool again = lastRead_.valid && lastRead_.frameTime == now.frameTime && lastRead_.count == now.count
+        && lastRead_.firstTime == now.firstTime && lastRead_.firstSize == now.firstSize
+        && lastRead_.firstBytes == now.firstBytes;
+    lastRead_ = now;
+    return again;
 }
 
 void JackClient::Shutdown(int, const char*, void* arg)

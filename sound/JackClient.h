@@ -1,13 +1,16 @@
 // The application's one JACK client "Harmovia": the synthesiser's two audio outputs, connected
 // to the physical playback ports, and the MIDI input port, read in the same process callback.
-// The process callback only renders and copies bytes into a lock-free ring buffer; the owner's
-// thread is woken through an event descriptor and reads them there. When the server goes away
-// the client says so once; when a server runs again it comes back by itself with the same
+// The process callback copies the MIDI bytes into a lock-free ring buffer, then the period that
+// RenderAhead rendered on a thread of its own into the outputs: it never waits for the
+// synthesiser. The owner's thread is woken through an event descriptor and reads the bytes there. When the
+// server goes away the client says so once; when a server runs again it comes back by itself with the same
 // ports and connections. At launch and on a server's return the client opens on a thread of its
 // own (OpenInBackground): a server that waits on a dead client's time-out never holds the
 // window. The client a lost server leaves is closed on a thread of its own too, and abandoned
 // there: libjack's close can wait forever on a lock of its own then.
 #pragma once
+
+#include "sound/RenderAhead.h"
 
 #include <QObject>
 #include <QString>
@@ -33,8 +36,9 @@ struct _jack_port;
 class JackClient : public QObject {
     Q_OBJECT
 public:
-    // Fills both channels with frames samples; called on JACK's real-time thread.
-    using RenderFunction = void (*)(void* user, float* left, float* right, int frames);
+    // Fills both channels with frames samples; called on the render thread, a period ahead of
+    // JACK's cycle.
+    using RenderFunction = RenderAhead::RenderFunction;
     // A source of "HV In" as the events it sent are tagged: its port, 0 when not known.
     using MidiSource = quintptr;
     using MidiHandler = std::function<void(MidiSource source, const std::vector<unsigned char>&)>;
@@ -78,6 +82,12 @@ public:
     bool StartAudio(RenderFunction render, void* user);
     // Number of physical playback ports our outputs are connected to now.
     int PlaybackConnections() const { return playbackConnections_.load(); }
+    // Cycles that played silence because the synthesiser's period was not rendered in time.
+    uint64_t LateRenders() const { return renderAhead_ ? renderAhead_->LateCycles() : 0; }
+    // Events dropped because the queue to the owner's thread was full.
+    uint64_t DroppedMidi() const { return droppedMidi_.load(std::memory_order_relaxed); }
+    // Cycles run again in the same server cycle whose events were taken once.
+    uint64_t SkippedRepeats() const { return skippedRepeats_.load(std::memory_order_relaxed); }
     double SampleRate() const { return sampleRate_.load(); }
 
     // True while no server has the client and one that runs is watched for (after a server
@@ -141,7 +151,10 @@ private:
     void TryReopen();
 
     static int Process(unsigned frames, void* self);
-    void ReadMidi(_jack_port* in, unsigned frames);
+    // True when events were queued for the owner's thread.
+    bool ReadMidi(_jack_port* in, unsigned frames);
+    // True when the events of buffer are the ones the last read took in this same server cycle.
+    bool ReadThisCycleAlready(void* buffer, uint32_t count);
     // Each is taken up once a cycle begun after its notice has ended (the server tells of a
     // removed connection before the last cycle that still mixes the source in has run), or
     // after kGoneWaitMs when the server runs no cycle meanwhile (it waits on a killed client).
@@ -188,8 +201,22 @@ private:
     std::vector<Gone> gone_;
     std::atomic<bool> goneWaiting_{false};
     std::atomic<uint64_t> cycles_{0};
-    RenderFunction render_ = nullptr;
-    void* renderUser_ = nullptr;
+    // Made by StartAudio before the output ports, which the process callback reads first.
+    std::unique_ptr<RenderAhead> renderAhead_;
+    // The server's frame time at the start of the last cycle whose MIDI was read, and what that
+    // cycle's input held: a client run twice in one server cycle (woken for two cycles it was late
+    // for) finds the same events again and takes them once.
+    struct ReadCycle {
+        uint32_t frameTime = 0;
+        uint32_t count = 0;
+        uint32_t firstTime = 0;
+        uint32_t firstSize = 0;
+        std::array<unsigned char, 4> firstBytes{};
+        bool valid = false;
+    };
+    ReadCycle lastRead_;
+    std::atomic<uint64_t> droppedMidi_{0};
+    std::atomic<uint64_t> skippedRepeats_{0};
     std::atomic<bool> audioWanted_{false};
     QString midiPortName_;
     MidiHandler midiHandler_;

@@ -2,7 +2,9 @@
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
 // its own.
+#include "EventTally.h"
 #include "JackClientNamesLock.h"
+#include "JackEventCounter.h"
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
@@ -44,6 +46,7 @@
 #include <functional>
 #include <iostream>
 #include <jack/jack.h>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -564,43 +567,51 @@ INSTANTIATE_TEST_SUITE_P(Floods, MidiFloodTest,
 
 // Quick pairs of a note-on and its note-off 5 to 10 ms later, from a libjack source through a
 // server of the test's own, as jackd runs by default (asynchronous: a cycle begins on time
-// whatever client is late; real-time) or synchronous, with the synthesiser rendering in the same
+// whatever client is late; real-time) or synchronous, with the synthesiser rendering for the same
 // JACK client as the application does. For the middle part of the run every core is kept busy.
-// Every note-on must light its key and every note-off darken it: a lost or misattributed event
-// leaves a key dark or lit.
 //
-// An asynchronous server that begins a cycle before it has run the source's or our previous one
-// (the machine gave the thread no processor in time) lets the source write that cycle over the
-// events we had not been run to read: no client can have them. The server says so in its log,
-// naming the late client and whether it had begun; such a cycle excuses one cycle's events.
-// Our own cycle begun and still running excuses nothing: the events are read first thing in it.
+// A light client that only copies what its port receives is connected to the same source in the
+// same run. An asynchronous server that begins a cycle before the source's or a client's last one
+// has ended can lose events for any client: those the light client lost too are the machine's.
+// Every event is numbered (a key's events take turns, each with a velocity of its own), so what
+// each receiver lost and took twice is counted exactly, and the application may lose no more than
+// the light client beside it (a cycle kept busy by the synthesiser, or a queue too small for the
+// events between two turns of the event loop, lost several times more) and take nothing twice.
 struct EveryEventCase {
     const char* name;
     PrivateJackServer::Mode mode;
 };
 
-// Cycles that an asynchronous server began before it had run the source's cycle, or our own
-// (client): each "client = NAME was not finished, state = STATE" line of its log.
-struct LateCycles {
-    int source = 0;
-    int client = 0;
-    int Excused() const { return source + client; }
-};
-LateCycles CyclesBegunOverLateClients(const QString& log, const QString& source, const QString& client)
+// Cycles that an asynchronous server began before it had run a client's last one: each "client =
+// NAME was not finished, state = STATE" line of its log, counted by client. Shown beside a failure.
+QString LateClients(const QString& log)
 {
-    LateCycles late;
+    std::map<QString, int> late;
     static const QRegularExpression notice(QStringLiteral("client = (.+) was not finished, state = (\\w+)"));
     for (auto match = notice.globalMatch(log); match.hasNext();) {
         const QRegularExpressionMatch m = match.next();
-        if (m.captured(1) == source)
-            ++late.source;
-        else if (m.captured(1) == client && m.captured(2) == QLatin1String("Triggered"))
-            ++late.client;
+        ++late[m.captured(1) + u' ' + m.captured(2)];
     }
-    return late;
+    QStringList parts;
+    for (const auto& [client, cycles] : late)
+        parts << QStringLiteral("%1 %2").arg(client).arg(cycles);
+    return parts.isEmpty() ? QStringLiteral("none") : parts.join(QStringLiteral(", "));
 }
 
 class EveryEventTest : public MidiJackTest, public ::testing::WithParamInterface<EveryEventCase> { };
+
+// Events that the application may lose beyond what the light client lost alone in the same run.
+constexpr int kLossAllowance = 8;
+
+bool ConnectPorts(const QString& source, const QString& destination)
+{
+    jack_client_t* patch = jack_client_open("HVTestPatch", JackNoStartServer, nullptr);
+    if (!patch)
+        return false;
+    const int result = jack_connect(patch, source.toUtf8().constData(), destination.toUtf8().constData());
+    jack_client_close(patch);
+    return result == 0 || result == EEXIST;
+}
 
 std::string LoadAverage()
 {
@@ -642,16 +653,62 @@ private:
     std::vector<pid_t> pids_;
 };
 
-TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
+// For runs that measure rather than test: HV_EVERY_EVENT_LOAD=quiet keeps the cores idle all
+// through, =busy busy all through (by default the middle third); HV_EVERY_EVENT_PEER=1 connects a
+// fluidsynth that renders in its own JACK cycle to the same source, as another synthesiser a
+// player runs beside.
+enum class Load { MiddleThird, Quiet, Busy };
+Load LoadAsked()
+{
+    const QByteArray load = qgetenv("HV_EVERY_EVENT_LOAD");
+    return load == "quiet" ? Load::Quiet : load == "busy" ? Load::Busy : Load::MiddleThird;
+}
+
+// A fluidsynth beside the application, its MIDI input on the same source: started on the test's
+// server at its rate (48 kHz), asked to quit on its shell so that it ends as it would for a user.
+class RenderingPeer {
+public:
+    explicit RenderingPeer(const QString& server)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JACK_DEFAULT_SERVER", server);
+        peer_.setProcessEnvironment(env);
+        peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer_.start("fluidsynth",
+                    {"-a", "jack", "-m", "jack", "-j", "-r", "48000", "-g", "0.2", "-o",
+                     "midi.jack.id=HVPeer", "-o", "audio.jack.id=HVPeer", SoundEngine::FindSoundFont()});
+    }
+    ~RenderingPeer()
+    {
+        peer_.write("quit\n");
+        peer_.closeWriteChannel();
+        if (!peer_.waitForFinished(10000)) {
+            peer_.kill();
+            peer_.waitForFinished(2000);
+        }
+    }
+    RenderingPeer(const RenderingPeer&) = delete;
+    RenderingPeer& operator=(const RenderingPeer&) = delete;
+    bool Started() { return peer_.waitForStarted(5000); }
+
+private:
+    QProcess peer_;
+};
+
+TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIsTakenTwice)
 {
     constexpr int kPairs = 20000;
     constexpr auto kSpacing = std::chrono::microseconds(1000);
     constexpr int kNotes = 48; // a key comes round again every 48 ms, long after its note-off
+    const bool asynchronous = GetParam().mode == PrivateJackServer::Mode::Default;
+    const Load load = LoadAsked();
     PrivateJackServer server(QStringLiteral("hvpairs_%1").arg(getpid()), {}, GetParam().mode);
     OwnServer own(server);
     ASSERT_TRUE(server.Start());
     JackTestSender out("HVTestPairs", "HV Pairs");
     ASSERT_TRUE(out.IsOpen());
+    JackEventCounter light("HVLight", 2 * kPairs + 1000);
+    ASSERT_TRUE(light.IsOpen());
     SoundEngine engine(SoundEngine::Output::Audio);
     if (engine.AudioDriver() != "jack")
         GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
@@ -664,19 +721,35 @@ TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
     QObject bar;
     midi.MD_SetUpEnvironment(&bar, &keyboard, [] { return 1; });
     ASSERT_EQ(midi.ConnectSource(int(midi.MidiInputDeviceName.indexOf("HVTestPairs:HV Pairs"))), 0);
+    ASSERT_EQ(light.ConnectFrom("HVTestPairs:HV Pairs"), 0);
+    std::optional<RenderingPeer> peer;
+    if (qgetenv("HV_EVERY_EVENT_PEER") == "1") {
+        peer.emplace(server.Name());
+        ASSERT_TRUE(peer->Started());
+        ASSERT_EVENTUALLY_EQ(JackPorts("HVPeer:.*midi.*").size(), 1);
+        ASSERT_TRUE(ConnectPorts("HVTestPairs:HV Pairs", JackPorts("HVPeer:.*midi.*").front()));
+    }
     LetTheConnectionSettle(out);
+    ASSERT_EVENTUALLY_TRUE(light.IsConnected());
 
-    // The schedule: every pair's note-on at its moment, its note-off 5 to 10 ms later.
+    // The schedule: every pair's note-on at its moment, its note-off 5 to 10 ms later. The k-th
+    // pair of a key has velocity 1 + k % 127 and release velocity k % 128.
     struct Timed {
         std::chrono::microseconds at;
-        std::vector<unsigned char> bytes;
+        EventTally::Event bytes;
     };
     std::vector<Timed> schedule;
+    std::vector<std::vector<EventTally::Event>> sentByKey(kNotes);
     for (int i = 0; i < kPairs; ++i) {
-        const auto note = static_cast<unsigned char>(36 + i % kNotes);
-        const auto on = kSpacing * i;
-        schedule.push_back({on, {0x90, note, 100}});
-        schedule.push_back({on + std::chrono::microseconds(5000 + (i * 7919) % 5001), {0x80, note, 0}});
+        const int key = i % kNotes;
+        const int turn = i / kNotes;
+        const auto note = static_cast<unsigned char>(36 + key);
+        const EventTally::Event on{0x90, note, static_cast<unsigned char>(1 + turn % 127)};
+        const EventTally::Event off{0x80, note, static_cast<unsigned char>(turn % 128)};
+        schedule.push_back({kSpacing * i, on});
+        schedule.push_back({kSpacing * i + std::chrono::microseconds(5000 + (i * 7919) % 5001), off});
+        sentByKey[key].push_back(on);
+        sentByKey[key].push_back(off);
     }
     std::stable_sort(schedule.begin(), schedule.end(),
                      [](const Timed& a, const Timed& b) { return a.at < b.at; });
@@ -685,13 +758,16 @@ TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
     std::thread sender([&] {
         const auto start = std::chrono::steady_clock::now();
         std::optional<BusyCores> busy;
+        if (load == Load::Busy)
+            busy.emplace(std::chrono::seconds(90));
         for (size_t i = 0; i < schedule.size() && !abandoned.load(); ++i) {
-            if (i == schedule.size() / 3)
+            if (load == Load::MiddleThird && i == schedule.size() / 3)
                 busy.emplace(std::chrono::seconds(60));
-            if (i == schedule.size() * 2 / 3)
+            if (load == Load::MiddleThird && i == schedule.size() * 2 / 3)
                 busy.reset();
             std::this_thread::sleep_until(start + schedule[i].at);
-            while (!out.Send(schedule[i].bytes) && !abandoned.load())
+            const std::vector<unsigned char> bytes(schedule[i].bytes.begin(), schedule[i].bytes.end());
+            while (!out.Send(bytes) && !abandoned.load())
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         sent.store(true);
@@ -709,39 +785,68 @@ TEST_P(EveryEventTest, EveryNoteOnLightsAndEveryNoteOffDarkens)
         seen = keyboard.events.size();
         (void)QTest::qWaitFor(allHandled, 2000);
     }
-
-    // Each key, in the order its events came: on, off, on, off... as many of each as were sent.
-    std::vector<std::vector<bool>> byKey(kNotes);
-    for (const RecordingSink::Event& e : keyboard.events)
-        if (e.note >= 36 && e.note < 36 + kNotes)
-            byKey[e.note - 36].push_back(e.on);
-    int lostOn = 0, lostOff = 0, outOfTurn = 0;
-    for (int key = 0; key < kNotes; ++key) {
-        const std::vector<bool>& states = byKey[key];
-        const int sentPairs = kPairs / kNotes + (key < kPairs % kNotes ? 1 : 0);
-        const int presses = int(std::count(states.begin(), states.end(), true));
-        lostOn += std::max(0, sentPairs - presses);
-        lostOff += std::max(0, sentPairs - (int(states.size()) - presses));
-        bool lit = false;
-        for (bool on : states) {
-            if (on == lit)
-                ++outOfTurn; // a press while lit, a release while dark
-            lit = on;
-        }
+    for (size_t seen = 0; light.Received().size() != seen;) {
+        seen = light.Received().size();
+        (void)QTest::qWaitFor([&] { return light.Received().size() >= schedule.size(); }, 500);
     }
-    // One cycle's events: 2.7 pairs are due a cycle, on average 5.3 events. (A slow render before
-    // the MIDI was read lost 7 a late cycle.)
-    constexpr int kEventsExcusedPerLateCycle = 6;
-    const LateCycles lateCycles = CyclesBegunOverLateClients(server.Log(), "HVTestPairs", "Harmovia");
-    const int late = lateCycles.Excused();
-    std::cout << GetParam().name << " server: " << kPairs << " pairs, " << keyboard.events.size()
-              << " key events; lost: " << lostOn << " note-ons, " << lostOff
-              << " note-offs; out of turn: " << outOfTurn << "; the server began " << lateCycles.source
-              << " cycles before it had run the source's and " << lateCycles.client << " before ours (load "
-              << LoadAverage() << ")\n";
-    EXPECT_LE(lostOn + lostOff, late * kEventsExcusedPerLateCycle);
-    EXPECT_LE(outOfTurn, late * kEventsExcusedPerLateCycle);
-    EXPECT_TRUE(keyboard.LitKeys().empty() || late > 0) << "a note-off was not taken";
+
+    // Each receiver's events by key, in the order they came.
+    std::vector<std::vector<EventTally::Event>> ours(kNotes), theirs(kNotes);
+    for (const RecordingSink::Event& e : keyboard.events)
+        if (e.note >= 36 && e.note < 36 + kNotes && e.channel == 0)
+            ours[e.note - 36].push_back({static_cast<unsigned char>(e.on ? 0x90 : 0x80),
+                                         static_cast<unsigned char>(e.note),
+                                         static_cast<unsigned char>(e.velocity)});
+    for (const JackEventCounter::Bytes& b : light.Received())
+        if (b[1] >= 36 && b[1] < 36 + kNotes)
+            theirs[b[1] - 36].push_back(b);
+    struct Sum {
+        int lost = 0, doubled = 0, stray = 0, lostByTheOtherToo = 0;
+    } app, peerClient;
+    for (int key = 0; key < kNotes; ++key) {
+        const EventTally a = EventTally::OfKey(sentByKey[key], ours[key]);
+        const EventTally b = EventTally::OfKey(sentByKey[key], theirs[key]);
+        for (size_t i = 0; i < sentByKey[key].size(); ++i)
+            if (!a.received[i] && !b.received[i]) {
+                ++app.lostByTheOtherToo;
+                ++peerClient.lostByTheOtherToo;
+            }
+        app.lost += a.lost;
+        app.doubled += a.doubled;
+        app.stray += a.stray;
+        peerClient.lost += b.lost;
+        peerClient.doubled += b.doubled;
+        peerClient.stray += b.stray;
+    }
+    std::cout << "EVERY-EVENT " << GetParam().name << " server, load "
+              << (load == Load::Busy        ? "busy"
+                      : load == Load::Quiet ? "quiet"
+                                            : "busy in the middle third")
+              << (peer ? ", fluidsynth beside" : "") << ": " << 2 * kPairs << " events sent; Harmovia lost "
+              << app.lost << " (" << app.lost - app.lostByTheOtherToo << " the light client got), took "
+              << app.doubled << " twice, misread " << app.stray << "; the light client lost "
+              << peerClient.lost << " (" << peerClient.lost - peerClient.lostByTheOtherToo
+              << " Harmovia got), took " << peerClient.doubled << " twice, misread " << peerClient.stray
+              << "; render thread late " << engine.Jack().LateRenders() << " cycles; queue full "
+              << engine.Jack().DroppedMidi() << " events; repeated cycles skipped "
+              << engine.Jack().SkippedRepeats() << "; load average " << LoadAverage() << "\n"
+              << "  cycles begun over late clients: " << LateClients(server.Log()).toStdString() << "\n";
+    EXPECT_EQ(app.doubled, 0);
+    EXPECT_EQ(app.stray, 0);
+    if (!asynchronous) {
+        EXPECT_EQ(app.lost, 0);
+        EXPECT_EQ(peerClient.lost, 0);
+    }
+    // What only we lost against what only the light client lost, in the same run. The allowance
+    // is for the scheduler's choice of which of two equally light clients it runs late: a few
+    // events, far from the tens that a cycle busy with rendering, or a short queue, lose.
+    const int onlyOurs = app.lost - app.lostByTheOtherToo;
+    const int onlyTheirs = peerClient.lost - peerClient.lostByTheOtherToo;
+    EXPECT_LE(onlyOurs, onlyTheirs + kLossAllowance)
+        << "lost by Harmovia alone: " << onlyOurs << ", by the light client alone: " << onlyTheirs;
+    if (app.lost == 0) {
+        EXPECT_TRUE(keyboard.LitKeys().empty()) << "a note-off was not taken";
+    }
     EXPECT_EVENTUALLY_EQ(SoundingKeys(engine), keyboard.LitKeys()) << "the sound follows the keys";
 }
 
