@@ -502,7 +502,7 @@ bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
     const uint32_t count = jack_midi_get_event_count(buffer);
     if (count == 0)
         return false;
-    if (ReadThisCycleAlready(buffer, count)) {
+    if (ReadAlready(buffer, count, frames)) {
         skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
@@ -563,22 +563,28 @@ bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
     return queued;
 }
 
-bool JackClient::ReadThisCycleAlready(void* buffer, uint32_t count)
+bool JackClient::ReadAlready(void* buffer, uint32_t count, unsigned frames)
 {
     jack_client_t* client = client_.load(std::memory_order_acquire);
-    jack_midi_event_t first;
-    if (!client || jack_midi_event_get(&first, buffer, 0) != 0)
+    if (!client)
         return false;
-    ReadCycle now;
-    now.frameTime = jack_last_frame_time(client);
-    now.count = count;
-    now.firstTime = first.time;
-    now.firstSize = uint32_t(std::min(first.size, now.firstBytes.size()));
-    std::copy_n(first.buffer, now.firstSize, now.firstBytes.begin());
-    now.valid = true;
-    const bool again = lastRead_.valid && lastRead_.frameTime == now.frameTime && lastRead_.count == now.count
-        && lastRead_.firstTime == now.firstTime && lastRead_.firstSize == now.firstSize
-        && lastRead_.firstBytes == now.firstBytes;
+    // FNV-1a over every event's time, size and bytes.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 0x100000001b3ull; };
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0)
+            continue;
+        mix(event.time);
+        mix(event.size);
+        for (size_t b = 0; b < event.size; ++b)
+            mix(event.buffer[b]);
+    }
+    const ReadCycle now{jack_last_frame_time(client), count, hash, true};
+    // A player cannot strike the same notes at the same offsets in two cycles running without
+    // releasing them in between.
+    const bool again = lastRead_.valid && now.frameTime - lastRead_.frameTime <= frames
+        && lastRead_.count == now.count && lastRead_.hash == now.hash;
     lastRead_ = now;
     return again;
 }

@@ -153,8 +153,9 @@ private:
     static int Process(unsigned frames, void* self);
     // True when events were queued for the owner's thread.
     bool ReadMidi(_jack_port* in, unsigned frames);
-    // True when the events of buffer are the ones the last read took in this same server cycle.
-    bool ReadThisCycleAlready(void* buffer, uint32_t count);
+    // True when buffer holds, event for event, what the last read took in this server cycle or
+    // the one before: the source's buffer as it was, not events sent again.
+    bool ReadAlready(void* buffer, uint32_t count, unsigned frames);
     // Each is taken up once a cycle begun after its notice has ended (the server tells of a
     // removed connection before the last cycle that still mixes the source in has run), or
     // after kGoneWaitMs when the server runs no cycle meanwhile (it waits on a killed client).
@@ -203,15 +204,13 @@ private:
     std::atomic<uint64_t> cycles_{0};
     // Made by StartAudio before the output ports, which the process callback reads first.
     std::unique_ptr<RenderAhead> renderAhead_;
-    // The server's frame time at the start of the last cycle whose MIDI was read, and what that
-    // cycle's input held: a client run twice in one server cycle (woken for two cycles it was late
-    // for) finds the same events again and takes them once.
+    // The last events read: the server's frame time at the start of their cycle, and what they
+    // were. On an asynchronous server a client can be run before its source in a late cycle, or
+    // twice in one cycle it was late for, and find the source's buffer as it last read it.
     struct ReadCycle {
         uint32_t frameTime = 0;
         uint32_t count = 0;
-        uint32_t firstTime = 0;
-        uint32_t firstSize = 0;
-        std::array<unsigned char, 4> firstBytes{};
+        uint64_t hash = 0;
         bool valid = false;
     };
     ReadCycle lastRead_;

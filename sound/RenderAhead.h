@@ -27,7 +27,8 @@ public:
     // JACK's largest period: a longer one plays silence.
     static constexpr int kMaxFrames = 8192;
 
-    RenderAhead(RenderFunction render, void* user, NotifyFunction notify = nullptr, void* notifyUser = nullptr);
+    RenderAhead(RenderFunction render, void* user, NotifyFunction notify = nullptr,
+                void* notifyUser = nullptr);
     ~RenderAhead();
     RenderAhead(const RenderAhead&) = delete;
     RenderAhead& operator=(const RenderAhead&) = delete;

@@ -568,7 +568,8 @@ INSTANTIATE_TEST_SUITE_P(Floods, MidiFloodTest,
 // Quick pairs of a note-on and its note-off 5 to 10 ms later, from a libjack source through a
 // server of the test's own, as jackd runs by default (asynchronous: a cycle begins on time
 // whatever client is late; real-time) or synchronous, with the synthesiser rendering for the same
-// JACK client as the application does. For the middle part of the run every core is kept busy.
+// JACK client as the application does. For the middle part of the run every core is kept busy,
+// and every two seconds the GUI thread is held up for 150 ms, as a long paint holds it.
 //
 // A light client that only copies what its port receives is connected to the same source in the
 // same run. An asynchronous server that begins a cycle before the source's or a client's last one
@@ -600,8 +601,32 @@ QString LateClients(const QString& log)
 
 class EveryEventTest : public MidiJackTest, public ::testing::WithParamInterface<EveryEventCase> { };
 
-// Events that the application may lose beyond what the light client lost alone in the same run.
-constexpr int kLossAllowance = 8;
+// What the application may lose beyond what the light client lost alone in the same run: which of
+// two light clients the machine wakes late is chance, and in runs of the same build either lost up
+// to a third more than the other. A cycle that renders before it reads lost two to four times
+// the light client's; a queue too small for the GUI thread's stalls, hundreds of events a stall.
+int LossAllowed(int lightClientAlone)
+{
+    return lightClientAlone + lightClientAlone / 2 + 20;
+}
+
+// The GUI thread held up, as painting a large window or opening one holds it: the MIDI that comes
+// meanwhile waits in the JACK client's queue. Every interval, for stall.
+class GuiStalls {
+public:
+    GuiStalls(std::chrono::milliseconds interval, std::chrono::milliseconds stall)
+    {
+        timer_.setInterval(interval);
+        QObject::connect(&timer_, &QTimer::timeout, [stall] {
+            const auto end = std::chrono::steady_clock::now() + stall;
+            while (std::chrono::steady_clock::now() < end) { } // busy, as a long paint is
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
 
 bool ConnectPorts(const QString& source, const QString& destination)
 {
@@ -776,10 +801,13 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
         abandoned.store(true);
         sender.join();
     });
+    std::optional<GuiStalls> stalls(std::in_place, std::chrono::milliseconds(2000),
+                                    std::chrono::milliseconds(150));
     const auto allHandled = [&] { return sent.load() && keyboard.events.size() >= schedule.size(); };
     const int runMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(kSpacing * kPairs).count());
     (void)QTest::qWaitFor([&] { return sent.load(); }, runMs + 60000);
     ASSERT_TRUE(sent.load()) << "the source's queue was not emptied";
+    stalls.reset();
     // Lost events are counted below: the wait ends once nothing more comes.
     for (size_t seen = 0; !allHandled() && keyboard.events.size() != seen;) {
         seen = keyboard.events.size();
@@ -837,12 +865,10 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
         EXPECT_EQ(app.lost, 0);
         EXPECT_EQ(peerClient.lost, 0);
     }
-    // What only we lost against what only the light client lost, in the same run. The allowance
-    // is for the scheduler's choice of which of two equally light clients it runs late: a few
-    // events, far from the tens that a cycle busy with rendering, or a short queue, lose.
+    // What only we lost against what only the light client lost, in the same run.
     const int onlyOurs = app.lost - app.lostByTheOtherToo;
     const int onlyTheirs = peerClient.lost - peerClient.lostByTheOtherToo;
-    EXPECT_LE(onlyOurs, onlyTheirs + kLossAllowance)
+    EXPECT_LE(onlyOurs, LossAllowed(onlyTheirs))
         << "lost by Harmovia alone: " << onlyOurs << ", by the light client alone: " << onlyTheirs;
     if (app.lost == 0) {
         EXPECT_TRUE(keyboard.LitKeys().empty()) << "a note-off was not taken";

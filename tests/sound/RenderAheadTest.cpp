@@ -108,8 +108,8 @@ TEST(RenderAheadTest, ANotifyAskedByACycleIsPassedOnOnceEvenWhenTheRenderIsLate)
 {
     NumberedRender render;
     std::atomic<int> notified{0};
-    RenderAhead ahead(&NumberedRender::Render, &render, [](void* n) { ++*static_cast<std::atomic<int>*>(n); },
-                      &notified);
+    RenderAhead ahead(
+        &NumberedRender::Render, &render, [](void* n) { ++*static_cast<std::atomic<int>*>(n); }, &notified);
     std::vector<float> left(128), right(128);
     EXPECT_FALSE(ahead.Cycle(left.data(), right.data(), 128, true)) << "no thread to pass it on";
     ahead.Start(0);
