@@ -263,6 +263,8 @@ void App::AppInit()
     new FocusRing(this);
     setQuitOnLastWindowClosed(true);
     OverRidePref();
+    if (launchFailed_)
+        return;
 
     const DB::OpenResult opened = DB::OpenZQDataBase(d_->ZQDB);
     if (opened.state == DB::OpenState::Failed) {
@@ -443,11 +445,16 @@ void App::OverRidePref()
     question.setEscapeButton(cancelButton);
     question.exec();
 
+    // What Delete cannot remove (a folder that holds files, a file in a folder that cannot be
+    // written) would lead back to the box whose way out is this Delete: say what to do instead,
+    // and end the launch.
     if (question.clickedButton() == deleteButton) {
         const QString path = DB_HV::DBPath();
-        DB::DeleteDB(path);
-        if (QFileInfo::exists(path))
-            ShowMessage(kDeletePrefFailed() + u'\n' + QDir::toNativeSeparators(path));
+        if (const DbResult deleted = DB::DeleteDB(path); !deleted.ok()) {
+            CheckDb(DbResult::Fatal(kDeletePrefFailed() + u'\n' + QDir::toNativeSeparators(path)
+                                    + QStringLiteral("\n\n") + deleted.message() + QStringLiteral("\n\n")
+                                    + kRemoveByHand()));
+        }
     }
     placeholder->close();
 }

@@ -38,6 +38,13 @@ public:
     {
         return ::hv::Texts::get("App.kDeletePrefFailed", "The preference file could not be deleted:");
     }
+    // After kDeletePrefFailed, the path and the reason: the launch ends there.
+    static QString kRemoveByHand()
+    {
+        return ::hv::Texts::get("App.kRemoveByHand",
+                                "Move or remove it by hand (in a file manager, for example), then start "
+                                "Harmovia again.");
+    }
     static QString kFavoriteFolderFailed()
     {
         return ::hv::Texts::get("App.kFavoriteFolderFailed", "The favorites folder could not be created:");

@@ -8,6 +8,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace hv {
 
 namespace {
@@ -25,6 +27,9 @@ constexpr int kSuggestionBelow = 20;
 constexpr int kSmallSize = 10;
 constexpr int kPictureX = 20;
 constexpr int kPictureY = 100;
+// From the text's last baseline down to the picture where the text runs past kPictureY less
+// this: the room that the suggestion's three lines leave above the picture.
+constexpr int kPictureBelowText = 22;
 
 // Sized in the page's unit (1/72 inch), so that the point sizes of the layout hold.
 QFont PageFont(QFontDatabase::SystemFont which, int size)
@@ -34,11 +39,44 @@ QFont PageFont(QFontDatabase::SystemFont which, int size)
     return f;
 }
 
+// A line broken into lines no wider than width: after a name's " ," where the names are listed,
+// between words within a name too wide for a line of its own, so that no name is lost off the
+// page's edge. A word wider than width keeps its line.
+QStringList WrappedLines(const QString& line, const QFontMetricsF& metrics, double width)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return {line};
+    static const QString kSeparator = QStringLiteral(" , ");
+    const QStringList names = line.split(kSeparator);
+    QStringList pieces;
+    for (qsizetype k = 0; k < names.size(); ++k) {
+        const QString piece = k + 1 < names.size() ? names[k] + QStringLiteral(" ,") : names[k];
+        if (metrics.horizontalAdvance(piece) <= width)
+            pieces << piece;
+        else
+            pieces << piece.split(u' ', Qt::SkipEmptyParts);
+    }
+    QStringList lines;
+    QString filled;
+    for (const QString& piece : pieces) {
+        const QString joined = filled.isEmpty() ? piece : filled + u' ' + piece;
+        if (filled.isEmpty() || metrics.horizontalAdvance(joined) <= width) {
+            filled = joined;
+        } else {
+            lines << filled;
+            filled = piece;
+        }
+    }
+    lines << filled;
+    return lines;
+}
+
 // The product line stands at x 300 beside the header; a header whose notes run up to it (a
 // long scale name with seven notes, twelve notes) pushes it onto a line of its own under the
-// header, and the custom page's suggestion a line further down.
-void PrintHeader(QPainter& g, const QString& product, const QString& header, int x, int y, int size,
-                 const QString& suggested)
+// header, and the custom page's suggestion a line further down. The suggestion's lines wrap
+// within width. Returns the baseline of the last line drawn.
+int PrintHeader(QPainter& g, const QString& product, const QString& header, int x, int y, int size,
+                const QString& suggested, double width)
 {
     g.drawText(x, y, header);
     const int headerEnd = x + Int(QFontMetricsF(g.font(), g.device()).horizontalAdvance(header));
@@ -48,20 +86,28 @@ void PrintHeader(QPainter& g, const QString& product, const QString& header, int
     small.setItalic(true);
     g.setFont(small);
     g.drawText(kProductX, beside ? y - 2 : y + kProductBelow, product);
+    int last = beside ? y : y + kProductBelow;
     small.setItalic(false);
     g.setFont(small);
     if (!suggested.isEmpty()) {
         // The suggestion holds line ends (a chords line, an empty line, a scales line).
-        const QStringList lines
-            = (Strings::SuggestedChord() + QStringLiteral(" : ") + suggested).split(u'\n');
+        const QFontMetricsF metrics(g.font(), g.device());
+        QStringList lines;
+        for (const QString& line :
+             (Strings::SuggestedChord() + QStringLiteral(" : ") + suggested).split(u'\n'))
+            lines << WrappedLines(line, metrics, width - x);
         const int step = Int(g.fontMetrics().lineSpacing());
         const int top = y + kSuggestionBelow + (beside ? 0 : step);
-        for (qsizetype k = 0; k < lines.size(); ++k)
+        for (qsizetype k = 0; k < lines.size(); ++k) {
             g.drawText(x, top + Int(k) * step, lines[k]);
+            if (!lines[k].isEmpty())
+                last = top + Int(k) * step;
+        }
     }
     QFont restored = remembered;
     restored.setPixelSize(size);
     g.setFont(restored);
+    return last;
 }
 
 } // namespace
@@ -112,14 +158,15 @@ void DrawPrintPage(QPainter& g, const PrintPageContent& c, double pageWidth)
     const std::optional<QString> header = PrintHeaderLine(c);
     if (!header)
         return;
-    PrintHeader(g, c.productLine, *header, kHeaderX, kHeaderY, kHeaderSize,
-                c.page == kPageCustom ? c.suggested : QString());
+    const int textEnd = PrintHeader(g, c.productLine, *header, kHeaderX, kHeaderY, kHeaderSize,
+                                    c.page == kPageCustom ? c.suggested : QString(), pageWidth);
     if (c.picture.isNull())
         return;
     const QSize logical = c.picture.deviceIndependentSize().toSize();
     const QSize size = PrintPictureSize(logical, pageWidth);
     if (!size.isEmpty())
-        g.drawImage(QRect(QPoint(kPictureX, kPictureY), size), c.picture);
+        g.drawImage(QRect(QPoint(kPictureX, std::max(kPictureY, textEnd + kPictureBelowText)), size),
+                    c.picture);
 }
 
 bool PrintPageOn(QPagedPaintDevice& device, const PrintPageContent& content)

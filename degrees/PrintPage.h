@@ -42,7 +42,9 @@ QSize PrintPictureSize(QSize picture, double pageWidth);
 
 // Draws the page with g in 1/72-inch units; pageWidth is the printable width in the same unit.
 // The product line stands at x 300 beside the header, or on a line of its own under it when
-// the header's notes reach it (the custom page's suggestion then starts a line lower).
+// the header's notes reach it (the custom page's suggestion then starts a line lower). The
+// suggestion's lines wrap within pageWidth, and the keyboard picture moves down under them
+// where they run past its place.
 void DrawPrintPage(QPainter& g, const PrintPageContent& content, double pageWidth);
 
 // Draws the page on a printer or PDF writer at 72 logical dots per inch. False when the

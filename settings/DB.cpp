@@ -145,6 +145,14 @@ QString NotARegularFile(const QString& path)
     return Strings::kNotARegularFile().arg(kind);
 }
 
+// A folder with anything in it: the launch's Delete leaves it, so its message says what to do.
+bool IsFolderWithFiles(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir()
+        && !QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
 bool IsEmptyFile(const QString& path)
 {
     const QFileInfo file(path);
@@ -166,6 +174,9 @@ OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path)
     db.close();
     if (!QFileInfo::exists(path) || IsEmptyFile(path))
         return {OpenState::NoFile, DbResult::Ok()};
+    if (IsFolderWithFiles(path))
+        return {OpenState::Failed,
+                DbResult::Fatal(Strings::kFolderInTheWay().arg(QDir::toNativeSeparators(path)))};
     if (const QString why = NotARegularFile(path); !why.isEmpty())
         return {OpenState::Failed, DbResult::Fatal(DamagedFileText(SQLITE_CANTOPEN, why, path))};
     const QByteArray passphrase = GetBDDOpen();
@@ -202,10 +213,20 @@ OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path)
     return {OpenState::Opened, DbResult::Ok()};
 }
 
-void DeleteDB(const QString& path)
+DbResult DeleteDB(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info { };
+    if (::lstat(name.constData(), &info) != 0)
+        return DbResult::Ok();
+    const bool folder = S_ISDIR(info.st_mode);
+    const int removed = folder ? ::rmdir(name.constData()) : ::unlink(name.constData());
+    const int error = errno;
+    if (removed == 0 || error == ENOENT)
+        return DbResult::Ok();
+    if (folder && (error == ENOTEMPTY || error == EEXIST))
+        return DbResult::Failed(Strings::kFolderNotEmpty());
+    return DbResult::Failed(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 DbResult ReadRow(SettingsDatabase& db, const char* sql, hv::sql::Row& row)

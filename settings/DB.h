@@ -64,7 +64,8 @@ QByteArray GetBDDOpen();
 // Opens the existing file at path into db and proves the key, every page and the four tables
 // with reads. NoFile when there is no file or it holds nothing (nothing shown). Failed leaves
 // db closed and the file as it was; its message is DamagedFileText's. What is no regular file
-// (a FIFO, a device, a folder) is Failed without being opened or read.
+// (a FIFO, a device, a folder) is Failed without being opened or read; a folder that holds files,
+// which Delete does not remove, with kFolderInTheWay's message.
 OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path = DB_HV::DBPath());
 
 // True for a file of 0 bytes and for a database (with the settings key) without any table:
@@ -72,8 +73,10 @@ OpenResult OpenZQDataBase(SettingsDatabase& db, const QString& path = DB_HV::DBP
 // settings and is made afresh.
 bool HoldsNothing(const QString& path);
 
-// Deletes the settings file when it exists (the database must be closed). Silent.
-void DeleteDB(const QString& path = DB_HV::DBPath());
+// Deletes what is at the settings path (the database must be closed): a file, a link (never
+// what it points to), a FIFO, or an empty folder. Ok when nothing is left there, else Failed
+// with the reason (a folder that holds files is left as it is).
+DbResult DeleteDB(const QString& path = DB_HV::DBPath());
 
 // The stored schema version; on failure a Failed result and version 0.
 DbResult GetCurrentVersion(SettingsDatabase& db, int& version);

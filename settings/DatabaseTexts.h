@@ -17,6 +17,12 @@ HV_TEXT(Strings, kNamedPipe, "a named pipe (FIFO)")
 HV_TEXT(Strings, kSocket, "a socket")
 HV_TEXT(Strings, kDevice, "a device")
 HV_TEXT(Strings, kFolder, "a folder")
+// %1 the settings file's path.
+HV_TEXT(Strings, kFolderInTheWay,
+        "In the settings file's place there is a folder that holds files:\n%1\n\nHarmovia reads no settings "
+        "from it and does not delete it. Move or remove the folder by hand (in a file manager, for example), "
+        "then start Harmovia again.")
+HV_TEXT(Strings, kFolderNotEmpty, "It is a folder that holds files, which Harmovia does not delete.")
 // %1 the file's path, %2 the reason.
 HV_TEXT(Strings, kSettingsNotSaved,
         "The settings of this session could not be saved to the settings file\n%1\n\n%2\n\nThe file is "

@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -392,7 +393,11 @@ TEST_F(LaunchTest, ShiftHeldAtLaunchOffersToDeleteTheSettings)
 
 TEST_F(LaunchTest, SettingsFileThatCannotBeDeletedIsReported)
 {
-    ASSERT_TRUE(QDir().mkpath(DB_HV::DBPath())); // a folder in its place: removing it fails
+    // A folder in its place that holds a file: removing it fails.
+    ASSERT_TRUE(QDir().mkpath(DB_HV::DBPath()));
+    QFile kept(DB_HV::DBPath() + QStringLiteral("/kept"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
     auto app = MakeMainApp();
     app->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
     DialogAnswerer answerer(Strings::kDelete());
@@ -400,6 +405,98 @@ TEST_F(LaunchTest, SettingsFileThatCannotBeDeletedIsReported)
     ASSERT_GE(answerer.texts.size(), 2);
     EXPECT_TRUE(answerer.texts[1].startsWith(App::kDeletePrefFailed()));
     EXPECT_NE(app->ExitStatus(), 0);
+}
+
+// What Delete cannot remove at the settings path gets a message that says so and what to do, and
+// the launch ends with status 1 there, never back at the damaged file's way out (Shift and
+// Delete), which cannot work for it; an empty folder is removed and the launch starts afresh.
+TEST_F(LaunchTest, ASettingsPathThatDeleteCannotRemoveSaysWhatToDoAndEndsTheLaunch)
+{
+    const QString path = DB_HV::DBPath();
+    const QString failed
+        = App::kDeletePrefFailed() + u'\n' + QDir::toNativeSeparators(path) + QStringLiteral("\n\n");
+    const QString byHand = QStringLiteral("\n\n") + App::kRemoveByHand();
+    enum class Place { FolderWithFiles, EmptyFolder, FileInReadOnlyFolder };
+    const struct Case {
+        const char* what;
+        Place place;
+        bool shift;
+        QString box; // the box after the Shift question; a reason between failed and byHand when empty
+        bool launched;
+    } cases[] = {
+        {"a folder that holds files", Place::FolderWithFiles, false,
+         Strings::kFolderInTheWay().arg(QDir::toNativeSeparators(path)), false},
+        {"a folder that holds files, Shift and Delete", Place::FolderWithFiles, true,
+         failed + Strings::kFolderNotEmpty() + byHand, false},
+        {"an empty folder, Shift and Delete", Place::EmptyFolder, true, {}, true},
+        {"a file in a folder that cannot be written, Shift and Delete",
+         Place::FileInReadOnlyFolder,
+         true,
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(DB_HV::DBFolder()).removeRecursively();
+        std::optional<hv::test::ReadOnly> readOnly;
+        switch (c.place) {
+        case Place::FolderWithFiles: {
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/sub")));
+            QFile file(path + QStringLiteral("/kept"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            break;
+        }
+        case Place::EmptyFolder:
+            ASSERT_TRUE(QDir().mkpath(path));
+            break;
+        case Place::FileInReadOnlyFolder:
+            if (const QString why = hv::test::CannotMakeReadOnly(); !why.isEmpty()) {
+                std::cout << "skipped: " << why.toStdString() << std::endl;
+                continue;
+            }
+            {
+                auto first = MakeMainApp();
+                ASSERT_TRUE(first->Open());
+            }
+            readOnly.emplace(DB_HV::DBFolder());
+            ASSERT_TRUE(readOnly->Made());
+            break;
+        }
+        const QByteArray before = SettingsBytes();
+        auto app = MakeMainApp();
+        if (c.shift)
+            app->SetModifierSource([] { return Qt::KeyboardModifiers(Qt::ShiftModifier); });
+        DialogAnswerer answerer(Strings::kDelete());
+        EXPECT_EQ(app->Open(), c.launched);
+        QStringList boxes = answerer.texts;
+        if (c.shift) {
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_EQ(boxes.takeFirst(), Strings::kOverRidePref());
+        }
+        if (c.launched) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'|').toStdString();
+            EXPECT_EQ(app->ExitStatus(), 0);
+            EXPECT_EQ(app->MainWindowCount(), 1);
+            EXPECT_TRUE(QFileInfo(path).isFile());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'|').toStdString();
+        const QString& box = boxes.first();
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(box.toStdString(), c.box.toStdString());
+        } else {
+            EXPECT_TRUE(box.startsWith(failed) && box.endsWith(byHand)) << box.toStdString();
+            EXPECT_GT(box.size(), failed.size() + byHand.size()) << "the reason";
+        }
+        EXPECT_EQ(app->ExitStatus(), 1);
+        EXPECT_EQ(app->MainWindowCount(), 0);
+        if (c.place == Place::FolderWithFiles) {
+            EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("/kept")));
+        } else {
+            EXPECT_EQ(SettingsBytes(), before);
+        }
+        app.reset();
+    }
 }
 
 TEST_F(LaunchTest, FavoritesFolderThatCannotBeMadeIsReportedAndTheLaunchGoesOn)

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 using namespace hv;
 
 namespace {
@@ -87,6 +91,30 @@ PrintPageContent CustomPage(int key, bool flats)
     return c;
 }
 
+// The custom page of a set of ticked boxes (bit k for box k + 1) in a key and spelling, with the
+// suggestion the window shows for it.
+PrintPageContent TickedPage(unsigned ticks, int key, bool flats)
+{
+    std::array<bool, 12> ticked{};
+    for (size_t k = 0; k < ticked.size(); ++k)
+        ticked[k] = ((ticks >> k) & 1U) != 0;
+    const CustomSearch found = SearchCustomNotes(ticked);
+    const std::string composition = found.notes.join(u',').toStdString();
+    PrintPageContent c = PageOf(kPageCustom, composition, "", key, flats);
+    if (found.suggestion.visible)
+        c.suggested = found.suggestion.text;
+    return c;
+}
+
+// The page's words in lines from the top, each line from the left.
+hvtest::PdfPageWords InLines(hvtest::PdfPageWords words)
+{
+    std::stable_sort(words.begin(), words.end(), [](const hvtest::PdfWord& a, const hvtest::PdfWord& b) {
+        return std::pair(qRound(a.box.top()), a.box.left()) < std::pair(qRound(b.box.top()), b.box.left());
+    });
+    return words;
+}
+
 // A custom page whose header runs past x 300 (as a wider system font may make it): the
 // suggestion moves down under the product line.
 PrintPageContent LongCustomPage()
@@ -114,6 +142,29 @@ const hvtest::PdfWord* FindWord(const hvtest::PdfPageWords& words, const QString
         if (w.text == text)
             return &w;
     return nullptr;
+}
+
+// Each content on a page of its own of one PDF file, as PrintPageOn draws one page, on the printer
+// the print session makes. The printable area in points from the page's top-left corner, or
+// nothing when the file could not be written.
+std::optional<QRectF> PrintEach(const QList<PrintPageContent>& contents, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    QPainter g;
+    if (!g.begin(&printer))
+        return std::nullopt;
+    g.scale(printer.logicalDpiX() / 72.0, printer.logicalDpiY() / 72.0);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    for (qsizetype i = 0; i < contents.size(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return std::nullopt;
+        DrawPrintPage(g, contents[i], printable.width());
+    }
+    if (!g.end())
+        return std::nullopt;
+    return printable;
 }
 
 class FakeDialogs : public PrintDialogs {
@@ -251,6 +302,57 @@ TEST(Print, PageIsDrawnAtSeventyTwoDotsPerInch)
     EXPECT_TRUE(PrintPageOn(pdf, c));
 }
 
+// A root and its fifth find nineteen scales, which wrap onto several lines: the keyboard picture
+// moves down under them, whole, with the product line beside the header or under it.
+TEST(Print, TheKeyboardPictureStandsUnderAWrappedSuggestion)
+{
+    PrintPageContent beside = TickedPage(0b000010000001, 0, false);
+    PrintPageContent below = beside;
+    below.noteNames = LongCustomPage().noteNames;
+    const struct {
+        PrintPageContent content;
+        int width; // the printable width: A4 less margins of 20 points
+    } cases[] = {{beside, 555}, {below, 555}};
+    const auto drawn = [](const PrintPageContent& c, int width) {
+        QImage page(width + 40, 842, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter g(&page);
+        DrawPrintPage(g, c, width);
+        return page;
+    };
+    for (auto [c, width] : cases) {
+        SCOPED_TRACE(PrintHeaderLine(c).value_or(QString()).toStdString() + ", width "
+                     + std::to_string(width));
+        ASSERT_FALSE(c.suggested.isEmpty());
+        // The text alone, then with the picture, which would hide the text it covered.
+        const QImage text = drawn(c, width);
+        int textBottom = -1;
+        int textRight = -1;
+        for (int y = 0; y < text.height(); ++y) {
+            for (int x = 0; x < text.width(); ++x) {
+                if (text.pixelColor(x, y) != QColor(Qt::white)) {
+                    textBottom = y;
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        c.picture = QImage(950, 240, QImage::Format_RGB32);
+        c.picture.fill(Qt::red);
+        const QImage page = drawn(c, width);
+        int pictureTop = -1;
+        int pictureBottom = -1;
+        for (int y = 0; y < page.height(); ++y) {
+            if (page.pixelColor(20, y) == QColor(Qt::red)) {
+                pictureTop = pictureTop < 0 ? y : pictureTop;
+                pictureBottom = y;
+            }
+        }
+        EXPECT_LT(textRight, 20 + width);
+        EXPECT_GT(pictureTop, textBottom);
+        EXPECT_EQ(pictureBottom - pictureTop + 1, PrintPictureSize(c.picture.size(), width).height());
+    }
+}
+
 TEST(Print, SessionPrintsOnePageAndKeepsThePageSetup)
 {
     QTemporaryDir dir;
@@ -370,27 +472,55 @@ TEST(Print, NoScaleOrChordPageOverprints)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
-    {
-        // As PrintPageOn draws one page, on the printer the print session makes.
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        QPainter g;
-        ASSERT_TRUE(g.begin(&printer));
-        g.scale(printer.logicalDpiX() / 72.0, printer.logicalDpiY() / 72.0);
-        const double width = printer.pageLayout().paintRect(QPageLayout::Point).width();
-        for (qsizetype i = 0; i < contents.size(); ++i) {
-            if (i > 0) {
-                ASSERT_TRUE(printer.newPage());
-            }
-            DrawPrintPage(g, contents[i], width);
-        }
-        ASSERT_TRUE(g.end());
-    }
+    ASSERT_TRUE(PrintEach(contents, path));
     const std::optional<QList<hvtest::PdfPageWords>> pages = hvtest::PdfWords(path);
     ASSERT_TRUE(pages.has_value());
     ASSERT_EQ(pages->size(), contents.size());
     EXPECT_EQ(FirstOverprint(*pages, contents).toStdString(), "");
     for (const hvtest::PdfPageWords& words : *pages)
         ASSERT_NE(FindWord(words, QStringLiteral("Harmovia")), nullptr);
+}
+
+// Every set of two to twelve ticked boxes whose notes suggest chords or scales (493 pages), each in
+// a key and spelling of its own (all twelve keys, sharps and flats in turn): the suggestion's
+// lines wrap within the printable area, and every name is printed, in order.
+TEST(Print, CustomPageSuggestionsWrapWithinThePageAndKeepEveryName)
+{
+    if (hvtest::PdfToText().isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QList<PrintPageContent> contents;
+    for (unsigned ticks = 0; ticks < 4096; ++ticks) {
+        if (std::popcount(ticks) < 2)
+            continue;
+        const int n = int(contents.size());
+        PrintPageContent c = TickedPage(ticks, n % 12, n / 12 % 2 == 1);
+        if (!c.suggested.isEmpty())
+            contents << c;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("custom.pdf"));
+    const std::optional<QRectF> printable = PrintEach(contents, path);
+    ASSERT_TRUE(printable.has_value());
+    const std::optional<QList<hvtest::PdfPageWords>> pages = hvtest::PdfWords(path);
+    ASSERT_TRUE(pages.has_value());
+    ASSERT_EQ(pages->size(), contents.size());
+    for (qsizetype p = 0; p < pages->size(); ++p) {
+        const PrintPageContent& c = contents[p];
+        SCOPED_TRACE(PrintHeaderLine(c).value_or(QString()).toStdString());
+        const hvtest::PdfPageWords words = InLines((*pages)[p]);
+        for (const hvtest::PdfWord& w : words) {
+            ASSERT_TRUE(printable->contains(w.box))
+                << w.text.toStdString() << " at " << w.box.left() << ".." << w.box.right() << " x "
+                << w.box.top() << ".." << w.box.bottom() << " in " << printable->right() << " x "
+                << printable->bottom();
+        }
+        QStringList printed;
+        for (const hvtest::PdfWord& w : words)
+            printed << w.text;
+        const QString suggestion
+            = (Strings::SuggestedChord() + QStringLiteral(" : ") + c.suggested).simplified();
+        const QString found = Strings::SuggestedChord().split(u' ').front();
+        ASSERT_TRUE(printed.contains(found));
+        ASSERT_EQ(printed.mid(printed.indexOf(found)).join(u' ').toStdString(), suggestion.toStdString());
+    }
 }
