@@ -1,6 +1,8 @@
 #include "practice/DecodedAudioPlayer.h"
 
+#include "sound/OutputWatch.h"
 #include "sound/ServerOutput.h"
+#include "sound/ServerProbe.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -150,11 +152,28 @@ void DecodedAudioPlayer::StartOutput()
 {
     if (!OpenOutput()) {
         SetPlaying(false);
-        outputMissing_ = true;
+        OutputMissing();
         emit noOutput();
         return;
     }
     SetPlaying(true);
+    OutputBack();
+}
+
+void DecodedAudioPlayer::OutputMissing()
+{
+    outputMissing_ = true;
+    if (serverWatch_) {
+        serverWatch_->Notify();
+        return;
+    }
+    // As the synthesiser's output is looked for after a loss, with nothing played meanwhile.
+    serverWatch_ = new OutputWatch([this] { return outputMissing_; }, &SoundServerAnswers, this);
+    connect(serverWatch_, &OutputWatch::back, this, &DecodedAudioPlayer::OutputBack);
+}
+
+void DecodedAudioPlayer::OutputBack()
+{
     if (std::exchange(outputMissing_, false))
         emit outputBack();
 }

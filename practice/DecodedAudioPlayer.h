@@ -3,7 +3,8 @@
 // last sample to the first with no gap, and a file that cannot be decoded says so once, before
 // anything plays. A stream that the server drops (it went away) is made anew, tried again after
 // 0.25 s, doubling up to 4 s, and plays on from where it stopped; one that cannot be made at Play
-// is said once (noOutput) and tried again at the next Play.
+// is said once (noOutput) and tried again at the next Play, while the server is looked for as
+// often, so that outputBack says it is back without another Play.
 #pragma once
 
 #include <QAudioFormat>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class OutputWatch;
 class QAudioDecoder;
 class ServerOutput;
 
@@ -50,7 +52,8 @@ signals:
     void playingChanged(bool playing);
     // Play found no sound server to play through.
     void noOutput();
-    // A Play after noOutput found one: what noOutput said is over.
+    // After noOutput the sound server answers again (or a Play found one): what noOutput said is
+    // over.
     void outputBack();
 
 private:
@@ -62,6 +65,8 @@ private:
     void Reopen();
     void Ended();
     void SetPlaying(bool playing);
+    void OutputMissing();
+    void OutputBack();
     static bool Render(void* player, float* interleaved, int frames);
 
     // Time for what the server holds to be heard after the last sample went to it.
@@ -87,6 +92,8 @@ private:
     bool failed_ = false;
     bool playWhenDecoded_ = false;
     bool playing_ = false;
-    // noOutput said, and no stream opened since.
+    // noOutput said, and neither a stream opened nor the server found since.
     bool outputMissing_ = false;
+    // Looks for the server while outputMissing_; made at the first noOutput.
+    OutputWatch* serverWatch_ = nullptr;
 };
