@@ -1,6 +1,8 @@
 #include "practice/DecodedAudioPlayer.h"
 
+#include "sound/OutputWatch.h"
 #include "sound/ServerOutput.h"
+#include "sound/ServerProbe.h"
 
 #include <QAudioBuffer>
 #include <QAudioDecoder>
@@ -16,6 +18,8 @@ namespace {
 // 93 and 23 ms.
 constexpr int kRequestFrames = 1024;
 constexpr int kBufferFrames = 4 * kRequestFrames;
+// Until what the server holds has been heard after the last of it went to the server.
+constexpr int kPlayOutMs = int(1000LL * kBufferFrames / DecodedAudioPlayer::kSampleRate) + 50;
 
 // The decoded samples as interleaved stereo floats.
 void AppendStereo(std::vector<float>& out, const QByteArray& data, const QAudioFormat& format)
@@ -42,8 +46,13 @@ DecodedAudioPlayer::DecodedAudioPlayer(QObject* parent) : QObject(parent)
     playedOut_.setSingleShot(true);
     connect(&playedOut_, &QTimer::timeout, this, [this] {
         StopOutput();
-        position_.store(0);
+        playhead_.SetPosition(0);
         SetPlaying(false);
+    });
+    pausedOut_.setSingleShot(true);
+    connect(&pausedOut_, &QTimer::timeout, this, [this] {
+        if (!playing_)
+            StopOutput();
     });
     retry_.setSingleShot(true);
     connect(&retry_, &QTimer::timeout, this, &DecodedAudioPlayer::Reopen);
@@ -81,15 +90,15 @@ void DecodedAudioPlayer::Load(const QString& path)
 
 void DecodedAudioPlayer::Unload()
 {
-    Pause();
+    Stop();
     if (decoder_) {
         decoder_->disconnect(this);
         decoder_->stop();
         decoder_->deleteLater();
         decoder_ = nullptr;
     }
-    pcm_.clear();
-    position_.store(0);
+    playhead_.Samples().clear();
+    playhead_.SetPosition(0);
     decoding_.clear();
     format_ = {};
     decoded_ = false;
@@ -105,15 +114,16 @@ void DecodedAudioPlayer::Decoded()
         Fail({});
         return;
     }
-    pcm_.clear();
-    AppendStereo(pcm_, decoding_, format_);
+    std::vector<float>& samples = playhead_.Samples();
+    samples.clear();
+    AppendStereo(samples, decoding_, format_);
     decoding_.clear();
-    if (pcm_.empty()) {
+    if (samples.empty()) {
         Fail({});
         return;
     }
     decoded_ = true;
-    position_.store(0);
+    playhead_.SetPosition(0);
     emit decoded();
     if (playWhenDecoded_) {
         playWhenDecoded_ = false;
@@ -143,6 +153,13 @@ void DecodedAudioPlayer::Play()
         SetPlaying(true);
         return;
     }
+    if (output_ && !output_->Failed() && !playhead_.AtEnd()) {
+        // Paused moments ago, the stream still open: the sound fades in again in it.
+        pausedOut_.stop();
+        playhead_.Fade(true);
+        SetPlaying(true);
+        return;
+    }
     StartOutput();
 }
 
@@ -150,21 +167,38 @@ void DecodedAudioPlayer::StartOutput()
 {
     if (!OpenOutput()) {
         SetPlaying(false);
-        outputMissing_ = true;
+        OutputMissing();
         emit noOutput();
         return;
     }
     SetPlaying(true);
+    OutputBack();
+}
+
+void DecodedAudioPlayer::OutputMissing()
+{
+    outputMissing_ = true;
+    if (serverWatch_) {
+        serverWatch_->Notify();
+        return;
+    }
+    // As the synthesiser's output is looked for after a loss, with nothing played meanwhile.
+    serverWatch_ = new OutputWatch([this] { return outputMissing_; }, &SoundServerAnswers, this);
+    connect(serverWatch_, &OutputWatch::back, this, &DecodedAudioPlayer::OutputBack);
+}
+
+void DecodedAudioPlayer::OutputBack()
+{
     if (std::exchange(outputMissing_, false))
         emit outputBack();
 }
 
 bool DecodedAudioPlayer::OpenOutput()
 {
-    playedOut_.stop();
-    retry_.stop();
-    if (position_.load() * 2 >= pcm_.size())
-        position_.store(0);
+    StopOutput();
+    if (playhead_.Position() >= playhead_.Frames())
+        playhead_.SetPosition(0);
+    playhead_.FadeInFromSilence();
     ended_.store(false);
     output_ = ServerOutput::Open("Favourite", kSampleRate, {kBufferFrames, kRequestFrames},
                                  &DecodedAudioPlayer::Render, this, [this] {
@@ -186,6 +220,7 @@ void DecodedAudioPlayer::StopOutput()
 {
     retry_.stop();
     playedOut_.stop();
+    pausedOut_.stop();
     output_.reset();
 }
 
@@ -206,23 +241,9 @@ void DecodedAudioPlayer::Reopen()
 bool DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
 {
     auto* self = static_cast<DecodedAudioPlayer*>(player);
-    const std::vector<float>& pcm = self->pcm_;
-    const size_t total = pcm.size() / 2;
-    const float volume = self->volume_.load();
-    size_t position = self->position_.load();
-    for (int f = 0; f < frames; ++f) {
-        if (position >= total && self->loop_.load())
-            position = 0;
-        if (position >= total) {
-            interleaved[2 * f] = interleaved[2 * f + 1] = 0.0f;
-            continue;
-        }
-        interleaved[2 * f] = pcm[2 * position] * volume;
-        interleaved[2 * f + 1] = pcm[2 * position + 1] * volume;
-        ++position;
-    }
-    self->position_.store(position);
-    if (position >= total && !self->loop_.load() && !self->ended_.exchange(true))
+    if (self->playhead_.Render(interleaved, frames))
+        QMetaObject::invokeMethod(self, &DecodedAudioPlayer::FadedOut, Qt::QueuedConnection);
+    if (self->playhead_.AtEnd() && !self->ended_.exchange(true))
         QMetaObject::invokeMethod(self, &DecodedAudioPlayer::Ended, Qt::QueuedConnection);
     // Never corked: the stream is closed at a pause.
     return true;
@@ -231,26 +252,49 @@ bool DecodedAudioPlayer::Render(void* player, float* interleaved, int frames)
 void DecodedAudioPlayer::Ended()
 {
     // The file has been handed over to its end; it ends once the server's buffer has played out.
-    if (!output_ || loop_.load())
+    if (!output_ || playhead_.Loop())
         return;
-    playedOut_.start(int(1000LL * kBufferFrames / kSampleRate) + kPlayOutMarginMs);
+    playedOut_.start(kPlayOutMs);
 }
 
 void DecodedAudioPlayer::Pause()
+{
+    playWhenDecoded_ = false;
+    if (!output_ || output_->Failed()) {
+        Stop();
+        return;
+    }
+    // Faded out where the stream plays now, the position held where the sound stopped; the
+    // stream plays the fade out and is closed after it (FadedOut).
+    retry_.stop();
+    playedOut_.stop();
+    playhead_.Fade(false);
+    SetPlaying(false);
+}
+
+void DecodedAudioPlayer::Stop()
 {
     playWhenDecoded_ = false;
     StopOutput();
     SetPlaying(false);
 }
 
+void DecodedAudioPlayer::FadedOut()
+{
+    // What the server holds, the fade the last of it, is heard before the stream is closed; a
+    // Play meanwhile plays on in it.
+    if (output_ && !playing_)
+        pausedOut_.start(kPlayOutMs);
+}
+
 void DecodedAudioPlayer::SetLoop(bool loop)
 {
-    loop_.store(loop);
+    playhead_.SetLoop(loop);
 }
 
 void DecodedAudioPlayer::SetVolume(float volume)
 {
-    volume_.store(std::clamp(volume, 0.0f, 1.0f));
+    playhead_.SetVolume(std::clamp(volume, 0.0f, 1.0f));
 }
 
 void DecodedAudioPlayer::SetPlaying(bool playing)

@@ -3,8 +3,13 @@
 // last sample to the first with no gap, and a file that cannot be decoded says so once, before
 // anything plays. A stream that the server drops (it went away) is made anew, tried again after
 // 0.25 s, doubling up to 4 s, and plays on from where it stopped; one that cannot be made at Play
-// is said once (noOutput) and tried again at the next Play.
+// is said once (noOutput) and tried again at the next Play, while the server is looked for as
+// often, so that outputBack says it is back without another Play. A pause fades out over 5 ms
+// where the stream plays (the stream is closed once the fade has been heard) and the next Play
+// fades in from the frame where the sound stopped (Playhead).
 #pragma once
+
+#include "practice/Playhead.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -14,8 +19,8 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
+class OutputWatch;
 class QAudioDecoder;
 class ServerOutput;
 
@@ -33,6 +38,7 @@ public:
     // Plays from where a pause left off, or from the start; a file still decoding plays once
     // it is decoded.
     void Play();
+    // Fades out; what sounds is over within the stream's buffer and 5 ms.
     void Pause();
     bool IsPlaying() const { return playing_; }
 
@@ -50,7 +56,8 @@ signals:
     void playingChanged(bool playing);
     // Play found no sound server to play through.
     void noOutput();
-    // A Play after noOutput found one: what noOutput said is over.
+    // After noOutput the sound server answers again (or a Play found one): what noOutput said is
+    // over.
     void outputBack();
 
 private:
@@ -62,31 +69,35 @@ private:
     void Reopen();
     void Ended();
     void SetPlaying(bool playing);
+    // Pause's work without the fade: the stream closed now.
+    void Stop();
+    void FadedOut();
+    void OutputMissing();
+    void OutputBack();
     static bool Render(void* player, float* interleaved, int frames);
 
-    // Time for what the server holds to be heard after the last sample went to it.
-    static constexpr int kPlayOutMarginMs = 50;
+    static constexpr int kFadeFrames = kSampleRate * 5 / 1000;
     static constexpr int kFirstRetryMs = 250;
     static constexpr int kLongestRetryMs = 4000;
 
     QAudioDecoder* decoder_ = nullptr;
     QTimer playedOut_;
+    // From the end of a pause's fade until it has been heard.
+    QTimer pausedOut_;
     QTimer retry_;
     int retryMs_ = kFirstRetryMs;
     std::unique_ptr<ServerOutput> output_;
-    // Interleaved stereo; read by the output's thread while it plays, changed only when none does.
-    std::vector<float> pcm_;
+    // The decoded samples, read by the output's thread while it plays, changed only when none does.
+    Playhead playhead_{kFadeFrames};
     QByteArray decoding_;
     QAudioFormat format_;
-    // The next frame to play, the volume and the loop, shared with the output's thread.
-    std::atomic<size_t> position_{0};
-    std::atomic<float> volume_{1.0f};
-    std::atomic<bool> loop_{false};
     std::atomic<bool> ended_{false};
     bool decoded_ = false;
     bool failed_ = false;
     bool playWhenDecoded_ = false;
     bool playing_ = false;
-    // noOutput said, and no stream opened since.
+    // noOutput said, and neither a stream opened nor the server found since.
     bool outputMissing_ = false;
+    // Looks for the server while outputMissing_; made at the first noOutput.
+    OutputWatch* serverWatch_ = nullptr;
 };

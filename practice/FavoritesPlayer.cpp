@@ -141,7 +141,8 @@ void FavoritesPlayer::EnsureAudioPlayer()
     audio_->SetLoop(loop_);
     connect(audio_, &DecodedAudioPlayer::playingChanged, this, [this](bool playing) { SetPlaying(playing); });
     connect(audio_, &DecodedAudioPlayer::decoded, this, [this] { emit audioReady(current_); });
-    // No sound server at Play: said once; every later Play tries again.
+    // No sound server at Play: said once; every later Play tries again, and the server is looked
+    // for meanwhile.
     connect(audio_, &DecodedAudioPlayer::noOutput, this, [this] {
         if (silentNoticeGiven_)
             return;

@@ -55,8 +55,9 @@ signals:
     // Once per player: audio files cannot be heard on this machine (no sound server took the
     // stream at Play; each later Play tries again).
     void silentNotice(const QString& reason);
-    // An audio file plays again after silentNotice: what it said is over (and a later loss is
-    // said again).
+    // After silentNotice a sound server answers again, found within seconds of its return
+    // without another Play (or a Play plays): what it said is over (and a later loss is said
+    // again).
     void silentNoticeOver();
     // An audio file loaded (Load says Loaded at once) has been decoded and can play.
     void audioReady(const QString& path);

@@ -678,6 +678,68 @@ TEST_F(AudioFileTest, EveryTypeTheDialogOffersPlays)
         EXPECT_GT(loudest[k], loudest[wav] / 2) << kinds[k].file << " at " << pitches[k] << " Hz";
 }
 
+// Paused while it sounds and played again, a tone of a second fades out and in (no step in the
+// recorded wave beyond its own) and is heard whole: its energy is that of a second of it, less the
+// three fades of 5 ms; what the stream held at the pause (some 90 ms) is not skipped.
+TEST_F(AudioFileTest, PauseAndPlayFadeAndTheToneIsHeardWhole)
+{
+    if (QMediaDevices::audioOutputs().isEmpty() || !OnTheTestSoundServer())
+        GTEST_SKIP() << "needs the test sound server";
+    const QString second = dir_.filePath(QStringLiteral("second.wav"));
+    ASSERT_TRUE(hv::test::WriteFile(second, hv::test::WavTone(1000)));
+    FavoritesPlayer player(nullptr);
+    QSignalSpy ready(&player, &FavoritesPlayer::audioReady);
+    ASSERT_EQ(player.Load(second), FavoritesPlayer::LoadResult::Loaded);
+    ASSERT_EVENTUALLY_TRUE(ready.count() == 1);
+    hv::test::PulseRecorder recorder({}, kRecordingRate);
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_EVENTUALLY_TRUE(recorder.Received() > 0);
+    // The tone's power at full level (a sine of amplitude 8000 / 32768).
+    constexpr double kAmplitude = 8000.0 / 32768;
+    constexpr double kFullPower = kAmplitude * kAmplitude / 2;
+    const auto heardSeconds = [&] {
+        double energy = 0;
+        for (float s : recorder.Take())
+            energy += double(s) * s;
+        return energy / kFullPower / kRecordingRate;
+    };
+    const auto quietAfterSound = [&] {
+        const std::vector<float>& heard = recorder.Take();
+        const long n = long(heard.size()), tail = kRecordingRate / 5;
+        return n > tail && hv::test::PeakDbfs(heard, 0, n - tail) > -20.0
+            && hv::test::PeakDbfs(heard, n - tail, n) < -60.0;
+    };
+    player.Play();
+    ASSERT_EVENTUALLY_TRUE(heardSeconds() > 0.3);
+    player.Pause();
+    EXPECT_FALSE(player.IsPlaying());
+    ASSERT_EVENTUALLY_TRUE(quietAfterSound());
+    player.Play();
+    ASSERT_EVENTUALLY_TRUE(!player.IsPlaying());
+    ASSERT_EVENTUALLY_TRUE(quietAfterSound());
+    const std::vector<float> heard = recorder.Stop();
+
+    // The power of the loudest tenth of a second measures the level the server passed on.
+    const long window = kRecordingRate / 10;
+    double energy = 0, loudest = 0, windowEnergy = 0;
+    for (long i = 0; i < long(heard.size()); ++i) {
+        const double s2 = double(heard[size_t(i)]) * heard[size_t(i)];
+        energy += s2;
+        windowEnergy += s2;
+        if (i >= window)
+            windowEnergy -= double(heard[size_t(i - window)]) * heard[size_t(i - window)];
+        loudest = std::max(loudest, windowEnergy / double(window));
+    }
+    const double seconds = energy / loudest / kRecordingRate;
+    std::printf("heard %.4f s of the tone\n", seconds);
+    EXPECT_NEAR(seconds, 1.0 - 3 * 0.005 * 2 / 3, 0.01);
+    float largestStep = 0;
+    for (size_t i = 1; i < heard.size(); ++i)
+        largestStep = std::max(largestStep, std::fabs(heard[i] - heard[i - 1]));
+    const double sineStep = 2 * M_PI * 440.0 / kRecordingRate * std::sqrt(2 * loudest);
+    EXPECT_LT(largestStep, 1.3 * sineStep) << "the wave was cut";
+}
+
 TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)
 {
     if (!QMediaDevices::audioOutputs().isEmpty())

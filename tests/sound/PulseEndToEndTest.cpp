@@ -480,8 +480,9 @@ constexpr double kLateKeyHz = 2093.0;
 // looping favourite and a synthesiser of its own play through it. Meanwhile a key is pressed on
 // this process's synthesiser (C7, whose pitch no other sound here has) and Space asks the
 // application for the arpeggio. Once the server is back every stream comes back by itself and the
-// one notice goes: the favourite is heard again, its caption said it played all along, nothing
-// asked for during the outage sounds late, and the arpeggio is heard note by note.
+// one notice goes, and so does the practice window's box of a Play made meanwhile, before any other
+// Play: the favourite is heard again, its caption said it played all along, nothing asked for
+// during the outage sounds late, and the arpeggio is heard note by note.
 static void SurviveAnOutage(int outageMs)
 {
     Launched launched;
@@ -528,6 +529,8 @@ static void SurviveAnOutage(int outageMs)
     hvx::Keys(launched.window, "space");
     QTest::qWait(outageMs); // the outage itself
     ASSERT_TRUE(PulseServerScript("start"));
+    QElapsedTimer back;
+    back.start();
 
     // Recorded from before the streams come back, so that a late note's attack is heard.
     hv::test::PulseRecorder recorder(PulseServer());
@@ -537,6 +540,11 @@ static void SurviveAnOutage(int outageMs)
         return names.count("Synthesiser") == 2 && names.contains("Favourite");
     })) << "back on the server: "
         << StreamNames().join(", ").toStdString();
+    // The box that said audio files cannot be heard goes by itself once the server is back, as
+    // soon as the notice of the stopped server does: the server is looked for at least every 4 s.
+    EXPECT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 0; })) << "the box waited for a Play";
+    std::printf("the box went %lld ms after the server was back\n", static_cast<long long>(back.elapsed()));
+    EXPECT_LT(back.elapsed(), 6000);
     // The favourite plays again at the next Play, and the box that said it could not is gone.
     playButton->click();
     EXPECT_TRUE(hvx::WaitUntil([&] { return openBoxes() == 0; })) << "the box still says there is no sound";
