@@ -16,6 +16,7 @@
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
 #include "support/Eventually.h"
+#include "support/HeldKey.h"
 #include "support/NamedChild.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
@@ -603,6 +604,21 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->PlaybackMachinery().highlight.CellToHighlight, -1);
     EXPECT_FALSE(win.w->PlaybackMachinery().highlight.isActive());
     EXPECT_FALSE(win.w->TheDegreePanel()->TimerNote().isActive());
+}
+
+// A held Space starts the arpeggio once: its repeats, taken as presses, would start and stop it
+// in turn (nine of them, or the three Qt leaves unmarked, would leave it stopped).
+TEST(wMainPlayback, AHeldSpaceInAListStartsTheArpeggioOnce)
+{
+    NoteLog log; // outlives the window, whose closing stops the arpeggio
+    Window win;
+    win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
+    win.w->SetShiftQuery([] { return false; });
+    ScaleList(win.w)->setCurrentRow(3);
+    hv::test::HoldKey(ScaleList(win.w), Qt::Key_Space, 1000, 9);
+    EXPECT_TRUE(win.w->PlaybackMachinery().arpeggio.IsRunning());
+    ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
+    EXPECT_GT(log.events[0].velocity, 0);
 }
 
 TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)
