@@ -249,6 +249,26 @@ TEST(wMainLayout, AnchorsFollowAResize)
     EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
 }
 
+// The Scales / Chords / Custom bar stands in the middle of the window as the window shows and
+// after a resize: the content takes its size after the window, and the bar must follow it.
+TEST(wMainLayout, ModeBarCentredInTheWindow)
+{
+    Window win;
+    wMain& w = *win.w;
+    const auto expectCentred = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QRect bar(ModeTabs(&w)->mapTo(&w, QPoint()), ModeTabs(&w)->size());
+        EXPECT_NEAR(bar.x() + bar.width() / 2.0, w.width() / 2.0, 1.0) << bar.x() << " in " << w.width();
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    expectCentred("shown");
+    const int extraHeight = w.height() - Content(&w)->height();
+    w.resize(1001, 640 + extraHeight);
+    ASSERT_EVENTUALLY_EQ(Content(&w)->size(), QSize(1001, 640));
+    expectCentred("resized");
+}
+
 TEST(wMainLayout, FixedTextsFitTheirBoxes)
 {
     Window win;
