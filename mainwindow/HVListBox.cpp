@@ -73,9 +73,18 @@ QItemSelectionModel::SelectionFlags HVListBox::selectionCommand(const QModelInde
 void HVListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && event->text() == QLatin1String(" ")) {
-        emit SpacePressed();
+        // Space starts and stops the arpeggio: a held one would flicker it at the repeat rate.
+        if (repeats_.IsOwnPress(event))
+            emit SpacePressed();
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
+}
+
+void HVListBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space)
+        repeats_.Released(event);
+    QListWidget::keyReleaseEvent(event);
 }

@@ -490,6 +490,8 @@ void wMain::ApplyAnchors()
             origin += p->pos();
         a.widget->setGeometry(r.translated(-origin));
     }
+    // Centred on the content once the content has its size, which comes after the window's.
+    modeTabs_->PanelPlacement();
 }
 
 void wMain::Event_Resized()
@@ -497,6 +499,4 @@ void wMain::Event_Resized()
     Prefs& p = shell_.prefs();
     p.Pref_WinHeight = height();
     p.Pref_WinWidth = width();
-    modeTabs_->PanelPlacement();
-    modeTabs_->update();
 }

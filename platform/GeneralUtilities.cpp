@@ -344,7 +344,8 @@ void TabInReadingOrder(QWidget* window)
     };
     QList<Stop> stops;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && !w->isWindow() && !w->focusProxy())
+        // A control of a popup that a child owns (a combo box's list) lies in another window.
+        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == window && !w->focusProxy())
             stops.append({w, w->mapTo(window, QPoint(0, 0))});
     }
     std::stable_sort(stops.begin(), stops.end(),

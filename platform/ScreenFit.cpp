@@ -2,6 +2,7 @@
 
 #include "platform/GeneralUtilities.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -19,6 +20,13 @@ ContentScroller::ContentScroller(QWidget* content, QWidget* parent) : QScrollAre
     viewport()->setAutoFillBackground(false);
     setWidgetResizable(true);
     setWidget(content);
+    // Tab alone scrolls a scroll area to the control it reaches; the arrow keys among radio
+    // buttons, a mnemonic or a window's own focus moves do not. A click is left alone: it lands
+    // where the user sees, and a scroll under a pressed button would lose its release.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+            ensureWidgetVisible(now);
+    });
 }
 
 void ContentScroller::keyPressEvent(QKeyEvent* event)

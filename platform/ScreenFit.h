@@ -13,8 +13,9 @@ namespace hv {
 
 // Holds a window's content at its own size wherever the window is as large as it (no frame,
 // no background, no scroll bar: the window looks as without it), and lets it be scrolled where
-// the window is smaller. It never takes the focus, brings the focused control into view, and
-// leaves the arrow and page keys to the window.
+// the window is smaller. It never takes the focus, brings the focused control into view however
+// the focus came to it (Tab, arrow keys, mnemonics) but a click, and leaves the arrow and page
+// keys to the window.
 class ContentScroller : public QScrollArea {
 public:
     explicit ContentScroller(QWidget* content, QWidget* parent = nullptr);

@@ -4,6 +4,8 @@
 // the drag and the release that follow come to the control.
 #pragma once
 
+#include "widgets/KeyRepeats.h"
+
 #include <QWidget>
 
 class Graphics;
@@ -26,8 +28,8 @@ public:
     void DragTo(int x, int y);
     void ReleaseAt(int x, int y);
 
-    // Makes the control a Tab stop on which Space and Return (not their repeats) press and
-    // release it at its centre, as a click does; a click leaves the focus where it was.
+    // Makes the control a Tab stop on which Space and Return press and release it at its centre,
+    // as a click does, once however long the key is held; a click leaves the focus where it was.
     void PressableFromKeyboard();
 
 protected:
@@ -46,9 +48,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     bool opened_ = false;
     bool keyPresses_ = false;
     bool claimed_ = false;
+    KeyRepeats repeats_;
 };

@@ -89,9 +89,16 @@ void stStaticURL::keyPressEvent(QKeyEvent* event)
         QLabel::keyPressEvent(event);
         return;
     }
-    if (!event->isAutoRepeat())
+    if (repeats_.IsOwnPress(event))
         ShowURL(URL.isEmpty() ? text() : URL);
     event->accept();
+}
+
+void stStaticURL::keyReleaseEvent(QKeyEvent* event)
+{
+    if (hv::IsPressKey(event))
+        repeats_.Released(event);
+    QLabel::keyReleaseEvent(event);
 }
 
 void stStaticURL::ShowURL(const QString& address)

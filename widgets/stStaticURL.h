@@ -1,7 +1,9 @@
 // A label that behaves like a link: blue and underlined, red while hovered or pressed; a
 // release inside opens URL (or the label's text when URL is empty) in the desktop's browser.
-// Tab reaches it, and Space or Return then opens it as the click does.
+// Tab reaches it, and Space or Return then opens it as the click does, once however long held.
 #pragma once
+
+#include "widgets/KeyRepeats.h"
 
 #include <QLabel>
 
@@ -29,10 +31,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void SetTextColor(QColor colour);
 
     QColor colour_;
     bool opened_ = false;
+    KeyRepeats repeats_;
 };

@@ -16,6 +16,7 @@
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
 #include "support/Eventually.h"
+#include "support/HeldKey.h"
 #include "support/NamedChild.h"
 #include "support/TabStops.h"
 #include "widgets/CustomSlider.h"
@@ -246,6 +247,26 @@ TEST(wMainLayout, AnchorsFollowAResize)
     EXPECT_EQ(ModeTabs(&w)->geometry(), QRect((950 - 310) / 2, 18, 310, 20));
     EXPECT_EQ(win.shell.settings.Pref_WinWidth, w.width());
     EXPECT_EQ(win.shell.settings.Pref_WinHeight, w.height());
+}
+
+// The Scales / Chords / Custom bar stands in the middle of the window as the window shows and
+// after a resize: the content takes its size after the window, and the bar must follow it.
+TEST(wMainLayout, ModeBarCentredInTheWindow)
+{
+    Window win;
+    wMain& w = *win.w;
+    const auto expectCentred = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QRect bar(ModeTabs(&w)->mapTo(&w, QPoint()), ModeTabs(&w)->size());
+        EXPECT_NEAR(bar.x() + bar.width() / 2.0, w.width() / 2.0, 1.0) << bar.x() << " in " << w.width();
+    };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    expectCentred("shown");
+    const int extraHeight = w.height() - Content(&w)->height();
+    w.resize(1001, 640 + extraHeight);
+    ASSERT_EVENTUALLY_EQ(Content(&w)->size(), QSize(1001, 640));
+    expectCentred("resized");
 }
 
 TEST(wMainLayout, FixedTextsFitTheirBoxes)
@@ -603,6 +624,21 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
     EXPECT_EQ(win.w->PlaybackMachinery().highlight.CellToHighlight, -1);
     EXPECT_FALSE(win.w->PlaybackMachinery().highlight.isActive());
     EXPECT_FALSE(win.w->TheDegreePanel()->TimerNote().isActive());
+}
+
+// A held Space starts the arpeggio once: its repeats, taken as presses, would start and stop it
+// in turn (nine of them, or the three Qt leaves unmarked, would leave it stopped).
+TEST(wMainPlayback, AHeldSpaceInAListStartsTheArpeggioOnce)
+{
+    NoteLog log; // outlives the window, whose closing stops the arpeggio
+    Window win;
+    win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
+    win.w->SetShiftQuery([] { return false; });
+    ScaleList(win.w)->setCurrentRow(3);
+    hv::test::HoldKey(ScaleList(win.w), Qt::Key_Space, 1000, 9);
+    EXPECT_TRUE(win.w->PlaybackMachinery().arpeggio.IsRunning());
+    ASSERT_EVENTUALLY_EQ(log.events.size(), 1);
+    EXPECT_GT(log.events[0].velocity, 0);
 }
 
 TEST(wMainLifecycle, CloseBoxWhilePlayingStopsEverything)

@@ -16,9 +16,46 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 namespace {
+
+// The warnings Qt prints while one lives.
+class PrintedWarnings {
+public:
+    PrintedWarnings()
+    {
+        Texts().clear();
+        previous_ = qInstallMessageHandler(&Keep);
+    }
+    ~PrintedWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& Texts()
+    {
+        static QStringList texts;
+        return texts;
+    }
+
+private:
+    static void Keep(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        // The offscreen platform's notes on what it cannot do to a window are its own.
+        if (type != QtDebugMsg && type != QtInfoMsg
+            && !text.startsWith(QLatin1String("This plugin does not support")))
+            Texts() << text;
+    }
+    QtMessageHandler previous_;
+};
+
+// Opening the window, and its triangle that reorders Tab, print nothing on the console.
+TEST_F(PracticeTest, OpensWithoutWarnings)
+{
+    PrintedWarnings printed;
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
+    EXPECT_EQ(PrintedWarnings::Texts().join(u'\n').toStdString(), "");
+}
 
 TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
 {

@@ -5,6 +5,7 @@
 #include "practice/TapPadTexts.h"
 #include "practice/TapTempo.h"
 #include "practice/TapingCanvas.h"
+#include "support/HeldKey.h"
 #include "support/TabStops.h"
 #include "support/TextKeys.h"
 #include "widgets/PopArrow.h"
@@ -136,6 +137,24 @@ TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
     EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMReset")), QRect(400, 262, 90, 22));
     EXPECT_EQ(InWindow(Child<QPushButton>(w, "BtnBPMUse")), QRect(540, 262, 90, 22));
     EXPECT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 60); // hiding keeps the measurement
+}
+
+// A held Space or Return turns the triangle once and taps the pad once: the repeats of a held
+// key would otherwise measure the keyboard's repeat rate (1,500 beats a minute).
+TEST_F(PracticeTest, AHeldKeyTurnsTheTriangleOnceAndTapsThePadOnce)
+{
+    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    auto* arrow = Child<PopArrow>(w, "PopArrow1");
+    auto* pad = Child<TapingCanvas>(w, "TapingCanvas1");
+    quint64 at = hv::test::HoldKey(arrow, Qt::Key_Space, 1000) + 300;
+    ASSERT_TRUE(w->Inside().padShown);
+    at = hv::test::HoldKey(pad, Qt::Key_Space, at) + 300;
+    EXPECT_EQ(pad->Taps().TabTime().size(), 1);
+    EXPECT_EQ(pad->Moyenne(), 0);
+    at = hv::test::HoldKey(pad, Qt::Key_Return, at) + 300;
+    EXPECT_EQ(pad->Taps().TabTime().size(), 2);
+    hv::test::HoldKey(arrow, Qt::Key_Return, at);
+    EXPECT_FALSE(w->Inside().padShown);
 }
 
 TEST_F(PracticeTest, UseWritesTheMeasuredTempoAndStopsTheMetronome)

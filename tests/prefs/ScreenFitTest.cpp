@@ -1,16 +1,22 @@
 // The main window and Preferences on the test's screen, whatever its size (CTest runs these
 // on the 1600 x 1200 test screen and again on 800 x 600 and 1024 x 600 screens): each lies within
-// the screen's available area, every control it holds can be scrolled into view, and where the
-// screen has room it shows at its design size with nothing to scroll.
+// the screen's available area, every control it holds can be scrolled into view, the focused
+// control is brought into view however the focus came to it, and where the screen has room it
+// shows at its design size with nothing to scroll.
 #include "PrefTestSupport.h"
 
 #include "../mainwindow/FakeShell.h"
+#include "keyboard/KeyboardPanel.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
 #include "prefs/PageHeights.h"
 #include "support/Eventually.h"
+#include "support/TabStops.h"
+#include "widgets/CustomSlider.h"
+#include "widgets/SliderContainer.h"
 
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +24,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -39,6 +47,44 @@ QList<QWidget*> Controls(QWidget* content, QWidget* window)
             controls << w;
     }
     return controls;
+}
+
+// The control lies in the scroller's inside as far as the inside can hold it.
+void ExpectInView(QScrollArea* scroller, QWidget* c)
+{
+    const QRect inside = scroller->viewport()->rect();
+    const QRect at(c->mapTo(scroller->viewport(), QPoint()), c->size());
+    const QSize seen = at.intersected(inside).size();
+    EXPECT_EQ(seen, c->size().boundedTo(inside.size()))
+        << hv::test::StopName(c).toStdString() << " at " << Text(at) << " in " << Text(inside);
+}
+
+// The content scrolled to its top left and then to its bottom right corner, where a control
+// is out of view if the screen is small enough for any to be.
+void ScrollTo(QScrollArea* scroller, bool end)
+{
+    for (QScrollBar* bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()})
+        bar->setValue(end ? bar->maximum() : bar->minimum());
+}
+
+// Every Tab stop of the window's content, given the focus from either corner of the content the
+// way the arrow keys among radio buttons give it (no Tab), comes into view.
+void ExpectFocusFollowed(QWidget* window, const char* page)
+{
+    SCOPED_TRACE(page);
+    auto* scroller = window->findChild<QScrollArea*>("contentScroller");
+    ASSERT_NE(scroller, nullptr);
+    for (QWidget* stop : hv::test::TabStops(window)) {
+        if (!scroller->widget()->isAncestorOf(stop))
+            continue;
+        for (const bool end : {false, true}) {
+            window->setFocus(Qt::OtherFocusReason);
+            ScrollTo(scroller, end);
+            stop->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), stop) << hv::test::StopName(stop).toStdString();
+            ExpectInView(scroller, stop);
+        }
+    }
 }
 
 // The window (shown) lies on its screen, and each control of the page now shown, scrolled to,
@@ -64,33 +110,69 @@ void ExpectReachable(QWidget* window, const QSize& design, const char* page)
     if (window->height() < design.height()) {
         EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
     }
-    const QRect inside = scroller->viewport()->rect();
     const QList<QWidget*> controls = Controls(scroller->widget(), window);
     ASSERT_FALSE(controls.isEmpty());
     for (QWidget* c : controls) {
         scroller->ensureWidgetVisible(c, 0, 0);
-        const QRect at(c->mapTo(scroller->viewport(), QPoint()), c->size());
-        const QSize seen = at.intersected(inside).size();
-        EXPECT_EQ(seen, c->size().boundedTo(inside.size()))
-            << c->metaObject()->className() << " " << c->objectName().toStdString() << " at " << Text(at)
-            << " in " << Text(inside);
+        ExpectInView(scroller, c);
     }
 }
 
-TEST(OnAnyScreen, EveryControlOfTheMainWindowCanBeReached)
+// A main window shown and active on the test's screen, checked on each of its mode pages.
+void OnEveryModePage(const std::function<void(wMain&, const char* page)>& check)
 {
     FakeShell shell;
     shell.count = 1;
     wMain w(shell);
     w.setAttribute(Qt::WA_DeleteOnClose, false);
     w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QSize design(wMain::kWidth, wMain::kHeight + w.menuBar()->height());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     auto* pages = hv::test::Child<QStackedWidget>(&w, "modePages");
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
-        ExpectReachable(&w, design, QStringLiteral("mode page %1").arg(page).toUtf8().constData());
+        check(w, QStringLiteral("mode page %1").arg(page).toUtf8().constData());
     }
+}
+
+TEST(OnAnyScreen, EveryControlOfTheMainWindowCanBeReached)
+{
+    OnEveryModePage([](wMain& w, const char* page) {
+        ExpectReachable(&w, QSize(wMain::kWidth, wMain::kHeight + w.menuBar()->height()), page);
+    });
+}
+
+// Keys as a user presses them, from a control in view to one that may be out of it, and the
+// focus given to each control as the arrow keys give it: the focused control comes into view.
+TEST(OnAnyScreen, TheMainWindowKeepsTheFocusedControlInView)
+{
+    OnEveryModePage([](wMain& w, const char* page) {
+        SCOPED_TRACE(page);
+        auto* scroller = w.findChild<QScrollArea*>("contentScroller");
+        const KeyboardPanel* strip = w.findChild<KeyboardPanel*>();
+        ASSERT_NE(strip, nullptr);
+        struct Move {
+            const char* how;
+            QWidget* from;
+            QList<Qt::Key> keys;
+            QWidget* to;
+        };
+        const Move moves[] = {
+            {"Tab", strip->SliderContainer1()->TheSlider(), {Qt::Key_Tab}, strip->RadioButton1()},
+            {"arrows right", strip->RadioButton1(), {Qt::Key_Right, Qt::Key_Right}, strip->RadioButton3()},
+            {"arrows left", strip->RadioButton3(), {Qt::Key_Left, Qt::Key_Left}, strip->RadioButton1()},
+        };
+        for (const Move& m : moves) {
+            SCOPED_TRACE(m.how);
+            m.from->setFocus(Qt::OtherFocusReason);
+            scroller->ensureWidgetVisible(m.from);
+            for (const Qt::Key key : m.keys)
+                QTest::keyClick(QApplication::focusWidget(), key);
+            EXPECT_EVENTUALLY_EQ(QApplication::focusWidget(), m.to);
+            ExpectInView(scroller, m.to);
+        }
+        ExpectFocusFollowed(&w, page);
+    });
 }
 
 TEST(OnAnyScreen, EveryControlOfPreferencesCanBeReached)
@@ -108,6 +190,21 @@ TEST(OnAnyScreen, EveryControlOfPreferencesCanBeReached)
         // The design size: the toolbar and the page's content, all of it.
         const QSize design = d->findChild<QScrollArea*>("contentScroller")->widget()->size();
         ExpectReachable(d.get(), design, page);
+    }
+}
+
+TEST(OnAnyScreen, PreferencesKeepTheFocusedControlInView)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
+    for (const char* page : {"Keyboard", "General", "Update", "Metro"}) {
+        d->MyToolbarPref_Action(QString::fromLatin1(page));
+        for (int tick = 0; tick < hv::kBounceTicks && d->Inside().bounceTimer.isActive(); ++tick)
+            d->Timer1_Action();
+        ExpectFocusFollowed(d.get(), page);
     }
 }
 

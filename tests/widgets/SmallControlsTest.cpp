@@ -1,5 +1,6 @@
 // Colour well, disclosure arrow, change-filtering popup, status and link labels, picture
 // utilities, the highlight timer's repaint rule and the placeholder window.
+#include "support/HeldKey.h"
 #include "widgets/ColorCanvas.h"
 #include "widgets/DegreeHighlightTimer.h"
 #include "widgets/LabelCanvas.h"
@@ -52,6 +53,25 @@ public:
 
 protected:
     void OpenAddress(const QUrl& url) override { opened.append(url); }
+};
+
+// The well, the triangle and the link, each with the count of its presses.
+struct Pressables {
+    ScriptedWell well;
+    PopArrow arrow;
+    RecordingLink link;
+    QSignalSpy wellPresses{&well, &ColorCanvas::MouseDown};
+    QSignalSpy arrowPresses{&arrow, &PopArrow::MouseDown};
+
+    Pressables() { link.setText(QStringLiteral("https://example.org/text")); }
+    QList<std::pair<QWidget*, std::function<qsizetype()>>> Each()
+    {
+        return {
+            {&well, [this] { return wellPresses.count(); }},
+            {&arrow, [this] { return arrowPresses.count(); }},
+            {&link, [this] { return link.opened.size(); }},
+        };
+    }
 };
 
 } // namespace
@@ -209,17 +229,8 @@ TEST(LinkLabel, ReleaseStrictlyInsideOpensTheAddressOrTheText)
 // (and the keypad's Enter) press once as a click does; a held key's repeats and other keys do not.
 TEST(KeyboardPress, SpaceAndReturnPressTheDrawnControlsAndTheLinkOnce)
 {
-    ScriptedWell well;
-    PopArrow arrow;
-    RecordingLink link;
-    link.setText(QStringLiteral("https://example.org/text"));
-    QSignalSpy wellPresses(&well, &ColorCanvas::MouseDown);
-    QSignalSpy arrowPresses(&arrow, &PopArrow::MouseDown);
-    const std::pair<QWidget*, std::function<qsizetype()>> controls[] = {
-        {&well, [&] { return wellPresses.count(); }},
-        {&arrow, [&] { return arrowPresses.count(); }},
-        {&link, [&] { return link.opened.size(); }},
-    };
+    Pressables pressables;
+    const auto controls = pressables.Each();
     struct Key {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -240,6 +251,21 @@ TEST(KeyboardPress, SpaceAndReturnPressTheDrawnControlsAndTheLinkOnce)
             QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers, QString(), k.repeat);
             QApplication::sendEvent(control, &event);
             EXPECT_EQ(presses() - before, k.presses) << name << " key " << k.key << " repeat " << k.repeat;
+        }
+    }
+}
+
+// A held key presses them once, however its repeats come (marked as repeats or not), and the
+// next press of the same key presses again.
+TEST(KeyboardPress, AHeldKeyPressesTheDrawnControlsAndTheLinkOnce)
+{
+    Pressables pressables;
+    quint64 at = 1000;
+    for (const auto& [control, presses] : pressables.Each()) {
+        for (const int key : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+            const qsizetype before = presses();
+            at = hv::test::HoldKey(control, key, at) + 300;
+            EXPECT_EQ(presses() - before, 1) << control->metaObject()->className() << " key " << key;
         }
     }
 }
