@@ -3,8 +3,9 @@
 // escapes an event handler into the error report while the application runs on.
 #pragma once
 
+#include "app/AppNotices.h"
 #include "app/SingleInstance.h"
-#include "app/WindowPlacement.h"
+#include "app/WindowPlaces.h"
 #include "app/WindowRegistry.h"
 #include "platform/Texts.h"
 #include "settings/DB.h"
@@ -31,8 +32,6 @@ public:
     App(int& argc, char** argv);
     ~App() override;
 
-    // The File menu's Quit caption.
-    static QString kFileQuit() { return ::hv::Texts::get("App.kFileQuit", "Quit"); }
     // Start-up problems that are reported and then passed over.
     static QString kDeletePrefFailed()
     {
@@ -43,7 +42,7 @@ public:
         return ::hv::Texts::get("App.kFavoriteFolderFailed", "The favorites folder could not be created:");
     }
 
-    // "major.minor", or "major.minor.fix" when the fix number is not 0.
+    // "major.minor", or "major.minor.fix" when the fix number is not 0 (hv::AppVersion).
     static QString GetAppVersion();
     static QString VersionText(int major, int minor, int fix);
 
@@ -104,10 +103,11 @@ public:
     // window registers its kind (main windows as they are made, the practice and circle
     // windows themselves).
     WindowRegistry& Windows() { return registry_; }
-    // Brings an open window to the front (unminimised, shown, raised, activated) and records it
-    // in front of the registry at once: the next front-window lookup finds it without waiting
-    // for the window system's activation, which arrives later (or not at all where the desktop
-    // refuses the focus).
+    // Window places and sizes, and the places kept in the settings file.
+    hv::WindowPlaces& Places() { return places_; }
+    // What every open window is told at once (new settings applied, sounds to stop).
+    hv::AppNotices& Notices() { return notices_; }
+    // WindowRegistry::ShowInFront.
     void BringToFront(QWidget* w);
     QWidget* GetFrontWindow() const;
     // Main windows open in the registry; one that is closing counts until its close is accepted.
@@ -127,8 +127,7 @@ public:
     // mode of the main window that changed (a registered main window).
     void RedrawCircle(const QWidget* changedMainWindow);
 
-    // Window places of the main, practice and circle-of-fifths windows, told apart by the kind
-    // they registered; any other window is left alone.
+    // Window places of the main, practice and circle-of-fifths windows (hv::WindowPlaces).
     void SetWindowPosition(QWidget* w);
     void WriteWindowPosition(QWidget* w);
     void SetWindowSize(QWidget* w);
@@ -142,12 +141,6 @@ public:
     void ReportException(std::exception_ptr exception);
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-signals:
-    // OK in the preferences dialog wrote new settings: open windows take their new look.
-    void PreferencesApplied();
-    // The preferences dialog is about to open: the practice window stops its metronome and player.
-    void StopSoundsRequested();
 
 protected:
     bool event(QEvent* e) override;
@@ -177,6 +170,9 @@ private:
     std::unique_ptr<Impl> d_;
     Prefs prefs_;
     WindowRegistry registry_;
+    hv::SettingsWrites writes_;
+    hv::WindowPlaces places_;
+    hv::AppNotices notices_;
     MainWindowFactory mainWindowFactory_;
     std::function<void()> launchFinished_;
     int exitStatus_ = 0;

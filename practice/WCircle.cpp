@@ -126,7 +126,7 @@ WCircle::WCircle(App& app, QWidget* parent)
     CreateControls();
     Event_Open();
     hv::TabInReadingOrder(this);
-    connect(&app_, &App::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
+    connect(&app_.Notices(), &hv::AppNotices::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
 }
 
 WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText, const QString& name)

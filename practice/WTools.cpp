@@ -83,8 +83,8 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     CreateControls();
     Event_Open();
     hv::TabInReadingOrder(this);
-    connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
-    connect(&app_, &App::StopSoundsRequested, this, &WTools::StopSounds);
+    connect(&app_.Notices(), &hv::AppNotices::PreferencesApplied, this, &WTools::Event_ContentsChanged);
+    connect(&app_.Notices(), &hv::AppNotices::StopSoundsRequested, this, &WTools::StopSounds);
 }
 
 WTools::~WTools() = default;

@@ -216,9 +216,9 @@ void Bind(App& app)
                                  BuildingOptions::IsRunningFromAppStore()},
                     MenuBar::Instance(),
                     [&app] { return app.GetFrontWindow(); },
-                    [&app] { emit app.StopSoundsRequested(); },
+                    [&app] { emit app.Notices().StopSoundsRequested(); },
                     [&app] { return app.Windows().Windows(); },
-                    [&app] { emit app.PreferencesApplied(); }};
+                    [&app] { emit app.Notices().PreferencesApplied(); }};
         return PrefMenu_Action(world);
     });
 }

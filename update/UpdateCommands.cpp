@@ -30,7 +30,7 @@ void Bind(App& app, const QUrl& siteRoot)
     };
     auto* check = new UpdateCheck(std::move(setup), &app);
     // An open update window follows the interface colours as the other windows do.
-    QObject::connect(&app, &App::PreferencesApplied, check, [&app, check] {
+    QObject::connect(&app.Notices(), &hv::AppNotices::PreferencesApplied, check, [&app, check] {
         if (WUpdate2* window = check->Window())
             window->ApplyBackground(app.prefs().Pref_Interface_WithBackGround,
                                     app.prefs().Pref_Interface_Window_Background_Color);
