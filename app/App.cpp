@@ -10,10 +10,14 @@
 #include "app/SingleInstance.h"
 #include "app/StackCleaner.h"
 #include "app/ToolWindowOwner.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/wMain.h"
 #include "platform/Exception.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "practice/PracticeCommands.h"
 #include "settings/DatabaseTexts.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
@@ -81,6 +85,8 @@ App::App(int& argc, char** argv)
 App::~App()
 {
     Close();
+    // Main windows still open go before the sound engine and the settings they use.
+    shell_.reset();
     // Windows closed by the quit are deleted later, by an event loop that no longer runs.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A launch that ended early may leave the wood textures' read running into the lists it
@@ -119,6 +125,43 @@ void App::NoSessionBusLaunch()
     if (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + QStringLiteral("/bus")))
         return; // libdbus finds the user's bus there
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+void App::BuildWindowsAndCommands(const QUrl& updateSiteRoot)
+{
+    shell_ = std::make_unique<AppShell>(ForShell());
+    MenuCommands::Bind(*shell_);
+    PracticeCommands::Bind(ForPractice());
+    PrefCycle::Bind(ForPreferences());
+    SetLaunchFinished(UpdateCommands::Bind(ForUpdates(), updateSiteRoot));
+    SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
+}
+
+AppShellServices App::ForShell()
+{
+    return {prefs_,
+            registry_,
+            places_,
+            [this] { return Sound(); },
+            [this](bool value) { WritePrefWhenQuitting = value; },
+            [this] { OpenNewMainWindow(); }};
+}
+
+PracticeServices App::ForPractice()
+{
+    return {
+        registry_, places_, notices_, prefs_, [this] { return Sound(); }, [this] { return FavoritesFolder; }};
+}
+
+PrefCycle::AppServices App::ForPreferences()
+{
+    return {prefs_, registry_, notices_, [this] { return TheFirstMidiNoteManager(); },
+            [this] { return Sound(); }};
+}
+
+UpdateCommands::Services App::ForUpdates()
+{
+    return {prefs_, registry_, notices_};
 }
 
 void App::SetMainWindowFactory(MainWindowFactory factory)

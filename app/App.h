@@ -1,15 +1,21 @@
-// The application object: owns the settings, the settings file connection and the window
-// registry, runs the launch and the quit in their fixed order, and turns any exception that
-// escapes an event handler into the error report while the application runs on.
+// The application object and composition root: owns the settings, the settings file connection,
+// the sound, the window registry and placement and the single instance, builds the main windows'
+// shell and the menu commands and hands each the few services it uses; runs the launch and the
+// quit in their fixed order, and turns any exception that escapes an event handler into the
+// error report while the application runs on.
 #pragma once
 
 #include "app/AppNotices.h"
 #include "app/SingleInstance.h"
 #include "app/WindowPlaces.h"
 #include "app/WindowRegistry.h"
+#include "mainwindow/AppShellServices.h"
 #include "platform/Texts.h"
+#include "practice/PracticeServices.h"
+#include "prefs/PrefCycle.h"
 #include "settings/DB.h"
 #include "settings/Prefs.h"
+#include "update/UpdateCommands.h"
 
 #include <QApplication>
 #include <QString>
@@ -18,9 +24,11 @@
 #include <functional>
 #include <memory>
 
+class AppShell;
 class CircleView;
 class FirstMidiNoteManager;
 class QMessageBox;
+class QUrl;
 class SoundServices;
 
 class App : public QApplication {
@@ -53,6 +61,16 @@ public:
     // given, none in the runtime folder), says so to the D-Bus library, which would otherwise
     // fork a bus launcher from a thread of this process on the first call to the bus.
     static void NoSessionBusLaunch();
+
+    // The composition of the application: the main windows' shell and the menu commands (the
+    // update commands with the build's update site root), each handed the services it uses.
+    // Before Run.
+    void BuildWindowsAndCommands(const QUrl& updateSiteRoot);
+    // What each window or command is handed (also for tests that build one alone).
+    AppShellServices ForShell();
+    PracticeServices ForPractice();
+    PrefCycle::AppServices ForPreferences();
+    UpdateCommands::Services ForUpdates();
 
     void SetMainWindowFactory(MainWindowFactory factory);
     // Runs at the end of a launch that opened the first main window (the automatic update
@@ -173,6 +191,8 @@ private:
     hv::SettingsWrites writes_;
     hv::WindowPlaces places_;
     hv::AppNotices notices_;
+    // Made by BuildWindowsAndCommands.
+    std::unique_ptr<AppShell> shell_;
     MainWindowFactory mainWindowFactory_;
     std::function<void()> launchFinished_;
     int exitStatus_ = 0;
