@@ -1,15 +1,10 @@
-// Harmovia entry point: hands control to the application object, which opens its first main
-// window through the main windows' shell; the menu commands are bound before the launch.
+// Harmovia entry point: answers the command line, starts what must start before Qt, then hands
+// control to the application object, which builds its windows' shell and menu commands and
+// opens its first main window.
 #include "app/App.h"
 #include "app/CommandLine.h"
-#include "mainwindow/AppShell.h"
-#include "mainwindow/MenuCommands.h"
-#include "mainwindow/wMain.h"
-#include "practice/PracticeCommands.h"
-#include "prefs/PrefCycle.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundFontHeadStart.h"
-#include "update/UpdateCommands.h"
 #include "update/UpdateSiteRoot.h"
 
 #include <csignal>
@@ -40,11 +35,6 @@ int main(int argc, char* argv[])
     App::PrepareSettingsKey();
     hv::LaunchArguments launch(argc, argv);
     App app(launch.argc(), launch.argv());
-    AppShell shell(app);
-    MenuCommands::Bind(shell);
-    PracticeCommands::Bind(app);
-    PrefCycle::Bind(app);
-    UpdateCommands::Bind(app, UpdateSiteRoot());
-    app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
+    app.BuildWindowsAndCommands(UpdateSiteRoot());
     return app.Run();
 }

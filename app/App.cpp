@@ -1,17 +1,23 @@
 #include "app/App.h"
 
 #include "app/AfterFirstFrame.h"
+#include "app/AppVersion.h"
 #include "app/BuildingOptions.h"
+#include "app/CircleDraw.h"
 #include "app/DatabaseMessage.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
 #include "app/SingleInstance.h"
 #include "app/StackCleaner.h"
 #include "app/ToolWindowOwner.h"
+#include "mainwindow/AppShell.h"
+#include "mainwindow/MenuCommands.h"
+#include "mainwindow/wMain.h"
 #include "platform/Exception.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "practice/PracticeCommands.h"
 #include "settings/DatabaseTexts.h"
 #include "settings/FirstMidiNoteManager.h"
 #include "settings/PrefsStore.h"
@@ -40,10 +46,6 @@
 #include <optional>
 #include <utility>
 
-#ifndef HV_VERSION_MAJOR
-#error "HV_VERSION_MAJOR, HV_VERSION_MINOR and HV_VERSION_PATCH come from the build"
-#endif
-
 namespace {
 
 Q_LOGGING_CATEGORY(lcQuit, "harmovia.quit", QtInfoMsg)
@@ -66,19 +68,12 @@ struct App::Impl {
     QPointer<QMessageBox> serverNotice;
     QString serverNoticeText;
     QStringList pendingNotices;
-    // The settings file could be read but not written at launch: nothing is written to it.
-    bool settingsReadOnly = false;
-    // While the quit writes: the first write that failed (the quit's writes stop there).
-    bool quitting = false;
-    QString quitFailure;
-    // The place of the last main window, closed just before the quit: written with the quit's.
-    std::optional<QPoint> lastMainWindowPlace;
-    std::unique_ptr<hv::ScreenLayout> screens = std::make_unique<hv::DesktopScreens>();
     std::function<Qt::KeyboardModifiers()> modifiers
         = [] { return QGuiApplication::queryKeyboardModifiers(); };
 };
 
-App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique<Impl>())
+App::App(int& argc, char** argv)
+    : QApplication(argc, argv), d_(std::make_unique<Impl>()), places_(d_->ZQDB, prefs_, registry_, writes_)
 {
     setApplicationName(QStringLiteral("Harmovia"));
     setApplicationVersion(GetAppVersion());
@@ -90,6 +85,8 @@ App::App(int& argc, char** argv) : QApplication(argc, argv), d_(std::make_unique
 App::~App()
 {
     Close();
+    // Main windows still open go before the sound engine and the settings they use.
+    shell_.reset();
     // Windows closed by the quit are deleted later, by an event loop that no longer runs.
     sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A launch that ended early may leave the wood textures' read running into the lists it
@@ -102,15 +99,12 @@ App::~App()
 
 QString App::VersionText(int major, int minor, int fix)
 {
-    QString text = QString::number(major) + u'.' + QString::number(minor);
-    if (fix != 0)
-        text += u'.' + QString::number(fix);
-    return text;
+    return hv::VersionText(major, minor, fix);
 }
 
 QString App::GetAppVersion()
 {
-    return VersionText(HV_VERSION_MAJOR, HV_VERSION_MINOR, HV_VERSION_PATCH);
+    return hv::AppVersion();
 }
 
 void App::PrepareSettingsKey()
@@ -133,6 +127,43 @@ void App::NoSessionBusLaunch()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+void App::BuildWindowsAndCommands(const QUrl& updateSiteRoot)
+{
+    shell_ = std::make_unique<AppShell>(ForShell());
+    MenuCommands::Bind(*shell_);
+    PracticeCommands::Bind(ForPractice());
+    PrefCycle::Bind(ForPreferences());
+    SetLaunchFinished(UpdateCommands::Bind(ForUpdates(), updateSiteRoot));
+    SetMainWindowFactory([this](App&) { return shell_->NewMainWindow(); });
+}
+
+AppShellServices App::ForShell()
+{
+    return {prefs_,
+            registry_,
+            places_,
+            [this] { return Sound(); },
+            [this](bool value) { WritePrefWhenQuitting = value; },
+            [this] { OpenNewMainWindow(); }};
+}
+
+PracticeServices App::ForPractice()
+{
+    return {
+        registry_, places_, notices_, prefs_, [this] { return Sound(); }, [this] { return FavoritesFolder; }};
+}
+
+PrefCycle::AppServices App::ForPreferences()
+{
+    return {prefs_, registry_, notices_, [this] { return TheFirstMidiNoteManager(); },
+            [this] { return Sound(); }};
+}
+
+UpdateCommands::Services App::ForUpdates()
+{
+    return {prefs_, registry_, notices_};
+}
+
 void App::SetMainWindowFactory(MainWindowFactory factory)
 {
     mainWindowFactory_ = std::move(factory);
@@ -145,13 +176,12 @@ void App::SetLaunchFinished(std::function<void()> hook)
 
 QList<hv::ScreenArea> App::ScreenAreas() const
 {
-    return d_->screens->Screens();
+    return places_.ScreenAreas();
 }
 
 void App::SetScreenLayout(std::unique_ptr<hv::ScreenLayout> screens)
 {
-    if (screens)
-        d_->screens = std::move(screens);
+    places_.SetScreenLayout(std::move(screens));
 }
 
 void App::SetModifierSource(std::function<Qt::KeyboardModifiers()> source)
@@ -279,7 +309,7 @@ void App::AppInit()
     if (!CheckDb(DB_HV::RunMigrations(d_->ZQDB)))
         return;
     if (const DbResult writable = DB::CheckWritable(d_->ZQDB); !writable.ok()) {
-        d_->settingsReadOnly = true;
+        writes_.readOnly = true;
         d_->pendingNotices.append(
             Strings::kSettingsReadOnly().arg(QDir::toNativeSeparators(d_->ZQDB.path()), writable.message()));
     }
@@ -344,13 +374,7 @@ void App::OpenNewMainWindow()
 
 void App::BringToFront(QWidget* w)
 {
-    if (!w)
-        return;
-    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
-    w->show();
-    w->raise();
-    w->activateWindow();
-    registry_.BringToFront(w);
+    registry_.ShowInFront(w);
 }
 
 // The synthesiser, the metronome voice of the settings, and MIDI input when the settings ask
@@ -478,37 +502,38 @@ void App::Close()
     closed_ = true;
     if (d_->instance)
         d_->instance->StopAccepting();
-    const bool writing = d_->ZQDB.isOpen() && !d_->settingsReadOnly;
+    const bool writing = d_->ZQDB.isOpen() && !writes_.readOnly;
     // The windows' places and the settings go into the file together or not at all, so that a
     // failed quit leaves the file as it was.
     std::optional<hv::sql::Transaction> quit;
     if (writing) {
         quit.emplace(d_->ZQDB);
         if (!quit->begun())
-            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+            writes_.quitFailure = DB::WriteFailureReason(d_->ZQDB);
     }
-    d_->quitting = true;
-    if (writing && d_->quitFailure.isEmpty() && d_->lastMainWindowPlace) {
-        const QPoint place = *d_->lastMainWindowPlace;
+    writes_.quitting = true;
+    if (const std::optional<QPoint> last = places_.LastMainWindowPlace();
+        writing && writes_.quitFailure.isEmpty() && last) {
+        const QPoint place = *last;
         if (!DB::WriteWindowPosition(d_->ZQDB, SavedWindow::Main, place.y(), place.x()).ok())
-            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+            writes_.quitFailure = DB::WriteFailureReason(d_->ZQDB);
     }
     // Each window stores what it owns (settings, its place) while the settings file is open.
     UT_CloseAllWindows();
     // MIDI input stores the source in use before the settings are written.
     if (d_->sound)
         d_->sound->CloseMidi();
-    if (writing && d_->quitFailure.isEmpty() && WritePrefWhenQuitting) {
+    if (writing && writes_.quitFailure.isEmpty() && WritePrefWhenQuitting) {
         if (const DbResult saved = PrefsStore::Save(d_->ZQDB, prefs_); !saved.ok())
-            d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+            writes_.quitFailure = DB::WriteFailureReason(d_->ZQDB);
     }
-    if (writing && d_->quitFailure.isEmpty() && !quit->commit())
-        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
+    if (writing && writes_.quitFailure.isEmpty() && !quit->commit())
+        writes_.quitFailure = DB::WriteFailureReason(d_->ZQDB);
     quit.reset();
-    if (!d_->quitFailure.isEmpty()) {
+    if (!writes_.quitFailure.isEmpty()) {
         // Said once, whichever write failed first.
-        DB::ShowDatabaseMessage(DbResult::Fatal(
-            Strings::kSettingsNotSaved().arg(QDir::toNativeSeparators(d_->ZQDB.path()), d_->quitFailure)));
+        DB::ShowDatabaseMessage(DbResult::Fatal(Strings::kSettingsNotSaved().arg(
+            QDir::toNativeSeparators(d_->ZQDB.path()), writes_.quitFailure)));
         exitStatus_ = kSettingsNotSavedStatus;
     }
     d_->ZQDB.close();
@@ -556,78 +581,27 @@ void App::UT_CloseAllWindows()
 
 void App::SetWindowPosition(QWidget* w)
 {
-    if (!w)
-        return;
-    WindowPositions stored;
-    const DbResult read = DB::ReadWindowPositions(d_->ZQDB, stored);
-    if (!read.ok()) {
-        DB::ShowDatabaseMessage(read, GetFrontWindow());
-        return;
-    }
-    const hv::SavedPositions saved{stored.ZQTop,        stored.ZQLetf,    stored.PracticeTop,
-                                   stored.PracticeLeft, stored.CircleTop, stored.CircleLeft};
-    const hv::WindowKind kind = registry_.KindOf(w);
-    // The window manager's frame, as far as known: the front main window's, once it is framed.
-    QMargins frame;
-    if (const QWidget* front = GetFrontWindow(); front && front != w && front->isVisible())
-        frame = hv::FrameMargins(front);
-    // Whatever place it gets, the window comes whole onto its screen once it is framed.
-    hv::KeepOnScreenOnceFramed(w);
-    const auto placed
-        = hv::PlacedPosition(kind, saved, QRect(w->pos(), w->size()), d_->screens->Screens(), frame);
-    if (!placed)
-        return;
-    // A stored place is the window's inside (WriteWindowPosition), put back as such: a frame
-    // position given before the window manager has framed the window lands on the inside
-    // instead, and the window crept up by its title bar at every reopening.
-    const auto [top, left] = hv::SavedPlace(saved, kind);
-    if (top != 0 && left != 0)
-        w->setGeometry(QRect(*placed, w->size()));
-    else
-        w->move(*placed);
+    places_.SetWindowPosition(w);
 }
 
 void App::WriteWindowPosition(QWidget* w)
 {
-    SavedWindow which = SavedWindow::Main;
-    switch (registry_.KindOf(w)) {
-    case hv::WindowKind::Main:
-        which = SavedWindow::Main;
-        break;
-    case hv::WindowKind::Practice:
-        which = SavedWindow::Practice;
-        break;
-    case hv::WindowKind::Circle:
-        which = SavedWindow::Circle;
-        break;
-    case hv::WindowKind::Other:
-        return;
-    }
-    // Nothing is written to a file that cannot take it (the launch said so), nor after a write of
-    // the quit failed (the quit says so, once).
-    if (d_->settingsReadOnly || (d_->quitting && !d_->quitFailure.isEmpty()))
-        return;
-    // Closing the last main window quits: its place waits for the quit's writes.
-    if (!d_->quitting && which == SavedWindow::Main && MainWindowCount() <= 1) {
-        d_->lastMainWindowPlace = w->geometry().topLeft();
-        return;
-    }
-    // The inside's place, which SetWindowPosition puts back exactly whatever the frame.
-    const QPoint place = w->geometry().topLeft();
-    const DbResult written = DB::WriteWindowPosition(d_->ZQDB, which, place.y(), place.x());
-    if (written.ok())
-        return;
-    if (d_->quitting)
-        d_->quitFailure = DB::WriteFailureReason(d_->ZQDB);
-    else
-        DB::ShowDatabaseMessage(written, GetFrontWindow());
+    places_.WriteWindowPosition(w);
 }
 
 void App::SetWindowSize(QWidget* w)
 {
-    if (w)
-        w->resize(hv::StoredSize(prefs_.Pref_WinHeight, prefs_.Pref_WinWidth, w->minimumSize(),
-                                 d_->screens->Screens()));
+    places_.SetWindowSize(w);
+}
+
+void App::CircleDraw(CircleView& circle)
+{
+    hv::CircleDraw(registry_, circle);
+}
+
+void App::RedrawCircle(const QWidget* changedMainWindow)
+{
+    hv::RedrawCircle(registry_, changedMainWindow);
 }
 
 bool App::notify(QObject* receiver, QEvent* event)

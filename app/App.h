@@ -1,14 +1,21 @@
-// The application object: owns the settings, the settings file connection and the window
-// registry, runs the launch and the quit in their fixed order, and turns any exception that
-// escapes an event handler into the error report while the application runs on.
+// The application object and composition root: owns the settings, the settings file connection,
+// the sound, the window registry and placement and the single instance, builds the main windows'
+// shell and the menu commands and hands each the few services it uses; runs the launch and the
+// quit in their fixed order, and turns any exception that escapes an event handler into the
+// error report while the application runs on.
 #pragma once
 
+#include "app/AppNotices.h"
 #include "app/SingleInstance.h"
-#include "app/WindowPlacement.h"
+#include "app/WindowPlaces.h"
 #include "app/WindowRegistry.h"
+#include "mainwindow/AppShellServices.h"
 #include "platform/Texts.h"
+#include "practice/PracticeServices.h"
+#include "prefs/PrefCycle.h"
 #include "settings/DB.h"
 #include "settings/Prefs.h"
+#include "update/UpdateCommands.h"
 
 #include <QApplication>
 #include <QString>
@@ -17,9 +24,11 @@
 #include <functional>
 #include <memory>
 
+class AppShell;
 class CircleView;
 class FirstMidiNoteManager;
 class QMessageBox;
+class QUrl;
 class SoundServices;
 
 class App : public QApplication {
@@ -31,8 +40,6 @@ public:
     App(int& argc, char** argv);
     ~App() override;
 
-    // The File menu's Quit caption.
-    static QString kFileQuit() { return ::hv::Texts::get("App.kFileQuit", "Quit"); }
     // Start-up problems that are reported and then passed over.
     static QString kDeletePrefFailed()
     {
@@ -50,7 +57,7 @@ public:
         return ::hv::Texts::get("App.kFavoriteFolderFailed", "The favorites folder could not be created:");
     }
 
-    // "major.minor", or "major.minor.fix" when the fix number is not 0.
+    // "major.minor", or "major.minor.fix" when the fix number is not 0 (hv::AppVersion).
     static QString GetAppVersion();
     static QString VersionText(int major, int minor, int fix);
 
@@ -61,6 +68,16 @@ public:
     // given, none in the runtime folder), says so to the D-Bus library, which would otherwise
     // fork a bus launcher from a thread of this process on the first call to the bus.
     static void NoSessionBusLaunch();
+
+    // The composition of the application: the main windows' shell and the menu commands (the
+    // update commands with the build's update site root), each handed the services it uses.
+    // Before Run.
+    void BuildWindowsAndCommands(const QUrl& updateSiteRoot);
+    // What each window or command is handed (also for tests that build one alone).
+    AppShellServices ForShell();
+    PracticeServices ForPractice();
+    PrefCycle::AppServices ForPreferences();
+    UpdateCommands::Services ForUpdates();
 
     void SetMainWindowFactory(MainWindowFactory factory);
     // Runs at the end of a launch that opened the first main window (the automatic update
@@ -111,10 +128,11 @@ public:
     // window registers its kind (main windows as they are made, the practice and circle
     // windows themselves).
     WindowRegistry& Windows() { return registry_; }
-    // Brings an open window to the front (unminimised, shown, raised, activated) and records it
-    // in front of the registry at once: the next front-window lookup finds it without waiting
-    // for the window system's activation, which arrives later (or not at all where the desktop
-    // refuses the focus).
+    // Window places and sizes, and the places kept in the settings file.
+    hv::WindowPlaces& Places() { return places_; }
+    // What every open window is told at once (new settings applied, sounds to stop).
+    hv::AppNotices& Notices() { return notices_; }
+    // WindowRegistry::ShowInFront.
     void BringToFront(QWidget* w);
     QWidget* GetFrontWindow() const;
     // Main windows open in the registry; one that is closing counts until its close is accepted.
@@ -134,8 +152,7 @@ public:
     // mode of the main window that changed (a registered main window).
     void RedrawCircle(const QWidget* changedMainWindow);
 
-    // Window places of the main, practice and circle-of-fifths windows, told apart by the kind
-    // they registered; any other window is left alone.
+    // Window places of the main, practice and circle-of-fifths windows (hv::WindowPlaces).
     void SetWindowPosition(QWidget* w);
     void WriteWindowPosition(QWidget* w);
     void SetWindowSize(QWidget* w);
@@ -149,12 +166,6 @@ public:
     void ReportException(std::exception_ptr exception);
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-signals:
-    // OK in the preferences dialog wrote new settings: open windows take their new look.
-    void PreferencesApplied();
-    // The preferences dialog is about to open: the practice window stops its metronome and player.
-    void StopSoundsRequested();
 
 protected:
     bool event(QEvent* e) override;
@@ -184,6 +195,11 @@ private:
     std::unique_ptr<Impl> d_;
     Prefs prefs_;
     WindowRegistry registry_;
+    hv::SettingsWrites writes_;
+    hv::WindowPlaces places_;
+    hv::AppNotices notices_;
+    // Made by BuildWindowsAndCommands.
+    std::unique_ptr<AppShell> shell_;
     MainWindowFactory mainWindowFactory_;
     std::function<void()> launchFinished_;
     int exitStatus_ = 0;

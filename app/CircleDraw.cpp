@@ -1,6 +1,7 @@
-// The circle-of-fifths labels, written from a main window's key, spelling and marker text mode.
-#include "app/App.h"
+#include "app/CircleDraw.h"
+
 #include "app/CircleView.h"
+#include "app/WindowRegistry.h"
 
 namespace {
 
@@ -15,13 +16,17 @@ void WriteRings(CircleView& circle, const CircleKeySource* source)
 
 } // namespace
 
-void App::CircleDraw(CircleView& circle)
+namespace hv {
+
+void CircleDraw(const WindowRegistry& windows, CircleView& circle)
 {
-    WriteRings(circle, registry_.KeySourceOf(GetFrontWindow()));
+    WriteRings(circle, windows.KeySourceOf(windows.FrontOf(WindowKind::Main)));
 }
 
-void App::RedrawCircle(const QWidget* changedMainWindow)
+void RedrawCircle(const WindowRegistry& windows, const QWidget* changedMainWindow)
 {
-    if (CircleView* circle = registry_.CircleViewOf(GetCircleWindow()))
-        WriteRings(*circle, registry_.KeySourceOf(changedMainWindow));
+    if (CircleView* circle = windows.CircleViewOf(windows.FrontOf(WindowKind::Circle)))
+        WriteRings(*circle, windows.KeySourceOf(changedMainWindow));
 }
+
+} // namespace hv

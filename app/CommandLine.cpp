@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/App.h"
+#include "app/AppVersion.h"
 #include "app/CommandLineTexts.h"
 #include "sound/SoundEngine.h"
 
@@ -69,7 +69,7 @@ QString versionText()
     QString qt = QString::fromLatin1(qVersion());
     if (qt != QLatin1String(QT_VERSION_STR))
         qt = CommandLineTexts::kBuiltWith().arg(qt, QLatin1String(QT_VERSION_STR));
-    return CommandLineTexts::kVersions().arg(App::GetAppVersion(), qt, SoundEngine::LibraryVersion());
+    return CommandLineTexts::kVersions().arg(hv::AppVersion(), qt, SoundEngine::LibraryVersion());
 }
 
 } // namespace

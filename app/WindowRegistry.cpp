@@ -22,6 +22,17 @@ void WindowRegistry::BringToFront(QWidget* w)
     windows_.prepend(w);
 }
 
+void WindowRegistry::ShowInFront(QWidget* w)
+{
+    if (!w)
+        return;
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    BringToFront(w);
+}
+
 void WindowRegistry::Remove(QWidget* w)
 {
     windows_.removeIf([w](const QPointer<QWidget>& p) { return !p || p.data() == w; });

@@ -31,6 +31,10 @@ public:
 
     // Puts w in front (a newly shown or activated window).
     void BringToFront(QWidget* w);
+    // Brings an open window to the front (unminimised, shown, raised, activated) and records it
+    // in front at once: the next front-window lookup finds it without waiting for the window
+    // system's activation, which arrives later (or not at all where the desktop refuses the focus).
+    void ShowInFront(QWidget* w);
     void Remove(QWidget* w);
 
     // Records the kind of w, open or not yet shown, until w is destroyed; registering again

@@ -1,6 +1,6 @@
 #include "app/wAbout.h"
 
-#include "app/App.h"
+#include "app/AppVersion.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
@@ -98,7 +98,7 @@ wAbout::wAbout(QWidget* parent)
     StHomePage->setGeometry(32, 296, 236, 13);
     StHomePage->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
 
-    StaticText4->setText(Strings::kVersion() + u' ' + App::GetAppVersion());
+    StaticText4->setText(Strings::kVersion() + u' ' + hv::AppVersion());
 }
 
 void wAbout::ShowCentredOn(QWidget* front)

@@ -1,6 +1,9 @@
 #include "mainwindow/AppShell.h"
 
-#include "app/App.h"
+#include "app/AppVersion.h"
+#include "app/CircleDraw.h"
+#include "app/WindowPlaces.h"
+#include "app/WindowRegistry.h"
 #include "app/wAbout.h"
 #include "degrees/PrintPage.h"
 #include "degrees/PrintSession.h"
@@ -10,7 +13,12 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 
-AppShell::AppShell(App& app) : app_(app), printSession_(std::make_unique<hv::PrintSession>()) { }
+#include <QCoreApplication>
+
+AppShell::AppShell(Services services)
+    : services_(std::move(services)), printSession_(std::make_unique<hv::PrintSession>())
+{
+}
 
 AppShell::~AppShell()
 {
@@ -21,7 +29,7 @@ AppShell::~AppShell()
 wMain* AppShell::NewMainWindow()
 {
     // The window places its MIDI device bar while it opens, so MIDI input is known first.
-    SoundServices* sound = app_.Sound();
+    SoundServices* sound = services_.sound();
     if (!midi_ && sound)
         midi_ = &sound->Midi();
     auto* w = new wMain(*this);
@@ -30,25 +38,25 @@ wMain* AppShell::NewMainWindow()
         QObject::connect(w, &wMain::InstrumentChanged, w, [midi] { midi->SyncEchoInstrument(); });
     }
     // A main window, and the key the circle of fifths is written from.
-    app_.Windows().RegisterMain(w, w);
+    WindowRegistry& windows = services_.windows;
+    windows.RegisterMain(w, w);
     // An open circle of fifths follows the key, spelling and marker mode of the main window
     // that changed.
-    App* app = &app_;
-    QObject::connect(w, &wMain::NoteNamesChanged, app, [app, w] { app->RedrawCircle(w); });
+    QObject::connect(w, &wMain::NoteNamesChanged, &windows, [&windows, w] { hv::RedrawCircle(windows, w); });
     windows_.append(w);
     return w;
 }
 
 Prefs& AppShell::prefs()
 {
-    return app_.prefs();
+    return services_.prefs;
 }
 
 SoundEngine* AppShell::soundEngine()
 {
     // One synthesiser a process: the application's once it has launched; before that (or
     // without a launch, as in tests) one made on the first note.
-    if (SoundServices* sound = app_.Sound())
+    if (SoundServices* sound = services_.sound())
         return &sound->Engine();
     if (!engine_)
         engine_ = std::make_unique<SoundEngine>();
@@ -57,17 +65,22 @@ SoundEngine* AppShell::soundEngine()
 
 void AppShell::SetWritePrefWhenQuitting(bool value)
 {
-    app_.WritePrefWhenQuitting = value;
+    services_.writePrefWhenQuitting(value);
 }
 
 int AppShell::OpenMainWindowCount() const
 {
-    return app_.MainWindowCount();
+    return static_cast<int>(services_.windows.WindowsOf(hv::WindowKind::Main).size());
 }
 
 void AppShell::WriteWindowPosition(QWidget* window)
 {
-    app_.WriteWindowPosition(window);
+    services_.places.WriteWindowPosition(window);
+}
+
+void AppShell::OpenNewMainWindow()
+{
+    services_.openNewMainWindow();
 }
 
 void AppShell::Quit()
@@ -92,5 +105,5 @@ hv::PrintSession& AppShell::ThePrintSession()
 
 QString AppShell::ProductLine() const
 {
-    return hv::ProductLine(App::GetAppVersion(), wAbout::HomePage());
+    return hv::ProductLine(hv::AppVersion(), wAbout::HomePage());
 }

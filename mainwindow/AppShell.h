@@ -1,29 +1,34 @@
-// The application seen from its main windows: App's settings, window count and quit, plus
-// what the main windows share for the run (the synthesiser, the page setup of printing).
-// It also opens main windows, for the launch and for File > New.
+// The application seen from its main windows: the settings, the window registry and places,
+// the quit, plus what the main windows share for the run (the synthesiser, the page setup of
+// printing). It also makes main windows, for the launch and for File > New; the application
+// hands it what it uses when it is made.
 #pragma once
 
+#include "mainwindow/AppShellServices.h"
 #include "mainwindow/MainWindowShell.h"
 
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
-class App;
 class Midi_Framework;
 class wMain;
 
 class AppShell : public MainWindowShell {
 public:
-    explicit AppShell(App& app);
+    using Services = AppShellServices;
+
+    explicit AppShell(Services services);
     // Windows still open go before the sound engine and the settings they use.
     ~AppShell() override;
 
     // A new main window, opened (its Open ran) but not yet sized, placed or shown.
     wMain* NewMainWindow();
 
-    App& app() { return app_; }
+    WindowRegistry& Windows() { return services_.windows; }
+    void OpenNewMainWindow();
 
     Prefs& prefs() override;
     SoundEngine* soundEngine() override;
@@ -38,7 +43,7 @@ public:
     QString ProductLine() const override;
 
 private:
-    App& app_;
+    Services services_;
     std::unique_ptr<SoundEngine> engine_;
     std::unique_ptr<hv::PrintSession> printSession_;
     Midi_Framework* midi_ = nullptr;

@@ -1,15 +1,25 @@
 #include "mainwindow/MenuBar.h"
 
-#include "app/App.h"
 #include "mainwindow/Mnemonics.h"
 #include "platform/HVStrings.h"
 #include "platform/Strings.h"
+#include "platform/Texts.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+
+namespace {
+
+// The File menu's Quit caption (keyed under the application object, which gave it first).
+QString kFileQuit()
+{
+    return ::hv::Texts::get("App.kFileQuit", "Quit");
+}
+
+} // namespace
 
 MenuBar& MenuBar::Instance()
 {
@@ -96,7 +106,7 @@ void MenuBar::BuildFileMenu()
     AddItem("FileMenu", "UntitledSeparator2", "-", {});
     AddItem("FileMenu", "FichierImprimer", Strings::MPrint(), "Ctrl+P");
     AddItem("FileMenu", "UntitledSeparator1", "-", {});
-    AddItem("FileMenu", "FileQuit", App::kFileQuit(), "Ctrl+Q");
+    AddItem("FileMenu", "FileQuit", kFileQuit(), "Ctrl+Q");
 }
 
 void MenuBar::BuildEditMenu()

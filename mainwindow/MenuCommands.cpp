@@ -1,7 +1,7 @@
 #include "mainwindow/MenuCommands.h"
 
-#include "app/App.h"
 #include "app/BuildingOptions.h"
+#include "app/WindowRegistry.h"
 #include "app/wAbout.h"
 #include "degrees/DegreePanel.h"
 #include "degrees/KeyboardClipboard.h"
@@ -28,14 +28,14 @@ namespace {
 
 wMain* FrontMain(AppShell& shell)
 {
-    return qobject_cast<wMain*>(shell.app().GetFrontWindow());
+    return qobject_cast<wMain*>(shell.Windows().FrontOf(hv::WindowKind::Main));
 }
 
 // The window the user is working in: the one with the keyboard focus when it is one of ours,
 // else the frontmost shown window of any kind. Never a hidden window.
 QWidget* FocusedWindow(AppShell& shell)
 {
-    const QList<QWidget*> windows = shell.app().Windows().Windows();
+    const QList<QWidget*> windows = shell.Windows().Windows();
     // The window the user is in, whatever it is (a notice box too): never one behind it.
     QWidget* active = QApplication::activeWindow();
     if (active && active->isVisible())
@@ -196,7 +196,7 @@ void Bind(AppShell& shell)
 
 bool FileNew_Action(AppShell& shell)
 {
-    shell.app().OpenNewMainWindow();
+    shell.OpenNewMainWindow();
     return false;
 }
 

@@ -1,13 +1,17 @@
 #include "practice/WCircle.h"
 
-#include "app/App.h"
+#include "app/AppNotices.h"
+#include "app/CircleDraw.h"
 #include "app/ToolWindowOwner.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowPlaces.h"
+#include "app/WindowRegistry.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/ReadableColours.h"
 #include "platform/Strings.h"
 #include "practice/CircleArrows.h"
 #include "practice/MascotCanvas.h"
+#include "settings/Prefs.h"
 #include "theory/qt/QtText.h"
 #include "theory/qt/TonalityHelper.h"
 #include "widgets/Graphics.h"
@@ -112,21 +116,21 @@ QPoint WCircle::InnerAt(int index)
     return RingPlace(kInner, index);
 }
 
-WCircle::WCircle(App& app, QWidget* parent)
+WCircle::WCircle(const PracticeServices& services, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::WindowMinimizeButtonHint),
-      app_(app)
+      services_(services)
 {
     setObjectName(QStringLiteral("WCircle"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Strings::CircleWindowTitle());
     setFixedSize(kWidth, kHeight);
-    app_.Windows().RegisterCircle(this, this);
+    services_.windows.RegisterCircle(this, this);
     CreateControls();
     Event_Open();
     hv::TabInReadingOrder(this);
-    connect(&app_, &App::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
+    connect(&services_.notices, &hv::AppNotices::PreferencesApplied, this, &WCircle::Event_ContentsChanged);
 }
 
 WCircle::Ring WCircle::MakeRing(QPoint (*at)(int), const QString& builtText, const QString& name)
@@ -176,7 +180,7 @@ void WCircle::CreateControls()
     tonalityHelper1_->setObjectName(QStringLiteral("keySignatureTable"));
     tonalityHelper1_->setGeometry(20, kHeight, 360, TonalityHelper::kHeight);
     tonalityHelper1_->setFocusPolicy(Qt::NoFocus);
-    const Prefs& p = app_.prefs();
+    const Prefs& p = services_.prefs;
     tonalityHelper1_->SetAlternateRows(p.Pref_Interface_WithAlternate, p.Pref_Interface_List_Alternate_Color);
 }
 
@@ -194,7 +198,7 @@ void WCircle::Event_Open()
     Event_ContentsChanged();
     checkBoxCircle_->setChecked(true);
     connect(checkBoxCircle_, &QCheckBox::toggled, this, [this] { CheckBoxCircle_Action(); });
-    app_.CircleDraw(*this);
+    hv::CircleDraw(services_.windows, *this);
 }
 
 bool WCircle::FollowsTonality() const
@@ -216,7 +220,7 @@ void WCircle::ShowRingTexts(const hv::CircleRingTexts& texts)
 // Ticked, the rings catch up with the front main window at once; unticked, they stay as they are.
 void WCircle::CheckBoxCircle_Action()
 {
-    app_.CircleDraw(*this);
+    hv::CircleDraw(services_.windows, *this);
 }
 
 // The triangle has already turned: pointing down reveals the table, pointing right hides it.
@@ -232,12 +236,14 @@ void WCircle::PopArrow1_MouseDown()
         const QRect frame = hv::FrameOf(this);
         const int frameExtra = frame.height() - geometry().height();
         QList<QRect> occupied;
-        if (const QWidget* practice = app_.GetToolsWindow(); practice && practice->isVisible())
+        if (const QWidget* practice = services_.windows.FrontOf(hv::WindowKind::Practice);
+            practice && practice->isVisible())
             occupied << hv::FrameOf(practice);
         const QWidget* owner = hv::ToolOwner(this);
         const hv::Grown grown = hv::GrownPlace(
             frame, frameExtra + kHeight + kTableReveal, frameExtra + kHeight + kSmallestTableReveal,
-            hv::AvailableAreaOf(this), hv::TitleAndMenuBar(owner ? owner : app_.GetFrontWindow()), occupied);
+            hv::AvailableAreaOf(this),
+            hv::TitleAndMenuBar(owner ? owner : services_.windows.FrontOf(hv::WindowKind::Main)), occupied);
         revealed = std::clamp(grown.height - frameExtra - kHeight, kSmallestTableReveal, kTableReveal);
         tonalityHelper1_->setFixedHeight(TonalityHelper::kHeight - (kTableReveal - revealed));
         // Moved first, so that the growing window never reaches past the screen's foot.
@@ -250,7 +256,7 @@ void WCircle::PopArrow1_MouseDown()
 
 void WCircle::Event_ContentsChanged()
 {
-    const Prefs& p = app_.prefs();
+    const Prefs& p = services_.prefs;
     hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround,
                                p.Pref_Interface_Window_Background_Color);
     ColourOuterRing(cText_, palette().color(QPalette::Window));
@@ -269,6 +275,6 @@ void WCircle::paintEvent(QPaintEvent*)
 void WCircle::closeEvent(QCloseEvent* event)
 {
     // Only the place is kept: the next window opens folded, the mascot hidden, the box ticked.
-    app_.WriteWindowPosition(this);
+    services_.places.WriteWindowPosition(this);
     event->accept();
 }

@@ -1,11 +1,12 @@
 // The circle-of-fifths window: a floating window with three rings of twelve labels on a white
 // disc (major keys outside, their relative minors, their key signatures inside), the two
 // direction arrows, the mascot square, the "Follow Tonality" box and, revealed by the
-// disclosure triangle, the key-signature table. The application writes the rings
-// (App::CircleDraw); the window only shows them.
+// disclosure triangle, the key-signature table. The rings are written from the front main
+// window through the window registry (hv::CircleDraw); the window only shows them.
 #pragma once
 
 #include "app/CircleView.h"
+#include "practice/PracticeServices.h"
 
 #include <QPoint>
 #include <QRect>
@@ -13,7 +14,6 @@
 
 #include <array>
 
-class App;
 class CircleArrows;
 class MascotCanvas;
 class PopArrow;
@@ -42,7 +42,7 @@ public:
     static QPoint InnerAt(int index);
 
     // Builds the window hidden and opens it: the rings are filled for the front main window.
-    explicit WCircle(App& app, QWidget* parent = nullptr);
+    explicit WCircle(const PracticeServices& services, QWidget* parent = nullptr);
 
     // CircleView.
     bool FollowsTonality() const override;
@@ -65,7 +65,7 @@ private:
     // Twelve labels named name0 to name11, index 0 at 12 o'clock.
     Ring MakeRing(QPoint (*at)(int), const QString& builtText, const QString& name);
 
-    App& app_;
+    PracticeServices services_;
     Ring cText_{};
     Ring minor_{};
     Ring altText_{};

@@ -1,6 +1,8 @@
 #include "practice/WTools.h"
 
-#include "app/App.h"
+#include "app/AppNotices.h"
+#include "app/WindowPlaces.h"
+#include "app/WindowRegistry.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/Strings.h"
 #include "practice/ClickVoice.h"
@@ -51,9 +53,9 @@ private:
     QElapsedTimer clock_;
 };
 
-std::unique_ptr<ClickVoice> DefaultVoice(App& app)
+std::unique_ptr<ClickVoice> DefaultVoice(const PracticeServices& services)
 {
-    if (SoundServices* sound = app.Sound())
+    if (SoundServices* sound = services.sound())
         return std::make_unique<SequencedClickVoice>(sound->Engine(), sound->Metronome());
     return std::make_unique<SilentClickVoice>();
 }
@@ -65,13 +67,13 @@ QFont ControlFont()
 
 } // namespace
 
-WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
+WTools::WTools(const PracticeServices& services, std::unique_ptr<ClickVoice> voice)
     : QWidget(nullptr,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::WindowMinimizeButtonHint),
-      app_(app), voice_(voice ? std::move(voice) : DefaultVoice(app))
+      services_(services), voice_(voice ? std::move(voice) : DefaultVoice(services))
 {
-    app_.Windows().Register(this, hv::WindowKind::Practice);
+    services_.windows.Register(this, hv::WindowKind::Practice);
     metronome_ = std::make_unique<Metronome>(*voice_, [this] {
         Metronome::BeatSettings beat;
         beat.firstBeatTicked = cbBeat_->isChecked();
@@ -83,8 +85,8 @@ WTools::WTools(App& app, std::unique_ptr<ClickVoice> voice)
     CreateControls();
     Event_Open();
     hv::TabInReadingOrder(this);
-    connect(&app_, &App::PreferencesApplied, this, &WTools::Event_ContentsChanged);
-    connect(&app_, &App::StopSoundsRequested, this, &WTools::StopSounds);
+    connect(&services_.notices, &hv::AppNotices::PreferencesApplied, this, &WTools::Event_ContentsChanged);
+    connect(&services_.notices, &hv::AppNotices::StopSoundsRequested, this, &WTools::StopSounds);
 }
 
 WTools::~WTools() = default;
@@ -198,9 +200,8 @@ void WTools::CreateControls()
     ShowPadControls(false);
 
     // The folder is asked afresh at each use: the launch may not have made it.
-    SoundServices* sound = app_.Sound();
-    player_
-        = new PlayerPanel(this, sound ? &sound->Engine() : nullptr, [this] { return app_.FavoritesFolder; });
+    SoundServices* sound = services_.sound();
+    player_ = new PlayerPanel(this, sound ? &sound->Engine() : nullptr, services_.favoritesFolder);
 }
 
 void WTools::Event_Open()
@@ -209,7 +210,7 @@ void WTools::Event_Open()
     cbBeat_->setChecked(true);
     // Writing the field runs its change handling, which leaves the metronome stopped and
     // takes the same tempo.
-    metronomeValue_ = metronome::OpeningTempo(app_.prefs().Pref_LastUsedBPM);
+    metronomeValue_ = metronome::OpeningTempo(services_.prefs.Pref_LastUsedBPM);
     editField1_->setText(QString::number(metronomeValue_));
     metroSound_ = 100;
     metroSndSlider_->TheSlider()->SetValue(100);
@@ -219,15 +220,15 @@ void WTools::Event_Open()
 
 void WTools::Event_ContentsChanged()
 {
-    const Prefs& p = app_.prefs();
+    const Prefs& p = services_.prefs;
     hv::Win_GetBackGroundColor(this, p.Pref_Interface_WithBackGround,
                                p.Pref_Interface_Window_Background_Color);
 }
 
 void WTools::closeEvent(QCloseEvent* event)
 {
-    app_.prefs().Pref_LastUsedBPM = metronomeValue_;
-    app_.WriteWindowPosition(this);
+    services_.prefs.Pref_LastUsedBPM = metronomeValue_;
+    services_.places.WriteWindowPosition(this);
     // Queued clicks are taken back, and the voice lets go of the synthesiser now: the window
     // itself may outlive the sound engine until its deferred deletion.
     StopMetro();

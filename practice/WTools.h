@@ -1,17 +1,17 @@
 // The practice window: a floating tool window with the metronome (tempo field and arrows,
 // Start/Stop, time signature, first-beat accent, click volume), the tap-tempo pad that its
 // disclosure triangle reveals, and a group for the favourites player. At most one exists;
-// the Tools > Practice command makes, places and finds it through the application object.
+// the Tools > Practice command makes, places and finds it through the window registry.
 #pragma once
 
 #include "practice/ClickVoice.h"
 #include "practice/Metronome.h"
+#include "practice/PracticeServices.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class App;
 class PlayerPanel;
 class PopArrow;
 class QCheckBox;
@@ -34,7 +34,7 @@ public:
 
     // voice: what the clicks sound through; by default the application's metronome voice on
     // the synthesiser's sequencer (silent when the application has no sound).
-    explicit WTools(App& app, std::unique_ptr<ClickVoice> voice = nullptr);
+    explicit WTools(const PracticeServices& services, std::unique_ptr<ClickVoice> voice = nullptr);
     ~WTools() override;
 
     bool IsRunning() const { return isRunning_; }
@@ -57,7 +57,7 @@ public:
     void StopMusicPlaying();
 
 public slots:
-    // Silences the window: the metronome and the player stop (App::StopSoundsRequested, before
+    // Silences the window: the metronome and the player stop (hv::AppNotices::StopSoundsRequested, before
     // the preferences dialog opens).
     void StopSounds();
     // The interface colours changed: applies the window-background setting anew.
@@ -82,7 +82,7 @@ private:
     void BtnBPMUse_Action();
     void BtnBPMReset_Action();
 
-    App& app_;
+    PracticeServices services_;
     std::unique_ptr<ClickVoice> voice_;
     std::unique_ptr<Metronome> metronome_;
     bool isRunning_ = false;

@@ -1,7 +1,8 @@
 #include "prefs/PrefCycle.h"
 
-#include "app/App.h"
+#include "app/AppNotices.h"
 #include "app/BuildingOptions.h"
+#include "app/WindowRegistry.h"
 #include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
@@ -203,22 +204,22 @@ bool PrefMenu_Action(const World& world, const ModalShow& show)
     return false;
 }
 
-void Bind(App& app)
+void Bind(const AppServices& app)
 {
-    MenuBar::Instance().Bind(QStringLiteral("PrefMenu"), [&app] {
-        const FirstMidiNoteManager* firstNotes = app.TheFirstMidiNoteManager();
+    MenuBar::Instance().Bind(QStringLiteral("PrefMenu"), [app] {
+        const FirstMidiNoteManager* firstNotes = app.firstNotes();
         if (!firstNotes)
             return false;
         std::unique_ptr<DrumKitVoice> voice;
-        if (SoundServices* sound = app.Sound())
+        if (SoundServices* sound = app.sound())
             voice = std::make_unique<DrumKitVoice>(sound->Metronome());
-        World world{PrefServices{app.prefs(), *firstNotes, voice.get(), QFontDatabase::families(),
+        World world{PrefServices{app.prefs, *firstNotes, voice.get(), QFontDatabase::families(),
                                  BuildingOptions::IsRunningFromAppStore()},
                     MenuBar::Instance(),
-                    [&app] { return app.GetFrontWindow(); },
-                    [&app] { emit app.StopSoundsRequested(); },
-                    [&app] { return app.Windows().Windows(); },
-                    [&app] { emit app.PreferencesApplied(); }};
+                    [&app] { return app.windows.FrontOf(hv::WindowKind::Main); },
+                    [&app] { emit app.notices.StopSoundsRequested(); },
+                    [&app] { return app.windows.Windows(); },
+                    [&app] { emit app.notices.PreferencesApplied(); }};
         return PrefMenu_Action(world);
     });
 }

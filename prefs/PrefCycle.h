@@ -12,10 +12,16 @@
 
 #include <functional>
 
-class App;
+class FirstMidiNoteManager;
 class MenuBar;
 class QWidget;
+class SoundServices;
+class WindowRegistry;
 class WPref;
+
+namespace hv {
+class AppNotices;
+}
 
 namespace PrefCycle {
 
@@ -38,7 +44,18 @@ void ShowModal(WPref& dialog);
 // The command; always false, as the menu expects of it.
 bool PrefMenu_Action(const World& world, const ModalShow& show = ShowModal);
 
+// What the command takes from the application, read afresh at each run.
+struct AppServices {
+    Prefs& prefs;
+    WindowRegistry& windows;
+    hv::AppNotices& notices;
+    // Null until the launch has made them: the command then does nothing.
+    std::function<const FirstMidiNoteManager*()> firstNotes;
+    // Null when the application has no sound: the dialog has no metronome voice then.
+    std::function<SoundServices*()> sound;
+};
+
 // Binds "PrefMenu" of the menu bar to the command over the application's windows.
-void Bind(App& app);
+void Bind(const AppServices& app);
 
 } // namespace PrefCycle

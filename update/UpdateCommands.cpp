@@ -1,7 +1,9 @@
 #include "update/UpdateCommands.h"
 
-#include "app/App.h"
+#include "app/AppNotices.h"
+#include "app/AppVersion.h"
 #include "app/BuildingOptions.h"
+#include "app/WindowRegistry.h"
 #include "mainwindow/MenuBar.h"
 #include "mainwindow/wMain.h"
 #include "settings/Prefs.h"
@@ -16,24 +18,26 @@ namespace {
 constexpr int kLaunchCheckDelayMs = 1000;
 }
 
-void Bind(App& app, const QUrl& siteRoot)
+std::function<void()> Bind(const Services& app, const QUrl& siteRoot)
 {
     if (BuildingOptions::IsRunningFromAppStore())
-        return;
+        return {};
     UpdateCheck::Setup setup;
     setup.siteRoot = siteRoot;
-    setup.appVersion = App::GetAppVersion();
-    setup.prefs = &app.prefs();
-    setup.frontMessageTimer = [&app]() -> QTimer* {
-        auto* front = qobject_cast<wMain*>(app.GetFrontWindow());
+    setup.appVersion = hv::AppVersion();
+    setup.prefs = &app.prefs;
+    const WindowRegistry* windows = &app.windows;
+    setup.frontMessageTimer = [windows]() -> QTimer* {
+        auto* front = qobject_cast<wMain*>(windows->FrontOf(hv::WindowKind::Main));
         return front ? &front->UpdateMsgTimer() : nullptr;
     };
-    auto* check = new UpdateCheck(std::move(setup), &app);
+    auto* check = new UpdateCheck(std::move(setup), &app.notices);
     // An open update window follows the interface colours as the other windows do.
-    QObject::connect(&app, &App::PreferencesApplied, check, [&app, check] {
+    Prefs* prefs = &app.prefs;
+    QObject::connect(&app.notices, &hv::AppNotices::PreferencesApplied, check, [prefs, check] {
         if (WUpdate2* window = check->Window())
-            window->ApplyBackground(app.prefs().Pref_Interface_WithBackGround,
-                                    app.prefs().Pref_Interface_Window_Background_Color);
+            window->ApplyBackground(prefs->Pref_Interface_WithBackGround,
+                                    prefs->Pref_Interface_Window_Background_Color);
     });
     MenuBar::Instance().Bind(QStringLiteral("FileUpdate"), [check] {
         check->TestForUpdate(true);
@@ -42,12 +46,12 @@ void Bind(App& app, const QUrl& siteRoot)
     // The automatic check starts a second after the launch: starting a transfer (the TLS and
     // resolver set-up) takes 3 to 27 ms of the GUI thread, which the window's first frame and a
     // quit right after the launch would wait for.
-    app.SetLaunchFinished([&app, check] {
-        QTimer::singleShot(kLaunchCheckDelayMs, check, [&app, check] {
-            if (app.prefs().Pref_AutoUpdate)
+    return [prefs, check] {
+        QTimer::singleShot(kLaunchCheckDelayMs, check, [prefs, check] {
+            if (prefs->Pref_AutoUpdate)
                 check->TestForUpdate(false);
         });
-    });
+    };
 }
 
 } // namespace UpdateCommands

@@ -5,10 +5,26 @@
 
 #include <QUrl>
 
-class App;
+#include <functional>
+
+struct Prefs;
+class WindowRegistry;
+
+namespace hv {
+class AppNotices;
+}
 
 namespace UpdateCommands {
 
-void Bind(App& app, const QUrl& siteRoot);
+// What the commands take from the application.
+struct Services {
+    Prefs& prefs;
+    const WindowRegistry& windows; // the front main window's message timer
+    hv::AppNotices& notices; // also owns the check
+};
+
+// Binds the menu item; returns what the end of the launch runs (the automatic check), empty
+// where there is none.
+std::function<void()> Bind(const Services& app, const QUrl& siteRoot);
 
 } // namespace UpdateCommands

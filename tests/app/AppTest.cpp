@@ -38,7 +38,9 @@
 #include <optional>
 
 // Stand-ins for the placed windows: the factory's window is a main window, the practice window
-// registers its kind as the real one does.
+// registers its kind as the real one does. Of this file alone: the real ones are linked too.
+namespace {
+
 class wMain : public QWidget {
     Q_OBJECT
 public:
@@ -89,8 +91,6 @@ protected:
 private:
     App& app_;
 };
-
-namespace {
 
 class LaunchTest : public AppTest {
 protected:

@@ -6,27 +6,21 @@
 # killed quit must come up with the old width or the new one.
 # Usage: KillDuringLaunchAndQuit.sh <harmovia> <hv_close_window> [rounds]
 set -u
+source "$(dirname "$0")/../support/own-x.sh"
 exe=$1
 close_window=$2
 rounds=${3:-50}
 home=$(mktemp -d)
 pids=()
-xvfb=
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+  stop_own_x
   rm -rf "$home"
 }
 trap cleanup EXIT
 
-# A virtual X server of our own: it picks a free display itself, so parallel tests never
-# share or race for one.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$home/display" 2>"$home/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$home/display" ] && break; sleep 0.05; done
-[ -s "$home/display" ] || { echo "FAIL: no virtual X server"; cat "$home/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n 1 "$home/display")"
-unset XAUTHORITY
+# A virtual X server of our own, so parallel tests never share or race for one.
+start_own_x 1600x1200x24 "$home" || exit 1
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
 export QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1
 settings="$XDG_DATA_HOME/com.Quorvane.Harmovia"

@@ -1,13 +1,14 @@
 # Sourced by the scripts that run the application under a JACK server of their own: a work
 # folder, a virtual X display and a home of their own, and the JACK client names held against
 # the JACK tests (libjack names a client's socket after the client alone, whatever its server:
-# tests/sound/JackClientNamesLock.h). On exit, pid, jackd_pid and xvfb are ended by PID.
+# tests/sound/JackClientNamesLock.h). On exit, pid, jackd_pid and the X server are ended by PID.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/own-x.sh"
 work=$(mktemp -d)
-xvfb= jackd_pid= pid=
+jackd_pid= pid=
 cleanup() {
   [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
   [ -z "$jackd_pid" ] || kill "$jackd_pid" 2>/dev/null
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null
+  stop_own_x
   wait 2>/dev/null
   rm -rf "$work"
 }
@@ -16,12 +17,7 @@ exec 9>"/tmp/harmovia-jack-clients-$(id -u).lock"
 flock 9
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "FAIL: no virtual X server"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset XAUTHORITY
+start_own_x 1600x1200x24 "$work" || exit 1
 export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config"
 export XDG_CACHE_HOME="$work/home/.cache" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" && mkdir -m 0700 "$XDG_RUNTIME_DIR"

@@ -33,7 +33,7 @@ double LaunchOnce()
     QElapsedTimer clock;
     clock.start();
     App app(argc, argv);
-    AppShell shell(app);
+    AppShell shell(app.ForShell());
     MenuCommands::Bind(shell);
     app.SetMainWindowFactory([&shell](App&) { return shell.NewMainWindow(); });
     if (!app.Open())

@@ -190,7 +190,7 @@ TEST_F(CircleWindowTest, WithoutAMainWindowNothingOpensAndTheRingsKeepTheirBuilt
     EXPECT_EQ(ChooseCircle(), nullptr);
     EXPECT_FALSE(app_->Windows().IsOpen(hv::WindowKind::Circle));
 
-    auto* circle = new WCircle(*app_);
+    auto* circle = new WCircle(app_->ForPractice());
     circle->show();
     EXPECT_EQ(Ring(*circle, "outerRing"), "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1");
     EXPECT_EQ(Ring(*circle, "middleRing"), "Am, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em, Em");

@@ -23,7 +23,7 @@ protected:
     {
         PracticeTest::SetUp();
         log_ = std::make_shared<ClickLog>();
-        w_ = new WTools(*app_, std::make_unique<FakeClickVoice>(log_));
+        w_ = new WTools(app_->ForPractice(), std::make_unique<FakeClickVoice>(log_));
         w_->show();
     }
     void TearDown() override

@@ -26,7 +26,7 @@ namespace {
 
 TEST_F(PracticeTest, PlayerControlsStandInTheirGroupAndMoveWithThePad)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     struct Place {
         QWidget* control;
         QRect rect;
@@ -66,7 +66,7 @@ TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
     for (const char* name : {"Autumn Leaves.mid", "Blue Bossa.mid"})
         ASSERT_TRUE(hv::test::WriteFile(QDir(app_->FavoritesFolder).filePath(QString::fromLatin1(name)),
                                         hv::test::MidiFile({60, 62, 64})));
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     EXPECT_EQ(Child<QComboBox>(w, "PUFavorites")->count(), 2);
     EXPECT_EQ(Child<QLineEdit>(w, "SndEditFiled")->text(), QStringLiteral("Autumn Leaves.mid"));
     EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Play"));
@@ -88,7 +88,7 @@ TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
 // notice) gives the focus back to the practice window when it closes.
 TEST_F(PracticeTest, EveryDialogGivesTheFocusBackToThePracticeWindow)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(w, nullptr);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));

@@ -61,7 +61,7 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
 {
     QWidget* main = app_->GetFrontWindow();
     ASSERT_NE(main, nullptr);
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(app_->Windows().IsOpen(hv::WindowKind::Practice));
     EXPECT_EQ(app_->GetToolsWindow(), w);
@@ -72,7 +72,7 @@ TEST_F(PracticeTest, OpensBesideTheMainWindowOnceAndComesToTheFront)
 
     // Again, with the main window in front: the same window, first in the registry at once.
     app_->Windows().BringToFront(main);
-    EXPECT_EQ(PracticeCommands::MenuWinMetro_Action(*app_), w);
+    EXPECT_EQ(PracticeCommands::MenuWinMetro_Action(app_->ForPractice()), w);
     EXPECT_EQ(app_->Windows().Windows().first(), w);
     EXPECT_EQ(PracticeWindowCount(), 1);
 }
@@ -83,14 +83,14 @@ TEST_F(PracticeTest, BesideAMainWindowNearTheScreenEdgeItOpensOnTheScreenBelowTh
 {
     QWidget* main = app_->GetFrontWindow();
     main->move(700, 80); // 700 + 850 + 20 + 310 lies beyond the 1680-pixel screen
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     EXPECT_TRUE(QRect(0, 0, 1680, 1050).contains(w->frameGeometry()));
     EXPECT_GE(w->frameGeometry().top(), main->frameGeometry().top());
 }
 
 TEST_F(PracticeTest, ControlsAsBuilt)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     struct Place {
         QWidget* control;
         QRect rect;
@@ -135,7 +135,7 @@ TEST_F(PracticeTest, ControlsAsBuilt)
 // texts drawn in pixels, and a text drawn larger loses its end ("Time Signature : ").
 TEST_F(PracticeTest, EveryTextFitsItsControl)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     EXPECT_EQ(hv::test::ControlsWithCutText(*w), "");
     Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     ASSERT_TRUE(w->Inside().padShown);
@@ -144,7 +144,7 @@ TEST_F(PracticeTest, EveryTextFitsItsControl)
 
 TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     Child<QLineEdit>(w, "EditField1")->setText("90");
     w->move(400, 300);
     ASSERT_TRUE(w->close());
@@ -153,7 +153,7 @@ TEST_F(PracticeTest, TempoAndPlaceStoredAtCloseAndRestored)
     EXPECT_EQ(app_->prefs().Pref_LastUsedBPM, 90);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* again = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(400, 300));
     EXPECT_EQ(Child<QLineEdit>(again, "EditField1")->text(), QStringLiteral("90"));
@@ -168,7 +168,7 @@ TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
     } cases[] = {{0, "60"}, {-4, "60"}, {1000, "60"}, {1, "1"}, {120, "120"}, {999, "999"}};
     for (const auto& c : cases) {
         app_->prefs().Pref_LastUsedBPM = c.stored;
-        WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+        WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
         EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QString::fromLatin1(c.shown)) << c.stored;
         w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -177,7 +177,7 @@ TEST_F(PracticeTest, StoredTempoOutsideOneTo999OpensAs60)
 
 TEST_F(PracticeTest, StaysOpenAndInFrontWhenTheApplicationBecomesActive)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     Child<QLineEdit>(w, "EditField1")->setText("75");
     QEvent activate(QEvent::ApplicationActivate);
     QCoreApplication::sendEvent(app_.get(), &activate);
@@ -190,7 +190,7 @@ TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)
 {
     app_->prefs().Pref_Interface_WithBackGround = false;
     app_->prefs().Pref_Interface_Window_Background_Color = QColor(10, 20, 30);
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     // A newly opened window follows the setting as every other window does.
     EXPECT_FALSE(hv::HasOwnBackground(w));
     app_->prefs().Pref_Interface_WithBackGround = true;
@@ -202,7 +202,7 @@ TEST_F(PracticeTest, ContentsChangedAppliesTheWindowBackgroundSetting)
 TEST_F(PracticeTest, DrawnInTheChosenBackgroundColour)
 {
     app_->prefs().Pref_Interface_Window_Background_Color = QColor(0xD3, 0xEB, 0xFC);
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     const QImage picture = w->grab().toImage();
     EXPECT_EQ(picture.pixelColor(5, 5), QColor(0xD3, 0xEB, 0xFC));
     EXPECT_EQ(picture.pixelColor(300, 364), QColor(0xD3, 0xEB, 0xFC));

@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     QDir().mkpath(folder);
     const QDir out(folder);
 
-    auto* w = new WTools(app);
+    auto* w = new WTools(app.ForPractice());
     w->show();
     bool saved = w->grab().save(out.filePath("practice-window.png"));
     hv::test::Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);

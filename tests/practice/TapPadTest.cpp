@@ -99,7 +99,7 @@ TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
 {
     // The hidden pad and its buttons wait beyond the window's right edge: Tab must not land on
     // a button that nobody can see, where Space would press it.
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     for (bool shown : {false, true}) {
         if (shown)
             Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
@@ -111,7 +111,7 @@ TEST_F(PracticeTest, TabReachesOnlyControlsInsideTheWindow)
 
 TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(0);
     Child<TapingCanvas>(w, "TapingCanvas1")->TapAt(500);
     ASSERT_EQ(Child<TapingCanvas>(w, "TapingCanvas1")->Moyenne(), 120);
@@ -159,7 +159,7 @@ TEST_F(PracticeTest, AHeldKeyTurnsTheTriangleOnceAndTapsThePadOnce)
 
 TEST_F(PracticeTest, UseWritesTheMeasuredTempoAndStopsTheMetronome)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     Child<QPushButton>(w, "BtnBPMUse")->click(); // nothing measured yet
     EXPECT_EQ(Child<QLineEdit>(w, "EditField1")->text(), QStringLiteral("0"));

@@ -65,14 +65,16 @@ protected:
 
 TEST_F(ToolWindowMemoryTest, PracticeWindowOpenedAndClosedAHundredTimesKeepsNothing)
 {
-    const auto growth = GrowthOver([this] { return PracticeCommands::MenuWinMetro_Action(*app_); });
+    const auto growth
+        = GrowthOver([this] { return PracticeCommands::MenuWinMetro_Action(app_->ForPractice()); });
     ASSERT_TRUE(growth) << "a window did not open or was not deleted";
     EXPECT_LT(*growth, kNoiseBytes) << *growth / kCycles << " bytes kept a cycle";
 }
 
 TEST_F(ToolWindowMemoryTest, CircleWindowOpenedAndClosedAHundredTimesKeepsNothing)
 {
-    const auto growth = GrowthOver([this] { return PracticeCommands::MenuWinCircle_Action(*app_); });
+    const auto growth
+        = GrowthOver([this] { return PracticeCommands::MenuWinCircle_Action(app_->ForPractice()); });
     ASSERT_TRUE(growth) << "a window did not open or was not deleted";
     EXPECT_LT(*growth, kNoiseBytes) << *growth / kCycles << " bytes kept a cycle";
 }

@@ -50,7 +50,7 @@ protected:
     void BindCommands(AppShell& shell) override
     {
         MenuCommands::Bind(shell);
-        PrefCycle::Bind(*app_);
+        PrefCycle::Bind(app_->ForPreferences());
     }
 
     static void Activate(QWidget* w)
@@ -87,8 +87,8 @@ protected:
 TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
 {
     const std::function<QWidget*()> opens[] = {
-        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinMetro_Action(*app_)); },
-        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinCircle_Action(*app_)); },
+        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinMetro_Action(app_->ForPractice())); },
+        [this] { return static_cast<QWidget*>(PracticeCommands::MenuWinCircle_Action(app_->ForPractice())); },
     };
     for (const auto& open : opens) {
         QPointer<QWidget> tool = open();
@@ -120,7 +120,7 @@ TEST_F(ToolWindowsTest, CtrlWClosesTheFocusedToolWindowOnly)
 
 TEST_F(ToolWindowsTest, OkInPreferencesRestylesTheOpenCircleWindow)
 {
-    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(app_->ForPractice());
     ASSERT_NE(circle, nullptr);
     ASSERT_TRUE(hv::HasOwnBackground(circle));
     Activate(main_);
@@ -145,8 +145,8 @@ TEST_F(ToolWindowsTest, OkInPreferencesRestylesTheOpenCircleWindow)
 
 TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
 {
-    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
-    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(app_->ForPractice());
     ASSERT_TRUE(practice && circle);
     const QRect mainFrame = main_->frameGeometry();
     EXPECT_EQ(practice->pos(), QPoint(mainFrame.x() + mainFrame.width() + 20, 60))
@@ -171,7 +171,7 @@ TEST_F(ToolWindowsTest, ToolWindowsAreOwnedByAMainWindowAndOpenApart)
     const QPointer<WTools> closed(practice);
     practice->close();
     ASSERT_EVENTUALLY_TRUE(closed.isNull());
-    WTools* again = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* again = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->pos(), QPoint(700, 500));
 }
@@ -194,7 +194,7 @@ TEST_F(ToolWindowsTest, EditItemsFollowTheFocusedControl)
     EXPECT_EQ(enabled(), "EditCopyMenu") << "only Copy (the keyboard picture) without a text field";
 
     QGuiApplication::clipboard()->setText(QStringLiteral("90"));
-    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(practice, nullptr);
     Activate(practice);
     QLineEdit* tempo = Child<QLineEdit>(practice, "EditField1");
@@ -240,7 +240,7 @@ std::string OutOfReadingOrder(QWidget* window, const QList<QWidget*>& walk)
 
 TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
 {
-    WTools* practice = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* practice = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     ASSERT_NE(practice, nullptr);
     Activate(practice);
     for (bool padShown : {false, true}) {
@@ -276,7 +276,7 @@ TEST_F(ToolWindowsTest, TabWalksTheToolWindowsInReadingOrder)
         EXPECT_EQ(practice->Inside().padShown, !padShown);
     }
 
-    WCircle* circle = PracticeCommands::MenuWinCircle_Action(*app_);
+    WCircle* circle = PracticeCommands::MenuWinCircle_Action(app_->ForPractice());
     ASSERT_NE(circle, nullptr);
     Activate(circle);
     for (bool tableShown : {false, true}) {

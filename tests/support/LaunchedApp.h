@@ -16,9 +16,9 @@ class LaunchedApp {
 public:
     // bindCommands: the menu commands beyond the Tools ones, bound with the shell before the launch.
     explicit LaunchedApp(App& app, const std::function<void(AppShell&)>& bindCommands = {})
-        : app_(app), shell_(app)
+        : app_(app), shell_(app.ForShell())
     {
-        PracticeCommands::Bind(app_);
+        PracticeCommands::Bind(app_.ForPractice());
         if (bindCommands)
             bindCommands(shell_);
         app_.SetMainWindowFactory([this](App&) { return shell_.NewMainWindow(); });
