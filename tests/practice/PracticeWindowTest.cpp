@@ -51,7 +51,7 @@ private:
 TEST_F(PracticeTest, OpensWithoutWarnings)
 {
     PrintedWarnings printed;
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     Child<PopArrow>(w, "PopArrow1")->PressAt(5, 5);
     EXPECT_EQ(PrintedWarnings::Texts().join(u'\n').toStdString(), "");

@@ -143,7 +143,7 @@ TEST_F(PracticeTest, TrianglePushesTheLowerPartDownAndBack)
 // key would otherwise measure the keyboard's repeat rate (1,500 beats a minute).
 TEST_F(PracticeTest, AHeldKeyTurnsTheTriangleOnceAndTapsThePadOnce)
 {
-    WTools* w = PracticeCommands::MenuWinMetro_Action(*app_);
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
     auto* arrow = Child<PopArrow>(w, "PopArrow1");
     auto* pad = Child<TapingCanvas>(w, "TapingCanvas1");
     quint64 at = hv::test::HoldKey(arrow, Qt::Key_Space, 1000) + 300;
