@@ -12,9 +12,15 @@ a round trip (XSync): the X server has handed the press on by the round trip's r
 is the middle of that span, known to half its length. (A press by running xdotool each time was
 known only to half of xdotool's whole run, 40 ms on a busy machine, most of it the program's start.)
 
+A dropout is a run of exact digital silence (3 ms or more) inside a sounding note: from a note's
+onset to the last sample still above -60 dBFS before the next press. A ringing note never holds
+exact zeros; a stream that ran dry, or a graph cycle lost, leaves them.
+
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
-("press N: M ms") and a last line "key_to_sound_ms median=… p90=… min=… max=… count=…".
+("press N: M ms", and each of its dropouts) and a last line "key_to_sound_ms median=… p90=… min=…
+max=… count=… press_uncertainty=… dropouts=… longest_dropout_ms=…". HV_PROBE_KEEP=FILE keeps the
+recording there (raw 32-bit float mono at 48 kHz).
 """
 import ctypes
 import os
@@ -29,6 +35,29 @@ RATE = 48000
 CHUNK = 480  # 10 ms of mono float samples
 THRESHOLD = 0.01  # -40 dBFS
 EARLIEST = 0.02  # seconds before the press's moment that its note may seem to start
+AUDIBLE = 0.001  # -60 dBFS: a note still sounds above it
+SHORTEST_DROPOUT = int(0.003 * RATE)
+
+
+def dropouts(heard, start, end):
+    """The runs of exact zeros of 3 ms or more in heard[start:end] between its first sample above
+    THRESHOLD and its last above AUDIBLE, as (first frame, frames)."""
+    first = next((n for n in range(start, end) if abs(heard[n]) > THRESHOLD), None)
+    if first is None:
+        return []
+    last = next(n for n in range(end - 1, first - 1, -1) if abs(heard[n]) > AUDIBLE)
+    runs = []
+    n = first
+    while n < last:
+        if heard[n] != 0.0:
+            n += 1
+            continue
+        run = n
+        while n < last and heard[n] == 0.0:
+            n += 1
+        if n - run >= SHORTEST_DROPOUT:
+            runs.append((run, n - run))
+    return runs
 
 
 class Pointer:
@@ -107,8 +136,19 @@ def main():
     with lock:
         offset = min(arrived - frames / RATE for arrived, frames in stamps)
         heard = list(samples)
+    if os.environ.get("HV_PROBE_KEEP"):
+        with open(os.environ["HV_PROBE_KEEP"], "wb") as kept:
+            kept.write(struct.pack(f"<{len(heard)}f", *heard))
     results = []
+    holes = []
     for i, click in enumerate(clicks):
+        # Holes inside whatever sounds from this press to the next, counted or not.
+        at = int((click - offset) * RATE)
+        following = int((clicks[i + 1] - offset) * RATE) if i + 1 < len(clicks) else len(heard)
+        for first, frames in dropouts(heard, max(0, at), min(len(heard), following)):
+            holes.append(frames * 1000 / RATE)
+            print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "
+                  f"{(first - at) * 1000 / RATE:.1f} ms after the press")
         at = int((click - offset) * RATE)
         # The press's moment is known to a few milliseconds: a note may seem to start a little
         # before it. Sound well before it is the last note's.
@@ -128,12 +168,13 @@ def main():
         results.append(ms)
         print(f"press {i + 1}: {ms:.1f} ms")
     if not results:
-        print("key_to_sound_ms none")
+        print(f"key_to_sound_ms none dropouts={len(holes)}")
         return 1
     results.sort()
     p90 = results[min(len(results) - 1, int(round(0.9 * (len(results) - 1))))]
     print(f"key_to_sound_ms median={statistics.median(results):.1f} p90={p90:.1f} min={results[0]:.1f} "
-          f"max={results[-1]:.1f} count={len(results)} press_uncertainty=±{statistics.median(spreads):.1f}")
+          f"max={results[-1]:.1f} count={len(results)} press_uncertainty=±{statistics.median(spreads):.1f} "
+          f"dropouts={len(holes)} longest_dropout_ms={max(holes, default=0.0):.1f}")
     return 0
 
 

@@ -27,8 +27,10 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <signal.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -358,6 +361,52 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     launched.Quit();
     EXPECT_EQ(applications, QStringList{"Harmovia"});
     ExpectTheArpeggio(recording);
+}
+
+// The one-minute load average over the processors: above half, the machine counts as busy.
+static double LoadPerProcessor()
+{
+    double oneMinute = 0.0;
+    if (getloadavg(&oneMinute, 1) != 1)
+        return 0.0;
+    return oneMinute / std::max(1, QThread::idealThreadCount());
+}
+
+// Twenty presses a second apart on a key of the main window, as a player plays (the probe sends
+// each through XTEST and finds its note at the sink): each note is heard soon after its press, and
+// none has a hole of exact silence in it, which a stream that ran dry leaves.
+TEST(PulseAudio, TwentyPressesASecondApartAreHeardSoonAndWhole)
+{
+    Launched launched;
+    ASSERT_FALSE(launched.window.isEmpty());
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", PulseServer());
+    env.insert("HV_PROBE_KEEP", HV_TEST_PULSE_DIR "/presses.raw");
+    probe.setProcessEnvironment(env);
+    probe.start("python3", {HV_TEST_KEY_PROBE, launched.window, "300,-60", "20", "1"});
+    ASSERT_TRUE(probe.waitForFinished(120000)) << "the probe did not end";
+    const QString output = QString::fromUtf8(probe.readAll());
+    const double load = LoadPerProcessor();
+    launched.Quit();
+    const QString last = output.trimmed().section('\n', -1);
+    const auto figure = [&](const QString& name) {
+        const QRegularExpressionMatch m = QRegularExpression(name + "=±?([0-9.]+)").match(last);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    // Quiet, median 30 ms and worst 45; with a busy loop a core (or more), 40 and 55.
+    const bool busy = load > 0.5;
+    const double medianBound = busy ? 40.0 : 30.0;
+    const double worstBound = busy ? 55.0 : 45.0;
+    const std::string account = output.toStdString() + "load per processor " + std::to_string(load)
+        + " (recording in " HV_TEST_PULSE_DIR + "/presses.raw)";
+    ASSERT_GE(figure("count"), 15.0) << account;
+    EXPECT_EQ(figure("dropouts"), 0.0) << account;
+    EXPECT_LE(figure("median"), medianBound) << account;
+    EXPECT_LE(figure("max"), worstBound) << account;
+    std::printf("%s\nload per processor %.2f\n", qPrintable(last), load);
 }
 
 // A synthesiser of this process on the test's server, its stream corked once silent, and a
