@@ -17,6 +17,9 @@
 // keeps the short buffer, for playing along.
 #pragma once
 
+#include "sound/RealtimePriority.h"
+#include "sound/ServerOutputTimes.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -81,11 +84,28 @@ public:
     // stream failed): the time the synthesiser's clock did not run for it.
     std::int64_t CorkedNs() const;
 
+    // Each of the server's requests since the stream was opened: how long it took to answer
+    // (render and write), the time between one and the next while the stream plays, and the
+    // page faults taken while answering.
+    struct Timing {
+        ServerOutputTimes::Summary answer;
+        ServerOutputTimes::Summary between;
+        long faults = 0;
+    };
+    Timing RequestTiming() const;
+    // How the stream's thread is scheduled.
+    hv::RealtimeGrant Priority() const { return priority_; }
+
 private:
     ServerOutput() = default;
     bool Connect(const char* streamName, double sampleRate);
+    // libpulse's thread at real-time priority, as the system grants it.
+    void RaiseLoopThread();
     void Fail();
+    // A request of the server's, timed; WriteAsked answers it.
     void Write(size_t bytes);
+    void WriteAsked(size_t bytes);
+    void LogTiming(const char* when) const;
     void RanDry();
     // On libpulse's thread before a write: the buffer for what was asked to sound since the last.
     void FollowWhatIsPlayed();
@@ -114,6 +134,7 @@ private:
     Buffer buffer_;
     // Set once while the stream is made: the server is pipewire-pulse.
     bool onPipeWire_ = false;
+    hv::RealtimeGrant priority_ = hv::RealtimeGrant::None;
     std::atomic<int> frames_{0};
     std::atomic<bool> failed_{false};
     // Set before the output decides to cork, cleared when it does not; woken_ set by each Wake.
@@ -132,4 +153,10 @@ private:
     std::int64_t corkedSince_ = 0;
     std::atomic<int> dryRuns_{0};
     std::atomic<int> corks_{0};
+    ServerOutputTimes answerTimes_;
+    ServerOutputTimes betweenTimes_;
+    std::atomic<long> faults_{0};
+    // On libpulse's thread: when the last request came while the stream played (0: none since
+    // it was uncorked).
+    std::int64_t lastRequestAt_ = 0;
 };
