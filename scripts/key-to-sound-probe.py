@@ -13,7 +13,7 @@ is the middle of that span, known to half its length. (A press by running xdotoo
 known only to half of xdotool's whole run, 40 ms on a busy machine, most of it the program's start.)
 
 A dropout is a run of exact digital silence (3 ms or more) inside a sounding note: from a note's
-onset to the last sample still above -60 dBFS before the next press. A ringing note never holds
+onset to the last sample still above -60 dBFS, 50 ms before the next press at the latest. A ringing note never holds
 exact zeros; a stream that ran dry, or a graph cycle lost, leaves them.
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
@@ -37,6 +37,7 @@ THRESHOLD = 0.01  # -40 dBFS
 EARLIEST = 0.02  # seconds before the press's moment that its note may seem to start
 AUDIBLE = 0.001  # -60 dBFS: a note still sounds above it
 SHORTEST_DROPOUT = int(0.003 * RATE)
+NEXT_NOTE_MARGIN = 0.05  # seconds before the next press where a note's span ends
 
 
 def dropouts(heard, start, end):
@@ -144,7 +145,10 @@ def main():
     for i, click in enumerate(clicks):
         # Holes inside whatever sounds from this press to the next, counted or not.
         at = int((click - offset) * RATE)
-        following = int((clicks[i + 1] - offset) * RATE) if i + 1 < len(clicks) else len(heard)
+        # Up to a little before the next press: its note may seem to start before it (the press's
+        # moment is known to a few milliseconds, PulseAudio's monitor reads early), and the silence
+        # before that note is no hole.
+        following = int((clicks[i + 1] - NEXT_NOTE_MARGIN - offset) * RATE) if i + 1 < len(clicks) else len(heard)
         for first, frames in dropouts(heard, max(0, at), min(len(heard), following)):
             holes.append(frames * 1000 / RATE)
             print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "

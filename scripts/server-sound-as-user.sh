@@ -22,19 +22,24 @@ app=$(realpath "${HV_COMPARE_APP:-build/tests/harmovia_offline}")
 [ -x "$app" ] || { echo "server-sound-as-user: $app was not built" >&2; exit 1; }
 
 started=()
+bus_started=""
 rule=/etc/polkit-1/rules.d/49-harmovia-sound-test.rules
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -f "$rule"
+  [ -z "$bus_started" ] || rm -f /run/dbus/system_bus_socket /run/dbus/pid
 }
 trap cleanup EXIT
 
 if [ "$mode" = rtkit ]; then
-  if [ ! -S /run/dbus/system_bus_socket ]; then
+  # A bus that answers, or one of our own (a stopped bus leaves its socket and PID file behind).
+  if ! dbus-send --system --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId >/dev/null 2>&1; then
     mkdir -p /run/dbus
+    rm -f /run/dbus/system_bus_socket /run/dbus/pid
     dbus-daemon --system --fork --print-pid=3 3>/tmp/hv-system-bus.pid
     started+=("$(cat /tmp/hv-system-bus.pid)")
+    bus_started=1
   fi
   mkdir -p "$(dirname "$rule")"
   cat >"$rule" <<EOF
