@@ -5,7 +5,7 @@ reaches the server's null sink "hvnull", recorded from the sink's monitor.
 
 Each chunk parec hands over is stamped with the monotonic clock as it arrives; the recording's
 frame n was played at offset + n / rate, where offset is the earliest of (arrival - frames so far
-/ rate) over all chunks (the least delayed chunk). A press's note starts at its first sample
+/ rate) over the chunks that arrived within 3 s of the press (the least delayed chunk near it). A press's note starts at its first sample
 above -40 dBFS, and 12 dB above the last note's tail in the 50 ms before, from 20 ms before the
 press on. The press is sent from this process through the X server's XTEST extension, followed by
 a round trip (XSync): the X server has handed the press on by the round trip's reply, so its moment
@@ -135,14 +135,23 @@ def main():
     recorder.wait()
     reader.join(timeout=2)
     with lock:
-        offset = min(arrived - frames / RATE for arrived, frames in stamps)
         heard = list(samples)
+        chunks = list(stamps)
+
+    def offset_near(moment):
+        """Where the recording's frame 0 lies on the monotonic clock, from the least delayed chunk
+        within a few seconds of moment: a recorder that loses data on a busy machine shifts every
+        later frame, so one offset for the whole run would move later presses."""
+        near = [arrived - frames / RATE for arrived, frames in chunks if abs(arrived - moment) < 3.0]
+        return min(near) if near else min(arrived - frames / RATE for arrived, frames in chunks)
+
     if os.environ.get("HV_PROBE_KEEP"):
         with open(os.environ["HV_PROBE_KEEP"], "wb") as kept:
             kept.write(struct.pack(f"<{len(heard)}f", *heard))
     results = []
     holes = []
     for i, click in enumerate(clicks):
+        offset = offset_near(click)
         # Holes inside whatever sounds from this press to the next, counted or not.
         at = int((click - offset) * RATE)
         # Up to a little before the next press: its note may seem to start before it (the press's
@@ -153,7 +162,6 @@ def main():
             holes.append(frames * 1000 / RATE)
             print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "
                   f"{(first - at) * 1000 / RATE:.1f} ms after the press")
-        at = int((click - offset) * RATE)
         # The press's moment is known to a few milliseconds: a note may seem to start a little
         # before it. Sound well before it is the last note's.
         start = max(0, at - int(EARLIEST * RATE))

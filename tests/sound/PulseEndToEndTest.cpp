@@ -425,7 +425,7 @@ TEST(PulseAudio, TwentyPressesASecondApartAreHeardSoonAndWhole)
     probe.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", PulseServer());
-    env.insert("HV_PROBE_KEEP", HV_TEST_PULSE_DIR "/presses.raw");
+    env.insert("HV_PROBE_KEEP", HV_TEST_PULSE_DIR "-presses.raw");
     probe.setProcessEnvironment(env);
     probe.start("python3", {HV_TEST_KEY_PROBE, launched.window, "300,-60", "20", "1"});
     ASSERT_TRUE(probe.waitForFinished(120000)) << "the probe did not end";
@@ -442,7 +442,7 @@ TEST(PulseAudio, TwentyPressesASecondApartAreHeardSoonAndWhole)
     const double medianBound = busy ? 40.0 : 30.0;
     const double worstBound = busy ? 55.0 : 45.0;
     const std::string account = output.toStdString() + "load per processor " + std::to_string(load)
-        + " (recording in " HV_TEST_PULSE_DIR + "/presses.raw)";
+        + " (recording in " HV_TEST_PULSE_DIR "-presses.raw)";
     ASSERT_GE(figure("count"), 15.0) << account;
     EXPECT_EQ(figure("dropouts"), 0.0) << account;
     EXPECT_LE(figure("median"), medianBound) << account;
