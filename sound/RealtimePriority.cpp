@@ -1,6 +1,7 @@
 #include "sound/RealtimePriority.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <dbus/dbus.h>
 #include <sched.h>
@@ -98,14 +99,20 @@ private:
     DBusConnection* bus_ = nullptr;
 };
 
+// Set once the system bus or RealtimeKit gave no answer: later streams (each favourite played
+// opens one, on the GUI thread) do not wait for it again.
+std::atomic<bool> g_realtimeKitAbsent{false};
+
 bool AskRealtimeKit(pid_t tid, int priority)
 {
+    if (g_realtimeKitAbsent.load())
+        return false;
     SystemBus bus;
-    if (!bus)
+    const std::int64_t highest = bus ? bus.Property("MaxRealtimePriority", 0) : 0;
+    if (highest <= 0) {
+        g_realtimeKitAbsent.store(true);
         return false;
-    const std::int64_t highest = bus.Property("MaxRealtimePriority", 0);
-    if (highest <= 0)
-        return false;
+    }
     // RealtimeKit grants only a process that bounds the processor time a real-time thread may
     // take without sleeping (a runaway one is then stopped by the kernel), to at most its own
     // bound.
