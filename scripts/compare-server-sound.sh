@@ -126,8 +126,20 @@ key_to_sound() { # name label
     echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
     # The stream's own account of the pass (each wake, cork, dry run and buffer), timed.
     [ "$name" = harmovia ] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
-      | grep -E "ran dry|woken|corked|buffer" | sed "s/^/  /" >>"$details" || true
+      | grep -E "ran dry|woken|corked|buffer|kept up" | sed "s/^/  /" >>"$details" || true
   done
+  if [ "$name" = harmovia ]; then
+    # The stream's own timing of every request since the launch, logged as it corks after the last
+    # press, and how its thread is scheduled.
+    local logged
+    logged=$(grep -c "requests answered" "$work/$name.log" || true)
+    for _ in $(seq 50); do
+      [ "$(grep -c "requests answered" "$work/$name.log" || true)" -gt "$logged" ] && break
+      sleep 0.2
+    done
+    echo "  $server, $label, Harmovia's stream: $(grep -o "stream thread at .*" "$work/$name.log" | tail -1);" \
+      "$(grep -o "[0-9]* requests answered.*" "$work/$name.log" | tail -1) (load $(load_of))" | tee -a "$work/report" "$details"
+  fi
   stop_program
 }
 

@@ -1,5 +1,7 @@
 #include "sound/ServerOutput.h"
 
+#include "sound/RealtimePriority.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <pulse/mainloop-api.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -23,34 +26,13 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
+// A buffer grown because the stream ran dry comes down a step once the stream has kept up this
+// long; a step down that ran dry makes the next wait twice as long, up to the longest.
+constexpr std::int64_t kKeptUpNs = 2'000'000'000;
+constexpr std::int64_t kLongestKeptUpNs = 16'000'000'000;
 // A player playing along with a metronome pauses between phrases: the buffer stays short that long
 // after a note played live.
 constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
-
-// The calling thread at the render thread's priority for as long as it lives, where the system
-// grants it; its own scheduling again after.
-class RealtimeWhileAlive {
-public:
-    RealtimeWhileAlive()
-    {
-        sched_param realtime{};
-        realtime.sched_priority = kRealtimePriority;
-        raised_ = pthread_getschedparam(pthread_self(), &policy_, &param_) == 0
-            && pthread_setschedparam(pthread_self(), SCHED_FIFO, &realtime) == 0;
-    }
-    ~RealtimeWhileAlive()
-    {
-        if (raised_)
-            pthread_setschedparam(pthread_self(), policy_, &param_);
-    }
-    RealtimeWhileAlive(const RealtimeWhileAlive&) = delete;
-    RealtimeWhileAlive& operator=(const RealtimeWhileAlive&) = delete;
-
-private:
-    int policy_ = SCHED_OTHER;
-    sched_param param_{};
-    bool raised_ = false;
-};
 
 bool Gone(pa_context_state_t state)
 {
@@ -75,7 +57,43 @@ void Forget(pa_operation* operation)
         pa_operation_unref(operation);
 }
 
+// Page faults the calling thread has taken so far.
+long ThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 } // namespace
+
+void ServerOutput::RaiseLoopThread()
+{
+    // libpulse's thread renders and carries every write to the server. Left at normal priority it
+    // waited for the processor on a busy desktop: the stream ran dry and the audio clock stood still.
+    std::atomic<pid_t> tid{0};
+    pa_threaded_mainloop_lock(loop_);
+    pa_threaded_mainloop_once_unlocked(
+        loop_,
+        [](pa_threaded_mainloop* loop, void* found) {
+            static_cast<std::atomic<pid_t>*>(found)->store(hv::ThisThreadId());
+            pa_threaded_mainloop_lock(loop);
+            pa_threaded_mainloop_signal(loop, 0);
+            pa_threaded_mainloop_unlock(loop);
+        },
+        &tid);
+    while (tid.load() == 0)
+        pa_threaded_mainloop_wait(loop_);
+    pa_threaded_mainloop_unlock(loop_);
+    priority_ = hv::MakeRealtime(tid.load(), kRealtimePriority);
+    // Said once a process: a stream at normal priority keeps up only on a machine with time to spare.
+    static std::atomic<bool> told{false};
+    if (priority_ == hv::RealtimeGrant::None && !told.exchange(true))
+        qCInfo(lcStream,
+               "the sound server's stream runs at normal priority: neither SCHED_FIFO nor RealtimeKit "
+               "granted a real-time one");
+    qCDebug(lcStream, "stream thread at %s", hv::RealtimeGrantName(priority_));
+}
 
 std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, Buffer buffer,
                                                  Render render, void* user, std::function<void()> failed)
@@ -112,14 +130,9 @@ bool ServerOutput::Connect(const char* streamName, double sampleRate)
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
     wakeEvent_ = api->defer_new(api, &ServerOutput::Woken, this);
     api->defer_enable(wakeEvent_, 0);
-    {
-        // libpulse's thread, which renders and carries every write to the server, takes the
-        // scheduling of the thread that makes it. Left at normal priority it waited for the CPU
-        // on a busy desktop: the stream ran dry and the audio clock stood still.
-        const RealtimeWhileAlive raised;
-        if (pa_threaded_mainloop_start(loop_) < 0)
-            return false;
-    }
+    if (pa_threaded_mainloop_start(loop_) < 0)
+        return false;
+    RaiseLoopThread();
     pa_threaded_mainloop_lock(loop_);
     bool ready = false;
     for (;;) {
@@ -185,6 +198,8 @@ ServerOutput::~ServerOutput()
         return;
     // Nothing runs on libpulse's thread once it has stopped; the stream and the context go after.
     pa_threaded_mainloop_stop(loop_);
+    if (stream_)
+        LogTiming("stream closed");
     if (wakeEvent_) {
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
         api->defer_free(wakeEvent_);
@@ -266,11 +281,40 @@ void ServerOutput::StreamUnderflow(pa_stream*, void* self)
     static_cast<ServerOutput*>(self)->RanDry();
 }
 
+ServerOutput::Timing ServerOutput::RequestTiming() const
+{
+    return {answerTimes_.Summarise(), betweenTimes_.Summarise(), faults_.load(std::memory_order_relaxed)};
+}
+
+void ServerOutput::LogTiming(const char* when) const
+{
+    const Timing timing = RequestTiming();
+    qCDebug(lcStream,
+            "%s: %lld requests answered in median %.2f ms, 99th percentile %.2f, worst %.2f; %.2f / %.2f / "
+            "%.2f ms apart; %ld page faults; ran dry %d times; buffer %d frames",
+            when, static_cast<long long>(timing.answer.count), timing.answer.medianMs, timing.answer.p99Ms,
+            timing.answer.worstMs, timing.between.medianMs, timing.between.p99Ms, timing.between.worstMs,
+            timing.faults, DryRuns(), BufferFrames());
+}
+
 void ServerOutput::Write(size_t bytes)
 {
     if (failed_.load() || corked_.load())
         return;
+    const std::int64_t askedAt = SteadyNs();
+    if (lastRequestAt_ != 0)
+        betweenTimes_.Add(askedAt - lastRequestAt_);
+    lastRequestAt_ = askedAt;
+    const long faultsBefore = ThreadFaults();
+    WriteAsked(bytes);
+    faults_.fetch_add(ThreadFaults() - faultsBefore, std::memory_order_relaxed);
+    answerTimes_.Add(SteadyNs() - askedAt);
+}
+
+void ServerOutput::WriteAsked(size_t bytes)
+{
     FollowWhatIsPlayed();
+    ComeDownOnceKeptUp();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -296,6 +340,7 @@ void ServerOutput::Write(size_t bytes)
         // Short again after a stretch of silence.
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
             && frames_.load() != buffer_.frames) {
+            grown_ = false;
             frames_.store(buffer_.frames);
             AskBuffer();
         }
@@ -310,10 +355,13 @@ void ServerOutput::Write(size_t bytes)
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
         CorkedFromNow(true);
-        qCDebug(lcStream, "stream corked after a silent spell");
+        lastRequestAt_ = 0;
+        LogTiming("stream corked after a silent spell");
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
+        grown_ = false;
+        keptUpNs_ = kKeptUpNs;
         if (frames_.exchange(buffer_.frames) != buffer_.frames)
             AskBuffer();
         return;
@@ -335,8 +383,27 @@ void ServerOutput::RanDry()
     if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
         return;
     grownAt_ = now;
+    // Run dry soon after a step down: that step was too early.
+    if (now - cameDownAt_ < keptUpNs_)
+        keptUpNs_ = std::min(2 * keptUpNs_, kLongestKeptUpNs);
+    grown_ = true;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
     AskBuffer();
+}
+
+void ServerOutput::ComeDownOnceKeptUp()
+{
+    // Notes ringing or not: a player who keeps playing would otherwise keep the long buffer for
+    // the rest of the phrase.
+    const std::int64_t now = SteadyNs();
+    if (!grown_ || now - std::max(grownAt_, cameDownAt_) < keptUpNs_)
+        return;
+    const int frames = std::max(buffer_.frames, frames_.load() / 2);
+    cameDownAt_ = now;
+    grown_ = frames > buffer_.frames;
+    frames_.store(frames);
+    AskBuffer();
+    qCDebug(lcStream, "kept up for %.1f s: buffer down to %d frames", double(keptUpNs_) / 1e9, frames);
 }
 
 void ServerOutput::FollowWhatIsPlayed()
@@ -348,6 +415,7 @@ void ServerOutput::FollowWhatIsPlayed()
         || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
         return;
     frames_.store(buffer_.placedAheadFrames);
+    grown_ = false;
     AskBuffer();
     qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
 }

@@ -6,16 +6,20 @@
 // failure (the server went away, or dropped the stream) once.
 //
 // Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs
-// dry while something sounds (up to the longest given, at most once in 200 ms), is short again
-// after a stretch of silence, and is corked once nothing has sounded for a longer one, so that
-// neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
-// the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
+// dry while something sounds (up to the longest given, at most once in 200 ms), halves it again
+// each time it has kept up for two seconds, notes ringing or not (twice as long after a step down
+// that ran dry), is short again after a stretch of silence, and is corked once nothing has sounded for a
+// longer one, so that neither the process nor the server does work for it; a Wake (a note asked for) uncorks
+// it, and the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
 // placed ahead on the synthesiser's clock (a metronome, an arpeggio) that begins when no note has
 // been played live for a while gets a desktop player's buffer (under PipeWire, and the desktop's
 // own graph cycle) until the silence after it: such notes are all heard later alike, not late one
 // against another, and a short buffer would only run dry. One that begins while a player plays
 // keeps the short buffer, for playing along.
 #pragma once
+
+#include "sound/RealtimePriority.h"
+#include "sound/ServerOutputTimes.h"
 
 #include <atomic>
 #include <cstdint>
@@ -81,14 +85,34 @@ public:
     // stream failed): the time the synthesiser's clock did not run for it.
     std::int64_t CorkedNs() const;
 
+    // Each of the server's requests since the stream was opened: how long it took to answer
+    // (render and write), the time between one and the next while the stream plays, and the
+    // page faults taken while answering.
+    struct Timing {
+        ServerOutputTimes::Summary answer;
+        ServerOutputTimes::Summary between;
+        long faults = 0;
+    };
+    Timing RequestTiming() const;
+    // How the stream's thread is scheduled.
+    hv::RealtimeGrant Priority() const { return priority_; }
+
 private:
     ServerOutput() = default;
     bool Connect(const char* streamName, double sampleRate);
+    // libpulse's thread at real-time priority, as the system grants it.
+    void RaiseLoopThread();
     void Fail();
+    // A request of the server's, timed; WriteAsked answers it.
     void Write(size_t bytes);
+    void WriteAsked(size_t bytes);
+    void LogTiming(const char* when) const;
     void RanDry();
     // On libpulse's thread before a write: the buffer for what was asked to sound since the last.
     void FollowWhatIsPlayed();
+    // On libpulse's thread before a write: a buffer grown for a dry run a step down again once
+    // the stream has kept up for a while.
+    void ComeDownOnceKeptUp();
     // The buffer asked of the server: frames_ and its request.
     void AskBuffer();
     // With the main loop's lock held.
@@ -114,6 +138,7 @@ private:
     Buffer buffer_;
     // Set once while the stream is made: the server is pipewire-pulse.
     bool onPipeWire_ = false;
+    hv::RealtimeGrant priority_ = hv::RealtimeGrant::None;
     std::atomic<int> frames_{0};
     std::atomic<bool> failed_{false};
     // Set before the output decides to cork, cleared when it does not; woken_ set by each Wake.
@@ -126,10 +151,21 @@ private:
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;
+    // On libpulse's thread: the buffer is above the shortest because it ran dry; when it last came
+    // down a step, and how long it must keep up before the next.
+    bool grown_ = false;
+    std::int64_t cameDownAt_ = 0;
+    std::int64_t keptUpNs_ = 2'000'000'000;
     // The corked spells: those ended, and when the one under way began (0: none).
     mutable std::mutex corkedMutex_;
     std::int64_t corkedNs_ = 0;
     std::int64_t corkedSince_ = 0;
     std::atomic<int> dryRuns_{0};
     std::atomic<int> corks_{0};
+    ServerOutputTimes answerTimes_;
+    ServerOutputTimes betweenTimes_;
+    std::atomic<long> faults_{0};
+    // On libpulse's thread: when the last request came while the stream played (0: none since
+    // it was uncorked).
+    std::int64_t lastRequestAt_ = 0;
 };

@@ -27,18 +27,23 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <signal.h>
+#include <stdlib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -349,6 +354,45 @@ TEST(PulseAudio, AnOutputClosesWithoutWaitingForTheServersNextRequest)
     }
 }
 
+// A stream that ran dry while something sounds grows its buffer, and once it has kept up for a
+// while comes back down to the shortest with the sound still going on: a player who keeps playing
+// does not keep the long buffer. The render stands for a synthesiser that is late once (as a
+// machine that did not run its thread in time) and then sounds on.
+TEST(PulseAudio, AStreamGrownForADryRunComesBackDownWhileItStillSounds)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    struct Sounding {
+        std::atomic<int> renders{0};
+        std::atomic<bool> lateOnce{false};
+    } sounding;
+    const auto render = [](void* user, float* samples, int frames) {
+        auto* self = static_cast<Sounding*>(user);
+        for (int i = 0; i < frames; ++i)
+            samples[2 * i] = samples[2 * i + 1] = 0.1f * float(std::sin(0.05 * i));
+        if (self->lateOnce.exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        self->renders.fetch_add(1);
+        return true;
+    };
+    ServerOutput::Buffer buffer{512, 128};
+    buffer.longestFrames = 4096;
+    buffer.quietFrames = int(kRate);
+    buffer.shrinkAfterFrames = int(kRate / 2);
+    std::unique_ptr<ServerOutput> output
+        = ServerOutput::Open("Growing", kRate, buffer, render, &sounding, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sounding.renders.load() > 20; }, 10000));
+    EXPECT_EQ(output->BufferFrames(), 512);
+    sounding.lateOnce = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output->BufferFrames() > 512; }, 10000))
+        << "not grown after running dry: " << output->DryRuns() << " dry runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->BufferFrames() == 512; }, 20000))
+        << "still " << output->BufferFrames() << " frames while it kept up";
+    const int renders = sounding.renders.load();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sounding.renders.load() > renders; }, 5000)) << "it stopped";
+    EXPECT_FALSE(output->Corked());
+}
+
 TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
 {
     Launched launched;
@@ -358,6 +402,52 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     launched.Quit();
     EXPECT_EQ(applications, QStringList{"Harmovia"});
     ExpectTheArpeggio(recording);
+}
+
+// The one-minute load average over the processors: above half, the machine counts as busy.
+static double LoadPerProcessor()
+{
+    double oneMinute = 0.0;
+    if (getloadavg(&oneMinute, 1) != 1)
+        return 0.0;
+    return oneMinute / std::max(1, QThread::idealThreadCount());
+}
+
+// Twenty presses a second apart on a key of the main window, as a player plays (the probe sends
+// each through XTEST and finds its note at the sink): each note is heard soon after its press, and
+// none has a hole of exact silence in it, which a stream that ran dry leaves.
+TEST(PulseAudio, TwentyPressesASecondApartAreHeardSoonAndWhole)
+{
+    Launched launched;
+    ASSERT_FALSE(launched.window.isEmpty());
+    ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", PulseServer());
+    env.insert("HV_PROBE_KEEP", HV_TEST_PULSE_DIR "-presses.raw");
+    probe.setProcessEnvironment(env);
+    probe.start("python3", {HV_TEST_KEY_PROBE, launched.window, "300,-60", "20", "1"});
+    ASSERT_TRUE(probe.waitForFinished(120000)) << "the probe did not end";
+    const QString output = QString::fromUtf8(probe.readAll());
+    const double load = LoadPerProcessor();
+    launched.Quit();
+    const QString last = output.trimmed().section('\n', -1);
+    const auto figure = [&](const QString& name) {
+        const QRegularExpressionMatch m = QRegularExpression(name + "=±?([0-9.]+)").match(last);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
+    };
+    // Quiet, median 30 ms and worst 45; with a busy loop a core (or more), 40 and 55.
+    const bool busy = load > 0.5;
+    const double medianBound = busy ? 40.0 : 30.0;
+    const double worstBound = busy ? 55.0 : 45.0;
+    const std::string account = output.toStdString() + "load per processor " + std::to_string(load)
+        + " (recording in " HV_TEST_PULSE_DIR "-presses.raw)";
+    ASSERT_GE(figure("count"), 15.0) << account;
+    EXPECT_EQ(figure("dropouts"), 0.0) << account;
+    EXPECT_LE(figure("median"), medianBound) << account;
+    EXPECT_LE(figure("max"), worstBound) << account;
+    std::printf("%s\nload per processor %.2f\n", qPrintable(last), load);
 }
 
 // A synthesiser of this process on the test's server, its stream corked once silent, and a
