@@ -26,10 +26,6 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
-// A buffer grown because the stream ran dry comes down a step once the stream has kept up this
-// long; a step down that ran dry makes the next wait twice as long, up to the longest.
-constexpr std::int64_t kKeptUpNs = 2'000'000'000;
-constexpr std::int64_t kLongestKeptUpNs = 16'000'000'000;
 // A player playing along with a metronome pauses between phrases: the buffer stays short that long
 // after a note played live.
 constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
@@ -314,7 +310,6 @@ void ServerOutput::Write(size_t bytes)
 void ServerOutput::WriteAsked(size_t bytes)
 {
     FollowWhatIsPlayed();
-    ComeDownOnceKeptUp();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -340,7 +335,6 @@ void ServerOutput::WriteAsked(size_t bytes)
         // Short again after a stretch of silence.
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
             && frames_.load() != buffer_.frames) {
-            grown_ = false;
             frames_.store(buffer_.frames);
             AskBuffer();
         }
@@ -360,8 +354,6 @@ void ServerOutput::WriteAsked(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
-        grown_ = false;
-        keptUpNs_ = kKeptUpNs;
         if (frames_.exchange(buffer_.frames) != buffer_.frames)
             AskBuffer();
         return;
@@ -383,27 +375,8 @@ void ServerOutput::RanDry()
     if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
         return;
     grownAt_ = now;
-    // Run dry soon after a step down: that step was too early.
-    if (now - cameDownAt_ < keptUpNs_)
-        keptUpNs_ = std::min(2 * keptUpNs_, kLongestKeptUpNs);
-    grown_ = true;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
     AskBuffer();
-}
-
-void ServerOutput::ComeDownOnceKeptUp()
-{
-    // Notes ringing or not: a player who keeps playing would otherwise keep the long buffer for
-    // the rest of the phrase.
-    const std::int64_t now = SteadyNs();
-    if (!grown_ || now - std::max(grownAt_, cameDownAt_) < keptUpNs_)
-        return;
-    const int frames = std::max(buffer_.frames, frames_.load() / 2);
-    cameDownAt_ = now;
-    grown_ = frames > buffer_.frames;
-    frames_.store(frames);
-    AskBuffer();
-    qCDebug(lcStream, "kept up for %.1f s: buffer down to %d frames", double(keptUpNs_) / 1e9, frames);
 }
 
 void ServerOutput::FollowWhatIsPlayed()
@@ -415,7 +388,6 @@ void ServerOutput::FollowWhatIsPlayed()
         || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
         return;
     frames_.store(buffer_.placedAheadFrames);
-    grown_ = false;
     AskBuffer();
     qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
 }

@@ -6,11 +6,10 @@
 // failure (the server went away, or dropped the stream) once.
 //
 // Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs
-// dry while something sounds (up to the longest given, at most once in 200 ms), halves it again
-// each time it has kept up for two seconds, notes ringing or not (twice as long after a step down
-// that ran dry), is short again after a stretch of silence, and is corked once nothing has sounded for a
-// longer one, so that neither the process nor the server does work for it; a Wake (a note asked for) uncorks
-// it, and the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
+// dry while something sounds (up to the longest given, at most once in 200 ms), is short again
+// after a stretch of silence, and is corked once nothing has sounded for a longer one, so that
+// neither the process nor the server does work for it; a Wake (a note asked for) uncorks it, and
+// the server's first request, for the whole emptied buffer, takes the note whole. A run of notes
 // placed ahead on the synthesiser's clock (a metronome, an arpeggio) that begins when no note has
 // been played live for a while gets a desktop player's buffer (under PipeWire, and the desktop's
 // own graph cycle) until the silence after it: such notes are all heard later alike, not late one
@@ -110,9 +109,6 @@ private:
     void RanDry();
     // On libpulse's thread before a write: the buffer for what was asked to sound since the last.
     void FollowWhatIsPlayed();
-    // On libpulse's thread before a write: a buffer grown for a dry run a step down again once
-    // the stream has kept up for a while.
-    void ComeDownOnceKeptUp();
     // The buffer asked of the server: frames_ and its request.
     void AskBuffer();
     // With the main loop's lock held.
@@ -151,11 +147,6 @@ private:
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;
-    // On libpulse's thread: the buffer is above the shortest because it ran dry; when it last came
-    // down a step, and how long it must keep up before the next.
-    bool grown_ = false;
-    std::int64_t cameDownAt_ = 0;
-    std::int64_t keptUpNs_ = 2'000'000'000;
     // The corked spells: those ended, and when the one under way began (0: none).
     mutable std::mutex corkedMutex_;
     std::int64_t corkedNs_ = 0;

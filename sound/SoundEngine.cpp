@@ -34,8 +34,7 @@ constexpr int kPeriods = 2;
 // Through PulseAudio or PipeWire: a short buffer while notes sound, 512 frames (about 11 ms at
 // 44.1 kHz) asked for 128 at a time, doubled each time it runs dry while sounding, up to 4096 (93 ms, asked
 // for 1024 at a time: pipewire-pulse takes the request as the node's latency, PipeWire's default
-// quantum there), halved again for every two seconds it keeps up while notes still ring, and short
-// again after half a second of silence. While nothing has sounded for three
+// quantum there), and short again after half a second of silence. While nothing has sounded for three
 // seconds the stream is corked: neither the process nor the server wakes for it.
 constexpr int kServerShortestFrames = 512;
 constexpr int kServerShortestRequest = 128;

@@ -36,14 +36,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -352,45 +350,6 @@ TEST(PulseAudio, AnOutputClosesWithoutWaitingForTheServersNextRequest)
         std::printf("closed in %lld ms\n", static_cast<long long>(closing.elapsed()));
         EXPECT_LT(closing.elapsed(), 100) << "round " << round;
     }
-}
-
-// A stream that ran dry while something sounds grows its buffer, and once it has kept up for a
-// while comes back down to the shortest with the sound still going on: a player who keeps playing
-// does not keep the long buffer. The render stands for a synthesiser that is late once (as a
-// machine that did not run its thread in time) and then sounds on.
-TEST(PulseAudio, AStreamGrownForADryRunComesBackDownWhileItStillSounds)
-{
-    qputenv("PULSE_SERVER", PulseServer().toUtf8());
-    struct Sounding {
-        std::atomic<int> renders{0};
-        std::atomic<bool> lateOnce{false};
-    } sounding;
-    const auto render = [](void* user, float* samples, int frames) {
-        auto* self = static_cast<Sounding*>(user);
-        for (int i = 0; i < frames; ++i)
-            samples[2 * i] = samples[2 * i + 1] = 0.1f * float(std::sin(0.05 * i));
-        if (self->lateOnce.exchange(false))
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        self->renders.fetch_add(1);
-        return true;
-    };
-    ServerOutput::Buffer buffer{512, 128};
-    buffer.longestFrames = 4096;
-    buffer.quietFrames = int(kRate);
-    buffer.shrinkAfterFrames = int(kRate / 2);
-    std::unique_ptr<ServerOutput> output
-        = ServerOutput::Open("Growing", kRate, buffer, render, &sounding, {});
-    ASSERT_NE(output, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sounding.renders.load() > 20; }, 10000));
-    EXPECT_EQ(output->BufferFrames(), 512);
-    sounding.lateOnce = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output->BufferFrames() > 512; }, 10000))
-        << "not grown after running dry: " << output->DryRuns() << " dry runs";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return output->BufferFrames() == 512; }, 20000))
-        << "still " << output->BufferFrames() << " frames while it kept up";
-    const int renders = sounding.renders.load();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sounding.renders.load() > renders; }, 5000)) << "it stopped";
-    EXPECT_FALSE(output->Corked());
 }
 
 TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
