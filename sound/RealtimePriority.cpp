@@ -1,10 +1,9 @@
 #include "sound/RealtimePriority.h"
 
-#include <dbus/dbus.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <dbus/dbus.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -67,8 +66,9 @@ public:
     {
         DBusMessage* call = dbus_message_new_method_call(kService, kObject, DBUS_INTERFACE_PROPERTIES, "Get");
         const char* interface = kService;
-        if (call && !dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
-                                              DBUS_TYPE_INVALID)) {
+        if (call
+            && !dbus_message_append_args(call, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
+                                         DBUS_TYPE_INVALID)) {
             dbus_message_unref(call);
             call = nullptr;
         }
@@ -78,7 +78,8 @@ public:
         std::int64_t value = fallback;
         DBusMessageIter args;
         DBusMessageIter variant;
-        if (dbus_message_iter_init(reply, &args) && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_VARIANT) {
+        if (dbus_message_iter_init(reply, &args)
+            && dbus_message_iter_get_arg_type(&args) == DBUS_TYPE_VARIANT) {
             dbus_message_iter_recurse(&args, &variant);
             if (dbus_message_iter_get_arg_type(&variant) == DBUS_TYPE_INT32) {
                 dbus_int32_t v = 0;
@@ -128,7 +129,8 @@ bool AskRealtimeKit(pid_t tid, int priority)
     const dbus_uint64_t thread = dbus_uint64_t(tid);
     const dbus_uint32_t granted = dbus_uint32_t(std::min<std::int64_t>(priority, highest));
     if (call
-        && !dbus_message_append_args(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &granted, DBUS_TYPE_INVALID)) {
+        && !dbus_message_append_args(call, DBUS_TYPE_UINT64, &thread, DBUS_TYPE_UINT32, &granted,
+                                     DBUS_TYPE_INVALID)) {
         dbus_message_unref(call);
         call = nullptr;
     }
