@@ -1,5 +1,7 @@
 #include "sound/RenderAhead.h"
 
+#include "sound/RealtimePriority.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <pthread.h>
@@ -24,11 +26,20 @@ void RenderAhead::Start(int priority)
     if (thread_.joinable())
         return;
     stop_.store(false);
-    thread_ = std::thread([this] { Run(); });
+    std::atomic<pid_t> tid{0};
+    thread_ = std::thread([this, &tid] {
+        tid.store(hv::ThisThreadId());
+        tid.notify_one();
+        Run();
+    });
+    tid.wait(0);
     if (priority > 0) {
-        sched_param param{};
-        param.sched_priority = priority;
-        realtime_.store(pthread_setschedparam(thread_.native_handle(), SCHED_FIFO, &param) == 0);
+        realtime_.store(hv::MakeRealtime(tid.load(), priority) != hv::RealtimeGrant::None);
+        if (!realtime_.load()) {
+            Stop();
+            inCycle_.store(true, std::memory_order_release);
+            return;
+        }
     }
     running_.store(true, std::memory_order_release);
 }
@@ -68,6 +79,10 @@ void RenderAhead::Run()
 
 bool RenderAhead::Cycle(float* left, float* right, int frames, bool notify)
 {
+    if (inCycle_.load(std::memory_order_acquire)) {
+        render_(user_, left, right, frames);
+        return false;
+    }
     const bool running = running_.load(std::memory_order_acquire);
     if (notify && running)
         notifyAsked_.store(true);

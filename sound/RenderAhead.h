@@ -33,18 +33,24 @@ public:
     RenderAhead(const RenderAhead&) = delete;
     RenderAhead& operator=(const RenderAhead&) = delete;
 
-    // Starts the render thread, at SCHED_FIFO priority when priority > 0 and the system allows
-    // it (just below JACK's client threads, so that every client's cycle goes first), else at
-    // normal priority.
+    // Starts the render thread, at SCHED_FIFO priority when priority > 0 (just below JACK's
+    // client threads, so that every client's cycle goes first), from the process itself or from
+    // RealtimeKit. Where neither grants it, a thread at normal priority would be late for a
+    // real-time cycle: no thread is kept, and each cycle renders its own period after its MIDI,
+    // as a JACK client does. With priority 0 (a server without real-time threads) the thread runs
+    // at normal priority, as the cycle does. May wait for the system bus: not on the GUI thread.
     void Start(int priority);
     // Ends the render thread (waits for the render under way).
     void Stop();
     bool IsRealtime() const { return realtime_.load(std::memory_order_relaxed); }
+    // A thread of its own renders (false: each cycle renders its own period).
+    bool IsRendering() const { return running_.load(std::memory_order_relaxed); }
 
     // On JACK's thread: left and right get the period rendered since the last cycle (silence
     // when it is not done yet or was rendered for another period size), and the next one is
     // asked for; with notify, the notify function is called on the render thread (true), or not
-    // at all when the thread does not run (false). Never waits.
+    // at all when the thread does not run (false). Never waits for the thread; renders the period
+    // itself where Start kept no thread.
     bool Cycle(float* left, float* right, int frames, bool notify = false);
 
     // Cycles that found the period not rendered yet and played silence.
@@ -71,6 +77,8 @@ private:
     // The thread runs and takes requests (read on JACK's thread).
     std::atomic<bool> running_{false};
     std::atomic<bool> realtime_{false};
+    // Start found no real-time priority for the thread: the cycle renders.
+    std::atomic<bool> inCycle_{false};
     sem_t wake_{};
     std::thread thread_;
 };

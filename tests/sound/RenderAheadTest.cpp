@@ -125,6 +125,18 @@ TEST(RenderAheadTest, ANotifyAskedByACycleIsPassedOnOnceEvenWhenTheRenderIsLate)
     EXPECT_EQ(notified.load(), 2);
 }
 
+// A thread that cannot have real-time priority would be late for a real-time cycle: the cycle
+// renders its own period then, with no period of latency. (No system grants priority 1000.)
+TEST(RenderAheadTest, WithoutRealTimePriorityForItsThreadEachCycleRendersItsOwnPeriod)
+{
+    NumberedRender render;
+    RenderAhead ahead(&NumberedRender::Render, &render);
+    ahead.Start(1000);
+    EXPECT_FALSE(ahead.IsRendering());
+    EXPECT_EQ(Cycle(ahead), 1.0f);
+    EXPECT_EQ(Cycle(ahead), 2.0f);
+}
+
 TEST(RenderAheadTest, StoppedItPlaysSilenceAndAsksForNothing)
 {
     NumberedRender render;
