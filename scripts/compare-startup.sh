@@ -29,7 +29,8 @@
 # Usage: scripts/compare-startup.sh [--max-load L] [--report-loaded] [ROUNDS=7] [IDLE_SECONDS=10]
 # (HV_COMPARE_APP: another build of the executable to time, with HV_COMPARE_NO_BUILD=1;
 # HV_COMPARE_PASSES: some of "fluidr3 timgm quick-quit busy silent", all when unset;
-# HV_COMPARE_LOAD_WAIT: seconds to wait before a round for the load to fall to the bound, 120)
+# HV_COMPARE_LOAD_WAIT: seconds to wait before a round for the load to fall to the bound, 120;
+# HV_COMPARE_DETAILS: a file to keep every round's figures in, with its load and fault cost)
 #   --max-load L       the bound (also HV_COMPARE_MAX_LOAD)
 #   --report-loaded    print a loaded pass's figures anyway, marked "loaded"
 set -euo pipefail
@@ -135,7 +136,7 @@ extra_load=0
 begin_pass() { # results label [soundfont]
   echo "$2" > "$1.label"
   awk -v m="$max_load" -v e="$extra_load" 'BEGIN { print m + e }' > "$1.bound"
-  : > "$1.loads"; : > "$1.faults"
+  : > "$1.loads"; : > "$1.faults"; : > "$1.huge"
   "$fault_cost" 64 "${3:-$fluidr3}" > "$1.read"
 }
 # The load before a round, once it has fallen to the pass's bound (the busy passes' loops leave
@@ -147,8 +148,13 @@ round_load() {
     sleep 1
   done
   cut -d' ' -f1 /proc/loadavg >> "$1.loads"
-  "$fault_cost" 64 | sed -n 's/^fault_us=\([^ ]*\).*/\1/p' >> "$1.faults"
+  "$fault_cost" 64 > "$1.cost"
+  sed -n 's/^fault_us=\([^ ]*\).*/\1/p' "$1.cost" >> "$1.faults"
+  sed -n 's/.*huge_fault_us=\([^ ]*\).*/\1/p' "$1.cost" >> "$1.huge"
 }
+# The machine's count of 2 MB pages given and refused at a fault (Harmovia asks for them for the
+# samples; nothing else here does), for the pages of one launch.
+thp_faults() { awk '$1 == "thp_fault_alloc" { a = $2 } $1 == "thp_fault_fallback" { f = $2 } END { print a, f }' /proc/vmstat; }
 pass() { # results font label probe-options...
   local results=$1; hv_font=$2; local label=$3; shift 3
   vmpk_font "$hv_font"; fluidsynth_with "$hv_font"
@@ -156,7 +162,9 @@ pass() { # results font label probe-options...
   for r in $(seq "$rounds"); do
     echo "round $r of $rounds: $label" >&2
     round_load "$results"
+    local before; before=$(thp_faults)
     run "$results" harmovia "$hv_home" "$hv_title" "$@" --sound "$hv_key" "$app"
+    echo "$before $(thp_faults)" | awk '{ print "harmovia_huge given=" $3 - $1 " refused=" $4 - $2 }' >> "$results.thp"
     run "$results" vmpk "$vmpk_home" "$vmpk_title" "$@" --sound "$vmpk_key" vmpk
     run "$results" fluidsynth "$fs_home" "" "$@" --sound midi "${fs_cmd[@]}"
   done
@@ -194,6 +202,18 @@ if wanted silent; then
   done
 fi
 
+# Every round's line, with the load and fault cost before it, kept when HV_COMPARE_DETAILS names a file.
+if [ -n "${HV_COMPARE_DETAILS:-}" ]; then
+  : > "$HV_COMPARE_DETAILS"
+  for results in idle-fluidr3 idle-timgm quick-quit busy-fluidr3 busy-timgm silent; do
+    f=$work/$results
+    [ -f "$f.loads" ] || continue
+    echo "# $(cat "$f.label")" >> "$HV_COMPARE_DETAILS"
+    cat "$f" >> "$HV_COMPARE_DETAILS"
+    paste -d' ' "$f.loads" "$f.faults" "$f.huge" | sed 's/^/load fault_us huge_fault_us: /' >> "$HV_COMPARE_DETAILS"
+    [ ! -f "$f.thp" ] || cat "$f.thp" >> "$HV_COMPARE_DETAILS"
+  done
+fi
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "-"}'; }
 slowest() { sort -n | awk '{v=$1} END {if (NR) print v; else print "-"}'; }
 # field results name key [median|slowest]
@@ -248,6 +268,8 @@ for results in idle-fluidr3 idle-timgm quick-quit busy-fluidr3 busy-timgm silent
   printf '  %-32s load %s (bound %s)%s\n' "$(cat "$f.label")" "$(paste -sd' ' "$f.loads")" "$(cat "$f.bound")" \
     "$(loaded "$f" && echo ': loaded' || true)"
   printf '  %-32s fault us %s\n' "" "$(paste -sd' ' "$f.faults")"
+  printf '  %-32s 2 MB fault us %s\n' "" "$(paste -sd' ' "$f.huge")"
+  [ ! -f "$f.thp" ] || printf '  %-32s Harmovia'"'"'s 2 MB pages: %s\n' "" "$(paste -sd' ' "$f.thp")"
   printf '  %-32s %s\n' "" "$(cat "$f.read")"
 done
 echo "goals: main window <= 0.30 (as it is and busy); able to sound <= 0.50 (FluidR3, idle) and"
