@@ -55,21 +55,27 @@ void RequestClose(Display* display, Window window)
     XFlush(display);
 }
 
+LaunchedWindow Launch(char** argv)
+{
+    LaunchedWindow result;
+    result.launched = Clock::now();
+    result.child = fork();
+    if (result.child == 0) {
+        execvp(argv[0], argv);
+        _exit(127);
+    }
+    return result;
+}
+
 LaunchedWindow LaunchAndWaitForWindow(Display* display, char** argv, const std::string& title)
 {
     // Top-level windows are children of the root: their mapping is reported to the root.
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
 
-    LaunchedWindow result;
-    result.launched = Clock::now();
+    LaunchedWindow result = Launch(argv);
     const Clock::time_point launched = result.launched;
-    const pid_t child = fork();
-    result.child = child;
-    if (child == 0) {
-        execvp(argv[0], argv);
-        _exit(127);
-    }
+    const pid_t child = result.child;
     double& mapMs = result.mapMs;
     Window& mapped = result.window;
     const int fd = ConnectionNumber(display);

@@ -18,6 +18,8 @@ struct LaunchedWindow {
     double mapMs = -1;
 };
 
+// The program started (fork and exec), the moment taken just before.
+LaunchedWindow Launch(char** argv);
 LaunchedWindow LaunchAndWaitForWindow(Display* display, char** argv, const std::string& title);
 // The close request a window manager sends (WM_DELETE_WINDOW).
 void RequestClose(Display* display, Window window);

@@ -5,8 +5,10 @@
 // outputs exist and a mouse press at X,Y in that window, negative values counting from its
 // right and bottom edges, is heard in them), then, after it has settled, the CPU it takes while
 // idle and its own heap, and the time its quit takes (the window's close request to the process
-// gone).
-// Usage: startup_probe [--settle S] [--idle S] [--title T] [--sound X,Y] PROGRAM [ARGS...]
+// gone). With --sound midi the program is taken to have no window (a bare synthesiser): once its
+// JACK audio outputs and MIDI input exist, a note-on sent to that input from the probe's own JACK
+// client stands for the press; it is ended with SIGTERM, and its quit is not timed.
+// Usage: startup_probe [--settle S] [--idle S] [--title T] [--sound X,Y|midi] PROGRAM [ARGS...]
 // Prints one line: map_ms=... [ports_ms=... sound_ms=...] [idle_cpu_ms=... rss_anon_kb=... quit_ms=...].
 #include "JackListener.h"
 #include "ProbeWindow.h"
@@ -61,11 +63,19 @@ long RssAnonKb(pid_t pid)
     return -1;
 }
 
-// Milliseconds from launched until the program's outputs carry the sound of a press at the
-// point (-1 when not within the deadline); portsMs gets the moment its outputs appeared.
-double TimeToSound(Display* display, Window window, int x, int y, Clock::time_point launched, double& portsMs)
+// A press at a point of the window (display set), or else a note into the program's MIDI input.
+struct Press {
+    Display* display = nullptr;
+    Window window = None;
+    int x = 0, y = 0;
+};
+
+// Milliseconds from launched until the program's outputs carry the sound of a press (-1 when not
+// within the deadline); portsMs gets the moment its outputs appeared.
+double TimeToSound(const Press& press, Clock::time_point launched, double& portsMs)
 {
-    JackListener listener;
+    const bool midi = press.display == nullptr;
+    JackListener listener(midi);
     portsMs = -1;
     if (!listener.IsOpen())
         return -1;
@@ -73,31 +83,41 @@ double TimeToSound(Display* display, Window window, int x, int y, Clock::time_po
         return std::chrono::duration<double, std::milli>(t - launched).count();
     };
     while (Clock::now() - launched < std::chrono::seconds(30)) {
-        if (!listener.ListenToOutputs()) {
+        const bool outputs = listener.ListenToOutputs();
+        if (outputs && portsMs < 0)
+            portsMs = ms(Clock::now());
+        if (!outputs || (midi && !listener.MidiConnected())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
             continue;
         }
-        if (portsMs < 0)
-            portsMs = ms(Clock::now());
-        XWindowAttributes attributes;
-        Window child;
-        int rootX = 0, rootY = 0;
-        if (!XGetWindowAttributes(display, window, &attributes)
-            || !XTranslateCoordinates(display, window, DefaultRootWindow(display),
-                                      x < 0 ? attributes.width + x : x, y < 0 ? attributes.height + y : y,
-                                      &rootX, &rootY, &child))
-            return -1;
-        XTestFakeMotionEvent(display, -1, rootX, rootY, 0);
-        XTestFakeButtonEvent(display, 1, True, 0);
-        XFlush(display);
-        const Clock::time_point pressed = Clock::now();
+        Clock::time_point pressed;
+        if (midi) {
+            pressed = Clock::now();
+            listener.PlayNote();
+        } else {
+            XWindowAttributes attributes;
+            Window child;
+            int rootX = 0, rootY = 0;
+            if (!XGetWindowAttributes(press.display, press.window, &attributes)
+                || !XTranslateCoordinates(press.display, press.window, DefaultRootWindow(press.display),
+                                          press.x < 0 ? attributes.width + press.x : press.x,
+                                          press.y < 0 ? attributes.height + press.y : press.y, &rootX, &rootY,
+                                          &child))
+                return -1;
+            XTestFakeMotionEvent(press.display, -1, rootX, rootY, 0);
+            XTestFakeButtonEvent(press.display, 1, True, 0);
+            XFlush(press.display);
+            pressed = Clock::now();
+        }
         bool heard = false;
         while (!heard && Clock::now() - pressed < std::chrono::milliseconds(80)) {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
             heard = listener.HeardSince(pressed);
         }
-        XTestFakeButtonEvent(display, 1, False, 0);
-        XFlush(display);
+        if (!midi) {
+            XTestFakeButtonEvent(press.display, 1, False, 0);
+            XFlush(press.display);
+        }
         if (heard)
             return ms(pressed);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -111,7 +131,7 @@ int main(int argc, char** argv)
 {
     double settleS = 2.0, idleS = 0.0;
     std::string title;
-    bool sound = false;
+    bool sound = false, midi = false;
     int clickX = 0, clickY = 0;
     int first = 1;
     for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
@@ -123,30 +143,38 @@ int main(int argc, char** argv)
             idleS = std::atof(argv[first + 1]);
         else if (std::strcmp(argv[first], "--title") == 0)
             title = argv[first + 1];
-        else if (std::strcmp(argv[first], "--sound") == 0)
-            sound = std::sscanf(argv[first + 1], "%d,%d", &clickX, &clickY) == 2;
+        else if (std::strcmp(argv[first], "--sound") == 0) {
+            midi = std::strcmp(argv[first + 1], "midi") == 0;
+            sound = midi || std::sscanf(argv[first + 1], "%d,%d", &clickX, &clickY) == 2;
+        }
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: startup_probe [--settle S] [--idle S] PROGRAM [ARGS...]\n");
+        std::fprintf(stderr,
+                     "usage: startup_probe [--settle S] [--idle S] [--title T] [--sound X,Y|midi] "
+                     "PROGRAM [ARGS...]\n");
         return 2;
     }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
+    Display* display = midi ? nullptr : XOpenDisplay(nullptr);
+    if (!midi && !display) {
         std::fprintf(stderr, "startup_probe: no X display\n");
         return 2;
     }
-    const LaunchedWindow launch = LaunchAndWaitForWindow(display, argv + first, title);
+    const LaunchedWindow launch
+        = midi ? Launch(argv + first) : LaunchAndWaitForWindow(display, argv + first, title);
     const pid_t child = launch.child;
     const Clock::time_point launched = launch.launched;
     const double mapMs = launch.mapMs;
     const Window mapped = launch.window;
     std::printf("map_ms=%.1f", mapMs);
-    if (mapMs >= 0 && sound) {
+    // Whether the program started as it should: its window mapped, or without one, its sound heard.
+    bool started = mapMs >= 0;
+    if ((started || midi) && sound) {
         double portsMs = -1;
-        const double soundMs = TimeToSound(display, mapped, clickX, clickY, launched, portsMs);
+        const double soundMs = TimeToSound(Press{display, mapped, clickX, clickY}, launched, portsMs);
         std::printf(" ports_ms=%.1f sound_ms=%.1f", portsMs, soundMs);
+        started = started || soundMs >= 0;
     }
-    if (mapMs >= 0 && idleS > 0) {
+    if (started && idleS > 0) {
         std::this_thread::sleep_for(std::chrono::duration<double>(settleS));
         const double before = CpuMs(child);
         std::this_thread::sleep_for(std::chrono::duration<double>(idleS));
@@ -171,6 +199,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!ended)
         EndProcess(child);
-    XCloseDisplay(display);
-    return mapMs >= 0 ? 0 : 1;
+    if (display)
+        XCloseDisplay(display);
+    return started ? 0 : 1;
 }
