@@ -88,6 +88,9 @@ JackClient::JackClient(const QString& clientName, QObject* parent) : QObject(par
     jack_set_error_function(JackMessage);
     jack_set_info_function(JackMessage);
     midiRing_ = jack_ringbuffer_create(kMidiRingBytes);
+    // Every page touched now: the real-time thread's first write to a page is not a page fault.
+    if (midiRing_)
+        std::memset(Ring(midiRing_)->buf, 0, Ring(midiRing_)->size);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ >= 0) {
         wakeNotifier_ = std::make_unique<QSocketNotifier>(wakeFd_, QSocketNotifier::Read);

@@ -601,14 +601,13 @@ QString LateClients(const QString& log)
 
 class EveryEventTest : public MidiJackTest, public ::testing::WithParamInterface<EveryEventCase> { };
 
-// What the application may lose beyond what the light client lost alone in the same run: which of
-// two light clients the machine wakes late is chance, and in runs of the same build either lost up
-// to a third more than the other. A cycle that renders before it reads lost two to four times
-// the light client's; a queue too small for the GUI thread's stalls, hundreds of events a stall.
-int LossAllowed(int lightClientAlone)
-{
-    return lightClientAlone + lightClientAlone / 2 + 20;
-}
+// Which of two light clients the machine runs late is chance, and one stall of a thread can lose a
+// hundred events at once; single runs differed either way by that much. What tells a fault is
+// that it loses all through the run: the run is cut into seconds, and the seconds in which the
+// application lost more events alone than the light client alone may outnumber those the other
+// way round by a few. A cycle that rendered before it read lost more in most seconds; a queue too
+// small for the GUI thread's stalls, in every second with a stall.
+constexpr int kSecondsAllowed = 3;
 
 // The GUI thread held up, as painting a large window or opening one holds it: the MIDI that comes
 // meanwhile waits in the JACK client's queue. Every interval, for stall.
@@ -831,14 +830,20 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     struct Sum {
         int lost = 0, doubled = 0, stray = 0, lostByTheOtherToo = 0;
     } app, peerClient;
+    // Events lost by one receiver alone, by the second of the run they were sent in.
+    std::map<int, int> oursAlone, theirsAlone;
     for (int key = 0; key < kNotes; ++key) {
         const EventTally a = EventTally::OfKey(sentByKey[key], ours[key]);
         const EventTally b = EventTally::OfKey(sentByKey[key], theirs[key]);
-        for (size_t i = 0; i < sentByKey[key].size(); ++i)
+        for (size_t i = 0; i < sentByKey[key].size(); ++i) {
             if (!a.received[i] && !b.received[i]) {
                 ++app.lostByTheOtherToo;
                 ++peerClient.lostByTheOtherToo;
+            } else if (a.received[i] != b.received[i]) {
+                const int second = int((kSpacing * (int(i / 2) * kNotes + key)) / std::chrono::seconds(1));
+                ++(a.received[i] ? theirsAlone : oursAlone)[second];
             }
+        }
         app.lost += a.lost;
         app.doubled += a.doubled;
         app.stray += a.stray;
@@ -866,10 +871,18 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
         EXPECT_EQ(peerClient.lost, 0);
     }
     // What only we lost against what only the light client lost, in the same run.
-    const int onlyOurs = app.lost - app.lostByTheOtherToo;
-    const int onlyTheirs = peerClient.lost - peerClient.lostByTheOtherToo;
-    EXPECT_LE(onlyOurs, LossAllowed(onlyTheirs))
-        << "lost by Harmovia alone: " << onlyOurs << ", by the light client alone: " << onlyTheirs;
+    int oursWorse = 0, theirsWorse = 0;
+    for (int second = 0; second <= runMs / 1000; ++second) {
+        const int o = oursAlone.contains(second) ? oursAlone[second] : 0;
+        const int t = theirsAlone.contains(second) ? theirsAlone[second] : 0;
+        oursWorse += o > t ? 1 : 0;
+        theirsWorse += t > o ? 1 : 0;
+    }
+    std::cout << "  seconds in which Harmovia lost more alone: " << oursWorse
+              << ", the light client: " << theirsWorse << "\n";
+    EXPECT_LE(oursWorse, theirsWorse + kSecondsAllowed)
+        << "lost by Harmovia alone: " << app.lost - app.lostByTheOtherToo
+        << ", by the light client alone: " << peerClient.lost - peerClient.lostByTheOtherToo;
     if (app.lost == 0) {
         EXPECT_TRUE(keyboard.LitKeys().empty()) << "a note-off was not taken";
     }
