@@ -509,14 +509,10 @@ bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
 {
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
-    jack_client_t* client = client_.load(std::memory_order_acquire);
-    const uint32_t frameTime = client ? jack_last_frame_time(client) : 0;
-    // The events of the last read count only when it was this server cycle or the one before.
-    const bool lastReadNear = client && lastRead_.count > 0 && frameTime - lastRead_.frameTime <= frames;
-    ReadEvents now;
-    now.frameTime = frameTime;
-    if (count == 0) {
-        lastRead_ = now;
+    if (count == 0)
+        return false;
+    if (ReadAlready(buffer, count, frames)) {
+        skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
         return false;
     }
     struct SourceBuffer {
@@ -544,12 +540,6 @@ bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
             continue;
-        const ReadEvents::Seen seen = ReadEvents::Of(event.time, event.buffer, event.size);
-        now.Add(seen);
-        if (lastReadNear && lastRead_.Holds(seen)) {
-            skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
-            continue;
-        }
         MidiSource from = whole;
         for (size_t s = 0; s < sourceCount && from == 0; ++s) {
             SourceBuffer& source = sources[s];
@@ -579,8 +569,33 @@ bool JackClient::ReadMidi(jack_port_t* in, unsigned frames)
         jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(event.buffer), size);
         queued = true;
     }
-    lastRead_ = now;
     return queued;
+}
+
+bool JackClient::ReadAlready(void* buffer, uint32_t count, unsigned frames)
+{
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    if (!client)
+        return false;
+    // FNV-1a over every event's time, size and bytes.
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 0x100000001b3ull; };
+    for (uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, buffer, i) != 0)
+            continue;
+        mix(event.time);
+        mix(event.size);
+        for (size_t b = 0; b < event.size; ++b)
+            mix(event.buffer[b]);
+    }
+    const ReadCycle now{jack_last_frame_time(client), count, hash, true};
+    // A player cannot strike the same notes at the same offsets in two cycles running without
+    // releasing them in between.
+    const bool again = lastRead_.valid && now.frameTime - lastRead_.frameTime <= frames
+        && lastRead_.count == now.count && lastRead_.hash == now.hash;
+    lastRead_ = now;
+    return again;
 }
 
 void JackClient::Shutdown(int, const char*, void* arg)

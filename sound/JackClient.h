@@ -87,7 +87,7 @@ public:
     uint64_t LateRenders() const { return renderAhead_ ? renderAhead_->LateCycles() : 0; }
     // Events dropped because the queue to the owner's thread was full.
     uint64_t DroppedMidi() const { return droppedMidi_.load(std::memory_order_relaxed); }
-    // Events found again as the last cycle read them, taken once.
+    // Cycles whose events were found again as the last cycle read them, taken once.
     uint64_t SkippedRepeats() const { return skippedRepeats_.load(std::memory_order_relaxed); }
     double SampleRate() const { return sampleRate_.load(); }
 
@@ -154,6 +154,9 @@ private:
     static int Process(unsigned frames, void* self);
     // True when events were queued for the owner's thread.
     bool ReadMidi(_jack_port* in, unsigned frames);
+    // True when buffer holds, event for event, what the last read took in this server cycle or
+    // the one before: the source's buffer as it was, not events sent again.
+    bool ReadAlready(void* buffer, uint32_t count, unsigned frames);
     // Each is taken up once a cycle begun after its notice has ended (the server tells of a
     // removed connection before the last cycle that still mixes the source in has run), or
     // after kGoneWaitMs when the server runs no cycle meanwhile (it waits on a killed client).
@@ -202,40 +205,16 @@ private:
     std::atomic<uint64_t> cycles_{0};
     // Made by StartAudio before the output ports, which the process callback reads first.
     std::unique_ptr<RenderAhead> renderAhead_;
-    // The events of the last cycle read, and the server's frame time at its start. On an
-    // asynchronous server a client run late can be run before its source in a cycle, or twice in
-    // one, or read the source's buffer while the source writes its next cycle into it: it then
-    // finds events it has taken already. An event equal to one of the cycle before at the same
-    // offset is such an event: a player cannot strike a note at the same frame of two periods
-    // running (2.7 ms apart at 128 frames) without a release between.
-    struct ReadEvents {
-        struct Seen {
-            uint32_t time = 0;
-            uint32_t size = 0;
-            std::array<unsigned char, 4> bytes{};
-            bool operator==(const Seen&) const = default;
-        };
-        static constexpr size_t kKept = 64;
-        static Seen Of(uint32_t time, const unsigned char* bytes, size_t size)
-        {
-            Seen seen{time, uint32_t(size), {}};
-            std::copy_n(bytes, std::min(size, seen.bytes.size()), seen.bytes.begin());
-            return seen;
-        }
-        void Add(const Seen& seen)
-        {
-            if (count < kKept)
-                events[count++] = seen;
-        }
-        bool Holds(const Seen& seen) const
-        {
-            return std::find(events.begin(), events.begin() + count, seen) != events.begin() + count;
-        }
+    // The last events read: the server's frame time at the start of their cycle, and what they
+    // were. On an asynchronous server a client can be run before its source in a late cycle, or
+    // twice in one cycle it was late for, and find the source's buffer as it last read it.
+    struct ReadCycle {
         uint32_t frameTime = 0;
-        size_t count = 0;
-        std::array<Seen, kKept> events{};
+        uint32_t count = 0;
+        uint64_t hash = 0;
+        bool valid = false;
     };
-    ReadEvents lastRead_;
+    ReadCycle lastRead_;
     std::atomic<uint64_t> droppedMidi_{0};
     std::atomic<uint64_t> skippedRepeats_{0};
     std::atomic<bool> audioWanted_{false};
