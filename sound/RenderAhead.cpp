@@ -26,15 +26,15 @@ void RenderAhead::Start(int priority)
     if (thread_.joinable())
         return;
     stop_.store(false);
-    std::atomic<pid_t> tid{0};
-    thread_ = std::thread([this, &tid] {
-        tid.store(hv::ThisThreadId());
-        tid.notify_one();
+    threadId_.store(0);
+    thread_ = std::thread([this] {
+        threadId_.store(hv::ThisThreadId());
+        threadId_.notify_one();
         Run();
     });
-    tid.wait(0);
+    threadId_.wait(0);
     if (priority > 0) {
-        realtime_.store(hv::MakeRealtime(tid.load(), priority) != hv::RealtimeGrant::None);
+        realtime_.store(hv::MakeRealtime(threadId_.load(), priority) != hv::RealtimeGrant::None);
         if (!realtime_.load()) {
             Stop();
             inCycle_.store(true, std::memory_order_release);

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <semaphore.h>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -77,6 +78,9 @@ private:
     // The thread runs and takes requests (read on JACK's thread).
     std::atomic<bool> running_{false};
     std::atomic<bool> realtime_{false};
+    // The render thread's kernel id, which it tells Start (a member: the thread may still be
+    // waking Start when Start has returned).
+    std::atomic<pid_t> threadId_{0};
     // Start found no real-time priority for the thread: the cycle renders.
     std::atomic<bool> inCycle_{false};
     sem_t wake_{};
