@@ -42,6 +42,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <fluidsynth.h>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -719,6 +720,12 @@ private:
     QProcess peer_;
 };
 
+// General MIDI's drawbar organ, whose notes sound as long as they are held.
+constexpr int kHeldChordInstrument = 17;
+constexpr int kHeldChordLowest = 21;
+constexpr int kHeldChordNotes = 88;
+constexpr int kHeldChordChannels = 8;
+
 TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIsTakenTwice)
 {
     constexpr int kPairs = 20000;
@@ -731,11 +738,15 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     ASSERT_TRUE(server.Start());
     JackTestSender out("HVTestPairs", "HV Pairs");
     ASSERT_TRUE(out.IsOpen());
-    JackEventCounter light("HVLight", 2 * kPairs + 1000);
-    ASSERT_TRUE(light.IsOpen());
     SoundEngine engine(SoundEngine::Output::Audio);
     if (engine.AudioDriver() != "jack")
         GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    // Opened after the application's client: a source wakes the clients it feeds one after
+    // another, in the order they were opened, and when the machine holds the source's thread up
+    // in between, the clients woken later lose the cycle (a light client opened first lost a
+    // fifth of what the application lost alone; opened after it, twice as much).
+    JackEventCounter light("HVLight", 2 * kPairs + 1000);
+    ASSERT_TRUE(light.IsOpen());
     Prefs prefs;
     prefs.Pref_MD_LastMidiDeviceUsed = -1;
     Midi_Framework midi(prefs, engine, JackInput(engine));
@@ -755,6 +766,26 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     }
     LetTheConnectionSettle(out);
     ASSERT_EVENTUALLY_TRUE(light.IsConnected());
+    // A chord held on an organ all through, as a player's held chords keep the synthesiser busy
+    // for a good part of each period: a cycle that rendered before it read its MIDI would then
+    // read it late in most cycles.
+    ASSERT_EVENTUALLY_TRUE(engine.IsReady());
+    ASSERT_EQ(fluid_synth_set_polyphony(engine.Synth(), kHeldChordChannels * kHeldChordNotes), FLUID_OK);
+    std::vector<int> organs;
+    for (int i = 0; i < kHeldChordChannels; ++i) {
+        organs.push_back(engine.LeaseChannel(kHeldChordInstrument));
+        engine.SetInstrument(organs.back(), kHeldChordInstrument);
+        for (int note = kHeldChordLowest; note < kHeldChordLowest + kHeldChordNotes; ++note)
+            engine.NoteOn(organs.back(), note, 100);
+    }
+    const auto releaseChord = [&] {
+        for (int organ : organs) {
+            for (int note = kHeldChordLowest; note < kHeldChordLowest + kHeldChordNotes; ++note)
+                engine.NoteOff(organ, note);
+            engine.ReleaseChannel(organ);
+        }
+    };
+    auto chordHeld = qScopeGuard(releaseChord);
 
     // The schedule: every pair's note-on at its moment, its note-off 5 to 10 ms later. The k-th
     // pair of a key has velocity 1 + k % 127 and release velocity k % 128.
@@ -807,6 +838,8 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     (void)QTest::qWaitFor([&] { return sent.load(); }, runMs + 60000);
     ASSERT_TRUE(sent.load()) << "the source's queue was not emptied";
     stalls.reset();
+    chordHeld.dismiss();
+    releaseChord();
     // Lost events are counted below: the wait ends once nothing more comes.
     for (size_t seen = 0; !allHandled() && keyboard.events.size() != seen;) {
         seen = keyboard.events.size();
