@@ -28,12 +28,15 @@ void EffectsRest::AwakeUntil(unsigned int tick)
     while (until < tick && !awakeUntil_.compare_exchange_weak(until, tick, std::memory_order_relaxed)) { }
 }
 
+// The voice count is asked under the synthesiser's lock, which a note played on the GUI thread
+// holds for a moment and the machine can hold for milliseconds by running that thread late: it is
+// asked only where nothing else tells, at rest and in silence, never while notes sound.
 void EffectsRest::BeforeRender(fluid_synth_t* synth, fluid_sequencer_t* sequencer)
 {
     const bool eventToCome
         = sequencer && fluid_sequencer_get_tick(sequencer) <= awakeUntil_.load(std::memory_order_relaxed);
-    const bool wanted = fluid_synth_get_active_voice_count(synth) > 0 || eventToCome;
-    if (!wanted)
+    // Awake, AfterRender counts the silence whatever the voices do before it.
+    if (!eventToCome && (!Resting() || fluid_synth_get_active_voice_count(synth) == 0))
         return;
     quietFrames_ = 0;
     Wake(synth);
@@ -43,7 +46,7 @@ void EffectsRest::AfterRender(fluid_synth_t* synth, const float* left, const flo
 {
     if (Resting())
         return;
-    if (fluid_synth_get_active_voice_count(synth) > 0 || !Silent(left, frames) || !Silent(right, frames)) {
+    if (!Silent(left, frames) || !Silent(right, frames) || fluid_synth_get_active_voice_count(synth) > 0) {
         quietFrames_ = 0;
         return;
     }

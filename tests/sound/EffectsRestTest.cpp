@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fluidsynth.h>
+#include <future>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 using hv::test::SampleFill;
@@ -34,10 +37,13 @@ struct Player {
                                                                                delete_fluid_sequencer};
     short destination = -1;
 
-    explicit Player(const QString& font)
+    explicit Player(const QString& font, fluid_sfloader_t* loader = nullptr)
     {
         fluid_settings_setnum(settings.get(), "synth.sample-rate", kRate);
         synth.reset(new_fluid_synth(settings.get()));
+        // A synthesiser takes loaders only before its first font.
+        if (loader)
+            fluid_synth_add_sfloader(synth.get(), loader);
         fluid_synth_sfload(synth.get(), font.toLocal8Bit().constData(), 1);
         fluid_synth_cc(synth.get(), 0, 91, 127);
         fluid_synth_cc(synth.get(), 0, 93, 127);
@@ -194,6 +200,74 @@ TEST_F(EffectsRestTest, WokenForAnotherOutputTheNotesHaveTheirEffects)
     }
     ASSERT_GT(Energy(heard.all), Energy(plain.all) * 1.5) << "the effects are not heard in this font";
     EXPECT_NEAR(EffectsShare(woken, heard, plain), 1.0, 0.05);
+}
+
+// A soundfont loader that holds the synthesiser's lock for as long as the test wants: a load runs
+// under the lock that every other call into the synthesiser takes, as a note played on the GUI
+// thread does for a moment. It answers only for kHeldFont, after the synthesiser's own loader.
+class HeldLoad {
+public:
+    static constexpr const char* kHeldFont = "held.sf2";
+    HeldLoad() : loader_(new_fluid_sfloader(&HeldLoad::Load, delete_fluid_sfloader))
+    {
+        fluid_sfloader_set_data(loader_, this);
+    }
+    ~HeldLoad() { Release(); }
+    // Given to the synthesiser, which deletes it.
+    fluid_sfloader_t* Loader() const { return loader_; }
+    void Hold(fluid_synth_t* synth)
+    {
+        load_ = std::async(std::launch::async, [synth] { fluid_synth_sfload(synth, kHeldFont, 0); });
+        entered_.get_future().wait();
+    }
+    void Release()
+    {
+        if (load_.valid()) {
+            release_.set_value();
+            load_.get();
+        }
+    }
+
+private:
+    static fluid_sfont_t* Load(fluid_sfloader_t* loader, const char* name)
+    {
+        auto* self = static_cast<HeldLoad*>(fluid_sfloader_get_data(loader));
+        if (std::string_view(name) != kHeldFont)
+            return nullptr;
+        self->entered_.set_value();
+        self->release_.get_future().wait();
+        return nullptr;
+    }
+
+    fluid_sfloader_t* loader_;
+    std::promise<void> entered_, release_;
+    std::future<void> load_;
+};
+
+// The real-time thread renders while another thread holds the synthesiser's lock (a note played
+// on the GUI thread that the machine then runs late): while a note sounds, the rest's checks wait
+// for nothing, and the render goes on at once.
+TEST_F(EffectsRestTest, WhileANoteSoundsARenderWaitsForNoOtherThread)
+{
+    HeldLoad held;
+    Player player(font, held.Loader());
+    Side rendered;
+    const auto cycle = [&] {
+        rest.BeforeRender(player.synth.get(), player.sequencer.get());
+        rendered.Render(player);
+        rest.AfterRender(player.synth.get(), rendered.left.data(), rendered.right.data(), kCycle);
+    };
+    fluid_synth_noteon(player.synth.get(), 0, 60, 100);
+    for (int c = 0; c < 8; ++c)
+        cycle();
+    ASSERT_GT(rendered.Peak(), 0.0f);
+    held.Hold(player.synth.get());
+    auto rendering = std::async(std::launch::async, cycle);
+    EXPECT_EQ(rendering.wait_for(std::chrono::seconds(2)), std::future_status::ready)
+        << "the render waited for the thread holding the synthesiser";
+    held.Release();
+    rendering.get();
+    EXPECT_GT(rendered.Peak(), 0.0f);
 }
 
 } // namespace
