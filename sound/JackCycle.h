@@ -1,14 +1,14 @@
 // JACK's process callback, run on the server's real-time thread once a cycle: the events of "HV
 // In" first, each whole and tagged with the source port it came from, into the queue to the
 // owner's thread; then the period RenderAhead rendered since the last cycle copied into the
-// outputs (the render thread woken for the next); then at most one wake.
+// outputs; then one wake at most.
 //
 // Real-time path. What Process and everything it calls may touch: the ports, the tagged sources
 // and the render-ahead through atomics the other threads set; the queue's ring and RenderAhead's
 // buffers, touched whole when they were made; the members below that are the cycle's own. What
 // it may not: a lock (none is shared with the GUI thread or any other), an allocation, memory not
-// touched beforehand, a system call but the one wake (an eventfd write, passed on by the render
-// thread when one runs).
+// touched beforehand, a system call but one wake: the render thread's semaphore, which passes the
+// owner's wake on, or where no render thread runs the owner's eventfd.
 #pragma once
 
 #include "sound/JackMidiQueue.h"
