@@ -1,10 +1,14 @@
 // The one FluidSynth synthesiser of the process and the audio output it plays through.
 // The application creates one engine and hands it to whoever sounds notes; note players
 // lease MIDI channels from it so that players on different instruments never disturb
-// each other.
+// each other. Its parts: the render calls of the outputs' threads (SynthRender), the sound
+// server's stream (SynthServerStream), the silent clock while an output is down (SilentClock),
+// the soundfont's search and level (SynthSoundFont); the output's choice is SoundEngineOutput.cpp.
 #pragma once
 
-#include "sound/EffectsRest.h"
+#include "sound/SilentClock.h"
+#include "sound/SynthRender.h"
+#include "sound/SynthServerStream.h"
 
 #include <QObject>
 #include <QString>
@@ -13,12 +17,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 class JackClient;
-class OutputWatch;
 class ServerOutput;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
@@ -122,7 +124,7 @@ public:
     std::int64_t ClockOffsetFrames() const;
 
     // The sound server's stream while there is one (tests and benchmarks read its state).
-    const ServerOutput* ServerStream() const { return liveOutput_.load(); }
+    const ServerOutput* ServerStream() const { return stream_.Live(); }
 
     // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.
@@ -158,6 +160,9 @@ signals:
     void serverBack();
 
 private:
+    // Low latency without dropouts on a desktop: 128 frames twice, about 5.8 ms at 44.1 kHz.
+    static constexpr int kPeriodSize = 128;
+    static constexpr int kPeriods = 2;
     // What opening the audio output found: the driver that plays, or why none does.
     struct OutputOpened {
         QString driverName;
@@ -171,25 +176,13 @@ private:
     // when asked; it is waited for only when no sound server runs.
     OutputOpened OpenAudio(bool jackAnswered = true);
     bool OpenJackAudio(OutputOpened& opened);
-    std::unique_ptr<ServerOutput> OpenServerOutput();
-    void SetServerOutput(std::unique_ptr<ServerOutput> output);
-    // While the output is down (its server went away) the synthesiser is rendered into nothing
-    // at the pace of the wall clock: notes asked for meanwhile, and the sequencer's, sound and
-    // end in silence instead of all at once when the output is back, and its clock keeps time.
-    void StartSilentClock();
-    void StopSilentClock();
     void TakeOutput(const OutputOpened& opened);
-    void WatchOutput();
     void CreateSynth();
     void LoadSoundFont();
     void FinishLoading(int soundFontId);
-    void MatchLevel(int soundFontId);
     // IsReady(), after ending a load that is done but whose end has not been handled yet.
     bool Ready();
     static bool IsPercussionChannel(int channel) { return channel % 16 == kPercussionChannel; }
-    static void RenderInto(void* engine, float* left, float* right, int frames);
-    // Also says whether anything sounds or is still to (the stream is corked after a spell of none).
-    static bool RenderInterleaved(void* engine, float* interleaved, int frames);
 
     struct FluidDeleter {
         void operator()(_fluid_hashtable_t* settings) const;
@@ -201,28 +194,13 @@ private:
     std::unique_ptr<_fluid_hashtable_t, FluidDeleter> settings_;
     std::unique_ptr<_fluid_synth_t, FluidDeleter> synth_;
     std::unique_ptr<_fluid_audio_driver_t, FluidDeleter> driver_;
-    std::unique_ptr<ServerOutput> serverOutput_;
-    // The same, for Wake on any thread; cleared before the output goes.
-    std::atomic<ServerOutput*> liveOutput_{nullptr};
-    // The sequencer for the render thread, and the tick up to which something is queued on it.
-    std::atomic<_fluid_sequencer_t*> renderSequencer_{nullptr};
-    std::atomic<unsigned int> awakeUntilTick_{0};
-    // The corked time of the streams before the live one; with liveOutput_ under the mutex, so that
-    // a stream made anew neither loses nor counts twice what its predecessor stood corked.
-    mutable std::mutex clockMutex_;
-    std::int64_t pastCorkedNs_ = 0;
+    // What the outputs' threads call to render the synthesiser.
+    SynthRender render_;
+    SilentClock silentClock_{render_};
+    SynthServerStream stream_{render_, silentClock_};
     std::unique_ptr<_fluid_sequencer_t, FluidDeleter> sequencer_;
     short sequencerSynth_ = -1;
     std::unique_ptr<JackClient> jack_;
-    // No parent: it goes with the engine without telling the application object, which may be
-    // going already.
-    std::unique_ptr<OutputWatch> outputWatch_;
-    // The watch while one exists, for the output's thread: woken by the failure, not polling.
-    std::atomic<OutputWatch*> watch_{nullptr};
-    std::thread silentClock_;
-    std::atomic<bool> silentClockRuns_{false};
-    // Held by whichever of the silent clock and JACK's callback renders the synthesiser.
-    std::mutex renderMutex_;
     // The background load; it touches only the synthesiser (whose calls FluidSynth serialises).
     std::thread loader_;
     std::exception_ptr loadFailure_;
@@ -238,11 +216,6 @@ private:
     Output output_;
     int periodSize_ = 0;
     int periods_ = 0;
-    // Frames of JACK's last cycle or of the last Render call, written on the rendering thread.
-    std::atomic<int> renderedAtOnce_{0};
-    // The reverb and chorus at rest while JACK's cycles render silence (renderSequencer_ tells
-    // the JACK thread whether an event waits).
-    EffectsRest effectsRest_;
     double sampleRate_ = 44100.0;
     std::vector<int> leases_ = std::vector<int>(kChannelCount, 0);
     std::vector<int> programs_ = std::vector<int>(kChannelCount, 0);

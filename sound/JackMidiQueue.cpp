@@ -1,0 +1,88 @@
+#include "sound/JackMidiQueue.h"
+
+#include "sound/DrainBudget.h"
+
+#include <cstring>
+#include <jack/ringbuffer.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+// Room for many periods of dense MIDI; an event that does not fit is dropped whole, never cut.
+constexpr size_t kMidiRingBytes = 64 * 1024;
+
+jack_ringbuffer_t* Ring(void* ring)
+{
+    return static_cast<jack_ringbuffer_t*>(ring);
+}
+
+} // namespace
+
+JackMidiQueue::JackMidiQueue()
+{
+    midiRing_ = jack_ringbuffer_create(kMidiRingBytes);
+    // Every page touched now: the real-time thread's first write to a page is not a page fault.
+    if (midiRing_)
+        std::memset(Ring(midiRing_)->buf, 0, Ring(midiRing_)->size);
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+JackMidiQueue::~JackMidiQueue()
+{
+    if (wakeFd_ >= 0)
+        ::close(wakeFd_);
+    if (midiRing_)
+        jack_ringbuffer_free(Ring(midiRing_));
+}
+
+bool JackMidiQueue::Push(MidiSource from, const unsigned char* bytes, uint32_t size)
+{
+    // Every event whole and on its own: what one event holds never changes how the
+    // next is read.
+    if (jack_ringbuffer_write_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size)
+        return false;
+    jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&size), sizeof(size));
+    jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&from), sizeof(from));
+    jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(bytes), size);
+    return true;
+}
+
+void JackMidiQueue::Wake()
+{
+    // An eventfd write neither blocks nor allocates: safe from the real-time thread.
+    const uint64_t one = 1;
+    if (wakeFd_ >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(wakeFd_, &one, sizeof(one));
+    }
+}
+
+void JackMidiQueue::TakeWake()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(wakeFd_, &count, sizeof(count));
+}
+
+bool JackMidiQueue::Drain(const MidiHandler& handler)
+{
+    std::vector<unsigned char> bytes;
+    uint32_t size = 0;
+    MidiSource from = 0;
+    DrainBudget budget;
+    // An event is taken only once the real-time thread has written all of it: its length
+    // may be readable before the rest is.
+    while (jack_ringbuffer_read_space(Ring(midiRing_)) >= sizeof(size)) {
+        jack_ringbuffer_peek(Ring(midiRing_), reinterpret_cast<char*>(&size), sizeof(size));
+        if (jack_ringbuffer_read_space(Ring(midiRing_)) < sizeof(size) + sizeof(from) + size)
+            break; // the writer wakes us again when it is done
+        jack_ringbuffer_read_advance(Ring(midiRing_), sizeof(size));
+        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(&from), sizeof(from));
+        bytes.resize(size);
+        jack_ringbuffer_read(Ring(midiRing_), reinterpret_cast<char*>(bytes.data()), size);
+        if (handler)
+            handler(from, bytes);
+        if (budget.Spend())
+            return jack_ringbuffer_read_space(Ring(midiRing_)) > 0;
+    }
+    return false;
+}

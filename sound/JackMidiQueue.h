@@ -1,0 +1,40 @@
+// What crosses from JACK's cycle to the owner's thread: every event of "HV In", whole and tagged
+// with its source, in a lock-free ring, and the one wake (an eventfd) that has the owner's event
+// loop read them. The cycle writes (Push, Wake); the owner's thread reads (Drain). The ring is
+// touched whole when made, so the cycle's first write to a page is not a page fault; an eventfd
+// write neither blocks nor allocates.
+#pragma once
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class JackMidiQueue {
+public:
+    // A source of "HV In" as the events it sent are tagged: its port, 0 when not known.
+    using MidiSource = quintptr;
+    using MidiHandler = std::function<void(MidiSource source, const std::vector<unsigned char>&)>;
+
+    JackMidiQueue();
+    ~JackMidiQueue();
+    JackMidiQueue(const JackMidiQueue&) = delete;
+    JackMidiQueue& operator=(const JackMidiQueue&) = delete;
+
+    // The cycle: queues one event whole; false when it does not fit (it is dropped, never cut).
+    bool Push(MidiSource from, const unsigned char* bytes, uint32_t size);
+    // Any thread: has the owner's thread look (the descriptor becomes readable).
+    void Wake();
+
+    // The owner's thread: the descriptor its event loop watches, and the wake taken.
+    int WakeDescriptor() const { return wakeFd_; }
+    void TakeWake();
+    // Hands received events to handler for one bounded pass; true when some are left.
+    bool Drain(const MidiHandler& handler);
+
+private:
+    // A jack_ringbuffer_t, which libjack declares without a tag that could be named here.
+    void* midiRing_ = nullptr;
+    int wakeFd_ = -1;
+};
