@@ -40,15 +40,17 @@ bool SynthRender::RenderInterleaved(void* render, float* interleaved, int frames
     // Rested under JACK, which has gone since: the sound server's output has them all the time.
     self->effectsRest_.Wake(self->synth_);
     fluid_synth_write_float(self->synth_, frames, interleaved, 0, 2, interleaved, 1, 2);
-    if (fluid_synth_get_active_voice_count(self->synth_) > 0)
+    // Sounding: the voice count, asked under the synthesiser's lock that a note played on the GUI
+    // thread holds, is asked only when the samples cannot tell.
+    const auto [low, high] = std::minmax_element(interleaved, interleaved + 2 * frames);
+    if (frames > 0 && std::max(-*low, *high) > kSilenceLevel)
         return true;
     // Something queued on the sequencer is still to sound (or to be handled: a metronome's
     // next feed).
     if (fluid_sequencer_t* sequencer = self->sequencer_.load();
         sequencer && fluid_sequencer_get_tick(sequencer) <= self->awakeUntilTick_.load())
         return true;
-    const auto [low, high] = std::minmax_element(interleaved, interleaved + 2 * frames);
-    return frames > 0 && std::max(-*low, *high) > kSilenceLevel;
+    return fluid_synth_get_active_voice_count(self->synth_) > 0;
 }
 
 void SynthRender::RenderAside(float* samples, int frames)
