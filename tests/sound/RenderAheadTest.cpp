@@ -4,6 +4,9 @@
 
 #include "support/Eventually.h"
 
+#include <QByteArray>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -129,6 +132,15 @@ TEST(RenderAheadTest, ANotifyAskedByACycleIsPassedOnOnceEvenWhenTheRenderIsLate)
 // renders its own period then, with no period of latency. (No system grants priority 1000.)
 TEST(RenderAheadTest, WithoutRealTimePriorityForItsThreadEachCycleRendersItsOwnPeriod)
 {
+    // No RealtimeKit either: on a desktop it grants a thread a priority of its own choosing.
+    const QByteArray bus = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/harmovia-test-bus");
+    const auto restored = qScopeGuard([&] {
+        if (bus.isNull())
+            qunsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SYSTEM_BUS_ADDRESS", bus);
+    });
     NumberedRender render;
     RenderAhead ahead(&NumberedRender::Render, &render);
     ahead.Start(1000);
