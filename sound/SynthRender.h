@@ -5,8 +5,10 @@
 // Real-time path. What the render calls may touch: FluidSynth's render and effects switch on the
 // synthesiser, the sequencer's clock through an atomic, the effects' rest (EffectsRest) and the
 // members below. What they may not: a lock shared with the GUI thread (the one lock here is the
-// silent clock's, which the JACK side only tries: a period that finds it taken is silence), an
-// allocation, memory not touched beforehand, a system call.
+// silent clock's, which the JACK side only tries: a period that finds it taken is silence; the
+// synthesiser's own lock, which FluidSynth's calls from the GUI thread take, is met only where the
+// voice count is asked, at rest or in silence, and in switching the effects), an allocation,
+// memory not touched beforehand, a system call.
 #pragma once
 
 #include "sound/EffectsRest.h"
