@@ -14,7 +14,6 @@
 #include <pulse/mainloop-api.h>
 #include <pulse/stream.h>
 #include <pulse/thread-mainloop.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -42,23 +41,13 @@ bool Gone(pa_stream_state_t state)
 
 std::int64_t SteadyNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return ServerRequestTiming::SteadyNs();
 }
 
 void Forget(pa_operation* operation)
 {
     if (operation)
         pa_operation_unref(operation);
-}
-
-// Page faults the calling thread has taken so far.
-long ThreadFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
 }
 
 } // namespace
@@ -215,28 +204,10 @@ ServerOutput::~ServerOutput()
     pa_threaded_mainloop_free(loop_);
 }
 
-std::int64_t ServerOutput::CorkedNs() const
-{
-    const std::lock_guard lock(corkedMutex_);
-    return corkedNs_ + (corkedSince_ != 0 ? SteadyNs() - corkedSince_ : 0);
-}
-
-void ServerOutput::CorkedFromNow(bool corked)
-{
-    const std::lock_guard lock(corkedMutex_);
-    const std::int64_t now = SteadyNs();
-    if (corked && corkedSince_ == 0) {
-        corkedSince_ = now;
-    } else if (!corked && corkedSince_ != 0) {
-        corkedNs_ += now - corkedSince_;
-        corkedSince_ = 0;
-    }
-}
-
 void ServerOutput::Fail()
 {
     // From here the engine keeps the clock (its silent clock), not the corked spell.
-    CorkedFromNow(false);
+    corkedSpells_.FromNow(false);
     if (failed_.exchange(true))
         return;
     if (onFailure_)
@@ -277,11 +248,6 @@ void ServerOutput::StreamUnderflow(pa_stream*, void* self)
     static_cast<ServerOutput*>(self)->RanDry();
 }
 
-ServerOutput::Timing ServerOutput::RequestTiming() const
-{
-    return {answerTimes_.Summarise(), betweenTimes_.Summarise(), faults_.load(std::memory_order_relaxed)};
-}
-
 void ServerOutput::LogTiming(const char* when) const
 {
     const Timing timing = RequestTiming();
@@ -297,14 +263,7 @@ void ServerOutput::Write(size_t bytes)
 {
     if (failed_.load() || corked_.load())
         return;
-    const std::int64_t askedAt = SteadyNs();
-    if (lastRequestAt_ != 0)
-        betweenTimes_.Add(askedAt - lastRequestAt_);
-    lastRequestAt_ = askedAt;
-    const long faultsBefore = ThreadFaults();
-    WriteAsked(bytes);
-    faults_.fetch_add(ThreadFaults() - faultsBefore, std::memory_order_relaxed);
-    answerTimes_.Add(SteadyNs() - askedAt);
+    requests_.Time([&] { WriteAsked(bytes); });
 }
 
 void ServerOutput::WriteAsked(size_t bytes)
@@ -348,8 +307,8 @@ void ServerOutput::WriteAsked(size_t bytes)
         }
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
-        CorkedFromNow(true);
-        lastRequestAt_ = 0;
+        corkedSpells_.FromNow(true);
+        requests_.Corked();
         LogTiming("stream corked after a silent spell");
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
@@ -443,7 +402,7 @@ void ServerOutput::Uncork()
 {
     if (!corked_.load() || failed_.load())
         return;
-    CorkedFromNow(false);
+    corkedSpells_.FromNow(false);
     corked_.store(false);
     qCDebug(lcStream, "stream woken");
     Forget(pa_stream_cork(stream_, 0, nullptr, nullptr));

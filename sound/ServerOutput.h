@@ -17,14 +17,14 @@
 // keeps the short buffer, for playing along.
 #pragma once
 
+#include "sound/CorkedSpells.h"
 #include "sound/RealtimePriority.h"
-#include "sound/ServerOutputTimes.h"
+#include "sound/ServerRequestTiming.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 struct pa_context;
 struct pa_defer_event;
@@ -82,17 +82,13 @@ public:
     int Corks() const { return corks_.load(std::memory_order_relaxed); }
     // How long it has stood corked since it was opened, the spell under way included (until the
     // stream failed): the time the synthesiser's clock did not run for it.
-    std::int64_t CorkedNs() const;
+    std::int64_t CorkedNs() const { return corkedSpells_.Ns(); }
 
     // Each of the server's requests since the stream was opened: how long it took to answer
     // (render and write), the time between one and the next while the stream plays, and the
     // page faults taken while answering.
-    struct Timing {
-        ServerOutputTimes::Summary answer;
-        ServerOutputTimes::Summary between;
-        long faults = 0;
-    };
-    Timing RequestTiming() const;
+    using Timing = ServerRequestTiming::Summary;
+    Timing RequestTiming() const { return requests_.Summarise(); }
     // How the stream's thread is scheduled.
     hv::RealtimeGrant Priority() const { return priority_; }
 
@@ -113,8 +109,6 @@ private:
     void AskBuffer();
     // With the main loop's lock held.
     void Uncork();
-    // A corked spell begins or ends now.
-    void CorkedFromNow(bool corked);
 
     static void ContextState(pa_context* context, void* self);
     static void ServerInfo(pa_context* context, const pa_server_info* info, void* self);
@@ -147,16 +141,8 @@ private:
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;
-    // The corked spells: those ended, and when the one under way began (0: none).
-    mutable std::mutex corkedMutex_;
-    std::int64_t corkedNs_ = 0;
-    std::int64_t corkedSince_ = 0;
+    CorkedSpells corkedSpells_;
     std::atomic<int> dryRuns_{0};
     std::atomic<int> corks_{0};
-    ServerOutputTimes answerTimes_;
-    ServerOutputTimes betweenTimes_;
-    std::atomic<long> faults_{0};
-    // On libpulse's thread: when the last request came while the stream played (0: none since
-    // it was uncorked).
-    std::int64_t lastRequestAt_ = 0;
+    ServerRequestTiming requests_;
 };
