@@ -25,7 +25,7 @@ dry=${3:-60}
 idle=${4:-60}
 servers=${5:-pulse pipewire}
 # Parts of the run, for a shorter one: HV_COMPARE_PARTS (keys dry idle), HV_COMPARE_LOADS (idle
-# busy), HV_COMPARE_PROGRAMS (harmovia vmpk).
+# busy), HV_COMPARE_PROGRAMS (harmovia vmpk; harmoviaNAME: a variant, see launch).
 parts=${HV_COMPARE_PARTS:-keys dry idle}
 loads=${HV_COMPARE_LOADS:-idle busy}
 programs=${HV_COMPARE_PROGRAMS:-harmovia vmpk}
@@ -67,6 +67,8 @@ stop_server() {
 cleanup() {
   [ ${#busy_pids[@]} -gt 0 ] && unbusy
   stop_program
+  # The programs' own logs of the last launch, beside the details (an abort's message is there).
+  cp "$work"/*.log "$(dirname "$details")/" 2>/dev/null || true
   stop_server
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -86,11 +88,15 @@ hv_key=300,-60; vmpk_key=300,-30
 # Starts a program on the script's server and waits for its window and its stream.
 launch() { # name
   local name=$1 home title
-  if [ "$name" = harmovia ]; then
+  if [[ $name == harmovia* ]]; then
     home=$hv_home; title=$hv_title
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    # A variant, harmoviaNAME in HV_COMPARE_PROGRAMS, runs with HV_COMPARE_ENV_harmoviaNAME's
+    # assignments, in the same run as the others.
+    local variant="HV_COMPARE_ENV_$name" assignments=()
+    read -ra assignments <<<"${!variant:-}"
+    env "${assignments[@]}" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
       QT_LOGGING_RULES="harmovia.sound.stream.debug=true" QT_MESSAGE_PATTERN="%{time process} %{message}" \
-        "$app" >"$work/harmovia.log" 2>&1 &
+        "$app" >"$work/$name.log" 2>&1 &
   else
     home=$vmpk_home; title=$vmpk_title
     HOME="$home" XDG_CONFIG_HOME="$home/.config" vmpk >"$work/vmpk.log" 2>&1 &
@@ -122,13 +128,13 @@ key_to_sound() { # name label
     lines0=$(wc -l <"$work/$name.log")
     result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
     dry1=$(grep -c "ran dry" "$work/$name.log" || true)
-    [ "$name" = harmovia ] && result="$result, stream ran dry $((dry1 - dry0)) times"
+    [[ $name == harmovia* ]] && result="$result, stream ran dry $((dry1 - dry0)) times"
     echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
     # The stream's own account of the pass (each wake, cork, dry run and buffer), timed.
-    [ "$name" = harmovia ] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
+    [[ $name == harmovia* ]] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
       | grep -E "ran dry|woken|corked|buffer|kept up" | sed "s/^/  /" >>"$details" || true
   done
-  if [ "$name" = harmovia ]; then
+  if [[ $name == harmovia* ]]; then
     # The stream's own timing of every request since the launch, logged as it corks after the last
     # press, and how its thread is scheduled.
     local logged

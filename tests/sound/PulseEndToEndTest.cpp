@@ -39,6 +39,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
@@ -363,13 +364,41 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     ExpectTheArpeggio(recording);
 }
 
-// The one-minute load average over the processors: above half, the machine counts as busy.
-static double LoadPerProcessor()
+// Busy and idle time so far of the processors this process may run on, from /proc/stat (in its
+// clock ticks). The load average counts the whole machine: where a run is pinned to a few
+// processors, others' work elsewhere would make a quiet run seem busy.
+struct ProcessorTime {
+    long long busy = 0;
+    long long idle = 0;
+};
+static ProcessorTime OwnProcessorsTime()
 {
-    double oneMinute = 0.0;
-    if (getloadavg(&oneMinute, 1) != 1)
-        return 0.0;
-    return oneMinute / std::max(1, QThread::idealThreadCount());
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    ProcessorTime time;
+    QFile stat("/proc/stat");
+    if (!stat.open(QIODevice::ReadOnly))
+        return time;
+    for (const QByteArray& line : stat.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        bool numbered = false;
+        const int cpu = fields.value(0).startsWith("cpu") ? fields[0].mid(3).toInt(&numbered) : -1;
+        if (!numbered || fields.size() < 9 || !CPU_ISSET(cpu, &allowed))
+            continue;
+        // user nice system idle iowait irq softirq steal
+        for (int i = 1; i <= 8; ++i)
+            (i == 4 || i == 5 ? time.idle : time.busy) += fields[i].toLongLong();
+    }
+    return time;
+}
+
+// The share of the time between two readings that the process's processors were busy.
+static double BusyShare(const ProcessorTime& from, const ProcessorTime& to)
+{
+    const long long busy = to.busy - from.busy;
+    const long long all = busy + to.idle - from.idle;
+    return all > 0 ? double(busy) / double(all) : 0.0;
 }
 
 // Twenty presses a second apart on a key of the main window, as a player plays (the probe sends
@@ -390,27 +419,29 @@ TEST(PulseAudio, TwentyPressesASecondApartAreHeardSoonAndWhole)
     env.insert("PULSE_SERVER", PulseServer());
     env.insert("HV_PROBE_KEEP", HV_TEST_PULSE_DIR "-presses.raw");
     probe.setProcessEnvironment(env);
+    const ProcessorTime before = OwnProcessorsTime();
     probe.start("python3", {HV_TEST_KEY_PROBE, launched.window, "300,-60", "20", "1"});
     ASSERT_TRUE(probe.waitForFinished(120000)) << "the probe did not end";
     const QString output = QString::fromUtf8(probe.readAll());
-    const double load = LoadPerProcessor();
+    const double busyShare = BusyShare(before, OwnProcessorsTime());
     launched.Quit();
     const QString last = output.trimmed().section('\n', -1);
     const auto figure = [&](const QString& name) {
         const QRegularExpressionMatch m = QRegularExpression(name + "=±?([0-9.]+)").match(last);
         return m.hasMatch() ? m.captured(1).toDouble() : -1.0;
     };
-    // Quiet, median 30 ms and worst 45; with a busy loop a core (or more), 40 and 55.
-    const bool busy = load > 0.5;
+    // Quiet, median 30 ms and worst 45; with a busy loop a core (or more), 40 and 55. Busy: the
+    // processors it may run on were busy more than half the time while the probe pressed.
+    const bool busy = busyShare > 0.5;
     const double medianBound = busy ? 40.0 : 30.0;
     const double worstBound = busy ? 55.0 : 45.0;
-    const std::string account = output.toStdString() + "load per processor " + std::to_string(load)
+    const std::string account = output.toStdString() + "its processors busy " + std::to_string(busyShare)
         + " (recording in " HV_TEST_PULSE_DIR "-presses.raw)";
     ASSERT_GE(figure("count"), 15.0) << account;
     EXPECT_EQ(figure("dropouts"), 0.0) << account;
     EXPECT_LE(figure("median"), medianBound) << account;
     EXPECT_LE(figure("max"), worstBound) << account;
-    std::printf("%s\nload per processor %.2f\n", qPrintable(last), load);
+    std::printf("%s\nits processors busy %.2f of the time\n", qPrintable(last), busyShare);
 }
 
 // A synthesiser of this process on the test's server, its stream corked once silent, and a
