@@ -118,7 +118,9 @@ inline bool ChooseFromMenu(const QString& window, const QStringList& keys,
             Xdotool({"key", "Escape", "Escape"});
         Keys(window, "alt");
         Xdotool(QStringList{"key", "--delay", "100"} + keys);
-        if (QTest::qWaitFor(opened, 4000))
+        // Long enough for a window's first build under the sanitizers on a loaded machine: a
+        // retry's Escape would close a window that came late.
+        if (QTest::qWaitFor(opened, 12000))
             return true;
     }
     return false;
