@@ -114,8 +114,11 @@ inline bool ChooseFromMenu(const QString& window, const QStringList& keys,
                            const std::function<bool()>& opened)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (attempt > 0)
-            Xdotool({"key", "Escape", "Escape"});
+        // To the window itself: an Escape that reached a tool window come late would close it.
+        if (attempt > 0) {
+            Keys(window, "Escape");
+            Keys(window, "Escape");
+        }
         Keys(window, "alt");
         Xdotool(QStringList{"key", "--delay", "100"} + keys);
         // Long enough for a window's first build under the sanitizers on a loaded machine: a
