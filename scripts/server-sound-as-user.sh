@@ -23,7 +23,7 @@ app=$(realpath "${HV_COMPARE_APP:-build/tests/harmovia_offline}")
 
 started=()
 bus_started=""
-rule=/etc/polkit-1/rules.d/49-harmovia-sound-test.rules
+rule=/etc/polkit-1/rules.d/49-harmovia-sound-test-$user.rules
 cleanup() {
   local pid
   for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
