@@ -13,6 +13,10 @@
 # - Idle: each program left IDLE_SECONDS after 5 s of silence: its CPU and the server's from
 #   /proc, and the context switches of the program's sound thread (libpulse's "threaded-ml"
 #   for Harmovia, FluidSynth's PulseAudio thread for VMPK: its wake-ups).
+# - A peer at the same latency (HV_COMPARE_PEER="TLENGTH REQUEST", in frames, e.g. "512 128"):
+#   during each key pass, pacat plays a steady tone with that buffer (the server adjusting its
+#   latency, as Harmovia's stream; several, "512 128;1024 128") each to a null sink of its own on the same server, at real-time
+#   priority from RealtimeKit where granted; its holes are counted by the probe's own detector.
 # Load averages are printed beside each figure. Installs what it needs itself (vmpk, fluidsynth,
 # Xvfb, xdotool, PulseAudio, PipeWire; builds the Release executable); not part of CI.
 # Usage: scripts/compare-server-sound.sh [PRESSES=20] [APART=3.5] [DRY_SECONDS=60] [IDLE_SECONDS=60] [SERVERS="pulse pipewire"]
@@ -53,7 +57,7 @@ mkdir -p "$(dirname "$details")"
 # shellcheck source=side-by-side.sh
 . scripts/side-by-side.sh
 work=$(mktemp -d)
-xvfb_pid=""; busy_pids=(); program_pid=""; server=""; server_dir=""
+xvfb_pid=""; busy_pids=(); program_pid=""; server=""; server_dir=""; peer_pids=(); peer_recs=(); peer_started=()
 stop_program() {
   [ -n "$program_pid" ] || return 0
   kill "$program_pid" 2>/dev/null || true
@@ -66,6 +70,7 @@ stop_server() {
 }
 cleanup() {
   [ ${#busy_pids[@]} -gt 0 ] && unbusy
+  peer_stop >/dev/null
   stop_program
   # The programs' own logs of the last launch, beside the details (an abort's message is there).
   cp "$work"/*.log "$(dirname "$details")/" 2>/dev/null || true
@@ -116,6 +121,51 @@ launch() { # name
   sleep 2
 }
 
+# The peers' tones (HV_COMPARE_PEER) while a pass runs, each on a sink of its own, recorded from its
+# monitor.
+peer_start() {
+  [ -n "${HV_COMPARE_PEER:-}" ] || return 0
+  local frames request i=0 pid peers
+  IFS=';' read -ra peers <<<"$HV_COMPARE_PEER"
+  peer_pids=(); peer_recs=(); peer_sizes=(); peer_rts=()
+  for size in "${peers[@]}"; do
+    read -r frames request <<<"$size"
+    i=$((i + 1))
+    pactl list short sinks | grep -q "hvpeer$i" \
+      || pactl load-module module-null-sink sink_name="hvpeer$i" rate=48000 channels=2 >/dev/null
+    peer_started[$i]=$(python3 -c 'import time; print(time.monotonic())')
+    parec -d "hvpeer$i.monitor" --format=float32le --rate=48000 --channels=1 --raw --latency-msec=10 \
+      >"$work/peer$i.raw" &
+    peer_recs+=($!)
+    # prlimit execs pacat: the pipeline's last PID is pacat's, its only thread the one to raise.
+    sox -n -t raw -r 44100 -c 2 -e floating-point -b 32 - synth 3600 sine 440 vol 0.2 2>/dev/null \
+      | prlimit --rttime=200000 pacat -d "hvpeer$i" --raw --format=float32le --rate=44100 --channels=2 \
+        --latency=$((frames * 8)) --process-time=$((request * 8)) 2>"$work/peer$i.log" &
+    pid=$!
+    peer_pids+=("$pid"); peer_sizes+=("$frames/$request")
+    sleep 0.3
+    if busctl call --system org.freedesktop.RealtimeKit1 /org/freedesktop/RealtimeKit1 \
+      org.freedesktop.RealtimeKit1 MakeThreadRealtimeWithPID ttu "$pid" "$pid" 20 2>/dev/null; then
+      peer_rts+=("RealtimeKit's")
+    else
+      peer_rts+=(normal)
+    fi
+  done
+}
+# Prints each peer's holes in the pass just ended, one line each.
+peer_stop() {
+  local i
+  for i in "${!peer_pids[@]}"; do
+    kill "${peer_pids[$i]}" 2>/dev/null || true; wait "${peer_pids[$i]}" 2>/dev/null || true
+    kill "${peer_recs[$i]}" 2>/dev/null || true; wait "${peer_recs[$i]}" 2>/dev/null || true
+    python3 "$probe" --holes "$work/peer$((i + 1)).raw" "${peer_started[$((i + 1))]}" >"$work/peer.holes"
+    cat "$work/peer.holes" >>"$details"
+    echo "pacat at ${peer_sizes[$i]} frames, ${peer_rts[$i]} priority: $(tail -1 "$work/peer.holes")"
+    rm -f "$work/peer$((i + 1)).raw"
+  done
+  peer_pids=(); peer_recs=()
+}
+
 # Key to sound of one program, presses APART seconds apart (a stream left to cork between them)
 # and 1 s apart (a stream that plays on): its probe's last line, with the load average; every
 # press in the details.
@@ -126,10 +176,15 @@ key_to_sound() { # name label
   for spacing in "$apart" 1; do
     dry0=$(grep -c "ran dry" "$work/$name.log" || true)
     lines0=$(wc -l <"$work/$name.log")
+    peer_start
     result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
     dry1=$(grep -c "ran dry" "$work/$name.log" || true)
     [[ $name == harmovia* ]] && result="$result, stream ran dry $((dry1 - dry0)) times"
     echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
+    if [ -n "${HV_COMPARE_PEER:-}" ]; then
+      peer_stop >"$work/peer.result"
+      sed "s/^/  beside it, /; s/\$/ (load $(load_of))/" "$work/peer.result" | tee -a "$work/report"
+    fi
     # The stream's own account of the pass (each wake, cork, dry run and buffer), timed.
     [[ $name == harmovia* ]] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
       | grep -E "ran dry|woken|corked|buffer|kept up" | sed "s/^/  /" >>"$details" || true

@@ -17,11 +17,17 @@ onset to the last sample still above -60 dBFS, 50 ms before the next press at th
 exact zeros; a stream that ran dry, or a graph cycle lost, leaves them.
 
 Usage: key-to-sound-probe.py WINDOW_ID X,Y PRESSES APART_SECONDS
+       key-to-sound-probe.py --holes RECORDING START_MONOTONIC
 (X,Y from the window's left and, when negative, from its bottom). Prints one line a press
 ("press N: M ms", and each of its dropouts) and a last line "key_to_sound_ms median=… p90=… min=…
 max=… count=… press_uncertainty=… dropouts=… longest_dropout_ms=…". HV_PROBE_KEEP=FILE keeps the
 recording there (raw 32-bit float mono at 48 kHz).
+
+--holes: the dropouts of a continuous tone in such a recording (a peer client's), from its first
+sound to its last, with the same detector; each with its moment on the monotonic clock, given the
+recording's start, to set beside the presses' holes ("hole at S s: M ms", then "holes=N").
 """
+import array
 import ctypes
 import os
 import statistics
@@ -85,7 +91,21 @@ class Pointer:
         return (before + after) / 2, (after - before) / 2
 
 
+def tone_holes(path, started):
+    heard = array.array("f")
+    with open(path, "rb") as recording:
+        heard.frombytes(recording.read())
+    runs = dropouts(heard, 0, len(heard))
+    for first, frames in runs:
+        print(f"hole at {started + first / RATE:.3f} s: {frames * 1000 / RATE:.1f} ms")
+    lengths = ",".join(f"{frames * 1000 / RATE:.1f}" for _, frames in runs)
+    print(f"holes={len(runs)} lengths_ms={lengths or '-'} seconds={len(heard) / RATE:.0f}")
+    return 0
+
+
 def main():
+    if sys.argv[1] == "--holes":
+        return tone_holes(sys.argv[2], float(sys.argv[3]))
     window, where, presses, apart = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
     x, y = (int(v) for v in where.split(","))
     geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True,
@@ -161,7 +181,7 @@ def main():
         for first, frames in dropouts(heard, max(0, at), min(len(heard), following)):
             holes.append(frames * 1000 / RATE)
             print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "
-                  f"{(first - at) * 1000 / RATE:.1f} ms after the press")
+                  f"{(first - at) * 1000 / RATE:.1f} ms after the press (at {offset + first / RATE:.3f} s)")
         # The press's moment is known to a few milliseconds: a note may seem to start a little
         # before it. Sound well before it is the last note's.
         start = max(0, at - int(EARLIEST * RATE))
