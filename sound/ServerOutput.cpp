@@ -88,6 +88,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     output->user_ = user;
     output->buffer_ = buffer;
     output->frames_.store(buffer.frames);
+    output->shortest_.store(buffer.frames);
     if (!output->Connect(streamName, sampleRate))
         return nullptr;
     pa_threaded_mainloop_lock(output->loop_);
@@ -293,8 +294,8 @@ void ServerOutput::WriteAsked(size_t bytes)
         quietFrames_ += frames;
         // Short again after a stretch of silence.
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
-            && frames_.load() != buffer_.frames) {
-            frames_.store(buffer_.frames);
+            && frames_.load() != shortest_.load()) {
+            frames_.store(shortest_.load());
             AskBuffer();
         }
         if (quietFrames_ < buffer_.quietFrames)
@@ -313,7 +314,7 @@ void ServerOutput::WriteAsked(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
-        if (frames_.exchange(buffer_.frames) != buffer_.frames)
+        if (frames_.exchange(shortest_.load()) != shortest_.load())
             AskBuffer();
         return;
     }
@@ -326,6 +327,7 @@ void ServerOutput::RanDry()
     dryRuns_.fetch_add(1, std::memory_order_relaxed);
     const int frames = frames_.load();
     qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
+    KeepAMargin(frames);
     // Silence that ran dry is not heard: grown only for sound.
     if (quietFrames_ > 0)
         return;
@@ -336,6 +338,23 @@ void ServerOutput::RanDry()
     grownAt_ = now;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
     AskBuffer();
+}
+
+void ServerOutput::KeepAMargin(int frames)
+{
+    // A dry run at the shortest buffer, in silence too, says that the server's requests reach this
+    // thread later than half that buffer (PulseAudio's margin with the latency adjusted): on a
+    // machine that does so once, a steady tone at that buffer lost a few milliseconds every few
+    // seconds. Under PipeWire the request sets the graph's cycle: left as it is.
+    if (onPipeWire_ || buffer_.steadyFrames <= frames || frames != shortest_.load())
+        return;
+    shortest_.store(buffer_.steadyFrames);
+    qCDebug(lcStream, "ran dry at its shortest buffer: %d frames from now on", buffer_.steadyFrames);
+    // Grown now only in silence; a note sounding grows as any dry run does.
+    if (quietFrames_ > 0 && frames_.load() < buffer_.steadyFrames) {
+        frames_.store(buffer_.steadyFrames);
+        AskBuffer();
+    }
 }
 
 void ServerOutput::FollowWhatIsPlayed()

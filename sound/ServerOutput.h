@@ -54,6 +54,9 @@ public:
         // Adaptive: at least this for a run of notes placed ahead that begins when none was
         // played live in the last few seconds, until the silence after it; 0 never.
         int placedAheadFrames = 0;
+        // Adaptive, through PulseAudio: the shortest buffer from the stream's first dry run at
+        // frames on, in sound or silence (the machine is later than that margin allows); 0 never.
+        int steadyFrames = 0;
     };
 
     // Connects to the environment's server; null when none takes the stream. failed is called
@@ -76,6 +79,8 @@ public:
     bool Corked() const { return corked_.load(); }
     // The buffer asked for now, in frames.
     int BufferFrames() const { return frames_.load(std::memory_order_relaxed); }
+    // The buffer it is short again to after a silence: frames, or steadyFrames once it ran dry.
+    int ShortestFrames() const { return shortest_.load(std::memory_order_relaxed); }
     // Times the stream ran dry since it was opened.
     int DryRuns() const { return dryRuns_.load(std::memory_order_relaxed); }
     // Times it was corked since it was opened.
@@ -103,6 +108,8 @@ private:
     void WriteAsked(size_t bytes);
     void LogTiming(const char* when) const;
     void RanDry();
+    // After a dry run with a buffer of frames: the shortest buffer made steady where frames was it.
+    void KeepAMargin(int frames);
     // On libpulse's thread before a write: the buffer for what was asked to sound since the last.
     void FollowWhatIsPlayed();
     // The buffer asked of the server: frames_ and its request.
@@ -130,6 +137,7 @@ private:
     bool onPipeWire_ = false;
     hv::RealtimeGrant priority_ = hv::RealtimeGrant::None;
     std::atomic<int> frames_{0};
+    std::atomic<int> shortest_{0};
     std::atomic<bool> failed_{false};
     // Set before the output decides to cork, cleared when it does not; woken_ set by each Wake.
     // Both sequentially consistent: a Wake either sees corked_ or is seen by the output.

@@ -22,6 +22,8 @@ constexpr double kServerShrinkSeconds = 0.5;
 // While notes placed ahead (a metronome, an arpeggio) play and none is played live: 2048 frames,
 // about 46 ms at 44.1 kHz, as a desktop's media players ask.
 constexpr int kServerPlacedAheadFrames = 2048;
+// Through PulseAudio, once the stream ran dry at 512 frames: 1024 (23 ms), its margin 11.6 ms.
+constexpr int kServerSteadyFrames = 1024;
 
 } // namespace
 
@@ -66,6 +68,7 @@ std::unique_ptr<ServerOutput> SynthServerStream::OpenServerOutput()
     buffer.quietFrames = hv::Int(kServerQuietSeconds * sampleRate_);
     buffer.shrinkAfterFrames = hv::Int(kServerShrinkSeconds * sampleRate_);
     buffer.placedAheadFrames = kServerPlacedAheadFrames;
+    buffer.steadyFrames = kServerSteadyFrames;
     return ServerOutput::Open("Synthesiser", sampleRate_, buffer, &SynthRender::RenderInterleaved, &render_,
                               [this] {
                                   if (OutputWatch* watch = watch_.load())

@@ -528,9 +528,10 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     NoteSequencer& sequencer = *sequencer_;
     const int channel = channel_;
     const ServerOutput* stream = engine.ServerStream();
-    const int shortest = stream->BufferFrames();
+    // The stream's own shortest buffer, longer for good once it ran dry at it (the machine's doing).
+    const auto shortest = [stream] { return stream->ShortestFrames(); };
     constexpr int kDesktopFrames = 2048;
-    ASSERT_LT(shortest, kDesktopFrames);
+    ASSERT_LT(shortest(), kDesktopFrames);
     // Two seconds of notes, a quarter of a second apart, from a moment after now.
     const auto placeRun = [&] {
         const double start = sequencer.NowMs() + 200;
@@ -543,7 +544,7 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     placeRun();
     ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kDesktopFrames; }))
         << stream->BufferFrames() << " frames";
-    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() == shortest; }))
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() == shortest(); }))
         << "not short again after the run: " << stream->BufferFrames() << " frames";
 
     engine.NoteOn(channel, 72, 100);
@@ -552,7 +553,7 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     placeRun();
     // A buffer grown because the stream ran dry is the adaptive rule's, not the run's.
     EXPECT_FALSE(QTest::qWaitFor(
-        [&] { return stream->BufferFrames() != shortest && stream->DryRuns() == dryBefore; }, 2500))
+        [&] { return stream->BufferFrames() != shortest() && stream->DryRuns() == dryBefore; }, 2500))
         << "raised for a run begun moments after a note played live: " << stream->BufferFrames() << " frames";
 }
 
@@ -662,6 +663,41 @@ static void SurviveAnOutage(int outageMs)
 }
 
 #ifndef HV_TEST_PIPEWIRE
+
+// A stream that ran dry at its shortest buffer, here in silence (its thread held up once, as a
+// late wake-up holds it), keeps a longer shortest buffer: at once, and again once corked and woken.
+TEST(PulseAudio, AStreamThatRanDryInSilenceIsShortAgainOnlyToItsSteadyBuffer)
+{
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    struct LateOnce {
+        std::atomic<bool> hold{false};
+        std::atomic<int> rendered{0};
+    } late;
+    const auto silence = [](void* self, float* samples, int frames) {
+        auto* render = static_cast<LateOnce*>(self);
+        if (render->hold.exchange(false))
+            QThread::msleep(60);
+        std::fill_n(samples, 2 * frames, 0.0f);
+        render->rendered.fetch_add(1);
+        return false;
+    };
+    ServerOutput::Buffer buffer{512, 128};
+    buffer.longestFrames = 4096;
+    buffer.quietFrames = int(kRate);
+    buffer.shrinkAfterFrames = int(kRate / 10);
+    buffer.steadyFrames = 1024;
+    std::unique_ptr<ServerOutput> output = ServerOutput::Open("Late", kRate, buffer, silence, &late, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(hvx::WaitUntil([&] { return late.rendered.load() > 8; }));
+    late.hold.store(true);
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->DryRuns() > 0 && output->BufferFrames() == 1024; }))
+        << output->DryRuns() << " dry runs, " << output->BufferFrames() << " frames";
+    EXPECT_EQ(output->ShortestFrames(), 1024);
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->Corked(); }));
+    output->WakeLive();
+    EXPECT_FALSE(output->Corked());
+    EXPECT_EQ(output->BufferFrames(), 1024);
+}
 
 TEST(PulseAudio, AfterAnOutageOf8SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
 {
