@@ -25,6 +25,8 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
+// Past the steady buffer, a dry run while notes sound grows it only this soon after another.
+constexpr std::int64_t kDryAgainNs = 2'000'000'000;
 // A player playing along with a metronome pauses between phrases: the buffer stays short that long
 // after a note played live.
 constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
@@ -328,12 +330,21 @@ void ServerOutput::RanDry()
     const int frames = frames_.load();
     qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
     KeepAMargin(frames);
+    // One starved stretch of the machine's can report several dry runs in a row: one stretch.
+    const std::int64_t now = SteadyNs();
+    const std::int64_t sinceLast = now - lastDryAt_;
+    if (sinceLast >= kGrowAtMostEveryNs)
+        lastDryAt_ = now;
     // Silence that ran dry is not heard: grown only for sound.
     if (quietFrames_ > 0)
         return;
-    // One starved stretch of the machine's can report several dry runs in a row: grown once for it.
-    const std::int64_t now = SteadyNs();
     if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
+        return;
+    // Past the steady buffer only for a stretch that follows another within seconds. The stalls
+    // it misses come alone, a minute or so apart, and a buffer grown while notes ring stays so
+    // until a silence: presses a second apart all waited behind 46 ms after one of them.
+    const bool again = sinceLast >= kGrowAtMostEveryNs && sinceLast < kDryAgainNs;
+    if (!onPipeWire_ && buffer_.steadyFrames > 0 && frames >= buffer_.steadyFrames && !again)
         return;
     grownAt_ = now;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));

@@ -149,6 +149,8 @@ private:
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;
+    // When the last starved stretch began (its first dry run).
+    std::int64_t lastDryAt_ = 0;
     CorkedSpells corkedSpells_;
     std::atomic<int> dryRuns_{0};
     std::atomic<int> corks_{0};

@@ -664,32 +664,50 @@ static void SurviveAnOutage(int outageMs)
 
 #ifndef HV_TEST_PIPEWIRE
 
-// A stream that ran dry at its shortest buffer, here in silence (its thread held up once, as a
-// late wake-up holds it), keeps a longer shortest buffer: at once, and again once corked and woken.
+// The synthesiser's stream as an adaptive output renders it (512 frames, 1024 once it ran dry), its
+// thread held up 60 ms in the next answer each time hold is called, as a late wake-up holds it.
+struct LateStream {
+    explicit LateStream(bool sounding) : sounding(sounding)
+    {
+        qputenv("PULSE_SERVER", PulseServer().toUtf8());
+        ServerOutput::Buffer buffer{512, 128};
+        buffer.longestFrames = 4096;
+        buffer.quietFrames = int(kRate);
+        buffer.shrinkAfterFrames = int(kRate / 10);
+        buffer.steadyFrames = 1024;
+        output = ServerOutput::Open("Late", kRate, buffer, &LateStream::Render, this, {});
+    }
+    static bool Render(void* self, float* samples, int frames)
+    {
+        auto* stream = static_cast<LateStream*>(self);
+        if (stream->holds.load() > 0) {
+            stream->holds.fetch_sub(1);
+            QThread::msleep(60);
+        }
+        std::fill_n(samples, 2 * frames, 0.0f);
+        stream->rendered.fetch_add(1);
+        return stream->sounding;
+    }
+    // The stream made and answering the server's requests.
+    bool Playing()
+    {
+        return output && hvx::WaitUntil([this] { return rendered.load() > 8; });
+    }
+    void Hold() { holds.fetch_add(1); }
+    const bool sounding;
+    std::atomic<int> holds{0};
+    std::atomic<int> rendered{0};
+    std::unique_ptr<ServerOutput> output;
+};
+
+// A stream that ran dry at its shortest buffer, here in silence, keeps a longer shortest buffer:
+// at once, and again once corked and woken.
 TEST(PulseAudio, AStreamThatRanDryInSilenceIsShortAgainOnlyToItsSteadyBuffer)
 {
-    qputenv("PULSE_SERVER", PulseServer().toUtf8());
-    struct LateOnce {
-        std::atomic<bool> hold{false};
-        std::atomic<int> rendered{0};
-    } late;
-    const auto silence = [](void* self, float* samples, int frames) {
-        auto* render = static_cast<LateOnce*>(self);
-        if (render->hold.exchange(false))
-            QThread::msleep(60);
-        std::fill_n(samples, 2 * frames, 0.0f);
-        render->rendered.fetch_add(1);
-        return false;
-    };
-    ServerOutput::Buffer buffer{512, 128};
-    buffer.longestFrames = 4096;
-    buffer.quietFrames = int(kRate);
-    buffer.shrinkAfterFrames = int(kRate / 10);
-    buffer.steadyFrames = 1024;
-    std::unique_ptr<ServerOutput> output = ServerOutput::Open("Late", kRate, buffer, silence, &late, {});
-    ASSERT_NE(output, nullptr);
-    ASSERT_TRUE(hvx::WaitUntil([&] { return late.rendered.load() > 8; }));
-    late.hold.store(true);
+    LateStream late(false);
+    ASSERT_TRUE(late.Playing());
+    ServerOutput* output = late.output.get();
+    late.Hold();
     ASSERT_TRUE(hvx::WaitUntil([&] { return output->DryRuns() > 0 && output->BufferFrames() == 1024; }))
         << output->DryRuns() << " dry runs, " << output->BufferFrames() << " frames";
     EXPECT_EQ(output->ShortestFrames(), 1024);
@@ -697,6 +715,31 @@ TEST(PulseAudio, AStreamThatRanDryInSilenceIsShortAgainOnlyToItsSteadyBuffer)
     output->WakeLive();
     EXPECT_FALSE(output->Corked());
     EXPECT_EQ(output->BufferFrames(), 1024);
+}
+
+// While notes sound, a dry run at the steady buffer grows it only when another came within seconds:
+// one late wake-up alone leaves it as it is.
+TEST(PulseAudio, PastItsSteadyBufferAStreamGrowsOnlyForDryRunsThatComeAgain)
+{
+    LateStream late(true);
+    ASSERT_TRUE(late.Playing());
+    ServerOutput* output = late.output.get();
+    late.Hold();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->BufferFrames() == 1024; })) << output->BufferFrames();
+    const int dryBefore = output->DryRuns();
+    // Seconds later, one more late answer: the buffer stays (unless the machine ran it dry too).
+    QElapsedTimer since;
+    since.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return since.elapsed() > 2500; }, 5000));
+    late.Hold();
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->DryRuns() > dryBefore; }));
+    EXPECT_FALSE(QTest::qWaitFor(
+        [&] { return output->BufferFrames() != 1024 && output->DryRuns() == dryBefore + 1; }, 1000))
+        << "grown for one dry run alone: " << output->BufferFrames() << " frames";
+    // Another within seconds of it: grown.
+    late.Hold();
+    EXPECT_TRUE(hvx::WaitUntil([&] { return output->BufferFrames() == 2048; }))
+        << output->BufferFrames() << " frames after " << output->DryRuns() << " dry runs";
 }
 
 TEST(PulseAudio, AfterAnOutageOf8SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
