@@ -86,8 +86,9 @@ mkdir -p "$hv_home" "$vmpk_home/.config/vmpk.sourceforge.net"
 vmpk_settings "$vmpk_home" pulseaudio /usr/share/sounds/sf2/FluidR3_GM.sf2
 hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
 hv_key=300,-60; vmpk_key=300,-30
-# The notes those keys play (MIDI numbers), for telling them from other sound by their band.
-hv_note=${HV_COMPARE_HV_NOTE:-60}; vmpk_note=${HV_COMPARE_VMPK_NOTE:-60}
+# The notes those keys play (MIDI numbers: A2 and B3, read off recordings), for telling them from
+# other sound by their band.
+hv_note=${HV_COMPARE_HV_NOTE:-45}; vmpk_note=${HV_COMPARE_VMPK_NOTE:-59}
 # What plays beside the presses in the parts "metronome" and "favourite": the favourite a steady
 # tone well above the notes' bands, 10 s of whole periods (looped without a seam) in Harmovia's
 # favourites folder; for VMPK the same tone for as long as the passes, and a click of 10 ms every

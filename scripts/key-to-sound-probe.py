@@ -288,21 +288,12 @@ def main():
     differences = []
     for i, click in enumerate(clicks):
         offset = offset_near(click)
-        # Holes inside whatever sounds from this press to the next, counted or not.
         at = int((click - offset) * RATE)
         # Up to a little before the next press: its note may seem to start before it (the press's
         # moment is known to a few milliseconds, PulseAudio's monitor reads early), and the silence
         # before that note is no hole.
         following = int((clicks[i + 1] - NEXT_NOTE_MARGIN - offset) * RATE) if i + 1 < len(clicks) else len(heard)
-        for first, frames in dropouts(heard, max(0, at), min(len(heard), following)):
-            holes.append(frames * 1000 / RATE)
-            print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "
-                  f"{(first - at) * 1000 / RATE:.1f} ms after the press")
-        if watch_hz:
-            for first, frames in tone_holes(heard, max(0, at), min(len(heard), following), watch_hz):
-                tone.append(frames * 1000 / RATE)
-                print(f"press {i + 1}: the {watch_hz:.0f} Hz tone missing for {frames * 1000 / RATE:.1f} ms "
-                      f"{(first - at) * 1000 / RATE:.1f} ms after the press")
+        following = min(len(heard), following)
         # The press's moment is known to a few milliseconds: a note may seem to start a little
         # before it. Sound well before it is the last note's.
         start = max(0, at - int(EARLIEST * RATE))
@@ -312,6 +303,25 @@ def main():
         level = max(THRESHOLD, 4 * tail)
         loud = next((n for n in range(start, end) if abs(heard[n]) > level), None) if tail <= 0.25 else None
         onset = band_onset(heard, at, start, end, note_hz, watch_hz) if note_hz else loud
+        # Holes inside whatever sounds from this press to the next, counted or not. Other sound
+        # leaves exact silence between its own beats, which is no hole: then only the note's own
+        # span counts, from its start to where its band falls below what a click lifts it to.
+        # Under a steady tone no silence is exact: that tone's holes are counted instead.
+        first_heard, last_heard = max(0, at), following
+        if note_hz and onset is not None:
+            levels = band_levels(heard, onset, following, note_hz)
+            last_heard = onset + next((k for k in range(len(levels) - 1, -1, -1) if levels[k] > BAND_FLOOR / 2), 0)
+            first_heard = onset
+        if not watch_hz and (onset is not None or not note_hz):
+            for first, frames in dropouts(heard, first_heard, last_heard):
+                holes.append(frames * 1000 / RATE)
+                print(f"press {i + 1}: dropout of {frames * 1000 / RATE:.1f} ms "
+                      f"{(first - at) * 1000 / RATE:.1f} ms after the press")
+        if watch_hz:
+            for first, frames in tone_holes(heard, max(0, at), following, watch_hz):
+                tone.append(frames * 1000 / RATE)
+                print(f"press {i + 1}: the {watch_hz:.0f} Hz tone missing for {frames * 1000 / RATE:.1f} ms "
+                      f"{(first - at) * 1000 / RATE:.1f} ms after the press")
         if onset is None:
             print(f"press {i + 1}: " + ("no sound within a second" if note_hz or tail <= 0.25
                                         else "still loud before the press, not counted"))
@@ -323,14 +333,15 @@ def main():
             print(f"press {i + 1}: {ms:.1f} ms in the band, {ms - differences[-1]:.1f} ms above -40 dBFS")
         else:
             print(f"press {i + 1}: {ms:.1f} ms")
+    seen = "unseen" if watch_hz else len(holes)
     if not results:
-        print(f"key_to_sound_ms none dropouts={len(holes)}")
+        print(f"key_to_sound_ms none dropouts={seen}")
         return 1
     results.sort()
     p90 = results[min(len(results) - 1, int(round(0.9 * (len(results) - 1))))]
     print(f"key_to_sound_ms median={statistics.median(results):.1f} p90={p90:.1f} min={results[0]:.1f} "
           f"max={results[-1]:.1f} count={len(results)} press_uncertainty=±{statistics.median(spreads):.1f} "
-          f"dropouts={len(holes)} longest_dropout_ms={max(holes, default=0.0):.1f}"
+          f"dropouts={seen} longest_dropout_ms={max(holes, default=0.0):.1f}"
           + (f" note_hz={note_hz:.1f}" if note_hz else "")
           + (f" tone_holes={len(tone)} longest_tone_hole_ms={max(tone, default=0.0):.1f}" if watch_hz else "")
           + (f" band_minus_level_ms median={statistics.median(differences):.2f}"
