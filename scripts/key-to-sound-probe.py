@@ -305,12 +305,13 @@ def main():
         onset = band_onset(heard, at, start, end, note_hz, watch_hz) if note_hz else loud
         # Holes inside whatever sounds from this press to the next, counted or not. Other sound
         # leaves exact silence between its own beats, which is no hole: then only the note's own
-        # span counts, from its start to where its band falls below what a click lifts it to.
+        # span counts, from its start to where its band first falls back below the floor, which
+        # a click does not reach.
         # Under a steady tone no silence is exact: that tone's holes are counted instead.
         first_heard, last_heard = max(0, at), following
         if note_hz and onset is not None:
             levels = band_levels(heard, onset, following, note_hz)
-            last_heard = onset + next((k for k in range(len(levels) - 1, -1, -1) if levels[k] > BAND_FLOOR / 2), 0)
+            last_heard = onset + next((k for k in range(BAND_WINDOW, len(levels)) if levels[k] <= BAND_FLOOR), len(levels))
             first_heard = onset
         if not watch_hz and (onset is not None or not note_hz):
             for first, frames in dropouts(heard, first_heard, last_heard):
