@@ -57,6 +57,7 @@ NEXT_NOTE_MARGIN = 0.05  # seconds before the next press where a note's span end
 # 40 ms: the band is about 25 Hz either side of the fundamental, and a click of a few
 # milliseconds, whatever its spectrum, moves the level over 40 ms little.
 BAND_WINDOW = 1920
+HOLE_CROSSED = int(0.006 * RATE)  # a hole that short, just after the note's start, is looked past
 SEARCH_BACK = 720  # how far before the band's rise the note's first samples are looked for
 BAND_FLOOR = 0.006  # the band's lowest threshold: a quiet fundamental still clears it
 BAND_BEFORE = int(0.1 * RATE)  # the band's level before the press is taken over this span
@@ -147,11 +148,14 @@ def band_onset(heard, at, start, end, hz, notch=None):
     peaks = [max(abs(v) for v in sound[k: k + ms]) for k in range(0, earliest - first - ms + 1, ms)]
     tail = statistics.median(peaks) if peaks else 0.0
     loud = max(THRESHOLD, 4 * tail)
-    # Back over whole milliseconds above that level, then its first frame.
-    m = n
-    while m - ms >= earliest and max(abs(v) for v in sound[m - ms - first: m - first]) > loud:
+    # Back over whole milliseconds above that level, and over a hole of a few milliseconds
+    # between them (a stream that ran dry just after the note's start), then its first frame.
+    m = start_loud = n
+    while m - ms >= earliest and m >= start_loud - HOLE_CROSSED:
         m -= ms
-    return next((k for k in range(m, n) if abs(sound[k - first]) > loud), n)
+        if max(abs(v) for v in sound[m - first: m + ms - first]) > loud:
+            start_loud = m
+    return next((k for k in range(start_loud, n) if abs(sound[k - first]) > loud), n)
 
 
 def tone_holes(heard, start, end, hz):
