@@ -141,11 +141,13 @@ launch() { # name
 # server is as busy; the note is then told from them by its band (the probe's --note).
 key_to_sound() { # name label [metronome|favourite]
   local name=$1 label=$2 with=${3:-} key=$hv_key note=$hv_note spacing result dry0 dry1 practice paplay_pid=""
-  local probe_args=() pass
+  local probe_args=() pass lines0
   [ "$name" = vmpk ] && key=$vmpk_key note=$vmpk_note
   [ -n "$with" ] && probe_args+=(--note="$note")
   [ "$with" = favourite ] && probe_args+=(--watch="$favourite_hz")
   launch "$name"
+  # The first pass's account starts before what plays beside it (the buffer it takes then).
+  lines0=$(wc -l <"$work/$name.log")
   if [ -n "$with" ] && [[ $name == harmovia* ]]; then
     "start_$with"
   elif [ -n "$with" ]; then
@@ -154,7 +156,7 @@ key_to_sound() { # name label [metronome|favourite]
   fi
   for spacing in "$apart" 1; do
     dry0=$(grep -c "ran dry" "$work/$name.log" || true)
-    lines0=$(wc -l <"$work/$name.log")
+    [ "$spacing" = "$apart" ] || lines0=$(wc -l <"$work/$name.log")
     pass="$server-$label-$name${with:+-$with}-$spacing"
     result=$(HV_PROBE_KEEP=${HV_COMPARE_KEEP:+$HV_COMPARE_KEEP/$pass.raw} \
       python3 "$probe" "${probe_args[@]}" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
