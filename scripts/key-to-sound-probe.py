@@ -16,17 +16,20 @@ A dropout is a run of exact digital silence (3 ms or more) inside a sounding not
 onset to the last sample still above -60 dBFS, 50 ms before the next press at the latest. A ringing note never holds
 exact zeros; a stream that ran dry, or a graph cycle lost, leaves them.
 
-With --note=MIDI (the note the pressed key plays), the onset is read in a narrow band around
-the note's fundamental instead, so that other sound (a metronome's clicks, a favourite playing in
-other bands) is not taken for the note: the band's level over the last 10 ms (a sliding
-single-frequency transform, the Goertzel sum) against 4 times its highest in the 100 ms before
-the press, held for 25 ms more (a click's ring is shorter); the level of a tone rises along a
-straight line for the window's length from the note's start, so the start is read back along that
-line from where it crosses the threshold and twice the threshold. --both prints both readings of
-each press, for recordings where nothing else plays, to compare them. With --watch=HZ (a steady
-tone that plays throughout, such as a favourite made of one), the holes of that tone are counted as
-well, since exact silence is hidden once other sound plays beneath: runs of 3 ms or more where its
-band, over about 1 ms, falls below half its median ("tone_holes").
+With --note=MIDI (the note the pressed key plays), the note is found by its fundamental, so that
+other sound (a metronome's clicks, a favourite playing in other bands) is not taken for it: the
+level at that one frequency over the last 40 ms (a sliding single-frequency sum, as Goertzel's)
+must rise above 4 times its median in the 100 ms before the press (and above a floor no click
+reaches) and stay there, unbroken, for 65 ms, which a click's rise does not. That level rises a
+few milliseconds after the note's first samples (a fundamental still growing): those are then
+found back from there, at most 15 ms and past a hole of up to 6 ms, above -40 dBFS and 12 dB
+above what sounded before, as without --note. Exact silence then counts only from the note's
+start to where its band first falls back to the floor (the silence between clicks is no hole).
+--both prints both readings of each press, for recordings where nothing else plays. With
+--watch=HZ (a steady tone that plays throughout, such as a favourite made of one), that tone is
+taken away before the note's first samples are looked for, and since no sample is then exactly
+silent, the tone's own holes are counted instead ("dropouts=unseen"; "tone_holes": runs of 3 ms
+or more where its level over about 1 ms falls below half its median).
 
 Usage: key-to-sound-probe.py [--note=MIDI] [--both] [--watch=HZ] WINDOW_ID X,Y PRESSES APART_SECONDS
    or: key-to-sound-probe.py [--note=MIDI] [--both] [--watch=HZ] --replay=FILE (a run kept with HV_PROBE_KEEP)
