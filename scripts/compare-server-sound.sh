@@ -7,6 +7,9 @@
 #   seconds apart (Harmovia's stream is corked after three silent seconds: a press may wake it),
 #   then 1 s apart (a stream that plays on), the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
 #   median, p90 and range. On the machine as it is and with one busy loop a core.
+# - Key to sound while something else plays (parts "metronome" and "favourite", not run unless
+#   asked for): the same presses while Harmovia's metronome or a favourite plays (see key_to_sound),
+#   the note taken by its fundamental.
 # - Dry spells: DRY_SECONDS with Harmovia's metronome at 120 bpm, the times its stream ran dry
 #   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
 #   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core.
