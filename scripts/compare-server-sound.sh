@@ -7,6 +7,9 @@
 #   seconds apart (Harmovia's stream is corked after three silent seconds: a press may wake it),
 #   then 1 s apart (a stream that plays on), the press against the note's onset in the recording of the sink (scripts/key-to-sound-probe.py);
 #   median, p90 and range. On the machine as it is and with one busy loop a core.
+# - Key to sound while something else plays (parts "metronome" and "favourite", not run unless
+#   asked for): the same presses while Harmovia's metronome or a favourite plays (see key_to_sound),
+#   the note taken by its fundamental.
 # - Dry spells: DRY_SECONDS with Harmovia's metronome at 120 bpm, the times its stream ran dry
 #   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
 #   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core.
@@ -28,8 +31,10 @@ apart=${2:-3.5}
 dry=${3:-60}
 idle=${4:-60}
 servers=${5:-pulse pipewire}
-# Parts of the run, for a shorter one: HV_COMPARE_PARTS (keys dry idle), HV_COMPARE_LOADS (idle
-# busy), HV_COMPARE_PROGRAMS (harmovia vmpk; harmoviaNAME: a variant, see launch).
+# Parts of the run, for a shorter one: HV_COMPARE_PARTS (keys dry idle, and metronome favourite:
+# key to sound while they play), HV_COMPARE_LOADS (idle busy), HV_COMPARE_PROGRAMS (harmovia vmpk;
+# harmoviaNAME: a variant, see launch). HV_COMPARE_KEEP=DIR keeps each pass's recording there (see
+# the probe's --replay).
 parts=${HV_COMPARE_PARTS:-keys dry idle}
 loads=${HV_COMPARE_LOADS:-idle busy}
 programs=${HV_COMPARE_PROGRAMS:-harmovia vmpk}
@@ -89,6 +94,21 @@ mkdir -p "$hv_home" "$vmpk_home/.config/vmpk.sourceforge.net"
 vmpk_settings "$vmpk_home" pulseaudio /usr/share/sounds/sf2/FluidR3_GM.sf2
 hv_title=Harmovia; vmpk_title="Virtual MIDI Piano Keyboard"
 hv_key=300,-60; vmpk_key=300,-30
+# The notes those keys play (MIDI numbers: A2 and B3, read off recordings), for telling them from
+# other sound by their band.
+hv_note=${HV_COMPARE_HV_NOTE:-45}; vmpk_note=${HV_COMPARE_VMPK_NOTE:-59}
+# What plays beside the presses in the parts "metronome" and "favourite": the favourite a steady
+# tone well above the notes' bands, 10 s of whole periods (looped without a seam) in Harmovia's
+# favourites folder; for VMPK the same tone for as long as the passes, and a click of 10 ms every
+# 0.5 s (120 bpm). Moderate levels, as music played along with.
+favourite_hz=2000
+favourite_s=$(awk -v n="$presses" -v a="$apart" 'BEGIN { printf "%d", 2 * n * (a + 2) + 60 }')
+mkdir -p "$hv_home/Documents/Harmovia Favorites"
+sox -n -r 48000 -c 2 "$hv_home/Documents/Harmovia Favorites/tone.wav" synth 10 sine "$favourite_hz" vol 0.1 2>/dev/null
+sox "$hv_home/Documents/Harmovia Favorites/tone.wav" "$work/favourite-long.wav" \
+  repeat "$((favourite_s / 10))" 2>/dev/null
+sox -n -r 48000 -c 2 "$work/click.wav" synth 0.01 whitenoise vol 0.3 fade 0 0.01 0.008 pad 0 0.49 2>/dev/null
+sox "$work/click.wav" "$work/metronome-long.wav" repeat "$((favourite_s * 2))" 2>/dev/null
 
 # Starts a program on the script's server and waits for its window and its stream.
 launch() { # name
@@ -168,19 +188,36 @@ peer_stop() {
 
 # Key to sound of one program, presses APART seconds apart (a stream left to cork between them)
 # and 1 s apart (a stream that plays on): its probe's last line, with the load average; every
-# press in the details.
-key_to_sound() { # name label
-  local name=$1 label=$2 key=$hv_key spacing result dry0 dry1
-  [ "$name" = vmpk ] && key=$vmpk_key
+# press in the details. With "metronome" or "favourite", that plays throughout: Harmovia's own
+# (the practice window's metronome at 120 bpm, the favourite looped), for VMPK, which has neither,
+# a click track of the same tempo or the same file through paplay on the same server, so that the
+# server is as busy; the note is then told from them by its band (the probe's --note).
+key_to_sound() { # name label [metronome|favourite]
+  local name=$1 label=$2 with=${3:-} key=$hv_key note=$hv_note spacing result dry0 dry1 practice paplay_pid=""
+  local probe_args=() pass lines0
+  [ "$name" = vmpk ] && key=$vmpk_key note=$vmpk_note
+  [ -n "$with" ] && probe_args+=(--note="$note")
+  [ "$with" = favourite ] && probe_args+=(--watch="$favourite_hz")
   launch "$name"
+  # The first pass's account starts before what plays beside it (the buffer it takes then).
+  lines0=$(wc -l <"$work/$name.log")
+  if [ -n "$with" ] && [[ $name == harmovia* ]]; then
+    "start_$with"
+  elif [ -n "$with" ]; then
+    paplay "$work/$with-long.wav" &
+    paplay_pid=$!
+  fi
   for spacing in "$apart" 1; do
     dry0=$(grep -c "ran dry" "$work/$name.log" || true)
-    lines0=$(wc -l <"$work/$name.log")
+    [ "$spacing" = "$apart" ] || lines0=$(wc -l <"$work/$name.log")
+    pass="$server-$label-$name${with:+-$with}-$spacing"
     peer_start
-    result=$(python3 "$probe" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
+    result=$(HV_PROBE_KEEP=${HV_COMPARE_KEEP:+$HV_COMPARE_KEEP/$pass.raw} \
+      python3 "$probe" "${probe_args[@]}" "$window" "$key" "$presses" "$spacing" | tee -a "$details" | tail -1) || true
     dry1=$(grep -c "ran dry" "$work/$name.log" || true)
     [[ $name == harmovia* ]] && result="$result, stream ran dry $((dry1 - dry0)) times"
-    echo "$server, $label, $name, presses $spacing s apart: $result (load $(load_of))" | tee -a "$work/report" "$details"
+    echo "$server, $label, $name${with:+, with the $with}, presses $spacing s apart: $result (load $(load_of))" \
+      | tee -a "$work/report" "$details"
     if [ -n "${HV_COMPARE_PEER:-}" ]; then
       peer_stop >"$work/peer.result"
       sed "s/^/  beside it, /; s/\$/ (load $(load_of))/" "$work/peer.result" | tee -a "$work/report"
@@ -189,6 +226,10 @@ key_to_sound() { # name label
     [[ $name == harmovia* ]] && tail -n +"$((lines0 + 1))" "$work/$name.log" \
       | grep -E "ran dry|woken|corked|buffer|kept up" | sed "s/^/  /" >>"$details" || true
   done
+  if [ -n "$paplay_pid" ]; then
+    kill "$paplay_pid" 2>/dev/null || true
+    wait "$paplay_pid" 2>/dev/null || true
+  fi
   if [[ $name == harmovia* ]]; then
     # The stream's own timing of every request since the launch, logged as it corks after the last
     # press, and how its thread is scheduled.
@@ -240,33 +281,50 @@ idle_costs() { # name
   stop_program
 }
 
-# Harmovia's metronome at 120 bpm through the practice window, against paplay's tone.
-dry_spells() { # label
-  local label=$1
-  launch harmovia
-  # The practice window (F10 opens the first menu; Tools is the third, Practice its first item),
-  # 120 in its tempo field and its Start button (where they sit in its 310 x 374 window).
+# Opens Harmovia's practice window (F10 opens the first menu; Tools is the third, Practice its
+# first item), its id in practice; moved to the screen's right, off the keyboard pressed.
+open_practice() {
   xdotool mousemove --window "$window" 200 10 click 1
   sleep 0.3
   xdotool key F10 Right Right Return
-  local practice=""
+  practice=""
   for _ in $(seq 50); do
     practice=$(xdotool search --onlyvisible --name "^Practice\$" 2>/dev/null | head -1 || true)
     [ -n "$practice" ] && break
     sleep 0.2
   done
+  [ -n "$practice" ] || { echo "compare-server-sound: no practice window" >&2; return 1; }
+  xdotool windowmove "$practice" 1250 0
+}
+
+# The practice window's metronome at 120 bpm: 120 in its tempo field and its Start button (where
+# they sit in its 310 x 374 window).
+start_metronome() {
+  open_practice || return 0
+  xdotool mousemove --window "$practice" 105 52 click --repeat 3 1
+  xdotool key ctrl+a
+  xdotool type 120
+  xdotool key Tab
+  sleep 0.2
+  xdotool mousemove --window "$practice" 225 52 click 1
+}
+
+# The favourite the window opens with (the first in its folder, made at the start), looped and
+# played: its Loop box and its Play button.
+start_favourite() {
+  open_practice || return 0
+  sleep 1 # the file is decoded
+  xdotool mousemove --window "$practice" 200 332 click 1
+  xdotool mousemove --window "$practice" 225 226 click 1
+}
+
+# Harmovia's metronome at 120 bpm through the practice window, against paplay's tone.
+dry_spells() { # label
+  local label=$1 practice
+  launch harmovia
+  start_metronome
   local before after
   before=$(grep -c "ran dry" "$work/harmovia.log" || true)
-  if [ -n "$practice" ]; then
-    xdotool mousemove --window "$practice" 105 52 click --repeat 3 1
-    xdotool key ctrl+a
-    xdotool type 120
-    xdotool key Tab
-    sleep 0.2
-    xdotool mousemove --window "$practice" 225 52 click 1
-  else
-    echo "compare-server-sound: no practice window" >&2
-  fi
   sleep "$dry"
   after=$(grep -c "ran dry" "$work/harmovia.log" || true)
   echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report" "$details"
@@ -293,6 +351,8 @@ for server in $servers; do
     [ "$label" = busy ] && busy
     for name in $programs; do
       has keys && key_to_sound "$name" "$label"
+      has metronome && key_to_sound "$name" "$label" metronome
+      has favourite && key_to_sound "$name" "$label" favourite
     done
     has dry && dry_spells "$label"
     [ "$label" = busy ] && unbusy
