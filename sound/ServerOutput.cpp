@@ -298,6 +298,7 @@ void ServerOutput::WriteAsked(size_t bytes)
         if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
             && frames_.load() != shortest_.load()) {
             frames_.store(shortest_.load());
+            raisedAt_ = 0;
             AskBuffer();
         }
         if (quietFrames_ < buffer_.quietFrames)
@@ -316,6 +317,7 @@ void ServerOutput::WriteAsked(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
+        raisedAt_ = 0;
         if (frames_.exchange(shortest_.load()) != shortest_.load())
             AskBuffer();
         return;
@@ -370,13 +372,24 @@ void ServerOutput::KeepAMargin(int frames)
 
 void ServerOutput::FollowWhatIsPlayed()
 {
-    // Raised for a run, the buffer stays so until the silence after it: made short while notes
-    // sound, the stream ran dry at once.
+    // A player who begins to play along with a run under way (a metronome started first) has the
+    // short buffer from that note on: each of their presses waited behind the run's buffer.
+    if (raisedAt_ != 0 && playedLiveAt_.load() > raisedAt_) {
+        raisedAt_ = 0;
+        if (frames_.load() > shortest_.load()) {
+            frames_.store(shortest_.load());
+            AskBuffer();
+            qCDebug(lcStream, "short again for a note played along with notes placed ahead");
+        }
+        return;
+    }
+    // Raised for a run, the buffer stays so until the silence after it or a note played along.
+    const std::int64_t now = SteadyNs();
     if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false)
-        || frames_.load() >= buffer_.placedAheadFrames
-        || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
+        || frames_.load() >= buffer_.placedAheadFrames || now - playedLiveAt_.load() < kPlayedLiveSpellNs)
         return;
     frames_.store(buffer_.placedAheadFrames);
+    raisedAt_ = now;
     AskBuffer();
     qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
 }

@@ -14,7 +14,8 @@
 // been played live for a while gets a desktop player's buffer (under PipeWire, and the desktop's
 // own graph cycle) until the silence after it: such notes are all heard later alike, not late one
 // against another, and a short buffer would only run dry. One that begins while a player plays
-// keeps the short buffer, for playing along.
+// keeps the short buffer, for playing along, and one under way is short again from the first note
+// played along with it.
 #pragma once
 
 #include "sound/CorkedSpells.h"
@@ -149,6 +150,8 @@ private:
     // On libpulse's thread: the silent frames so far, and when the buffer last grew.
     int quietFrames_ = 0;
     std::int64_t grownAt_ = 0;
+    // When the buffer was raised for a run placed ahead (0: it is not so now).
+    std::int64_t raisedAt_ = 0;
     // When the last starved stretch began (its first dry run).
     std::int64_t lastDryAt_ = 0;
     CorkedSpells corkedSpells_;

@@ -557,6 +557,30 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
         << "raised for a run begun moments after a note played live: " << stream->BufferFrames() << " frames";
 }
 
+TEST_F(SoundServer, ARunPlacedAheadIsShortAgainOnceAPlayerPlaysAlong)
+{
+    SoundEngine& engine = *engine_;
+    NoteSequencer& sequencer = *sequencer_;
+    const ServerOutput* stream = engine.ServerStream();
+    constexpr int kDesktopFrames = 2048;
+    // Six seconds of a metronome's clicks, half a second apart, from a moment after now.
+    const double start = sequencer.NowMs() + 200;
+    const double end = start + 6000;
+    for (double at = start; at < end; at += 500) {
+        sequencer.NoteOnAt(channel_, 76, 90, at);
+        sequencer.NoteOffAt(channel_, 76, at + 100);
+    }
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kDesktopFrames; }))
+        << stream->BufferFrames() << " frames";
+
+    // The player plays along while the clicks go on.
+    engine.NoteOn(channel_, 60, 100);
+    EXPECT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() < kDesktopFrames; }))
+        << "a note played along waited behind the run's buffer: " << stream->BufferFrames() << " frames";
+    EXPECT_LT(sequencer.NowMs(), end) << "the run had ended: the test says nothing";
+    engine.NoteOff(channel_, 60);
+}
+
 // The key pressed while the server is away (C7), and its pitch.
 constexpr int kLateKey = 96;
 constexpr double kLateKeyHz = 2093.0;
