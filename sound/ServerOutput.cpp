@@ -17,17 +17,9 @@
 
 namespace {
 
-// Each dry run, cork and wake, for a person or a benchmark counting them
-// (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
-Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
-
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
-constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
-// A player playing along with a metronome pauses between phrases: the buffer stays short that long
-// after a note played live.
-constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
 
 bool Gone(pa_context_state_t state)
 {
@@ -37,11 +29,6 @@ bool Gone(pa_context_state_t state)
 bool Gone(pa_stream_state_t state)
 {
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
-std::int64_t SteadyNs()
-{
-    return ServerRequestTiming::SteadyNs();
 }
 
 void Forget(pa_operation* operation)
@@ -86,8 +73,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     std::unique_ptr<ServerOutput> output(new ServerOutput);
     output->render_ = render;
     output->user_ = user;
-    output->buffer_ = buffer;
-    output->frames_.store(buffer.frames);
+    output->SetBuffer(buffer);
     if (!output->Connect(streamName, sampleRate))
         return nullptr;
     pa_threaded_mainloop_lock(output->loop_);
@@ -207,10 +193,7 @@ ServerOutput::~ServerOutput()
 void ServerOutput::Fail()
 {
     // From here the engine keeps the clock (its silent clock), not the corked spell.
-    corkedSpells_.FromNow(false);
-    if (failed_.exchange(true))
-        return;
-    if (onFailure_)
+    if (MarkFailed() && onFailure_)
         onFailure_();
 }
 
@@ -245,7 +228,7 @@ void ServerOutput::StreamWrite(pa_stream*, size_t bytes, void* self)
 
 void ServerOutput::StreamUnderflow(pa_stream*, void* self)
 {
-    static_cast<ServerOutput*>(self)->RanDry();
+    static_cast<ServerOutput*>(self)->Underflow();
 }
 
 void ServerOutput::LogTiming(const char* when) const
@@ -268,7 +251,9 @@ void ServerOutput::Write(size_t bytes)
 
 void ServerOutput::WriteAsked(size_t bytes)
 {
-    FollowWhatIsPlayed();
+    // The buffer for what was asked to sound since the last write.
+    if (FollowWhatIsPlayed())
+        AskBuffer();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -283,28 +268,11 @@ void ServerOutput::WriteAsked(size_t bytes)
             return;
         }
         bytes -= size_t(frames) * kFrameBytes;
-        if (buffer_.quietFrames <= 0)
-            continue;
-        // A note asked for meanwhile counts as sound, even before the synthesiser has it.
-        if (sounding || woken_.exchange(false)) {
-            quietFrames_ = 0;
-            continue;
-        }
-        quietFrames_ += frames;
-        // Short again after a stretch of silence.
-        if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
-            && frames_.load() != buffer_.frames) {
-            frames_.store(buffer_.frames);
+        const Rendered rendered = AfterRender(frames, sounding);
+        if (rendered.bufferChanged)
             AskBuffer();
-        }
-        if (quietFrames_ < buffer_.quietFrames)
+        if (!rendered.cork)
             continue;
-        quietFrames_ = 0;
-        corked_.store(true);
-        if (woken_.exchange(false)) {
-            corked_.store(false);
-            continue;
-        }
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
         corkedSpells_.FromNow(true);
@@ -313,42 +281,16 @@ void ServerOutput::WriteAsked(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
-        if (frames_.exchange(buffer_.frames) != buffer_.frames)
+        if (BackToShortest())
             AskBuffer();
         return;
     }
 }
 
-void ServerOutput::RanDry()
+void ServerOutput::Underflow()
 {
-    if (corked_.load())
-        return;
-    dryRuns_.fetch_add(1, std::memory_order_relaxed);
-    const int frames = frames_.load();
-    qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
-    // Silence that ran dry is not heard: grown only for sound.
-    if (quietFrames_ > 0)
-        return;
-    // One starved stretch of the machine's can report several dry runs in a row: grown once for it.
-    const std::int64_t now = SteadyNs();
-    if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
-        return;
-    grownAt_ = now;
-    frames_.store(std::min(frames * 2, buffer_.longestFrames));
-    AskBuffer();
-}
-
-void ServerOutput::FollowWhatIsPlayed()
-{
-    // Raised for a run, the buffer stays so until the silence after it: made short while notes
-    // sound, the stream ran dry at once.
-    if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false)
-        || frames_.load() >= buffer_.placedAheadFrames
-        || SteadyNs() - playedLiveAt_.load() < kPlayedLiveSpellNs)
-        return;
-    frames_.store(buffer_.placedAheadFrames);
-    AskBuffer();
-    qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
+    if (!corked_.load() && RanDry())
+        AskBuffer();
 }
 
 void ServerOutput::AskBuffer()
@@ -374,8 +316,7 @@ void ServerOutput::AskBuffer()
 
 void ServerOutput::Wake()
 {
-    woken_.store(true);
-    if (!corked_.load())
+    if (!MarkWoken())
         return;
     // On libpulse's own thread (a note queued while the synthesiser renders) the stream plays
     // already; elsewhere the lock waits for a render under way to end.
@@ -384,18 +325,6 @@ void ServerOutput::Wake()
     pa_threaded_mainloop_lock(loop_);
     Uncork();
     pa_threaded_mainloop_unlock(loop_);
-}
-
-void ServerOutput::WakeLive()
-{
-    playedLiveAt_.store(SteadyNs());
-    Wake();
-}
-
-void ServerOutput::WakePlacedAhead()
-{
-    placedAhead_.store(true);
-    Wake();
 }
 
 void ServerOutput::Uncork()

@@ -17,6 +17,7 @@
 #include "settings/PrefsStore.h"
 #include "sound/NoteSequencer.h"
 #include "sound/ServerOutput.h"
+#include "sound/ServerStreamOutput.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
@@ -49,6 +50,12 @@ namespace {
 
 QString g_executable;
 constexpr double kRate = 48000.0;
+// Where PipeWire runs the synthesiser is a node of its own in the graph.
+#ifdef HV_TEST_PIPEWIRE
+const QString kSynthesiserDriver = QStringLiteral("pipewire");
+#else
+const QString kSynthesiserDriver = QStringLiteral("pulseaudio");
+#endif
 // The arpeggio holds each note 40 ticks of 1/60 s; the next is marked then and sounds 5 ms later,
 // with 2 ms left for the timer's wake-up: one note every 673.7 ms.
 constexpr double kHoldMs = 40 * 1000.0 / 60;
@@ -452,7 +459,7 @@ protected:
     {
         qputenv("PULSE_SERVER", PulseServer().toUtf8());
         engine_.emplace();
-        ASSERT_EQ(engine_->AudioDriver(), "pulseaudio");
+        ASSERT_EQ(engine_->AudioDriver(), kSynthesiserDriver);
         channel_ = engine_->LeaseChannel(1);
         engine_->SetInstrument(channel_, 1);
         sequencer_.emplace(*engine_);
@@ -527,7 +534,7 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     SoundEngine& engine = *engine_;
     NoteSequencer& sequencer = *sequencer_;
     const int channel = channel_;
-    const ServerOutput* stream = engine.ServerStream();
+    const ServerStreamOutput* stream = engine.ServerStream();
     const int shortest = stream->BufferFrames();
     constexpr int kDesktopFrames = 2048;
     ASSERT_LT(shortest, kDesktopFrames);
@@ -574,7 +581,7 @@ static void SurviveAnOutage(int outageMs)
     ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
     ASSERT_EQ(NoticeCount(), 0);
     SoundEngine keys;
-    ASSERT_EQ(keys.AudioDriver(), "pulseaudio");
+    ASSERT_EQ(keys.AudioDriver(), kSynthesiserDriver);
     const int channel = keys.LeaseChannel(1);
     keys.SetInstrument(channel, 1);
     QTemporaryDir files;
