@@ -16,6 +16,7 @@
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
 #include "sound/NoteSequencer.h"
+#include "sound/PipeWireOutput.h"
 #include "sound/ServerOutput.h"
 #include "sound/ServerStreamOutput.h"
 #include "sound/SoundEngine.h"
@@ -25,6 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -44,6 +48,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -756,6 +761,106 @@ TEST(PipeWire, TheSynthesisersStreamIsShortWhileItSoundsAndCorkedWhileSilent)
     EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
         << "not corked after the run";
     launched.Quit();
+}
+
+// The state ("running", "idle", "suspended") and latency of PipeWire's node whose media.name is
+// name, as pw-dump says; empty when there is none.
+static std::pair<QString, QString> NodeStateAndLatency(const QString& name)
+{
+    QProcess dump;
+    dump.start("pw-dump", {});
+    dump.waitForFinished(5000);
+    for (const QJsonValue& object : QJsonDocument::fromJson(dump.readAllStandardOutput()).array()) {
+        const QJsonObject info = object.toObject().value("info").toObject();
+        const QJsonObject props = info.value("props").toObject();
+        if (object.toObject().value("type").toString().endsWith(":Node")
+            && props.value("media.name").toString() == name)
+            return {info.value("state").toString(), props.value("node.latency").toString()};
+    }
+    return {};
+}
+
+// What a native stream's Render saw: how often it was called, and a stall asked of its next call.
+struct NativeSource {
+    std::atomic<int> renders{0};
+    std::atomic<bool> sounding{true};
+    std::atomic<bool> stall{false};
+};
+
+static bool RenderNative(void* user, float* samples, int frames)
+{
+    auto* source = static_cast<NativeSource*>(user);
+    // A data thread starved of the processor for a tenth of a second: several cycles go by.
+    if (source->stall.exchange(false))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::fill_n(samples, 2 * frames, 0.0f);
+    source->renders.fetch_add(1);
+    return source->sounding.load();
+}
+
+// A node that misses the graph's cycles while it sounds counts them as dry runs and asks the graph
+// for a longer cycle: its node.latency follows the grown buffer.
+TEST(PipeWire, ANativeStreamThatMissesCyclesCountsThemAndAsksForALongerCycle)
+{
+    NativeSource source;
+    std::unique_ptr<PipeWireOutput> output
+        = PipeWireOutput::Open("Missing", kRate, {512, 128, 4096, 0, 0, 0}, &RenderNative, &source, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > 50; }, 10000));
+    const int dryBefore = output->DryRuns();
+    const int framesBefore = output->BufferFrames();
+    ASSERT_LT(framesBefore, 4096);
+    source.stall.store(true);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return output->DryRuns() > dryBefore && output->BufferFrames() > framesBefore; }, 5000))
+        << output->DryRuns() << " dry runs, " << output->BufferFrames() << " frames";
+    const QString asked = QString("%1/%2").arg(output->BufferFrames() / 2).arg(int(kRate));
+    QString latency;
+    EXPECT_TRUE(hvx::WaitUntil([&] { return (latency = NodeStateAndLatency("Missing").second) == asked; }))
+        << latency.toStdString() << ", not " << asked.toStdString();
+}
+
+// In silence the native node leaves the graph (not running, so the graph's quantum is the
+// desktop's own) and renders nothing, the time counted as corked; a Wake runs it again at once.
+TEST(PipeWire, ANativeStreamIdlesInSilenceAndAWakeRunsItAgain)
+{
+    NativeSource source;
+    source.sounding.store(false);
+    const int quiet = int(0.3 * kRate);
+    std::unique_ptr<PipeWireOutput> output = PipeWireOutput::Open(
+        "Idling", kRate, {512, 128, 4096, quiet, quiet, 0}, &RenderNative, &source, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->Corked(); })) << "silent and not idle";
+    EXPECT_TRUE(hvx::WaitUntil([] {
+        const QString state = NodeStateAndLatency("Idling").first;
+        return !state.isEmpty() && state != "running";
+    })) << NodeStateAndLatency("Idling").first.toStdString();
+    const int rendersIdle = source.renders.load();
+    const std::int64_t corkedNs = output->CorkedNs();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->CorkedNs() > corkedNs + 200'000'000; }, 5000));
+    EXPECT_EQ(source.renders.load(), rendersIdle) << "rendered while idle";
+
+    source.sounding.store(true);
+    output->WakeLive();
+    EXPECT_FALSE(output->Corked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > rendersIdle + 10; }, 5000));
+    EXPECT_TRUE(hvx::WaitUntil([] { return NodeStateAndLatency("Idling").first == "running"; }));
+    // The clock runs again: the corked time stands.
+    const std::int64_t woken = output->CorkedNs();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > rendersIdle + 50; }, 5000));
+    EXPECT_EQ(output->CorkedNs(), woken);
+    EXPECT_EQ(output->Corks(), 1);
+}
+
+// The PulseAudio protocol's stream, kept for comparison, is still the one asked for by name.
+TEST(PipeWire, TheSoundServerStreamCanBeAskedForByName)
+{
+    qputenv("HV_SOUND_SERVER_STREAM", "pulse");
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    SoundEngine engine;
+    qunsetenv("HV_SOUND_SERVER_STREAM");
+    EXPECT_EQ(engine.AudioDriver(), "pulseaudio");
+    EXPECT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
 }
 
 // Started as pw-jack starts a program, the synthesiser plays through the program's own JACK
