@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -150,8 +151,7 @@ PipeWireOutput::~PipeWireOutput()
         return;
     pw_thread_loop_lock(loop_);
     if (stream_) {
-        qCDebug(lcStream, "PipeWire stream closed: missed cycles %d times; buffer %d frames", DryRuns(),
-                BufferFrames());
+        LogTiming("stream closed");
         spa_hook_remove(&hooks_->stream);
         pw_stream_destroy(stream_);
     }
@@ -192,7 +192,8 @@ void PipeWireOutput::RaiseDataThread()
         qCInfo(lcStream,
                "the PipeWire stream's data thread runs at normal priority: neither SCHED_FIFO "
                "nor RealtimeKit granted a real-time one");
-    qCDebug(lcStream, "PipeWire data thread at %s", hv::RealtimeGrantName(priority_.load()));
+    qCDebug(lcStream, "stream thread at %s (PipeWire's data thread)",
+            hv::RealtimeGrantName(priority_.load()));
 }
 
 void PipeWireOutput::Process()
@@ -215,14 +216,18 @@ void PipeWireOutput::Process()
         // Going inactive: silence, and the synthesiser's clock stands.
         std::fill_n(samples, 2 * frames, 0.0f);
     } else {
-        MissedCycles();
-        if (FollowWhatIsPlayed())
-            AskBuffer();
-        const Rendered rendered = AfterRender(frames, render_(user_, samples, frames));
-        if (rendered.bufferChanged)
-            AskBuffer();
-        if (rendered.cork)
-            OnLoopThread(&PipeWireOutput::GoIdle);
+        requests_.Time([&] {
+            MissedCycles();
+            if (FollowWhatIsPlayed())
+                AskBuffer();
+            const Rendered rendered = AfterRender(frames, render_(user_, samples, frames));
+            if (rendered.bufferChanged)
+                AskBuffer();
+            if (rendered.cork) {
+                requests_.Corked();
+                OnLoopThread(&PipeWireOutput::GoIdle);
+            }
+        });
     }
     data.chunk->offset = 0;
     data.chunk->stride = kFrameBytes;
@@ -284,7 +289,7 @@ void PipeWireOutput::GoIdle()
     // Out of the graph: the desktop's quantum is its own again, and nothing wakes for this node.
     corkedSpells_.From(true, CorkedAt());
     corks_.fetch_add(1, std::memory_order_relaxed);
-    qCDebug(lcStream, "PipeWire stream idle after a silent spell");
+    LogTiming("stream corked (PipeWire node idle) after a silent spell");
     pw_stream_set_active(stream_, false);
     // The next spell of sound starts on the shortest buffer again.
     if (BackToShortest())
@@ -300,7 +305,7 @@ void PipeWireOutput::Activate()
     corkedSpells_.FromNow(false);
     resumed_.store(true);
     corked_.store(false);
-    qCDebug(lcStream, "PipeWire stream woken");
+    qCDebug(lcStream, "stream woken (PipeWire node active)");
     pw_stream_set_active(stream_, true);
 }
 

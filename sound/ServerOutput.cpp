@@ -231,17 +231,6 @@ void ServerOutput::StreamUnderflow(pa_stream*, void* self)
     static_cast<ServerOutput*>(self)->Underflow();
 }
 
-void ServerOutput::LogTiming(const char* when) const
-{
-    const Timing timing = RequestTiming();
-    qCDebug(lcStream,
-            "%s: %lld requests answered in median %.2f ms, 99th percentile %.2f, worst %.2f; %.2f / %.2f / "
-            "%.2f ms apart; %ld page faults; ran dry %d times; buffer %d frames",
-            when, static_cast<long long>(timing.answer.count), timing.answer.medianMs, timing.answer.p99Ms,
-            timing.answer.worstMs, timing.between.medianMs, timing.between.p99Ms, timing.between.worstMs,
-            timing.faults, DryRuns(), BufferFrames());
-}
-
 void ServerOutput::Write(size_t bytes)
 {
     if (failed_.load() || corked_.load())

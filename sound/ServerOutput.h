@@ -9,7 +9,6 @@
 #pragma once
 
 #include "sound/RealtimePriority.h"
-#include "sound/ServerRequestTiming.h"
 #include "sound/ServerStreamOutput.h"
 
 #include <atomic>
@@ -35,11 +34,6 @@ public:
     // On libpulse's own thread a Wake does nothing: the stream plays already.
     void Wake() override;
 
-    // Each of the server's requests since the stream was opened: how long it took to answer
-    // (render and write), the time between one and the next while the stream plays, and the
-    // page faults taken while answering.
-    using Timing = ServerRequestTiming::Summary;
-    Timing RequestTiming() const { return requests_.Summarise(); }
     // How the stream's thread is scheduled.
     hv::RealtimeGrant Priority() const { return priority_; }
 
@@ -52,7 +46,6 @@ private:
     // A request of the server's, timed; WriteAsked answers it.
     void Write(size_t bytes);
     void WriteAsked(size_t bytes);
-    void LogTiming(const char* when) const;
     void Underflow();
     // The buffer asked of the server: frames_ and its request.
     void AskBuffer();
@@ -77,5 +70,4 @@ private:
     // Set once while the stream is made: the server is pipewire-pulse.
     bool onPipeWire_ = false;
     hv::RealtimeGrant priority_ = hv::RealtimeGrant::None;
-    ServerRequestTiming requests_;
 };

@@ -106,3 +106,14 @@ bool ServerStreamOutput::FollowWhatIsPlayed()
     qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
     return true;
 }
+
+void ServerStreamOutput::LogTiming(const char* when) const
+{
+    const Timing timing = RequestTiming();
+    qCDebug(lcStream,
+            "%s: %lld requests answered in median %.2f ms, 99th percentile %.2f, worst %.2f; %.2f / %.2f / "
+            "%.2f ms apart; %ld page faults; ran dry %d times; buffer %d frames",
+            when, static_cast<long long>(timing.answer.count), timing.answer.medianMs, timing.answer.p99Ms,
+            timing.answer.worstMs, timing.between.medianMs, timing.between.p99Ms, timing.between.worstMs,
+            timing.faults, DryRuns(), BufferFrames());
+}

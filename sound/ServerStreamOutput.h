@@ -15,6 +15,7 @@
 #pragma once
 
 #include "sound/CorkedSpells.h"
+#include "sound/ServerRequestTiming.h"
 
 #include <QLoggingCategory>
 
@@ -72,6 +73,12 @@ public:
     // stream failed): the time the synthesiser's clock did not run for it.
     std::int64_t CorkedNs() const { return corkedSpells_.Ns(); }
 
+    // Each of the server's requests (or graph cycles) since the stream was opened: how long it
+    // took to answer (render and write), the time between one and the next while the stream
+    // plays, and the page faults taken while answering.
+    using Timing = ServerRequestTiming::Summary;
+    Timing RequestTiming() const { return requests_.Summarise(); }
+
 protected:
     ServerStreamOutput() = default;
     void SetBuffer(const Buffer& buffer);
@@ -95,6 +102,8 @@ protected:
     bool MarkFailed();
     // Wake's part: true when the stream stands corked and must be played again.
     bool MarkWoken();
+    // The requests' timing so far, logged (at debug) when the stream corks or closes.
+    void LogTiming(const char* when) const;
 
     Buffer buffer_;
     std::atomic<int> frames_{0};
@@ -104,6 +113,7 @@ protected:
     std::atomic<bool> corked_{false};
     CorkedSpells corkedSpells_;
     std::atomic<int> corks_{0};
+    ServerRequestTiming requests_;
 
 private:
     std::atomic<bool> woken_{false};
