@@ -26,6 +26,7 @@ build_run=(
   libssl-dev
   libcurl4-openssl-dev
   libpulse-dev
+  libpipewire-0.3-dev
   libdbus-1-dev
   libfluidsynth-dev
   timgm6mb-soundfont

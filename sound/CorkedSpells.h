@@ -11,10 +11,11 @@
 class CorkedSpells {
 public:
     // A corked spell begins (true) or ends (false) now; a second begin or end changes nothing.
-    void FromNow(bool corked)
+    void FromNow(bool corked) { From(corked, ServerRequestTiming::SteadyNs()); }
+    // The same at a moment already past (a steady clock's, SteadyNs).
+    void From(bool corked, std::int64_t now)
     {
         const std::lock_guard lock(mutex_);
-        const std::int64_t now = ServerRequestTiming::SteadyNs();
         if (corked && since_ == 0) {
             since_ = now;
         } else if (!corked && since_ != 0) {

@@ -17,19 +17,9 @@
 
 namespace {
 
-// Each dry run, cork and wake, for a person or a benchmark counting them
-// (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
-Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
-
 // As FluidSynth's own output threads ask, where the system grants it.
 constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
-constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
-// Past the steady buffer, a dry run while notes sound grows it only this soon after another.
-constexpr std::int64_t kDryAgainNs = 2'000'000'000;
-// A player playing along with a metronome pauses between phrases: the buffer stays short that long
-// after a note played live.
-constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
 
 bool Gone(pa_context_state_t state)
 {
@@ -39,11 +29,6 @@ bool Gone(pa_context_state_t state)
 bool Gone(pa_stream_state_t state)
 {
     return state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED;
-}
-
-std::int64_t SteadyNs()
-{
-    return ServerRequestTiming::SteadyNs();
 }
 
 void Forget(pa_operation* operation)
@@ -88,9 +73,7 @@ std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double 
     std::unique_ptr<ServerOutput> output(new ServerOutput);
     output->render_ = render;
     output->user_ = user;
-    output->buffer_ = buffer;
-    output->frames_.store(buffer.frames);
-    output->shortest_.store(buffer.frames);
+    output->SetBuffer(buffer);
     if (!output->Connect(streamName, sampleRate))
         return nullptr;
     pa_threaded_mainloop_lock(output->loop_);
@@ -210,10 +193,7 @@ ServerOutput::~ServerOutput()
 void ServerOutput::Fail()
 {
     // From here the engine keeps the clock (its silent clock), not the corked spell.
-    corkedSpells_.FromNow(false);
-    if (failed_.exchange(true))
-        return;
-    if (onFailure_)
+    if (MarkFailed() && onFailure_)
         onFailure_();
 }
 
@@ -230,6 +210,9 @@ void ServerOutput::ServerInfo(pa_context*, const pa_server_info* info, void* sel
     auto* output = static_cast<ServerOutput*>(self);
     // pipewire-pulse names itself "PulseAudio (on PipeWire 0.3.65)"; PulseAudio "pulseaudio".
     output->onPipeWire_ = info && info->server_name && std::strstr(info->server_name, "PipeWire");
+    // There the request sets the graph's cycle, and a dry run grows it as it comes.
+    if (output->onPipeWire_)
+        output->buffer_.steadyFrames = 0;
     pa_threaded_mainloop_signal(output->loop_, 0);
 }
 
@@ -248,18 +231,7 @@ void ServerOutput::StreamWrite(pa_stream*, size_t bytes, void* self)
 
 void ServerOutput::StreamUnderflow(pa_stream*, void* self)
 {
-    static_cast<ServerOutput*>(self)->RanDry();
-}
-
-void ServerOutput::LogTiming(const char* when) const
-{
-    const Timing timing = RequestTiming();
-    qCDebug(lcStream,
-            "%s: %lld requests answered in median %.2f ms, 99th percentile %.2f, worst %.2f; %.2f / %.2f / "
-            "%.2f ms apart; %ld page faults; ran dry %d times; buffer %d frames",
-            when, static_cast<long long>(timing.answer.count), timing.answer.medianMs, timing.answer.p99Ms,
-            timing.answer.worstMs, timing.between.medianMs, timing.between.p99Ms, timing.between.worstMs,
-            timing.faults, DryRuns(), BufferFrames());
+    static_cast<ServerOutput*>(self)->Underflow();
 }
 
 void ServerOutput::Write(size_t bytes)
@@ -271,7 +243,9 @@ void ServerOutput::Write(size_t bytes)
 
 void ServerOutput::WriteAsked(size_t bytes)
 {
-    FollowWhatIsPlayed();
+    // The buffer for what was asked to sound since the last write.
+    if (FollowWhatIsPlayed())
+        AskBuffer();
     while (bytes >= kFrameBytes) {
         void* data = nullptr;
         size_t size = bytes;
@@ -286,29 +260,11 @@ void ServerOutput::WriteAsked(size_t bytes)
             return;
         }
         bytes -= size_t(frames) * kFrameBytes;
-        if (buffer_.quietFrames <= 0)
-            continue;
-        // A note asked for meanwhile counts as sound, even before the synthesiser has it.
-        if (sounding || woken_.exchange(false)) {
-            quietFrames_ = 0;
-            continue;
-        }
-        quietFrames_ += frames;
-        // Short again after a stretch of silence.
-        if (buffer_.shrinkAfterFrames > 0 && quietFrames_ >= buffer_.shrinkAfterFrames
-            && frames_.load() != shortest_.load()) {
-            frames_.store(shortest_.load());
-            raisedAt_ = 0;
+        const Rendered rendered = AfterRender(frames, sounding);
+        if (rendered.bufferChanged)
             AskBuffer();
-        }
-        if (quietFrames_ < buffer_.quietFrames)
+        if (!rendered.cork)
             continue;
-        quietFrames_ = 0;
-        corked_.store(true);
-        if (woken_.exchange(false)) {
-            corked_.store(false);
-            continue;
-        }
         // What the server still holds is silence: dropped, so that the next note is the first
         // thing played. The next spell of sound starts on the shortest buffer again.
         corkedSpells_.FromNow(true);
@@ -317,81 +273,16 @@ void ServerOutput::WriteAsked(size_t bytes)
         Forget(pa_stream_cork(stream_, 1, nullptr, nullptr));
         Forget(pa_stream_flush(stream_, nullptr, nullptr));
         corks_.fetch_add(1, std::memory_order_relaxed);
-        raisedAt_ = 0;
-        if (frames_.exchange(shortest_.load()) != shortest_.load())
+        if (BackToShortest())
             AskBuffer();
         return;
     }
 }
 
-void ServerOutput::RanDry()
+void ServerOutput::Underflow()
 {
-    if (corked_.load())
-        return;
-    dryRuns_.fetch_add(1, std::memory_order_relaxed);
-    const int frames = frames_.load();
-    qCDebug(lcStream, "stream ran dry with a buffer of %d frames", frames);
-    KeepAMargin(frames);
-    // One starved stretch of the machine's can report several dry runs in a row: one stretch.
-    const std::int64_t now = SteadyNs();
-    const std::int64_t sinceLast = now - lastDryAt_;
-    if (sinceLast >= kGrowAtMostEveryNs)
-        lastDryAt_ = now;
-    // Silence that ran dry is not heard: grown only for sound.
-    if (quietFrames_ > 0)
-        return;
-    if (buffer_.longestFrames <= frames || now - grownAt_ < kGrowAtMostEveryNs)
-        return;
-    // Past the steady buffer only for a stretch that follows another within seconds. The stalls
-    // it misses come alone, a minute or so apart, and a buffer grown while notes ring stays so
-    // until a silence: presses a second apart all waited behind 46 ms after one of them.
-    const bool again = sinceLast >= kGrowAtMostEveryNs && sinceLast < kDryAgainNs;
-    if (!onPipeWire_ && buffer_.steadyFrames > 0 && frames >= buffer_.steadyFrames && !again)
-        return;
-    grownAt_ = now;
-    frames_.store(std::min(frames * 2, buffer_.longestFrames));
-    AskBuffer();
-}
-
-void ServerOutput::KeepAMargin(int frames)
-{
-    // A dry run at the shortest buffer, in silence too, says that the server's requests reach this
-    // thread later than half that buffer (PulseAudio's margin with the latency adjusted): on a
-    // machine that does so once, a steady tone at that buffer lost a few milliseconds every few
-    // seconds. Under PipeWire the request sets the graph's cycle: left as it is.
-    if (onPipeWire_ || buffer_.steadyFrames <= frames || frames != shortest_.load())
-        return;
-    shortest_.store(buffer_.steadyFrames);
-    qCDebug(lcStream, "ran dry at its shortest buffer: %d frames from now on", buffer_.steadyFrames);
-    // Grown now only in silence; a note sounding grows as any dry run does.
-    if (quietFrames_ > 0 && frames_.load() < buffer_.steadyFrames) {
-        frames_.store(buffer_.steadyFrames);
+    if (!corked_.load() && RanDry())
         AskBuffer();
-    }
-}
-
-void ServerOutput::FollowWhatIsPlayed()
-{
-    // A player who begins to play along with a run under way (a metronome started first) has the
-    // short buffer from that note on: each of their presses waited behind the run's buffer.
-    if (raisedAt_ != 0 && playedLiveAt_.load() > raisedAt_) {
-        raisedAt_ = 0;
-        if (frames_.load() > shortest_.load()) {
-            frames_.store(shortest_.load());
-            AskBuffer();
-            qCDebug(lcStream, "short again for a note played along with notes placed ahead");
-        }
-        return;
-    }
-    // Raised for a run, the buffer stays so until the silence after it or a note played along.
-    const std::int64_t now = SteadyNs();
-    if (buffer_.placedAheadFrames <= 0 || !placedAhead_.exchange(false)
-        || frames_.load() >= buffer_.placedAheadFrames || now - playedLiveAt_.load() < kPlayedLiveSpellNs)
-        return;
-    frames_.store(buffer_.placedAheadFrames);
-    raisedAt_ = now;
-    AskBuffer();
-    qCDebug(lcStream, "buffer of %d frames for notes placed ahead", buffer_.placedAheadFrames);
 }
 
 void ServerOutput::AskBuffer()
@@ -417,8 +308,7 @@ void ServerOutput::AskBuffer()
 
 void ServerOutput::Wake()
 {
-    woken_.store(true);
-    if (!corked_.load())
+    if (!MarkWoken())
         return;
     // On libpulse's own thread (a note queued while the synthesiser renders) the stream plays
     // already; elsewhere the lock waits for a render under way to end.
@@ -427,18 +317,6 @@ void ServerOutput::Wake()
     pa_threaded_mainloop_lock(loop_);
     Uncork();
     pa_threaded_mainloop_unlock(loop_);
-}
-
-void ServerOutput::WakeLive()
-{
-    playedLiveAt_.store(SteadyNs());
-    Wake();
-}
-
-void ServerOutput::WakePlacedAhead()
-{
-    placedAhead_.store(true);
-    Wake();
 }
 
 void ServerOutput::Uncork()

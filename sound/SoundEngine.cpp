@@ -3,7 +3,7 @@
 #include "sound/SoundEngine.h"
 
 #include "sound/JackClient.h"
-#include "sound/ServerOutput.h"
+#include "sound/ServerStreamOutput.h"
 #include "sound/SoundFontHeadStart.h"
 #include "sound/SoundStrings.h"
 #include "sound/SynthSoundFont.h"
@@ -316,7 +316,7 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
     else
         fluid_synth_noteon(synth_.get(), channel, note, velocity);
     // After the note is the synthesiser's: the stream's first render after the wake takes it.
-    if (ServerOutput* output = stream_.Live())
+    if (ServerStreamOutput* output = stream_.Live())
         output->WakeLive();
 }
 

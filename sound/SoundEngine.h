@@ -21,7 +21,7 @@
 #include <vector>
 
 class JackClient;
-class ServerOutput;
+class ServerStreamOutput;
 struct _fluid_hashtable_t;
 struct _fluid_synth_t;
 struct _fluid_audio_driver_t;
@@ -76,8 +76,8 @@ public:
     bool WaitsOnServer() const;
     // Empty while all is well; otherwise the one text that says why the application is silent.
     QString SilentReason() const;
-    // Name of the audio output in use ("jack", "pulseaudio" (PulseAudio or PipeWire's
-    // pipewire-pulse), "alsa"), empty if none.
+    // Name of the audio output in use ("jack", "pipewire" (a node of our own in PipeWire's graph),
+    // "pulseaudio" (PulseAudio or PipeWire's pipewire-pulse), "alsa"), empty if none.
     QString AudioDriver() const { return driverName_; }
     // Latency of the audio buffers in milliseconds (period size x periods / sample rate);
     // 0 when silent or under JACK, whose server sets the period.
@@ -124,7 +124,7 @@ public:
     std::int64_t ClockOffsetFrames() const;
 
     // The sound server's stream while there is one (tests and benchmarks read its state).
-    const ServerOutput* ServerStream() const { return stream_.Live(); }
+    const ServerStreamOutput* ServerStream() const { return stream_.Live(); }
 
     // The synthesiser's event sequencer, clocked by the samples the synth renders, so that a
     // note handed to it ahead of time starts on its own audio block whatever the GUI does.

@@ -3,7 +3,7 @@
 // why), the caller's own Render offline, and the clock as the outputs step it.
 #include "sound/AlsaDevices.h"
 #include "sound/JackClient.h"
-#include "sound/ServerOutput.h"
+#include "sound/ServerStreamOutput.h"
 #include "sound/SoundEngine.h"
 #include "sound/SoundStrings.h"
 
@@ -76,8 +76,8 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio(bool jackAnswered)
 {
     // A JACK server that answered takes the synthesiser, whatever else runs (a studio bridges
     // its desktop's sound server into JACK): our own client plays it, so that one client holds
-    // both the audio outputs and the MIDI input. Then the desktop's sound server (PulseAudio,
-    // or PipeWire through pipewire-pulse), then ALSA: FluidSynth's own default ("alsa") fails
+    // both the audio outputs and the MIDI input. Then the desktop's sound server (a PipeWire
+    // node of our own, or PulseAudio's protocol), then ALSA: FluidSynth's own default ("alsa") fails
     // where there is no sound card.
     OutputOpened opened;
     if (OpenJackAudio(opened)) {
@@ -85,7 +85,7 @@ SoundEngine::OutputOpened SoundEngine::OpenAudio(bool jackAnswered)
         return opened;
     }
     if (stream_.Open(sampleRate_)) {
-        opened.driverName = QStringLiteral("pulseaudio");
+        opened.driverName = stream_.OnPipeWire() ? QStringLiteral("pipewire") : QStringLiteral("pulseaudio");
         opened.periodSize = SynthServerStream::kShortestRequest;
         opened.periods = SynthServerStream::kShortestFrames / SynthServerStream::kShortestRequest;
         return opened;
@@ -119,14 +119,14 @@ std::int64_t SoundEngine::ClockOffsetFrames() const
 
 void SoundEngine::Wake()
 {
-    if (ServerOutput* output = stream_.Live())
+    if (ServerStreamOutput* output = stream_.Live())
         output->Wake();
 }
 
 void SoundEngine::KeepAwakeUntil(unsigned int tick)
 {
     render_.KeepAwakeUntil(tick);
-    if (ServerOutput* output = stream_.Live())
+    if (ServerStreamOutput* output = stream_.Live())
         output->WakePlacedAhead();
 }
 
@@ -155,7 +155,7 @@ double SoundEngine::ClockStepMs() const
         return 0.0;
     // Our own outputs' periods are known; JACK's cycle and a caller's Render are as last seen.
     // The sound server asks for the whole buffer at once when its stream starts or is uncorked.
-    if (ServerOutput* output = stream_.Live())
+    if (ServerStreamOutput* output = stream_.Live())
         return 1000.0 * output->BufferFrames() / sampleRate_;
     const int frames = driver_ ? periodSize_ : render_.LastFramesAtOnce();
     return 1000.0 * frames / sampleRate_;

@@ -1,12 +1,15 @@
 #include "sound/SynthServerStream.h"
 
 #include "sound/OutputWatch.h"
+#include "sound/PipeWireOutput.h"
 #include "sound/ServerOutput.h"
 #include "sound/SilentClock.h"
 #include "sound/SynthRender.h"
 #include "theory/Numbers.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -59,7 +62,7 @@ int SynthServerStream::BufferFrames() const
     return serverOutput_->BufferFrames();
 }
 
-std::unique_ptr<ServerOutput> SynthServerStream::OpenServerOutput()
+std::unique_ptr<ServerStreamOutput> SynthServerStream::OpenServerOutput()
 {
     ServerOutput::Buffer buffer;
     buffer.frames = kShortestFrames;
@@ -69,14 +72,27 @@ std::unique_ptr<ServerOutput> SynthServerStream::OpenServerOutput()
     buffer.shrinkAfterFrames = hv::Int(kServerShrinkSeconds * sampleRate_);
     buffer.placedAheadFrames = kServerPlacedAheadFrames;
     buffer.steadyFrames = kServerSteadyFrames;
+    auto failed = [this] {
+        if (OutputWatch* watch = watch_.load())
+            watch->Notify();
+    };
+    // Where a PipeWire daemon answers, a node in its graph: rendered in the graph's own cycle, with
+    // no request or write through pipewire-pulse's main thread. HV_SOUND_SERVER_STREAM=pulse keeps
+    // the PulseAudio protocol's stream, to compare the two.
+    const char* chosen = std::getenv("HV_SOUND_SERVER_STREAM");
+    if (!(chosen && std::strcmp(chosen, "pulse") == 0)) {
+        if (auto native = PipeWireOutput::Open("Synthesiser", sampleRate_, buffer,
+                                               &SynthRender::RenderInterleaved, &render_, failed)) {
+            onPipeWire_.store(true);
+            return native;
+        }
+    }
+    onPipeWire_.store(false);
     return ServerOutput::Open("Synthesiser", sampleRate_, buffer, &SynthRender::RenderInterleaved, &render_,
-                              [this] {
-                                  if (OutputWatch* watch = watch_.load())
-                                      watch->Notify();
-                              });
+                              failed);
 }
 
-void SynthServerStream::SetServerOutput(std::unique_ptr<ServerOutput> output)
+void SynthServerStream::SetServerOutput(std::unique_ptr<ServerStreamOutput> output)
 {
     {
         // A Wake from another thread no longer finds the one that goes, and the clock keeps what
@@ -98,7 +114,7 @@ std::int64_t SynthServerStream::ClockOffsetFrames() const
     {
         const std::lock_guard lock(clockMutex_);
         corkedNs = pastCorkedNs_;
-        if (const ServerOutput* output = liveOutput_.load())
+        if (const ServerStreamOutput* output = liveOutput_.load())
             corkedNs += output->CorkedNs();
     }
     constexpr double kBlock = 64.0;

@@ -1,4 +1,5 @@
-// The synthesiser's stream to the desktop's sound server (ServerOutput, adaptive): made, watched
+// The synthesiser's stream to the desktop's sound server (a native PipeWire node where a PipeWire
+// daemon answers, else ServerOutput through the PulseAudio protocol; adaptive): made, watched
 // (OutputWatch, woken by the stream's failure) and made anew after a loss, with the silent clock
 // keeping the synthesiser's time meanwhile; and the time the streams stood corked, which the
 // audio clock lacks. On the engine's thread, but Wake and the clock offset, from any.
@@ -12,7 +13,7 @@
 #include <mutex>
 
 class OutputWatch;
-class ServerOutput;
+class ServerStreamOutput;
 class SilentClock;
 class SynthRender;
 
@@ -36,7 +37,9 @@ public:
 
     bool IsOpen() const { return serverOutput_ != nullptr; }
     // The stream while there is one, for any thread.
-    ServerOutput* Live() const { return liveOutput_.load(); }
+    ServerStreamOutput* Live() const { return liveOutput_.load(); }
+    // The live stream is a node of PipeWire's own, not a PulseAudio protocol stream.
+    bool OnPipeWire() const { return onPipeWire_.load(); }
     // The buffer the stream asks for now, in frames.
     int BufferFrames() const;
     // What the audio clock lacks of the time the streams stood corked, in whole synthesiser
@@ -50,16 +53,17 @@ signals:
     void back();
 
 private:
-    std::unique_ptr<ServerOutput> OpenServerOutput();
-    void SetServerOutput(std::unique_ptr<ServerOutput> output);
+    std::unique_ptr<ServerStreamOutput> OpenServerOutput();
+    void SetServerOutput(std::unique_ptr<ServerStreamOutput> output);
     void WatchOutput();
 
     SynthRender& render_;
     SilentClock& silentClock_;
     double sampleRate_ = 44100.0;
-    std::unique_ptr<ServerOutput> serverOutput_;
+    std::unique_ptr<ServerStreamOutput> serverOutput_;
+    std::atomic<bool> onPipeWire_{false};
     // The same, for Wake on any thread; cleared before the output goes.
-    std::atomic<ServerOutput*> liveOutput_{nullptr};
+    std::atomic<ServerStreamOutput*> liveOutput_{nullptr};
     // The corked time of the streams before the live one; with liveOutput_ under the mutex, so that
     // a stream made anew neither loses nor counts twice what its predecessor stood corked.
     mutable std::mutex clockMutex_;

@@ -16,7 +16,9 @@
 #include "settings/Prefs.h"
 #include "settings/PrefsStore.h"
 #include "sound/NoteSequencer.h"
+#include "sound/PipeWireOutput.h"
 #include "sound/ServerOutput.h"
+#include "sound/ServerStreamOutput.h"
 #include "sound/SoundEngine.h"
 
 #include <QApplication>
@@ -24,6 +26,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -43,12 +48,19 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 QString g_executable;
 constexpr double kRate = 48000.0;
+// Where PipeWire runs the synthesiser is a node of its own in the graph.
+#ifdef HV_TEST_PIPEWIRE
+const QString kSynthesiserDriver = QStringLiteral("pipewire");
+#else
+const QString kSynthesiserDriver = QStringLiteral("pulseaudio");
+#endif
 // The arpeggio holds each note 40 ticks of 1/60 s; the next is marked then and sounds 5 ms later,
 // with 2 ms left for the timer's wake-up: one note every 673.7 ms.
 constexpr double kHoldMs = 40 * 1000.0 / 60;
@@ -452,7 +464,7 @@ protected:
     {
         qputenv("PULSE_SERVER", PulseServer().toUtf8());
         engine_.emplace();
-        ASSERT_EQ(engine_->AudioDriver(), "pulseaudio");
+        ASSERT_EQ(engine_->AudioDriver(), kSynthesiserDriver);
         channel_ = engine_->LeaseChannel(1);
         engine_->SetInstrument(channel_, 1);
         sequencer_.emplace(*engine_);
@@ -527,7 +539,7 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     SoundEngine& engine = *engine_;
     NoteSequencer& sequencer = *sequencer_;
     const int channel = channel_;
-    const ServerOutput* stream = engine.ServerStream();
+    const ServerStreamOutput* stream = engine.ServerStream();
     // The stream's own shortest buffer, longer for good once it ran dry at it (the machine's doing).
     const auto shortest = [stream] { return stream->ShortestFrames(); };
     constexpr int kDesktopFrames = 2048;
@@ -561,7 +573,7 @@ TEST_F(SoundServer, ARunPlacedAheadIsShortAgainOnceAPlayerPlaysAlong)
 {
     SoundEngine& engine = *engine_;
     NoteSequencer& sequencer = *sequencer_;
-    const ServerOutput* stream = engine.ServerStream();
+    const ServerStreamOutput* stream = engine.ServerStream();
     constexpr int kDesktopFrames = 2048;
     // Six seconds of a metronome's clicks, half a second apart, from a moment after now.
     const double start = sequencer.NowMs() + 200;
@@ -599,7 +611,7 @@ static void SurviveAnOutage(int outageMs)
     ASSERT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
     ASSERT_EQ(NoticeCount(), 0);
     SoundEngine keys;
-    ASSERT_EQ(keys.AudioDriver(), "pulseaudio");
+    ASSERT_EQ(keys.AudioDriver(), kSynthesiserDriver);
     const int channel = keys.LeaseChannel(1);
     keys.SetInstrument(channel, 1);
     QTemporaryDir files;
@@ -852,6 +864,106 @@ TEST(PipeWire, TheSynthesisersStreamIsShortWhileItSoundsAndCorkedWhileSilent)
     EXPECT_TRUE(QTest::qWaitFor([] { return StreamCorked("Synthesiser"); }, 30000))
         << "not corked after the run";
     launched.Quit();
+}
+
+// The state ("running", "idle", "suspended") and latency of PipeWire's node whose media.name is
+// name, as pw-dump says; empty when there is none.
+static std::pair<QString, QString> NodeStateAndLatency(const QString& name)
+{
+    QProcess dump;
+    dump.start("pw-dump", {});
+    dump.waitForFinished(5000);
+    for (const QJsonValue& object : QJsonDocument::fromJson(dump.readAllStandardOutput()).array()) {
+        const QJsonObject info = object.toObject().value("info").toObject();
+        const QJsonObject props = info.value("props").toObject();
+        if (object.toObject().value("type").toString().endsWith(":Node")
+            && props.value("media.name").toString() == name)
+            return {info.value("state").toString(), props.value("node.latency").toString()};
+    }
+    return {};
+}
+
+// What a native stream's Render saw: how often it was called, and a stall asked of its next call.
+struct NativeSource {
+    std::atomic<int> renders{0};
+    std::atomic<bool> sounding{true};
+    std::atomic<bool> stall{false};
+};
+
+static bool RenderNative(void* user, float* samples, int frames)
+{
+    auto* source = static_cast<NativeSource*>(user);
+    // A data thread starved of the processor for a tenth of a second: several cycles go by.
+    if (source->stall.exchange(false))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::fill_n(samples, 2 * frames, 0.0f);
+    source->renders.fetch_add(1);
+    return source->sounding.load();
+}
+
+// A node that misses the graph's cycles while it sounds counts them as dry runs and asks the graph
+// for a longer cycle: its node.latency follows the grown buffer.
+TEST(PipeWire, ANativeStreamThatMissesCyclesCountsThemAndAsksForALongerCycle)
+{
+    NativeSource source;
+    std::unique_ptr<PipeWireOutput> output
+        = PipeWireOutput::Open("Missing", kRate, {512, 128, 4096, 0, 0, 0}, &RenderNative, &source, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > 50; }, 10000));
+    const int dryBefore = output->DryRuns();
+    const int framesBefore = output->BufferFrames();
+    ASSERT_LT(framesBefore, 4096);
+    source.stall.store(true);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return output->DryRuns() > dryBefore && output->BufferFrames() > framesBefore; }, 5000))
+        << output->DryRuns() << " dry runs, " << output->BufferFrames() << " frames";
+    const QString asked = QString("%1/%2").arg(output->BufferFrames() / 2).arg(int(kRate));
+    QString latency;
+    EXPECT_TRUE(hvx::WaitUntil([&] { return (latency = NodeStateAndLatency("Missing").second) == asked; }))
+        << latency.toStdString() << ", not " << asked.toStdString();
+}
+
+// In silence the native node leaves the graph (not running, so the graph's quantum is the
+// desktop's own) and renders nothing, the time counted as corked; a Wake runs it again at once.
+TEST(PipeWire, ANativeStreamIdlesInSilenceAndAWakeRunsItAgain)
+{
+    NativeSource source;
+    source.sounding.store(false);
+    const int quiet = int(0.3 * kRate);
+    std::unique_ptr<PipeWireOutput> output = PipeWireOutput::Open(
+        "Idling", kRate, {512, 128, 4096, quiet, quiet, 0}, &RenderNative, &source, {});
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->Corked(); })) << "silent and not idle";
+    EXPECT_TRUE(hvx::WaitUntil([] {
+        const QString state = NodeStateAndLatency("Idling").first;
+        return !state.isEmpty() && state != "running";
+    })) << NodeStateAndLatency("Idling").first.toStdString();
+    const int rendersIdle = source.renders.load();
+    const std::int64_t corkedNs = output->CorkedNs();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->CorkedNs() > corkedNs + 200'000'000; }, 5000));
+    EXPECT_EQ(source.renders.load(), rendersIdle) << "rendered while idle";
+
+    source.sounding.store(true);
+    output->WakeLive();
+    EXPECT_FALSE(output->Corked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > rendersIdle + 10; }, 5000));
+    EXPECT_TRUE(hvx::WaitUntil([] { return NodeStateAndLatency("Idling").first == "running"; }));
+    // The clock runs again: the corked time stands.
+    const std::int64_t woken = output->CorkedNs();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return source.renders.load() > rendersIdle + 50; }, 5000));
+    EXPECT_EQ(output->CorkedNs(), woken);
+    EXPECT_EQ(output->Corks(), 1);
+}
+
+// The PulseAudio protocol's stream, kept for comparison, is still the one asked for by name.
+TEST(PipeWire, TheSoundServerStreamCanBeAskedForByName)
+{
+    qputenv("HV_SOUND_SERVER_STREAM", "pulse");
+    qputenv("PULSE_SERVER", PulseServer().toUtf8());
+    SoundEngine engine;
+    qunsetenv("HV_SOUND_SERVER_STREAM");
+    EXPECT_EQ(engine.AudioDriver(), "pulseaudio");
+    EXPECT_TRUE(hvx::WaitUntil([] { return StreamNames().contains("Synthesiser"); }));
 }
 
 // Started as pw-jack starts a program, the synthesiser plays through the program's own JACK
