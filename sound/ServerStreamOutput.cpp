@@ -9,6 +9,8 @@ namespace {
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
 // Past the steady buffer, a dry run while notes sound grows it only this soon after another.
 constexpr std::int64_t kDryAgainNs = 2'000'000'000;
+// Grown for dry runs, the buffer comes down a step each time the stream has kept up this long.
+constexpr std::int64_t kKeptUpNs = 5'000'000'000;
 // A player playing along with a metronome pauses between phrases: the buffer stays short that long
 // after a note played live.
 constexpr std::int64_t kPlayedLiveSpellNs = 10'000'000'000;
@@ -59,6 +61,7 @@ ServerStreamOutput::Rendered ServerStreamOutput::AfterRender(int frames, bool so
     // A note asked for meanwhile counts as sound, even before the synthesiser has it.
     if (sounding || woken_.exchange(false)) {
         quietFrames_ = 0;
+        rendered.bufferChanged = StepDownOnceKeptUp();
         return rendered;
     }
     quietFrames_ += frames;
@@ -105,6 +108,22 @@ bool ServerStreamOutput::RanDry()
         return steadied;
     grownAt_ = now;
     frames_.store(std::min(frames * 2, buffer_.longestFrames));
+    return true;
+}
+
+bool ServerStreamOutput::StepDownOnceKeptUp()
+{
+    // While notes still ring: a player who keeps playing after one bad stretch of the machine's
+    // does not keep the grown buffer for the rest of the phrase. A run's buffer is the run's.
+    const int frames = frames_.load();
+    if (frames <= shortest_.load() || raisedAt_ != 0)
+        return false;
+    const std::int64_t now = SteadyNs();
+    if (now - std::max({grownAt_, lastDryAt_, steppedDownAt_}) < kKeptUpNs)
+        return false;
+    steppedDownAt_ = now;
+    frames_.store(std::max(frames / 2, shortest_.load()));
+    qCDebug(lcStream, "kept up for a while: buffer of %d frames", frames_.load());
     return true;
 }
 

@@ -4,14 +4,16 @@
 // rules and counts are here; each applies them to its server.
 //
 // Adaptive (the synthesiser's): it starts with a short buffer, doubles it each time the stream runs
-// dry while something sounds (up to the longest given, at most once in 200 ms), is short again
-// after a stretch of silence, and is corked (or idle) once nothing has sounded for a longer one, so
+// dry while something sounds (up to the longest given, at most once in 200 ms), halves it again
+// while notes sound once the stream has kept up for a few seconds, is short again after a stretch
+// of silence, and is corked (or idle) once nothing has sounded for a longer one, so
 // that neither the process nor the server does work for it; a Wake (a note asked for) plays it
 // again, and its first render takes the note whole. A run of notes placed ahead on the
 // synthesiser's clock (a metronome, an arpeggio) that begins when no note has been played live for
 // a while gets a desktop player's buffer until the silence after it: such notes are all heard later
 // alike, not late one against another, and a short buffer would only run dry. One that begins while
-// a player plays keeps the short buffer, for playing along.
+// a player plays keeps the short buffer, for playing along, and one under way is short again from
+// the first note played along with it.
 #pragma once
 
 #include "sound/CorkedSpells.h"
@@ -129,6 +131,9 @@ private:
     // After a dry run with a buffer of frames: the shortest buffer made steady where frames was it;
     // true when the buffer changed.
     bool KeepAMargin(int frames);
+    // While notes sound: a step down when the buffer grew for dry runs and the stream has kept up
+    // for a while since; true when the buffer changed.
+    bool StepDownOnceKeptUp();
 
     std::atomic<bool> woken_{false};
     std::atomic<std::int64_t> corkedAt_{0};
@@ -140,7 +145,8 @@ private:
     std::int64_t grownAt_ = 0;
     // When the buffer was raised for a run placed ahead (0: it is not so now).
     std::int64_t raisedAt_ = 0;
-    // When the last starved stretch began (its first dry run).
+    // When the last starved stretch began (its first dry run), and the buffer last stepped down.
     std::int64_t lastDryAt_ = 0;
+    std::int64_t steppedDownAt_ = 0;
     std::atomic<int> dryRuns_{0};
 };

@@ -774,8 +774,11 @@ TEST(PulseAudio, PastItsSteadyBufferAStreamGrowsOnlyForDryRunsThatComeAgain)
         << "grown for one dry run alone: " << output->BufferFrames() << " frames";
     // Another within seconds of it: grown.
     late.Hold();
-    EXPECT_TRUE(hvx::WaitUntil([&] { return output->BufferFrames() == 2048; }))
+    ASSERT_TRUE(hvx::WaitUntil([&] { return output->BufferFrames() == 2048; }))
         << output->BufferFrames() << " frames after " << output->DryRuns() << " dry runs";
+    // Kept up a while since, while notes still sound: down again to its steady buffer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->BufferFrames() == 1024; }, 20000))
+        << "still " << output->BufferFrames() << " frames";
 }
 
 TEST(PulseAudio, AfterAnOutageOf8SecondsTheFavouriteAndTheArpeggioAreHeardAgainAndNothingLate)
