@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int kFrameBytes = 2 * int(sizeof(float));
-// As ServerOutput's thread, and FluidSynth's own output threads, ask.
-constexpr int kRealtimePriority = 60;
 // A daemon that answers makes the node in milliseconds; a stuck one does not hold the load long.
 constexpr int kConnectWaitSeconds = 5;
 
@@ -188,14 +186,7 @@ void PipeWireOutput::RaiseDataThread()
     // libpipewire's client configuration leaves its data thread at normal priority (only its
     // real-time one loads module-rt, which also renices the thread that made the context): raised
     // as ServerOutput raises libpulse's, off the data thread, since RealtimeKit may take a while.
-    priority_.store(hv::MakeRealtime(dataThread_.load(), kRealtimePriority));
-    static std::atomic<bool> told{false};
-    if (priority_.load() == hv::RealtimeGrant::None && !told.exchange(true))
-        qCInfo(lcStream,
-               "the PipeWire stream's data thread runs at normal priority: neither SCHED_FIFO "
-               "nor RealtimeKit granted a real-time one");
-    qCDebug(lcStream, "stream thread at %s (PipeWire's data thread)",
-            hv::RealtimeGrantName(priority_.load()));
+    priority_.store(RaiseToRealtime(dataThread_.load(), "PipeWire's data thread"));
 }
 
 void PipeWireOutput::Process()

@@ -17,8 +17,6 @@
 
 namespace {
 
-// As FluidSynth's own output threads ask, where the system grants it.
-constexpr int kRealtimePriority = 60;
 constexpr size_t kFrameBytes = 2 * sizeof(float);
 
 bool Gone(pa_context_state_t state)
@@ -57,14 +55,7 @@ void ServerOutput::RaiseLoopThread()
     while (tid.load() == 0)
         pa_threaded_mainloop_wait(loop_);
     pa_threaded_mainloop_unlock(loop_);
-    priority_ = hv::MakeRealtime(tid.load(), kRealtimePriority);
-    // Said once a process: a stream at normal priority keeps up only on a machine with time to spare.
-    static std::atomic<bool> told{false};
-    if (priority_ == hv::RealtimeGrant::None && !told.exchange(true))
-        qCInfo(lcStream,
-               "the sound server's stream runs at normal priority: neither SCHED_FIFO nor RealtimeKit "
-               "granted a real-time one");
-    qCDebug(lcStream, "stream thread at %s", hv::RealtimeGrantName(priority_));
+    priority_ = RaiseToRealtime(tid.load(), "libpulse's thread");
 }
 
 std::unique_ptr<ServerOutput> ServerOutput::Open(const char* streamName, double sampleRate, Buffer buffer,

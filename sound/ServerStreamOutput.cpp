@@ -6,6 +6,8 @@ Q_LOGGING_CATEGORY(lcStream, "harmovia.sound.stream", QtInfoMsg)
 
 namespace {
 
+// As FluidSynth's own output threads ask, where the system grants it.
+constexpr int kRealtimePriority = 60;
 constexpr std::int64_t kGrowAtMostEveryNs = 200'000'000;
 // Past the steady buffer, a dry run while notes sound grows it only this soon after another.
 constexpr std::int64_t kDryAgainNs = 2'000'000'000;
@@ -21,6 +23,19 @@ std::int64_t SteadyNs()
 }
 
 } // namespace
+
+hv::RealtimeGrant ServerStreamOutput::RaiseToRealtime(pid_t tid, const char* which)
+{
+    const hv::RealtimeGrant grant = hv::MakeRealtime(tid, kRealtimePriority);
+    // Said once a process: a stream at normal priority keeps up only on a machine with time to spare.
+    static std::atomic<bool> told{false};
+    if (grant == hv::RealtimeGrant::None && !told.exchange(true))
+        qCInfo(lcStream,
+               "the sound server's stream runs at normal priority: neither SCHED_FIFO nor RealtimeKit "
+               "granted a real-time one");
+    qCDebug(lcStream, "stream thread at %s (%s)", hv::RealtimeGrantName(grant), which);
+    return grant;
+}
 
 void ServerStreamOutput::SetBuffer(const Buffer& buffer)
 {

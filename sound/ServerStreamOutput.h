@@ -17,12 +17,14 @@
 #pragma once
 
 #include "sound/CorkedSpells.h"
+#include "sound/RealtimePriority.h"
 #include "sound/ServerRequestTiming.h"
 
 #include <QLoggingCategory>
 
 #include <atomic>
 #include <cstdint>
+#include <sys/types.h>
 
 // Each dry run, cork and wake, for a person or a benchmark counting them
 // (QT_LOGGING_RULES="harmovia.sound.stream.debug=true").
@@ -88,6 +90,9 @@ public:
 
 protected:
     ServerStreamOutput() = default;
+    // The stream's thread tid at real-time priority, as the system grants it; said once a process
+    // when neither SCHED_FIFO nor RealtimeKit does. which names the thread in the debug log.
+    static hv::RealtimeGrant RaiseToRealtime(pid_t tid, const char* which);
     void SetBuffer(const Buffer& buffer);
 
     // On the output's thread after frames rendered: whether the buffer changed (short again after a
