@@ -22,9 +22,14 @@ constexpr int kServerLongestFrames = 4096;
 constexpr double kServerQuietSeconds = 3.0;
 // A buffer grown while notes sounded is short again after half a second of silence.
 constexpr double kServerShrinkSeconds = 0.5;
-// While notes placed ahead (a metronome, an arpeggio) play and none is played live: 2048 frames,
-// about 46 ms at 44.1 kHz, as a desktop's media players ask.
-constexpr int kServerPlacedAheadFrames = 2048;
+// While notes placed ahead (a metronome, an arpeggio) play and none is played live, through the
+// PulseAudio protocol: 1536 frames, about 35 ms at 44.1 kHz, half as much again as the steady
+// margin. The first key played along with such a run waits behind all the server holds: with
+// 2048 frames that press alone took 55 ms from key to sound on a busy machine.
+constexpr int kServerPlacedAheadFrames = 1536;
+// A PipeWire node of our own: 2048, a desktop player's, whose half is the graph's cycle (the
+// desktop's own 1024 frames). A key played along waits one cycle, not the whole buffer.
+constexpr int kNodePlacedAheadFrames = 2048;
 // Through PulseAudio, once the stream ran dry at 512 frames: 1024 (23 ms), its margin 11.6 ms.
 constexpr int kServerSteadyFrames = 1024;
 
@@ -81,7 +86,9 @@ std::unique_ptr<ServerStreamOutput> SynthServerStream::OpenServerOutput()
     // the PulseAudio protocol's stream, to compare the two.
     const char* chosen = std::getenv("HV_SOUND_SERVER_STREAM");
     if (!(chosen && std::strcmp(chosen, "pulse") == 0)) {
-        if (auto native = PipeWireOutput::Open("Synthesiser", sampleRate_, buffer,
+        ServerStreamOutput::Buffer node = buffer;
+        node.placedAheadFrames = kNodePlacedAheadFrames;
+        if (auto native = PipeWireOutput::Open("Synthesiser", sampleRate_, node,
                                                &SynthRender::RenderInterleaved, &render_, failed)) {
             onPipeWire_.store(true);
             return native;

@@ -531,10 +531,10 @@ TEST_F(SoundServer, WhileCorkedTheAudioClockKeepsTimeAndTheNextNoteSoundsWholeOn
     EXPECT_LT(notes[0].peakDbfs - alone.peaksDbfs[0], 4.5);
 }
 
-// A run of notes placed ahead on the synthesiser's clock gets a desktop player's buffer, which
+// A run of notes placed ahead on the synthesiser's clock gets a longer buffer, which
 // does not run dry where a short one would, and is short again in the silence after it; a run
 // that begins moments after a note played on a key keeps the short buffer, for playing along.
-TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
+TEST_F(SoundServer, ARunPlacedAheadGetsALongerBufferUnlessAPlayerPlaysAlong)
 {
     SoundEngine& engine = *engine_;
     NoteSequencer& sequencer = *sequencer_;
@@ -542,8 +542,8 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     const ServerStreamOutput* stream = engine.ServerStream();
     // The stream's own shortest buffer, longer for good once it ran dry at it (the machine's doing).
     const auto shortest = [stream] { return stream->ShortestFrames(); };
-    constexpr int kDesktopFrames = 2048;
-    ASSERT_LT(shortest(), kDesktopFrames);
+    constexpr int kRunFrames = 1536;
+    ASSERT_LT(shortest(), kRunFrames);
     // Two seconds of notes, a quarter of a second apart, from a moment after now.
     const auto placeRun = [&] {
         const double start = sequencer.NowMs() + 200;
@@ -554,7 +554,7 @@ TEST_F(SoundServer, ARunPlacedAheadGetsADesktopBufferUnlessAPlayerPlaysAlong)
     };
 
     placeRun();
-    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kDesktopFrames; }))
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kRunFrames; }))
         << stream->BufferFrames() << " frames";
     ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() == shortest(); }))
         << "not short again after the run: " << stream->BufferFrames() << " frames";
@@ -574,7 +574,7 @@ TEST_F(SoundServer, ARunPlacedAheadIsShortAgainOnceAPlayerPlaysAlong)
     SoundEngine& engine = *engine_;
     NoteSequencer& sequencer = *sequencer_;
     const ServerStreamOutput* stream = engine.ServerStream();
-    constexpr int kDesktopFrames = 2048;
+    constexpr int kRunFrames = 1536;
     // Six seconds of a metronome's clicks, half a second apart, from a moment after now.
     const double start = sequencer.NowMs() + 200;
     const double end = start + 6000;
@@ -582,12 +582,12 @@ TEST_F(SoundServer, ARunPlacedAheadIsShortAgainOnceAPlayerPlaysAlong)
         sequencer.NoteOnAt(channel_, 76, 90, at);
         sequencer.NoteOffAt(channel_, 76, at + 100);
     }
-    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kDesktopFrames; }))
+    ASSERT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() >= kRunFrames; }))
         << stream->BufferFrames() << " frames";
 
     // The player plays along while the clicks go on.
     engine.NoteOn(channel_, 60, 100);
-    EXPECT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() < kDesktopFrames; }))
+    EXPECT_TRUE(hvx::WaitUntil([&] { return stream->BufferFrames() < kRunFrames; }))
         << "a note played along waited behind the run's buffer: " << stream->BufferFrames() << " frames";
     EXPECT_LT(sequencer.NowMs(), end) << "the run had ended: the test says nothing";
     engine.NoteOff(channel_, 60);
