@@ -14,7 +14,8 @@
 #   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
 #   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core.
 # - Idle: each program left IDLE_SECONDS after 5 s of silence: its CPU and the server's from
-#   /proc, and the context switches of the program's sound thread (libpulse's "threaded-ml"
+#   /proc, and the context switches of the program's sound thread (libpulse's "threaded-ml", or
+#   the PipeWire node's "harmovia-pw" and "data-loop" threads,
 #   for Harmovia, FluidSynth's PulseAudio thread for VMPK: its wake-ups).
 # - A peer at the same latency (HV_COMPARE_PEER="TLENGTH REQUEST", in frames, e.g. "512 128"):
 #   during each key pass, pacat plays a steady tone with that buffer (the server adjusting its
@@ -267,7 +268,9 @@ idle_costs() { # name
   hz=$(getconf CLK_TCK)
   launch "$name"
   sleep 5
-  pattern='threaded-ml'; [ "$name" = vmpk ] && pattern='pulse|fluid|threaded-ml'
+  # libpulse's thread, or where the synthesiser is a PipeWire node of its own, its loop's thread
+  # and libpipewire's data thread, which renders in the graph's cycle.
+  pattern='threaded-ml|harmovia-pw|data-loop'; [ "$name" = vmpk ] && pattern='pulse|fluid|threaded-ml'
   local cpu0 sw0 srv0=0 p
   cpu0=$(cpu_ticks "$program_pid"); sw0=$(thread_switches "$program_pid" "$pattern")
   for p in $(server_pids); do srv0=$((srv0 + $(cpu_ticks "$p"))); done
