@@ -269,27 +269,36 @@ QSize KeyBoard::LabelExtent(const QString& text, int size)
 
 // The label size of one kind of label on white or on black keys: the setting, lowered in steps
 // of 2 down to the smallest size, until every such label fits its key between the insets, and
-// the numbers under the black keys fit the band above the markers. A label that does not fit
-// even then takes a shorter form or is left out (DrawLabels).
+// the numbers under the black keys fit the band above the markers. Where the full texts do not
+// fit even at the smallest size, the largest size at which each fits in one of its first
+// shorter forms; DrawLabels leaves out what fits in none.
 int KeyBoard::GetBestFontSize(KeyText::Kind kind, bool onBlackKey)
 {
-    const auto fits = [&](int size) {
+    const auto fits = [&](int size, qsizetype forms) {
         const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
         const int digitsHeight = m.tightBoundingRect(QStringLiteral("0123456789")).height();
         for (const PendingLabel& label : pendingLabels_) {
             if (label.kind != kind || label.place.onBlackKey != onBlackKey)
                 continue;
-            if (LabelExtent(label.text, size).width() > label.place.width - 2 * label.place.inset)
-                return false;
             if (label.place.belowBlackKeys && digitsHeight > numberBand_)
+                return false;
+            const QStringList tried = (QStringList{label.text} + label.shorter).mid(0, forms);
+            const int room = label.place.width - 2 * label.place.inset;
+            if (std::none_of(tried.begin(), tried.end(),
+                             [&](const QString& form) { return LabelExtent(form, size).width() <= room; }))
                 return false;
         }
         return true;
     };
+    qsizetype mostForms = 1;
+    for (const PendingLabel& label : pendingLabels_)
+        mostForms = std::max(mostForms, label.shorter.size() + 1);
     const QList<int> sizes = hv::FitSizes(prefs_.Pref_HVFontSize, hv::kSmallestLabelSize);
-    for (const int size : sizes) {
-        if (fits(size))
-            return size;
+    for (qsizetype forms = 1; forms <= mostForms; ++forms) {
+        for (const int size : sizes) {
+            if (fits(size, forms))
+                return size;
+        }
     }
     return sizes.back();
 }

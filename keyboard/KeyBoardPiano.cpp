@@ -132,7 +132,7 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
         if (prefs_.Pref_ShowNote) {
             const QString name = GetNoteName(n);
             QueueLabel(KeyText::Kind::NoteName, n, name, {hv::StackedName(name)},
-                       {x + 4, geo.KeyWidthBlack - 8, picHeight - 5, false, true, 0}, hv::kBlackKeyName);
+                       {x + 5, geo.KeyWidthBlack - 10, picHeight - 5, false, true, 0}, hv::kBlackKeyName);
         }
     }
 

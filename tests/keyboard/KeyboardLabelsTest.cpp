@@ -97,7 +97,11 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
 
             for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
                 const std::vector<KeyText> labels = TextsOf(board, kind);
-                ASSERT_EQ(static_cast<int>(labels.size()), keys);
+                // A label on every key, but for the names of the piano's black keys at 5 octaves:
+                // their light faces, 5 pixels wide inside the outline, hold no readable name.
+                const bool namesLeftOffBlackKeys
+                    = layout.affichage == 0 && octaves == 5 && kind == KeyText::Kind::NoteName;
+                ASSERT_EQ(static_cast<int>(labels.size()), namesLeftOffBlackKeys ? octaves * 7 + 1 : keys);
                 for (std::size_t i = 0; i < labels.size(); ++i) {
                     EXPECT_TRUE(board.rect().contains(labels[i].rect)) << "key " << labels[i].key;
                     for (std::size_t j = i + 1; j < labels.size(); ++j)
@@ -197,7 +201,7 @@ TEST(KeyboardLabels, NoTextOverrunsItsKeyAtAnyWidth)
                     const bool blackPianoName = layout.affichage == 0 && text.kind == KeyText::Kind::NoteName
                         && !IsNatural(text.key, order);
                     if (blackPianoName)
-                        key.adjust(4, 0, -4, 0);
+                        key.adjust(5, 0, -6, 0); // inside the face's outline
                     else if (!IsNatural(text.key, order))
                         key.setWidth(geo.KeyWidthBlack);
                     EXPECT_TRUE(key.contains(text.rect))
