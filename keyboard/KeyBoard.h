@@ -15,6 +15,7 @@
 #include "keyboard/KeyboardGeometry.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/Selection.h"
+#include "keyboard/TextFit.h"
 #include "sound/MidiNoteSink.h"
 
 #include <QColor>
@@ -131,7 +132,7 @@ private:
                                 int& octaveCounter);
     void Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase);
     void DrawKey(int n, const QRegion& region, bool record);
-    int GetBestFontSize(KeyText::Kind kind, bool onBlackKey);
+    std::vector<hv::TextRoom> LabelRooms(KeyText::Kind kind, bool onBlackKey) const;
     // Width and height of a text of one or more lines in the label font at a size.
     QSize LabelExtent(const QString& text, int size);
     void BuildPianoPictures();
@@ -187,9 +188,9 @@ private:
     QColor MarkerColour(int colourIndex) const;
     const QFontMetrics& Metrics(const QFont& font);
     static constexpr int kLabelInset = 2; // room kept between a label and its key's sides
-    // Labels wait until every key is drawn, so that each kind gets one size that fits all its
-    // labels on white keys and one for those on black keys. shorter: the forms, narrowest
-    // last, to draw where the text does not fit at the smallest size.
+    // Labels wait until every key is drawn, so that each kind gets one size and form that fit
+    // all its labels on white keys and one for those on black keys. shorter: the narrower
+    // forms, narrowest last, for keys too narrow for the text at the smallest size.
     struct LabelPlace {
         int left;
         int width;

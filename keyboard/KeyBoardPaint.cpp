@@ -267,66 +267,51 @@ QSize KeyBoard::LabelExtent(const QString& text, int size)
     return {width, m.ascent() + m.descent() + (static_cast<int>(lines.size()) - 1) * m.lineSpacing()};
 }
 
-// The label size of one kind of label on white or on black keys: the setting, lowered in steps
-// of 2 down to the smallest size, until every such label fits its key between the insets, and
-// the numbers under the black keys fit the band above the markers. Where the full texts do not
-// fit even at the smallest size, the largest size at which each fits in one of its first
-// shorter forms; DrawLabels leaves out what fits in none.
-int KeyBoard::GetBestFontSize(KeyText::Kind kind, bool onBlackKey)
+// The labels of one kind on white or on black keys, each with its forms and room: its key's
+// width between the insets, and for the numbers under the black keys the band above the
+// markers.
+std::vector<hv::TextRoom> KeyBoard::LabelRooms(KeyText::Kind kind, bool onBlackKey) const
 {
-    const auto fits = [&](int size, qsizetype forms) {
-        const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
-        const int digitsHeight = m.tightBoundingRect(QStringLiteral("0123456789")).height();
-        for (const PendingLabel& label : pendingLabels_) {
-            if (label.kind != kind || label.place.onBlackKey != onBlackKey)
-                continue;
-            if (label.place.belowBlackKeys && digitsHeight > numberBand_)
-                return false;
-            const QStringList tried = (QStringList{label.text} + label.shorter).mid(0, forms);
-            const int room = label.place.width - 2 * label.place.inset;
-            if (std::none_of(tried.begin(), tried.end(),
-                             [&](const QString& form) { return LabelExtent(form, size).width() <= room; }))
-                return false;
-        }
-        return true;
-    };
-    qsizetype mostForms = 1;
-    for (const PendingLabel& label : pendingLabels_)
-        mostForms = std::max(mostForms, label.shorter.size() + 1);
-    const QList<int> sizes = hv::FitSizes(prefs_.Pref_HVFontSize, hv::kSmallestLabelSize);
-    for (qsizetype forms = 1; forms <= mostForms; ++forms) {
-        for (const int size : sizes) {
-            if (fits(size, forms))
-                return size;
-        }
+    std::vector<hv::TextRoom> rooms;
+    for (const PendingLabel& label : pendingLabels_) {
+        if (label.kind != kind || label.place.onBlackKey != onBlackKey)
+            continue;
+        const int height = label.place.belowBlackKeys ? numberBand_ : std::numeric_limits<int>::max();
+        rooms.push_back({QStringList{label.text} + label.shorter,
+                         QSize(label.place.width - 2 * label.place.inset, height)});
     }
-    return sizes.back();
+    return rooms;
 }
 
-// The queued key numbers and note names, each kind at one size on white keys and one on black
-// keys, centred on their keys; a label's lines stand over its baseline.
+// The queued key numbers and note names, each kind at one size and in one form on white keys
+// and one on black keys (hv::FitTogether), centred on their keys; a label's lines stand over
+// its baseline.
 void KeyBoard::DrawLabels(QPainter& og)
 {
     for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
         for (const bool onBlackKey : {false, true}) {
-            const int size = GetBestFontSize(kind, onBlackKey);
-            const QFont font = hv::LabelFont(prefs_.Pref_HVFont, size);
+            const std::vector<hv::TextRoom> rooms = LabelRooms(kind, onBlackKey);
+            // Numbers are measured by their digits' ink, which is what the band must hold.
+            const hv::GroupFit fit = hv::FitTogether(
+                rooms, prefs_.Pref_HVFontSize, hv::kSmallestLabelSize, [&](const QString& text, int size) {
+                    const QSize extent = LabelExtent(text, size);
+                    if (kind != KeyText::Kind::KeyNumber)
+                        return extent;
+                    const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
+                    return QSize(extent.width(), m.tightBoundingRect(QStringLiteral("0123456789")).height());
+                });
+            if (fit.form < 0)
+                continue;
+            const QFont font = hv::LabelFont(prefs_.Pref_HVFont, fit.size);
             const QFontMetrics& m = Metrics(font);
             const QRect digits = m.tightBoundingRect(QStringLiteral("0123456789"));
             og.setFont(font);
+            std::size_t next = 0;
             for (const PendingLabel& label : pendingLabels_) {
                 if (label.kind != kind || label.place.onBlackKey != onBlackKey)
                     continue;
+                const QStringList lines = fit.Of(rooms[next++]).split(QLatin1Char('\n'));
                 const LabelPlace& place = label.place;
-                // Only the width decides here: the size already keeps the numbers under the
-                // black keys within their band.
-                const hv::FittedText fitted
-                    = hv::FitText(QStringList{label.text} + label.shorter,
-                                  QSize(place.width - 2 * place.inset, std::numeric_limits<int>::max()), size,
-                                  size, [this](const QString& text, int s) { return LabelExtent(text, s); });
-                if (fitted.text.isEmpty())
-                    continue;
-                const QStringList lines = fitted.text.split(QLatin1Char('\n'));
                 const int lastBaseline = place.belowBlackKeys ? place.y - digits.top() : place.y;
                 DrawnLabel drawn{{kind, label.key, QRect(), label.colour}, font, {}};
                 for (int i = 0; i < lines.size(); ++i) {
