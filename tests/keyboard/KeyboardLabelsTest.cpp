@@ -188,26 +188,30 @@ TEST(KeyboardLabels, NoTextOverrunsItsKeyAtAnyWidth)
     for (const Layout& layout : kLayouts) {
         for (const int width : {760, 810, 1160, 1560}) {
             for (int octaves = 2; octaves <= 5; ++octaves) {
-                SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(octaves) + " octaves, "
-                             + std::to_string(width) + " wide");
-                LabelBoard b(layout, octaves);
-                b.board.resize(width, 200);
-                b.Paint();
-                const hv::KeyboardGeometry& geo = b.board.Shown().geometry;
-                const hv::KeyOrder order
-                    = layout.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
-                for (const KeyText& text : b.board.Shown().texts) {
-                    QRect key = b.board.KeyArea(text.key);
-                    const bool blackPianoName = layout.affichage == 0 && text.kind == KeyText::Kind::NoteName
-                        && !IsNatural(text.key, order);
-                    if (blackPianoName)
-                        key.adjust(5, 0, -6, 0); // inside the face's outline
-                    else if (!IsNatural(text.key, order))
-                        key.setWidth(geo.KeyWidthBlack);
-                    EXPECT_TRUE(key.contains(text.rect))
-                        << "key " << text.key << " kind " << static_cast<int>(text.kind) << " text "
-                        << text.rect.x() << "+" << text.rect.width() << " key " << key.x() << "+"
-                        << key.width();
+                // Titles as note names, interval names and order numbers.
+                for (int mode = 1; mode <= 3; ++mode) {
+                    SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(octaves) + " octaves, "
+                                 + std::to_string(width) + " wide, marker mode " + std::to_string(mode));
+                    LabelBoard b(layout, octaves);
+                    b.shown.Mode(mode);
+                    b.board.resize(width, 200);
+                    b.Paint();
+                    const hv::KeyboardGeometry& geo = b.board.Shown().geometry;
+                    const hv::KeyOrder order
+                        = layout.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+                    for (const KeyText& text : b.board.Shown().texts) {
+                        QRect key = b.board.KeyArea(text.key);
+                        const bool blackPianoName = layout.affichage == 0
+                            && text.kind == KeyText::Kind::NoteName && !IsNatural(text.key, order);
+                        if (blackPianoName)
+                            key.adjust(5, 0, -6, 0); // inside the face's outline
+                        else if (!IsNatural(text.key, order))
+                            key.setWidth(geo.KeyWidthBlack);
+                        EXPECT_TRUE(key.contains(text.rect))
+                            << "key " << text.key << " kind " << static_cast<int>(text.kind) << " text "
+                            << text.rect.x() << "+" << text.rect.width() << " key " << key.x() << "+"
+                            << key.width();
+                    }
                 }
             }
         }
