@@ -29,11 +29,13 @@ void NoteCell::DrawCell(QPainter& g, const QString& text) const
 {
     const int w = width();
     const int h = height();
-    g.fillRect(0, 0, w, h, Qt::white);
+    // The list's ground and text, as the note names are a row of a table: white and black on a
+    // light palette, dark and light on a dark one.
+    g.fillRect(0, 0, w, h, palette().color(QPalette::Base));
     g.setPen(palette().color(QPalette::Dark));
     g.drawRect(0, 0, w - 1, h - 1);
     if (!text.isEmpty()) {
-        g.setPen(Qt::black);
+        g.setPen(palette().color(QPalette::Text));
         const int textWidth = hv::Int(g.fontMetrics().horizontalAdvance(text));
         g.drawText(TextX(textWidth), 20, text);
     }

@@ -15,6 +15,7 @@
 #include "keyboard/KeyboardGeometry.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/Selection.h"
+#include "keyboard/TextFit.h"
 #include "sound/MidiNoteSink.h"
 
 #include <QColor>
@@ -23,6 +24,7 @@
 #include <QList>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -130,7 +132,9 @@ private:
                                 int& octaveCounter);
     void Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase);
     void DrawKey(int n, const QRegion& region, bool record);
-    int GetBestFontSize(KeyText::Kind kind);
+    std::vector<hv::TextRoom> LabelRooms(KeyText::Kind kind, bool onBlackKey) const;
+    // Width and height of a text of one or more lines in the label font at a size.
+    QSize LabelExtent(const QString& text, int size);
     void BuildPianoPictures();
     void BuildMalletPictures();
     void BuildMalletTexture();
@@ -183,9 +187,20 @@ private:
     bool IsPressed(int n) const;
     QColor MarkerColour(int colourIndex) const;
     const QFontMetrics& Metrics(const QFont& font);
-    // Labels wait until every key is drawn, so that each kind gets one size that fits all.
-    void QueueLabel(KeyText::Kind kind, int key, const QString& text, int left, int width, int y,
-                    bool belowBlackKeys, const QColor& colour);
+    static constexpr int kLabelInset = 2; // room kept between a label and its key's sides
+    // Labels wait until every key is drawn, so that each kind gets one size and form that fit
+    // all its labels on white keys and one for those on black keys. shorter: the narrower
+    // forms, narrowest last, for keys too narrow for the text at the smallest size.
+    struct LabelPlace {
+        int left;
+        int width;
+        int y;
+        bool belowBlackKeys = false;
+        bool onBlackKey = false;
+        int inset = kLabelInset;
+    };
+    void QueueLabel(KeyText::Kind kind, int key, const QString& text, const QStringList& shorter,
+                    const LabelPlace& place, const QColor& colour);
     void DrawLabels(QPainter& og);
     QRect MarkerShape(const Key& key) const;
 
@@ -216,29 +231,29 @@ private:
     QImage theMalletKey_;
     QImage theMalletKeyMask_;
 
-    // A label waiting for its size: centred in [left, left + width); y is its baseline, or,
-    // below the black keys, the top of its digits.
+    // A label waiting for its size: centred in [left, left + width) less the insets; y is the
+    // baseline of its last line, or, below the black keys, the top of its digits.
     struct PendingLabel {
         KeyText::Kind kind;
         int key;
         QString text;
-        int left;
-        int width;
-        int y;
-        bool belowBlackKeys;
+        QStringList shorter;
+        LabelPlace place;
         QColor colour;
     };
-    static constexpr int kLabelInset = 2; // room kept between a label and its key's sides
     std::vector<PendingLabel> pendingLabels_;
     int numberBand_ = 0; // rows between the black keys and the white markers
     std::vector<KeyText> keyTexts_;
-    // A label as the bare picture drew it, drawn again over a redrawn column.
-    struct DrawnLabel {
-        KeyText text;
+    // A label as the bare picture drew it, line by line, drawn again over a redrawn column.
+    struct DrawnLine {
         QString string;
-        QFont font;
         int x;
         int baseline;
+    };
+    struct DrawnLabel {
+        KeyText text;
+        QFont font;
+        std::vector<DrawnLine> lines;
     };
     std::vector<DrawnLabel> labels_;
     QImage bare_; // background, keys and labels, nothing pressed or outlined

@@ -2,6 +2,7 @@
 // seams in the upper row, in F order or piano order, in wood or in a plain colour.
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyColours.h"
+#include "keyboard/KeyTexts.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
 #include "settings/Prefs.h"
@@ -125,15 +126,15 @@ void KeyBoard::Sub_DrawWhiteKeyMallet(QPainter& g, int keyIndex, int naturalSlot
 
     if (pass_.queueLabels) {
         if (prefs_.Pref_ShowKeyNumber)
-            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidth - 1,
-                       geo.RowTop + 20, false, debugDrawColor_);
+            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), {},
+                       {x, geo.KeyWidth - 1, geo.RowTop + 20}, debugDrawColor_);
         if (prefs_.Pref_ShowNote) {
             const QString name = GetNoteName(pitch);
             if (name == QLatin1String("C"))
                 ++octaveCounter;
             const int octaveNumber = prefs_.HV_MalletStartingOctave + octaveCounter - (pianoOrder ? 2 : 1);
-            QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), x,
-                       geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
+            QueueLabel(KeyText::Kind::NoteName, keyIndex, name + QString::number(octaveNumber), {name},
+                       {x, geo.KeyWidth - 1, height() - 12}, debugDrawColor_);
         }
     }
 
@@ -184,11 +185,13 @@ void KeyBoard::Sub_DrawBlackKeyMallet(int gridPosition, int octaveBase)
 
     if (pass_.queueLabels) {
         if (prefs_.Pref_ShowKeyNumber)
-            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), x, geo.KeyWidthBlack,
-                       20, false, debugDrawColor_);
-        if (prefs_.Pref_ShowNote)
-            QueueLabel(KeyText::Kind::NoteName, keyIndex, GetNoteName(pitchNumber), x, geo.KeyWidthBlack,
-                       geo.KeyHeightBlack - 10, false, debugDrawColor_);
+            QueueLabel(KeyText::Kind::KeyNumber, keyIndex, QString::number(keyIndex), {},
+                       {x, geo.KeyWidthBlack, 20, false, true}, debugDrawColor_);
+        if (prefs_.Pref_ShowNote) {
+            const QString name = GetNoteName(pitchNumber);
+            QueueLabel(KeyText::Kind::NoteName, keyIndex, name, {hv::StackedName(name)},
+                       {x, geo.KeyWidthBlack, geo.KeyHeightBlack - 10, false, true}, debugDrawColor_);
+        }
     }
 
     if (pass_.withState && keyIndex == plan_.KeySelected)

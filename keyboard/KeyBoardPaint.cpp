@@ -2,8 +2,10 @@
 // label font, the markers and their titles.
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyColours.h"
+#include "keyboard/KeyTexts.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
+#include "keyboard/TextFit.h"
 #include "settings/Prefs.h"
 #include "theory/Numbers.h"
 #include "widgets/WoodLoader.h"
@@ -13,6 +15,9 @@
 #include <QPaintDevice>
 #include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -185,7 +190,8 @@ void KeyBoard::RedrawBodies(QPainter& og, const QRegion& region)
         if (!region.intersects(label.text.rect))
             continue;
         og.setFont(label.font);
-        hv::DrawString(og, label.string, label.x, label.baseline, label.text.colour);
+        for (const DrawnLine& line : label.lines)
+            hv::DrawString(og, line.string, line.x, line.baseline, label.text.colour);
     }
 }
 
@@ -245,55 +251,83 @@ const QFontMetrics& KeyBoard::Metrics(const QFont& font)
     return it->second;
 }
 
-void KeyBoard::QueueLabel(KeyText::Kind kind, int key, const QString& text, int left, int width, int y,
-                          bool belowBlackKeys, const QColor& colour)
+void KeyBoard::QueueLabel(KeyText::Kind kind, int key, const QString& text, const QStringList& shorter,
+                          const LabelPlace& place, const QColor& colour)
 {
-    pendingLabels_.push_back({kind, key, text, left, width, y, belowBlackKeys, colour});
+    pendingLabels_.push_back({kind, key, text, shorter, place, colour});
 }
 
-// The label size of one kind of label: the setting, lowered in steps of 2 down to the smallest
-// size, until every such label fits its key between the insets, and the numbers under the
-// black keys fit the band above the markers.
-int KeyBoard::GetBestFontSize(KeyText::Kind kind)
+QSize KeyBoard::LabelExtent(const QString& text, int size)
 {
-    const auto fits = [&](int size) {
-        const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
-        const int digitsHeight = m.tightBoundingRect(QStringLiteral("0123456789")).height();
-        for (const PendingLabel& label : pendingLabels_) {
-            if (label.kind != kind)
-                continue;
-            if (m.horizontalAdvance(label.text) > label.width - 2 * kLabelInset)
-                return false;
-            if (label.belowBlackKeys && digitsHeight > numberBand_)
-                return false;
-        }
-        return true;
-    };
-    int size = prefs_.Pref_HVFontSize;
-    while (size - 2 >= hv::kSmallestLabelSize && !fits(size))
-        size -= 2;
-    return size;
+    const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, m.horizontalAdvance(line));
+    return {width, m.ascent() + m.descent() + (static_cast<int>(lines.size()) - 1) * m.lineSpacing()};
 }
 
-// The queued key numbers and note names, each kind at one size, centred on their keys.
+// The labels of one kind on white or on black keys, each with its forms and room: its key's
+// width between the insets, and for the numbers under the black keys the band above the
+// markers.
+std::vector<hv::TextRoom> KeyBoard::LabelRooms(KeyText::Kind kind, bool onBlackKey) const
+{
+    std::vector<hv::TextRoom> rooms;
+    for (const PendingLabel& label : pendingLabels_) {
+        if (label.kind != kind || label.place.onBlackKey != onBlackKey)
+            continue;
+        const int height = label.place.belowBlackKeys ? numberBand_ : std::numeric_limits<int>::max();
+        rooms.push_back({QStringList{label.text} + label.shorter,
+                         QSize(label.place.width - 2 * label.place.inset, height)});
+    }
+    return rooms;
+}
+
+// The queued key numbers and note names, each kind at one size and in one form on white keys
+// and one on black keys (hv::FitTogether), centred on their keys; a label's lines stand over
+// its baseline.
 void KeyBoard::DrawLabels(QPainter& og)
 {
     for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
-        const QFont font = hv::LabelFont(prefs_.Pref_HVFont, GetBestFontSize(kind));
-        const QFontMetrics& m = Metrics(font);
-        const QRect digits = m.tightBoundingRect(QStringLiteral("0123456789"));
-        og.setFont(font);
-        for (const PendingLabel& label : pendingLabels_) {
-            if (label.kind != kind)
+        for (const bool onBlackKey : {false, true}) {
+            const std::vector<hv::TextRoom> rooms = LabelRooms(kind, onBlackKey);
+            // Numbers are measured by their digits' ink, which is what the band must hold.
+            const hv::GroupFit fit = hv::FitTogether(
+                rooms, prefs_.Pref_HVFontSize, hv::kSmallestLabelSize, [&](const QString& text, int size) {
+                    const QSize extent = LabelExtent(text, size);
+                    if (kind != KeyText::Kind::KeyNumber)
+                        return extent;
+                    const QFontMetrics& m = Metrics(hv::LabelFont(prefs_.Pref_HVFont, size));
+                    return QSize(extent.width(), m.tightBoundingRect(QStringLiteral("0123456789")).height());
+                });
+            if (fit.form < 0)
                 continue;
-            const int advance = m.horizontalAdvance(label.text);
-            const int x = label.left + hv::Int((label.width - advance) / 2.0);
-            const int baseline = label.belowBlackKeys ? label.y - digits.top() : label.y;
-            hv::DrawString(og, label.text, x, baseline, label.colour);
-            const QRect box = kind == KeyText::Kind::KeyNumber
-                ? QRect(x, baseline + digits.top(), advance, digits.height())
-                : QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
-            labels_.push_back({{kind, label.key, box, label.colour}, label.text, font, x, baseline});
+            const QFont font = hv::LabelFont(prefs_.Pref_HVFont, fit.size);
+            const QFontMetrics& m = Metrics(font);
+            const QRect digits = m.tightBoundingRect(QStringLiteral("0123456789"));
+            og.setFont(font);
+            std::size_t next = 0;
+            for (const PendingLabel& label : pendingLabels_) {
+                if (label.kind != kind || label.place.onBlackKey != onBlackKey)
+                    continue;
+                const QStringList lines = fit.Of(rooms[next++]).split(QLatin1Char('\n'));
+                const LabelPlace& place = label.place;
+                const int lastBaseline = place.belowBlackKeys ? place.y - digits.top() : place.y;
+                DrawnLabel drawn{{kind, label.key, QRect(), label.colour}, font, {}};
+                for (int i = 0; i < lines.size(); ++i) {
+                    const int advance = m.horizontalAdvance(lines[i]);
+                    const int x = place.left + hv::Int((place.width - advance) / 2.0);
+                    const int baseline
+                        = lastBaseline - (static_cast<int>(lines.size()) - 1 - i) * m.lineSpacing();
+                    hv::DrawString(og, lines[i], x, baseline, label.colour);
+                    const QRect box = kind == KeyText::Kind::KeyNumber
+                        ? QRect(x, baseline + digits.top(), advance, digits.height())
+                        : QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
+                    drawn.text.rect |= box;
+                    drawn.lines.push_back({lines[i], x, baseline});
+                }
+                labels_.push_back(drawn);
+            }
         }
     }
     pendingLabels_.clear();
@@ -346,32 +380,56 @@ void KeyBoard::DrawKey(int n, const QRegion& region, bool record)
     QPainter& og = *og_;
     const QRect shape = MarkerShape(key);
 
-    // The title at the marker font size or smaller, until it lies inside the marker.
+    // The title at the marker font size or smaller, down to the smallest readable size, inside
+    // the marker; then the accidental under the letter; a marker too narrow even for that goes
+    // without.
     const QRect room = shape.adjusted(1, 0, -1, 0);
-    int size = prefs_.Pref_NoteFontSize;
     QRect box;
-    int baseline = 0;
+    std::vector<DrawnLine> lines;
     QFont font;
-    while (true) {
-        font = hv::LabelFont(prefs_.Pref_NoteFont, size);
-        const QFontMetrics& m = Metrics(font);
-        const int advance = m.horizontalAdvance(key.name);
-        const int x = hv::Int(key.x + key.width / 2.0 - advance / 2.0);
-        baseline = hv::Int(key.y + key.height / 2.0 + m.height() / 2.0) - 2;
-        box = QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
-        if (room.contains(box) || size - 2 < hv::kSmallestLabelSize)
+    QStringList forms{key.name};
+    if (hv::StackedName(key.name) != key.name)
+        forms.append(hv::StackedName(key.name));
+    for (const QString& form : forms) {
+        const QStringList parts = form.split(QLatin1Char('\n'));
+        for (const int size : hv::FitSizes(prefs_.Pref_NoteFontSize, hv::kSmallestLabelSize)) {
+            font = hv::LabelFont(prefs_.Pref_NoteFont, size);
+            const QFontMetrics& m = Metrics(font);
+            const int rise = static_cast<int>(parts.size()) - 1;
+            // One line sits as it always has; more stand centred around the same place.
+            const int last
+                = hv::Int(key.y + key.height / 2.0 + m.height() / 2.0 + rise * m.lineSpacing() / 2.0) - 2;
+            lines.clear();
+            box = QRect();
+            for (int i = 0; i < parts.size(); ++i) {
+                const int advance = m.horizontalAdvance(parts[i]);
+                const int x = hv::Int(key.x + key.width / 2.0 - advance / 2.0);
+                const int baseline = last - (rise - i) * m.lineSpacing();
+                box |= QRect(x, baseline - m.ascent(), advance, m.ascent() + m.descent());
+                lines.push_back({parts[i], x, baseline});
+            }
+            if (room.contains(box))
+                break;
+            lines.clear();
+        }
+        if (!lines.empty())
             break;
-        size -= 2;
     }
+    const bool titled = !lines.empty();
+    if (!titled)
+        box = QRect();
     if (!region.intersects(shape | box))
         return;
     if (look_.NoteShape == 0)
         hv::FillRoundRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
     else if (look_.NoteShape == 1)
         hv::FillRect(og, shape.x(), shape.y(), shape.width(), shape.height(), key.mycolor);
+    if (!titled)
+        return;
     og.setFont(font);
     const QColor colour = hv::MarkerTextColour(key.mycolor);
-    hv::DrawString(og, key.name, box.x(), baseline, colour);
+    for (const DrawnLine& line : lines)
+        hv::DrawString(og, line.string, line.x, line.baseline, colour);
     if (record)
         keyTexts_.push_back({KeyText::Kind::Title, n, box, colour});
 }

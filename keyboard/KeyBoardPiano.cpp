@@ -1,6 +1,7 @@
 // The piano layout: white keys as rounded rectangles, shaded black keys between them.
 #include "keyboard/KeyBoard.h"
 #include "keyboard/KeyColours.h"
+#include "keyboard/KeyTexts.h"
 #include "keyboard/MarkerPlan.h"
 #include "keyboard/PaintOps.h"
 #include "settings/Prefs.h"
@@ -75,12 +76,15 @@ void KeyBoard::Sub_DrawWhiteKeyPiano(QPainter& g, int n, int j, int octave)
     if (pass_.queueLabels) {
         // The key number below the black keys, where no black key hides it.
         if (prefs_.Pref_ShowKeyNumber)
-            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidth - 1,
-                       geo.OffSetV + geo.KeyHeightBlack + 1, true, debugDrawColor_);
-        if (prefs_.Pref_ShowNote)
+            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), {},
+                       {x, geo.KeyWidth - 1, geo.OffSetV + geo.KeyHeightBlack + 1, true}, debugDrawColor_);
+        if (prefs_.Pref_ShowNote) {
+            // Too narrow a key for the octave number still names its note.
+            const QString name = GetNoteName(n);
             QueueLabel(KeyText::Kind::NoteName, n,
-                       GetNoteName(n) + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), x,
-                       geo.KeyWidth - 1, height() - 12, false, debugDrawColor_);
+                       name + QString::number(octave + prefs_.HV_PianoStartingOctave - 1), {name},
+                       {x, geo.KeyWidth - 1, height() - 12}, debugDrawColor_);
+        }
     }
 
     if (pass_.withState && n == plan_.KeySelected)
@@ -120,12 +124,16 @@ void KeyBoard::Sub_DrawBlackKey(int a, int base)
     }
 
     if (pass_.queueLabels) {
+        // Light numbers read on the whole dark key; the dark name only on the face's sheen,
+        // inside its outline, where a narrow face takes the accidental under the letter.
         if (prefs_.Pref_ShowKeyNumber)
-            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), x, geo.KeyWidthBlack, 20, false,
-                       hv::kBlackKeyNumber);
-        if (prefs_.Pref_ShowNote)
-            QueueLabel(KeyText::Kind::NoteName, n, GetNoteName(n), x, geo.KeyWidthBlack, picHeight - 5, false,
-                       hv::kBlackKeyName);
+            QueueLabel(KeyText::Kind::KeyNumber, n, QString::number(n), {},
+                       {x, geo.KeyWidthBlack, 20, false, true}, hv::kBlackKeyNumber);
+        if (prefs_.Pref_ShowNote) {
+            const QString name = GetNoteName(n);
+            QueueLabel(KeyText::Kind::NoteName, n, name, {hv::StackedName(name)},
+                       {x + 5, geo.KeyWidthBlack - 10, picHeight - 5, false, true, 0}, hv::kBlackKeyName);
+        }
     }
 
     if (pass_.withState && n == plan_.KeySelected)

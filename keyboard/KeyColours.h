@@ -16,9 +16,6 @@ inline const QColor kBlackKeyNumber = kLightTinge;
 // there (about 8:1), the key's own face colour does not (3:1).
 inline const QColor kBlackKeyName{0x00, 0x00, 0x00};
 
-// Label sizes never shrink below this, however narrow the keys.
-inline constexpr int kSmallestLabelSize = 4;
-
 // Black or white, whichever stands out more on a marker of this colour (by contrast of
 // relative luminance), so that titles read on dark degree colours as well as on light ones.
 QColor MarkerTextColour(const QColor& marker);

@@ -31,6 +31,15 @@ QString KeyNoteName(int n, bool flats)
     return QString::fromUtf8((flats ? flatNames : sharps)[static_cast<std::size_t>(r)]);
 }
 
+QString StackedName(const QString& name)
+{
+    static const QRegularExpression accidentals(
+        QStringLiteral("^[A-G][\u266F\u266D\U0001D12A\U0001D12B#b]+$"));
+    if (!accidentals.match(name).hasMatch())
+        return name;
+    return name.left(1) + QLatin1Char('\n') + name.mid(1);
+}
+
 QString IntervalTitle(int interval)
 {
     if (interval < 0)

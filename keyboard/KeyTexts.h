@@ -17,6 +17,10 @@ double Val(const QString& text);
 // Name of a key counted from 1 at a C ("C", "C♯"/"D♭" ... "B"); empty for n < 0.
 QString KeyNoteName(int n, bool flats);
 
+// A note name in two lines, the letter over its accidental ("C\n♯"), for a key too narrow
+// for it in one; any other text (no accidental, an octave number, an interval) stays as it is.
+QString StackedName(const QString& name);
+
 // Interval name of a semitone count above the root ("T", "m2" ... "7"); empty when negative.
 QString IntervalTitle(int interval);
 

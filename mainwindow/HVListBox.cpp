@@ -20,10 +20,13 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), withAlternate_, colour_);
+        // Rows between the alternate ones are the list's own ground, dark on a dark palette.
+        const QColor base = option.palette.color(QPalette::Base);
+        hv::ListBoxAlternateRow(*painter, option.rect, index.row(), index.column(), withAlternate_, colour_,
+                                base);
         QStyleOptionViewItem readable(option);
         hv::SetItemTextReadable(readable.palette,
-                                hv::AlternateRowColor(index.row(), withAlternate_, colour_));
+                                hv::AlternateRowColor(index.row(), withAlternate_, colour_, base));
         QStyledItemDelegate::paint(painter, readable, index);
     }
 

@@ -264,17 +264,17 @@ QColor OwnBackgroundColor(const QWidget* w)
     return w ? w->property(kOwnBackgroundColour).value<QColor>() : QColor();
 }
 
-QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour)
+QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour, const QColor& base)
 {
     if (withAlternate && Mod(row, 2) == 0)
         return alternateColour;
-    return QColor(0xFF, 0xFF, 0xFF);
+    return base;
 }
 
 void ListBoxAlternateRow(QPainter& g, const QRect& cell, int row, int /*column*/, bool withAlternate,
-                         const QColor& alternateColour)
+                         const QColor& alternateColour, const QColor& base)
 {
-    g.fillRect(cell, AlternateRowColor(row, withAlternate, alternateColour));
+    g.fillRect(cell, AlternateRowColor(row, withAlternate, alternateColour, base));
 }
 
 int FindValueInPopMenu(const QComboBox* menu, const QString& value)

@@ -42,13 +42,15 @@ bool HasOwnBackground(const QWidget* w);
 // invalid when none was ever set.
 QColor OwnBackgroundColor(const QWidget* w);
 
-// The colour of a list row: the alternate colour for even rows when alternation is on,
-// white otherwise. The column does not matter.
-QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour);
+// The colour of a list row: the alternate colour for even rows when alternation is on, the
+// list's base colour (its palette's, white on a light one) otherwise. The column does not
+// matter.
+QColor AlternateRowColor(int row, bool withAlternate, const QColor& alternateColour,
+                         const QColor& base = QColor(0xFF, 0xFF, 0xFF));
 
 // Fills one list cell's background with the row's colour.
 void ListBoxAlternateRow(QPainter& g, const QRect& cell, int row, int column, bool withAlternate,
-                         const QColor& alternateColour);
+                         const QColor& alternateColour, const QColor& base);
 
 // Index of the first row whose text equals value, letter case ignored; -1 when none.
 int FindValueInPopMenu(const QComboBox* menu, const QString& value);

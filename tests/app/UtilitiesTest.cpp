@@ -65,6 +65,11 @@ TEST_F(UtilitiesTest, InterfaceColoursAlternateRowsAndWindowBackground)
     EXPECT_EQ(hv::AlternateRowColor(1, true, alternate), white);
     EXPECT_EQ(hv::AlternateRowColor(2, true, alternate), alternate);
     EXPECT_EQ(hv::AlternateRowColor(0, false, alternate), white);
+    // Between the alternate rows, the list's own ground: dark on a dark palette.
+    const QColor base(0x3D, 0x3D, 0x3D);
+    EXPECT_EQ(hv::AlternateRowColor(1, true, alternate, base), base);
+    EXPECT_EQ(hv::AlternateRowColor(0, false, alternate, base), base);
+    EXPECT_EQ(hv::AlternateRowColor(0, true, alternate, base), alternate);
 
     QWidget w;
     const QColor systemColour = w.palette().color(QPalette::Window);

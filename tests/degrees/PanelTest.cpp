@@ -12,6 +12,7 @@
 #include "keyboard/KeyTexts.h"
 #include "keyboard/Selection.h"
 #include "settings/Prefs.h"
+#include "support/DarkPalette.h"
 #include "support/NamedChild.h"
 
 #include <QApplication>
@@ -252,6 +253,19 @@ TEST_F(Panel, CellsPaintTextAndFrames)
     panel.ResetRectWhite();
     EXPECT_EQ(panel.Marks().framedCell, -1);
     EXPECT_FALSE(panel.RectNote(2)->Framed());
+}
+
+TEST_F(Panel, CellsTakeADarkPalettesListColours)
+{
+    panel.setPalette(hv::test::DarkDesktopPalette());
+    panel.Redraw();
+    const QImage cell = CellPicture(0);
+    EXPECT_EQ(cell.pixelColor(2, 2), panel.palette().color(QPalette::Base));
+    bool lightText = false;
+    for (int x = 3; x < 32; ++x)
+        for (int y = 5; y < 22; ++y)
+            lightText = lightText || cell.pixelColor(x, y).lightness() > 200;
+    EXPECT_TRUE(lightText);
 }
 
 TEST_F(Panel, ClickingCellsBlinksTheNote)

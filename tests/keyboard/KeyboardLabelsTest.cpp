@@ -97,7 +97,11 @@ TEST(KeyboardLabels, FitTheirKeysAtEveryOctaveCountAndLayout)
 
             for (const KeyText::Kind kind : {KeyText::Kind::KeyNumber, KeyText::Kind::NoteName}) {
                 const std::vector<KeyText> labels = TextsOf(board, kind);
-                ASSERT_EQ(static_cast<int>(labels.size()), keys);
+                // A label on every key, but for the names of the piano's black keys at 5 octaves:
+                // their light faces, 5 pixels wide inside the outline, hold no readable name.
+                const bool namesLeftOffBlackKeys
+                    = layout.affichage == 0 && octaves == 5 && kind == KeyText::Kind::NoteName;
+                ASSERT_EQ(static_cast<int>(labels.size()), namesLeftOffBlackKeys ? octaves * 7 + 1 : keys);
                 for (std::size_t i = 0; i < labels.size(); ++i) {
                     EXPECT_TRUE(board.rect().contains(labels[i].rect)) << "key " << labels[i].key;
                     for (std::size_t j = i + 1; j < labels.size(); ++j)
@@ -173,5 +177,43 @@ TEST(KeyboardLabels, TitleTextStandsOutOnEveryDefaultDegreeColour)
             for (int x = title.rect.left(); x <= title.rect.right(); ++x)
                 hasText = hasText || b.board.OffPic().pixelColor(x, y) == hv::MarkerTextColour(marker);
         EXPECT_TRUE(hasText) << "key " << title.key;
+    }
+}
+
+// From the smallest window to a wide one, at every octave count: no key number, note name or
+// title runs over its key, and a dark note name on a black piano key stays on the key's light
+// face, inside its outline.
+TEST(KeyboardLabels, NoTextOverrunsItsKeyAtAnyWidth)
+{
+    for (const Layout& layout : kLayouts) {
+        for (const int width : {760, 810, 1160, 1560}) {
+            for (int octaves = 2; octaves <= 5; ++octaves) {
+                // Titles as note names, interval names and order numbers.
+                for (int mode = 1; mode <= 3; ++mode) {
+                    SCOPED_TRACE(std::string(layout.name) + " " + std::to_string(octaves) + " octaves, "
+                                 + std::to_string(width) + " wide, marker mode " + std::to_string(mode));
+                    LabelBoard b(layout, octaves);
+                    b.shown.Mode(mode);
+                    b.board.resize(width, 200);
+                    b.Paint();
+                    const hv::KeyboardGeometry& geo = b.board.Shown().geometry;
+                    const hv::KeyOrder order
+                        = layout.malletPianoOrder ? hv::KeyOrder::FromC : hv::KeyOrder::FromF;
+                    for (const KeyText& text : b.board.Shown().texts) {
+                        QRect key = b.board.KeyArea(text.key);
+                        const bool blackPianoName = layout.affichage == 0
+                            && text.kind == KeyText::Kind::NoteName && !IsNatural(text.key, order);
+                        if (blackPianoName)
+                            key.adjust(5, 0, -6, 0); // inside the face's outline
+                        else if (!IsNatural(text.key, order))
+                            key.setWidth(geo.KeyWidthBlack);
+                        EXPECT_TRUE(key.contains(text.rect))
+                            << "key " << text.key << " kind " << static_cast<int>(text.kind) << " text "
+                            << text.rect.x() << "+" << text.rect.width() << " key " << key.x() << "+"
+                            << key.width();
+                    }
+                }
+            }
+        }
     }
 }

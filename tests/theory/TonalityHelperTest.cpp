@@ -1,11 +1,15 @@
 // The key-signature table widget: layout, contents, row colours, and no sorting on a heading click.
 #include "theory/qt/TonalityHelper.h"
 
+#include "support/DarkPalette.h"
+
 #include <QHeaderView>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -98,4 +102,32 @@ TEST(TonalityHelper, FillsEvenRowsWithTheAlternateColourWhenSwitchedOn)
     table.SetAlternateRows(false, alternate);
     EXPECT_EQ(pixelOfRow(0), QColor(Qt::white));
     EXPECT_EQ(pixelOfRow(2), QColor(Qt::white));
+}
+
+TEST(TonalityHelper, RowsBetweenTheAlternateOnesTakeADarkPalettesGround)
+{
+    TonalityHelper table;
+    table.resize(360, TonalityHelper::kHeight);
+    table.setPalette(hv::test::DarkDesktopPalette());
+    const QColor base = table.palette().color(QPalette::Base);
+    const QColor alternate(0xD3, 0xEB, 0xFC);
+    const auto rowImage = [&](int row) {
+        const QImage image = table.viewport()->grab().toImage();
+        return image.copy(table.visualRect(table.model()->index(row, 0)));
+    };
+    const auto lightest = [](const QImage& image) {
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, image.pixelColor(x, y).lightness());
+        return most;
+    };
+
+    table.SetAlternateRows(false, alternate);
+    const QImage plain = rowImage(0);
+    EXPECT_EQ(plain.pixelColor(plain.width() - 2, plain.height() / 2), base);
+    EXPECT_GT(lightest(plain), 200) << "the row's text reads light on it";
+    table.SetAlternateRows(true, alternate);
+    EXPECT_EQ(rowImage(0).pixelColor(rowImage(0).width() - 2, rowImage(0).height() / 2), alternate);
+    EXPECT_EQ(rowImage(1).pixelColor(2, 2), base);
 }

@@ -100,5 +100,5 @@ void TonalityHelper::SetAlternateRows(bool withAlternate, const QColor& alternat
 
 QColor TonalityHelper::RowBackground(int row) const
 {
-    return hv::AlternateRowColor(row, withAlternate_, alternateColor_);
+    return hv::AlternateRowColor(row, withAlternate_, alternateColor_, palette().color(QPalette::Base));
 }
