@@ -950,6 +950,41 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
 }
 
+// With the synthesiser on JACK, a received note sounds from the render-ahead thread, before the
+// period that follows: a GUI thread that handles no event meanwhile holds back only the keys.
+TEST_F(MidiJackTest, AnEchoedNoteSoundsWhileTheGuiThreadIsBusy)
+{
+    JackTestSender out("HVEchoSender", "HV Echo Keys");
+    SoundEngine engine(SoundEngine::Output::Audio);
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    ASSERT_TRUE(engine.Jack().IsOpen());
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    ASSERT_EQ(midi.MD_LastError, 0);
+    const int index = int(midi.MidiInputDeviceName.indexOf(QRegularExpression(".*HV Echo Keys")));
+    ASSERT_GE(index, 0) << midi.MidiInputDeviceName.join(" | ").toStdString();
+    ASSERT_EQ(midi.ConnectSource(index), 0);
+    RecordingSink keyboard;
+    midi.MD_SetUpEnvironment(nullptr, &keyboard, [] { return 20; }); // a church organ sustains
+    midi.SyncEchoInstrument();
+    LetTheConnectionSettle(out);
+
+    // From here this thread runs no event until the keys are looked at.
+    using hv::test::Held;
+    out.Send({0x90, 60, 100});
+    EXPECT_TRUE(hv::test::HoldsWithoutEvents([&] { return Held(engine).size() == 1; }));
+    out.Send({0x80, 60, 0});
+    EXPECT_TRUE(hv::test::HoldsWithoutEvents([&] { return Held(engine).empty(); }));
+    EXPECT_TRUE(keyboard.events.empty());
+
+    EXPECT_EVENTUALLY_EQ(keyboard.events,
+                         (std::vector<RecordingSink::Event>{Pressed(60, 100), Released(60)}));
+    EXPECT_TRUE(Held(engine).empty());
+}
+
 // The launch's way: the client opens in the background while MIDI input starts, and the load
 // ends with the one client holding the outputs and "HV In", the synthesiser at the server's
 // rate, and the sources of the graph listed.
