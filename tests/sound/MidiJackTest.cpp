@@ -79,10 +79,13 @@ Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
     return [&engine] { return std::make_unique<JackMidiBackend>(engine.Jack()); };
 }
 
-// MIDI input through the test's JACK server on an offline synthesiser, its device bar open on
-// source (none: the bar picks), receiving into a keyboard view stand-in.
+// MIDI input through the test's JACK server on an offline synthesiser (or one playing through
+// JACK, echoed from its render thread), its device bar open on source (none: the bar picks),
+// receiving into a keyboard view stand-in.
 struct JackInputFrom {
-    explicit JackInputFrom(const QString& source = {})
+    explicit JackInputFrom(const QString& source = {},
+                           SoundEngine::Output output = SoundEngine::Output::Offline)
+        : engine(output)
     {
         prefs.Pref_MD_LastMidiDeviceUsed = -1;
         midi.MD_Init();
@@ -91,7 +94,7 @@ struct JackInputFrom {
         if (index >= 0 || source.isEmpty())
             bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     }
-    SoundEngine engine{SoundEngine::Output::Offline};
+    SoundEngine engine;
     Prefs prefs;
     Midi_Framework midi{prefs, engine, JackInput(engine)};
     QWidget window;
@@ -213,6 +216,9 @@ struct LeaveCase {
     bool leaverPatchedFromOutside;
     std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
     bool senderEnds; // quits or is killed, rather than being disconnected
+    // The synthesiser plays through JACK: the echo sounds from its render thread, and the release
+    // that the GUI thread decides reaches what that thread holds.
+    bool synthOnJack = false;
 };
 
 class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> { };
@@ -282,7 +288,9 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
 
     const QString chosen = c.leaverPatchedFromOutside ? staying : leaving;
     const QString patched = c.leaverPatchedFromOutside ? leaving : staying;
-    JackInputFrom in(chosen);
+    JackInputFrom in(chosen, c.synthOnJack ? SoundEngine::Output::Audio : SoundEngine::Output::Offline);
+    if (c.synthOnJack && in.engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << in.engine.AudioDriver().toStdString();
     ASSERT_GE(in.index, 0) << in.midi.MidiInputDeviceName.join(" | ").toStdString();
     ASSERT_EVENTUALLY_TRUE(in.midi.IsConnectedTo(in.index));
     const auto patch = [&] {
@@ -354,16 +362,19 @@ void DisconnectedFromOutside(QProcess&, jack_client_t* patchbay, const QString& 
     EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaving, SourceLeavesTest,
-                         ::testing::Values(LeaveCase{"chosen sender quits", false, SenderQuits, true},
-                                           LeaveCase{"chosen sender killed", false, SenderKilled, true},
-                                           LeaveCase{"chosen sender disconnected from outside", false,
-                                                     DisconnectedFromOutside, false},
-                                           LeaveCase{"patched sender quits", true, SenderQuits, true},
-                                           LeaveCase{"patched sender killed", true, SenderKilled, true},
-                                           LeaveCase{"patched sender disconnected from outside", true,
-                                                     DisconnectedFromOutside, false}),
-                         [](const auto& info) { return hv::test::CaseName(info); });
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, SourceLeavesTest,
+    ::testing::Values(
+        LeaveCase{"chosen sender quits", false, SenderQuits, true},
+        LeaveCase{"chosen sender killed", false, SenderKilled, true},
+        LeaveCase{"chosen sender disconnected from outside", false, DisconnectedFromOutside, false},
+        LeaveCase{"patched sender quits", true, SenderQuits, true},
+        LeaveCase{"patched sender killed", true, SenderKilled, true},
+        LeaveCase{"patched sender disconnected from outside", true, DisconnectedFromOutside, false},
+        LeaveCase{"chosen sender killed, synthesiser on JACK", false, SenderKilled, true, true},
+        LeaveCase{"patched sender disconnected from outside, synthesiser on JACK", true,
+                  DisconnectedFromOutside, false, true}),
+    [](const auto& info) { return hv::test::CaseName(info); });
 
 // A source of its own process, its client activated some time after its port was registered.
 class MidiSourceProcess {
