@@ -340,6 +340,9 @@ void JackClient::PortConnect(unsigned a, unsigned b, int connected, void* arg)
 void JackClient::OnWake()
 {
     queue_.TakeWake();
+    // Where no render thread hands the echo its notes, they sound from here.
+    if (!cycle_.EchoesAhead())
+        cycle_.ApplyEcho(true);
     // Events received before the server stopped are handled before its loss is.
     const bool more = queue_.Drain(midiHandler_);
     if (more) {

@@ -100,6 +100,11 @@ public:
     // opens in the background, or watches for a server, the port is made once it is open.
     bool OpenMidiInput(const QString& portName, MidiHandler handler);
     void CloseMidiInput();
+    // The echo the notes of the MIDI input are handed to as they are received (on the render
+    // thread, see JackCycle), null for none.
+    void SetMidiEcho(JackMidiQueue::EchoFunction echo, void* user) { cycle_.SetEcho(echo, user); }
+    // The owner's thread: the echo has taken every note received until now.
+    void SettleMidiEcho() { cycle_.ApplyEcho(true); }
     // MIDI output ports of the graph ("client:port"), in the server's order.
     QStringList MidiSources() const;
     // Connects our input to source (the source connected this way before is disconnected

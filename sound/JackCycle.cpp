@@ -1,11 +1,13 @@
 #include "sound/JackCycle.h"
 
 #include "sound/JackSources.h"
+#include "sound/MidiMessages.h"
 
 #include <array>
 #include <cstring>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <thread>
 
 JackCycle::JackCycle(const std::atomic<jack_client_t*>& client, const JackSources& sources,
                      JackMidiQueue& queue)
@@ -29,9 +31,55 @@ void JackCycle::ClearPorts()
 
 RenderAhead& JackCycle::MakeRenderAhead(RenderAhead::RenderFunction render, void* user)
 {
+    render_ = render;
+    renderUser_ = user;
     renderAhead_ = std::make_unique<RenderAhead>(
-        render, user, [](void* queue) { static_cast<JackMidiQueue*>(queue)->Wake(); }, &queue_);
+        &JackCycle::RenderWithEcho, this, [](void* queue) { static_cast<JackMidiQueue*>(queue)->Wake(); },
+        &queue_);
+    ahead_.store(renderAhead_.get());
     return *renderAhead_;
+}
+
+void JackCycle::RenderWithEcho(void* cycle, float* left, float* right, int frames)
+{
+    auto* self = static_cast<JackCycle*>(cycle);
+    // The render thread alone: in JACK's own cycle (no render thread kept) the echo's notes would
+    // wait on the synthesiser's lock.
+    if (self->renderAhead_->IsRendering())
+        self->ApplyEcho(false);
+    self->render_(self->renderUser_, left, right, frames);
+}
+
+void JackCycle::SetEcho(JackMidiQueue::EchoFunction echo, void* user)
+{
+    echoWanted_.store(false);
+    while (echoBusy_.test_and_set(std::memory_order_acquire))
+        std::this_thread::yield();
+    queue_.DrainEcho(nullptr, nullptr, true);
+    echo_ = echo;
+    echoUser_ = user;
+    echoBusy_.clear(std::memory_order_release);
+    echoWanted_.store(echo != nullptr);
+}
+
+void JackCycle::ApplyEcho(bool wait)
+{
+    // The render thread never waits: a period that finds the owner's thread at it leaves the
+    // messages for the next.
+    while (echoBusy_.test_and_set(std::memory_order_acquire)) {
+        if (!wait)
+            return;
+        std::this_thread::yield();
+    }
+    queue_.DrainEcho(echo_, echoUser_, wait);
+    echoBusy_.clear(std::memory_order_release);
+}
+
+bool JackCycle::EchoesAhead() const
+{
+    // A render thread with no output to render for is never asked for a period.
+    const RenderAhead* ahead = ahead_.load();
+    return ahead && ahead->IsRendering() && left_.load();
 }
 
 int JackCycle::Process(unsigned frames, void* arg)
@@ -116,6 +164,13 @@ bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames)
                 }
                 break;
             }
+        }
+        if (echoWanted_.load(std::memory_order_acquire)) {
+            hv::ForEachMidiMessage(event.buffer, event.size, [&](const hv::MidiMessage& m) {
+                if ((m.note || hv::IsAllNotesOff(m))
+                    && !queue_.PushEcho({from, uint8_t(m.status), uint8_t(m.data1), uint8_t(m.data2)}))
+                    droppedMidi_.fetch_add(1, std::memory_order_relaxed);
+            });
         }
         if (!queue_.Push(from, event.buffer, uint32_t(event.size))) {
             droppedMidi_.fetch_add(1, std::memory_order_relaxed);

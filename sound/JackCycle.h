@@ -9,6 +9,11 @@
 // it may not: a lock (none is shared with the GUI thread or any other), an allocation, memory not
 // touched beforehand, a system call but one wake: the render thread's semaphore, which passes the
 // owner's wake on, or where no render thread runs the owner's eventfd.
+//
+// The echo: the cycle queues the notes of "HV In" for it too, and the render thread hands them to
+// it before each period (ApplyEcho), so that they sound whatever the GUI thread is doing and the
+// cycle never waits on the synthesiser's lock. Where no render thread runs, the owner's thread
+// hands them over as it reads the events. One reader at a time: a flag the render thread only tries.
 #pragma once
 
 #include "sound/JackMidiQueue.h"
@@ -45,6 +50,15 @@ public:
     RenderAhead& MakeRenderAhead(RenderAhead::RenderFunction render, void* user);
     RenderAhead* Renderer() const { return renderAhead_.get(); }
 
+    // The owner's thread: the echo that the notes received are handed to, null for none. Waits for
+    // a hand-over under way; messages still queued for the echo before are dropped.
+    void SetEcho(JackMidiQueue::EchoFunction echo, void* user);
+    // The echo's messages queued until now handed to it: the render thread only tries (wait
+    // false), the owner's thread waits for the render thread's turn.
+    void ApplyEcho(bool wait);
+    // True when the render thread hands the echo its messages each period.
+    bool EchoesAhead() const;
+
     // Cycles begun so far.
     uint64_t Cycles() const { return cycles_.load(std::memory_order_acquire); }
     // Events dropped because the queue to the owner's thread was full.
@@ -53,6 +67,8 @@ public:
     uint64_t SkippedRepeats() const { return skippedRepeats_.load(std::memory_order_relaxed); }
 
 private:
+    // The render thread's render: the echo's messages first.
+    static void RenderWithEcho(void* cycle, float* left, float* right, int frames);
     // True when events were queued for the owner's thread.
     bool ReadMidi(_jack_port* in, unsigned frames);
     // True when buffer holds, event for event, what the last read took in this server cycle or
@@ -67,6 +83,16 @@ private:
     std::atomic<_jack_port*> midiIn_{nullptr};
     std::atomic<uint64_t> cycles_{0};
     std::unique_ptr<RenderAhead> renderAhead_;
+    // The same, for the owner's thread, which reads it while the loader makes it.
+    std::atomic<RenderAhead*> ahead_{nullptr};
+    RenderAhead::RenderFunction render_ = nullptr;
+    void* renderUser_ = nullptr;
+    // The cycle queues messages for the echo.
+    std::atomic<bool> echoWanted_{false};
+    // Held by the thread handing the echo its messages; echo_ and echoUser_ change under it.
+    std::atomic_flag echoBusy_;
+    JackMidiQueue::EchoFunction echo_ = nullptr;
+    void* echoUser_ = nullptr;
     // The last events read: the server's frame time at the start of their cycle, and what they
     // were. On an asynchronous server a client can be run before its source in a late cycle, or
     // twice in one cycle it was late for, and find the source's buffer as it last read it.

@@ -2,6 +2,15 @@
 
 #include "sound/JackClient.h"
 
+namespace {
+
+bool TakeEcho(void* echo, const JackMidiQueue::EchoEvent* events, size_t count, bool wait)
+{
+    return static_cast<MidiEcho*>(echo)->Take(events, count, wait);
+}
+
+} // namespace
+
 JackMidiBackend::JackMidiBackend(JackClient& jack, QObject* parent) : MidiBackend(parent), jack_(jack) { }
 
 JackMidiBackend::~JackMidiBackend()
@@ -23,6 +32,8 @@ int JackMidiBackend::Open(const QString&, const QString& portName)
         return kPortOpenFailed;
     open_ = true;
     lastError_ = 0;
+    if (TheEcho())
+        jack_.SetMidiEcho(&TakeEcho, TheEcho());
     connect(&jack_, &JackClient::portsChanged, this, &MidiBackend::sourcesChanged);
     connect(&jack_, &JackClient::midiSourceLost, this, [this] {
         connected_.clear();
@@ -80,12 +91,19 @@ int JackMidiBackend::DisconnectSource(int, const QString& name)
     return 0;
 }
 
+void JackMidiBackend::SettleEcho()
+{
+    if (open_)
+        jack_.SettleMidiEcho();
+}
+
 void JackMidiBackend::Close()
 {
     if (!open_)
         return;
     open_ = false;
     disconnect(&jack_, nullptr, this, nullptr);
+    jack_.SetMidiEcho(nullptr, nullptr);
     jack_.CloseMidiInput();
     connected_.clear();
 }

@@ -23,6 +23,7 @@ public:
     SourceId SourceIdOf(const QString& name) const override;
     void Close() override;
     bool NotifiesSourceChanges() const override { return true; }
+    void SettleEcho() override;
 
 private:
     JackClient& jack_;

@@ -2,6 +2,8 @@
 
 #include "sound/DrainBudget.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <jack/ringbuffer.h>
 #include <sys/eventfd.h>
@@ -11,20 +13,29 @@ namespace {
 
 // Room for many periods of dense MIDI; an event that does not fit is dropped whole, never cut.
 constexpr size_t kMidiRingBytes = 64 * 1024;
+// The echo's messages are taken every period: a thousand of them.
+constexpr size_t kEchoRingBytes = 16 * 1024;
 
 jack_ringbuffer_t* Ring(void* ring)
 {
     return static_cast<jack_ringbuffer_t*>(ring);
 }
 
+void* TouchedRing(size_t bytes)
+{
+    jack_ringbuffer_t* ring = jack_ringbuffer_create(bytes);
+    // Every page touched now: the real-time thread's first write to a page is not a page fault.
+    if (ring)
+        std::memset(ring->buf, 0, ring->size);
+    return ring;
+}
+
 } // namespace
 
 JackMidiQueue::JackMidiQueue()
 {
-    midiRing_ = jack_ringbuffer_create(kMidiRingBytes);
-    // Every page touched now: the real-time thread's first write to a page is not a page fault.
-    if (midiRing_)
-        std::memset(Ring(midiRing_)->buf, 0, Ring(midiRing_)->size);
+    midiRing_ = TouchedRing(kMidiRingBytes);
+    echoRing_ = TouchedRing(kEchoRingBytes);
     wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 }
 
@@ -34,6 +45,8 @@ JackMidiQueue::~JackMidiQueue()
         ::close(wakeFd_);
     if (midiRing_)
         jack_ringbuffer_free(Ring(midiRing_));
+    if (echoRing_)
+        jack_ringbuffer_free(Ring(echoRing_));
 }
 
 bool JackMidiQueue::Push(MidiSource from, const unsigned char* bytes, uint32_t size)
@@ -46,6 +59,30 @@ bool JackMidiQueue::Push(MidiSource from, const unsigned char* bytes, uint32_t s
     jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(&from), sizeof(from));
     jack_ringbuffer_write(Ring(midiRing_), reinterpret_cast<const char*>(bytes), size);
     return true;
+}
+
+bool JackMidiQueue::PushEcho(const EchoEvent& event)
+{
+    // Written in one piece: the reader never sees part of a message.
+    if (!echoRing_ || jack_ringbuffer_write_space(Ring(echoRing_)) < sizeof(event))
+        return false;
+    jack_ringbuffer_write(Ring(echoRing_), reinterpret_cast<const char*>(&event), sizeof(event));
+    return true;
+}
+
+void JackMidiQueue::DrainEcho(EchoFunction echo, void* user, bool wait)
+{
+    if (!echoRing_)
+        return;
+    std::array<EchoEvent, 64> batch;
+    while (const size_t count
+           = std::min(jack_ringbuffer_read_space(Ring(echoRing_)) / sizeof(EchoEvent), batch.size())) {
+        const size_t bytes = count * sizeof(EchoEvent);
+        jack_ringbuffer_peek(Ring(echoRing_), reinterpret_cast<char*>(batch.data()), bytes);
+        if (echo && !echo(user, batch.data(), count, wait))
+            return;
+        jack_ringbuffer_read_advance(Ring(echoRing_), bytes);
+    }
 }
 
 void JackMidiQueue::Wake()

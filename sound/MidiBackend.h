@@ -3,6 +3,8 @@
 // RtMidiBackend (ALSA) and JackMidiBackend are the real ones; tests may put their own in its place.
 #pragma once
 
+#include "sound/MidiEcho.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -58,6 +60,12 @@ public:
 
     // Called on the thread that owns this object, once per received packet.
     void SetPacketHandler(PacketHandler handler) { handler_ = std::move(handler); }
+    // The echo, which sounds the notes received where they are received, before the owner's thread
+    // has them. Set before Open; null for none.
+    void SetEcho(MidiEcho* echo) { echo_ = echo; }
+    // The owner's thread, before it ends held notes itself: the echo has taken every note
+    // received until now.
+    virtual void SettleEcho() { }
 
 signals:
     // The list of sources may have changed.
@@ -74,6 +82,14 @@ signals:
     void serviceBack();
 
 protected:
+    MidiEcho* TheEcho() const { return echo_; }
+    // The receiving thread, as a packet arrives: the echo sounds it.
+    void EchoNow(const std::vector<unsigned char>& bytes, SourceId source = 0)
+    {
+        if (echo_)
+            echo_->Receive(source, bytes);
+    }
+    // The owner's thread.
     void Deliver(const std::vector<unsigned char>& bytes, SourceId source = 0)
     {
         if (handler_)
@@ -82,4 +98,5 @@ protected:
 
 private:
     PacketHandler handler_;
+    MidiEcho* echo_ = nullptr;
 };

@@ -31,62 +31,27 @@ std::optional<MidiNote> NoteOf(int status, int note, int velocity)
     return MidiNote{kind == 0x90 && velocity > 0, note, velocity, status & 0x0F};
 }
 
-MidiMessage Read(const std::vector<int>& bytes)
+} // namespace
+
+MidiMessage ReadMidiMessage(const int* bytes, int count)
 {
     MidiMessage m;
     m.status = bytes[0];
-    m.data1 = bytes.size() > 1 ? bytes[1] : 0;
-    m.data2 = bytes.size() > 2 ? bytes[2] : 0;
+    m.data1 = count > 1 ? bytes[1] : 0;
+    m.data2 = count > 2 ? bytes[2] : 0;
     m.note = NoteOf(m.status, m.data1, m.data2);
     return m;
 }
 
-} // namespace
+bool IsAllNotesOff(const MidiMessage& message)
+{
+    return (message.status & 0xF0) == 0xB0 && (message.data1 == 120 || message.data1 >= 123);
+}
 
 std::vector<MidiMessage> SplitMidiPacket(const std::vector<unsigned char>& bytes)
 {
     std::vector<MidiMessage> messages;
-    std::vector<int> current;
-    int running = -1;
-    bool inSysex = false;
-    auto flush = [&] {
-        if (!current.empty())
-            messages.push_back(Read(current));
-        current.clear();
-    };
-    for (const int b : bytes) {
-        if (b >= 0xF8) {
-            // Real time: may sit inside another message.
-            messages.push_back(MidiMessage{b, 0, 0, std::nullopt});
-            continue;
-        }
-        if (b >= 0x80) {
-            // A status byte where a data byte belongs: the interrupted message is not valid
-            // MIDI and is dropped whole.
-            current.clear();
-            // Only channel messages set a running status; system-exclusive and
-            // system-common bytes cancel it (real-time bytes, above, leave it be).
-            running = b < 0xF0 ? b : -1;
-            inSysex = b == 0xF0;
-            if (inSysex || b == 0xF7)
-                continue;
-            current.push_back(b);
-            if (MidiMessageLength(b) == 1)
-                flush();
-            continue;
-        }
-        if (inSysex)
-            continue;
-        if (current.empty()) {
-            if (running < 0)
-                continue; // a data byte with no status to belong to
-            current.push_back(running);
-        }
-        current.push_back(b);
-        if (int(current.size()) == MidiMessageLength(current.front()))
-            flush();
-    }
-    flush();
+    ForEachMidiMessage(bytes.data(), bytes.size(), [&](const MidiMessage& m) { messages.push_back(m); });
     return messages;
 }
 

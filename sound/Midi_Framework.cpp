@@ -19,12 +19,6 @@ namespace {
 const char kClientName[] = "Harmovia";
 const char kPortName[] = "HV In";
 
-// All sound off, all notes off, and the mode changes that end every note of their channel too.
-bool IsAllNotesOff(int status, int controller)
-{
-    return (status & 0xF0) == 0xB0 && (controller == 120 || controller >= 123);
-}
-
 } // namespace
 
 Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory factory, QObject* parent)
@@ -45,6 +39,7 @@ Midi_Framework::Midi_Framework(Prefs& prefs, SoundEngine& engine, BackendFactory
     connect(&poll_, &QTimer::timeout, this, &Midi_Framework::PollSources);
     retryWaiting_.setSingleShot(true);
     connect(&retryWaiting_, &QTimer::timeout, this, &Midi_Framework::RetryWaitingSource);
+    connect(&engine_, &SoundEngine::ready, this, &Midi_Framework::AimEcho);
 }
 
 Midi_Framework::~Midi_Framework()
@@ -68,6 +63,7 @@ int Midi_Framework::MD_MacMidiInit()
     backend_ = factory_();
     if (!backend_)
         return MidiBackend::kClientObjectFailed;
+    backend_->SetEcho(&echo_);
     backend_->SetPacketHandler([this](MidiBackend::SourceId source, const std::vector<unsigned char>& bytes) {
         MD_DispatchPacket(bytes, source);
     });
@@ -192,28 +188,14 @@ void Midi_Framework::MD_DispatchPacket(const std::vector<unsigned char>& bytes, 
 
 void Midi_Framework::Dispatch(const hv::MidiMessage& message, MidiBackend::SourceId source)
 {
+    // The echo has sounded it already, where it was received: the keys alone are lit here.
     if (const std::optional<hv::MidiNote>& note = message.note) {
-        const HeldNote key{source, note->channel, note->note};
-        held_.removeAll(key);
-        // A source that could not be told (0) never keeps a note on: its note-off lets the note go
-        // whoever holds it, and its notes go with anyone's note-off.
-        if (!note->on)
-            held_.removeIf([&](const HeldNote& h) {
-                return h.note == note->note && h.channel == note->channel && (source == 0 || h.source == 0);
-            });
-        const bool heldElsewhere = std::any_of(held_.cbegin(), held_.cend(),
-                                               [&](const HeldNote& h) { return h.note == note->note; });
-        if (note->on)
-            held_.append(key);
         // A release of a note that another source or channel still holds leaves its key down.
-        if (note->on || !heldElsewhere) {
-            if (noteOn_ && player_)
-                player_->PlayNote(note->note, note->on ? note->velocity : 0);
-            if (receiver_)
-                receiver_->HandleMidiEvent(*note);
-        }
-    } else if (IsAllNotesOff(message.status, message.data1)) {
-        ReleaseNotesOf(source, message.status & 0x0F);
+        if (lit_.Take(source, *note) && receiver_)
+            receiver_->HandleMidiEvent(*note);
+    } else if (hv::IsAllNotesOff(message)) {
+        const int channel = message.status & 0x0F;
+        Unlight([source, channel](MidiBackend::SourceId s, int c) { return s == source && c == channel; });
     }
     if (CopyOn && boundBar_)
         emit messageReceived(message);
@@ -224,11 +206,20 @@ void Midi_Framework::SetNoteOn(bool on)
     noteOn_ = on;
     if (on && !player_)
         player_ = std::make_unique<NotePlayer>(engine_);
-    else if (!on && player_) {
-        // Notes still held are heard no more, and their note-offs will not reach the player.
+    if (on) {
+        AimEcho();
+    } else if (player_) {
+        // Notes still held are heard no more, and their note-offs sound nothing.
+        echo_.SoundOn(nullptr, -1);
         player_->StopAll();
-        player_->Close(); // kept: the same player sounds again when the echo returns
+        player_->Close(); // kept: the same channel's instrument sounds again when the echo returns
     }
+}
+
+void Midi_Framework::AimEcho()
+{
+    if (noteOn_ && player_ && engine_.IsReady() && engine_.Synth())
+        echo_.SoundOn(engine_.Synth(), player_->PlayingChannel());
 }
 
 void Midi_Framework::ReleaseHeldNotes(int channel)
@@ -245,21 +236,21 @@ void Midi_Framework::ReleaseNotesOf(MidiBackend::SourceId source, int channel)
 
 void Midi_Framework::Release(const std::function<bool(MidiBackend::SourceId, int)>& release)
 {
-    QList<HeldNote> released;
-    for (qsizetype i = held_.size() - 1; i >= 0; --i) {
-        if (release(held_[i].source, held_[i].channel))
-            released.prepend(held_.takeAt(i));
-    }
-    for (const HeldNote& h : released) {
-        // Its key stays down while another source or channel holds the note.
-        if (std::any_of(held_.cbegin(), held_.cend(),
-                        [&](const HeldNote& other) { return other.note == h.note; }))
-            continue;
-        if (player_)
-            player_->PlayNote(h.note, 0);
+    // What the echo was still to take is taken first: a note-on of a released source taken later
+    // would sound on.
+    if (backend_)
+        backend_->SettleEcho();
+    echo_.Release(release);
+    Unlight(release);
+}
+
+void Midi_Framework::Unlight(const std::function<bool(MidiBackend::SourceId, int)>& release)
+{
+    // Its key stays down while another source or channel holds the note.
+    lit_.Release(release, [this](int note, int channel) {
         if (receiver_)
-            receiver_->HandleMidiEvent(hv::MidiNote{false, h.note, 0, h.channel});
-    }
+            receiver_->HandleMidiEvent(hv::MidiNote{false, note, 0, channel});
+    });
 }
 
 void Midi_Framework::ForgetConnectedSource()
@@ -323,8 +314,10 @@ MidiNoteSink* Midi_Framework::MidiReceiver() const
 
 void Midi_Framework::SyncEchoInstrument()
 {
-    if (receiver_ && player_ && receiverInstrument_)
+    if (receiver_ && player_ && receiverInstrument_) {
         player_->SetInstrument(receiverInstrument_());
+        AimEcho(); // a drum kit sounds on a channel of its own
+    }
 }
 
 void Midi_Framework::MD_LoadDeviceInPopmenu()

@@ -1,11 +1,14 @@
 // MIDI input: one client "Harmovia" with one input port "HV In", the list of sources by index
-// and name, the decoding of received notes into the receiving keyboard view and the echo
-// player. What the device bars show (status, source list, the connected source) leaves as
-// signals; it knows the bars only as the objects that bind and unbind. The application
-// owns one; device bars and keyboard panels are given it.
+// and name, the decoding of received notes into the receiving keyboard view, and the echo
+// (MidiEcho), which sounds them where they are received and is only aimed from here. What the
+// device bars show (status, source list, the connected source) leaves as signals; it knows the
+// bars only as the objects that bind and unbind. The application owns one; device bars and
+// keyboard panels are given it.
 #pragma once
 
+#include "sound/HeldNotes.h"
 #include "sound/MidiBackend.h"
+#include "sound/MidiEcho.h"
 #include "sound/MidiMessages.h"
 
 #include <QElapsedTimer>
@@ -58,6 +61,7 @@ public:
 
     bool NoteOn() const { return noteOn_; }
     void SetNoteOn(bool on);
+    // The echo's channel and instrument (MidiEcho sounds the notes).
     NotePlayer* ThePlayer() const { return player_.get(); }
 
     // Binds the device bar that shows received messages and whose window's keyboard view
@@ -133,12 +137,17 @@ private:
     void ForgetConnectedSource();
     void RetryWaitingSource();
     void Dispatch(const hv::MidiMessage& message, MidiBackend::SourceId source);
-    // Ends the held notes for which release says so.
+    // Ends the held notes for which release says so, on the keyboard view and the echo.
     void Release(const std::function<bool(MidiBackend::SourceId, int channel)>& release);
+    // Unlights the keys of the held notes for which release says so.
+    void Unlight(const std::function<bool(MidiBackend::SourceId, int channel)>& release);
+    // The echo sounds on the echo player's channel when the echo is on and the synthesiser ready.
+    void AimEcho();
 
     Prefs& prefs_;
     SoundEngine& engine_;
     BackendFactory factory_;
+    MidiEcho echo_{engine_};
     std::unique_ptr<MidiBackend> backend_;
     std::unique_ptr<NotePlayer> player_;
     bool noteOn_ = false;
@@ -162,13 +171,7 @@ private:
     // When the source was last tried; a notice within the gap is taken up at its end.
     QElapsedTimer lastTry_;
     QTimer retryWaiting_;
-    // Notes down now, in the order received. A key stays lit while any source and channel
-    // holds its note.
-    struct HeldNote {
-        MidiBackend::SourceId source;
-        int channel;
-        int note;
-        bool operator==(const HeldNote&) const = default;
-    };
-    QList<HeldNote> held_;
+    // Notes down now, for the keys: a key stays lit while any source and channel holds its note.
+    // The echo keeps its own, where it receives.
+    hv::HeldNotes lit_;
 };

@@ -42,7 +42,9 @@ void RtMidiBackend::OnError(int type)
 
 void RtMidiBackend::OnMessage(const std::vector<unsigned char>& bytes)
 {
-    // RtMidi's thread: copy the bytes, deliver them on the owner's thread.
+    // RtMidi's thread: the echo sounds the notes now; the bytes are copied and delivered on the
+    // owner's thread.
+    EchoNow(bytes);
     const std::lock_guard lock(receivedLock_);
     received_.push_back(bytes);
     if (!std::exchange(drainQueued_, true))

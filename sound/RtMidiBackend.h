@@ -1,6 +1,6 @@
 // MIDI input through RtMidi's ALSA sequencer back end (JACK MIDI is read by the application's
-// own JACK client). RtMidi reads on its own thread; each message is copied and handed to the
-// owner's thread.
+// own JACK client). RtMidi reads on its own thread, where the echo sounds each message; each is
+// copied and handed to the owner's thread.
 #pragma once
 
 #include "sound/MidiBackend.h"

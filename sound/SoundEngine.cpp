@@ -316,6 +316,11 @@ void SoundEngine::NoteOn(int channel, int note, int velocity)
     else
         fluid_synth_noteon(synth_.get(), channel, note, velocity);
     // After the note is the synthesiser's: the stream's first render after the wake takes it.
+    WakeLive();
+}
+
+void SoundEngine::WakeLive()
+{
     if (ServerStreamOutput* output = stream_.Live())
         output->WakeLive();
 }

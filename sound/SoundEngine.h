@@ -114,6 +114,9 @@ public:
     // Something is to sound: the sound server's stream, corked after a quiet spell, plays again
     // (NoteOn does so itself). Safe from any thread.
     void Wake();
+    // As Wake, for a note just started as it was asked for (NoteOn does so itself). Safe from any
+    // thread.
+    void WakeLive();
     // As Wake, and neither is the stream corked nor do the effects rest (EffectsRest) before the
     // sequencer's clock has passed tick (an event queued for then).
     void KeepAwakeUntil(unsigned int tick);

@@ -68,7 +68,12 @@ public:
         connected_.clear();
     }
 
-    void Receive(const std::vector<unsigned char>& bytes, SourceId source = 0) { Deliver(bytes, source); }
+    // Received and handed on at once: the caller's thread is the receiving one and the owner's.
+    void Receive(const std::vector<unsigned char>& bytes, SourceId source = 0)
+    {
+        EchoNow(bytes, source);
+        Deliver(bytes, source);
+    }
     // A connection of source to the port went away (another than the chosen one's too).
     void LoseConnection(SourceId source) { emit connectionGone(source); }
     // The service's own change events, as a notifying service sends them.

@@ -79,10 +79,13 @@ Midi_Framework::BackendFactory JackInput(SoundEngine& engine)
     return [&engine] { return std::make_unique<JackMidiBackend>(engine.Jack()); };
 }
 
-// MIDI input through the test's JACK server on an offline synthesiser, its device bar open on
-// source (none: the bar picks), receiving into a keyboard view stand-in.
+// MIDI input through the test's JACK server on an offline synthesiser (or one playing through
+// JACK, echoed from its render thread), its device bar open on source (none: the bar picks),
+// receiving into a keyboard view stand-in.
 struct JackInputFrom {
-    explicit JackInputFrom(const QString& source = {})
+    explicit JackInputFrom(const QString& source = {},
+                           SoundEngine::Output output = SoundEngine::Output::Offline)
+        : engine(output)
     {
         prefs.Pref_MD_LastMidiDeviceUsed = -1;
         midi.MD_Init();
@@ -91,7 +94,7 @@ struct JackInputFrom {
         if (index >= 0 || source.isEmpty())
             bar = MidiCCWithDevice::ShowIn(midi, &window, &keyboard, [] { return 20; });
     }
-    SoundEngine engine{SoundEngine::Output::Offline};
+    SoundEngine engine;
     Prefs prefs;
     Midi_Framework midi{prefs, engine, JackInput(engine)};
     QWidget window;
@@ -213,6 +216,9 @@ struct LeaveCase {
     bool leaverPatchedFromOutside;
     std::function<void(QProcess& sender, jack_client_t* patchbay, const QString& source)> leave;
     bool senderEnds; // quits or is killed, rather than being disconnected
+    // The synthesiser plays through JACK: the echo sounds from its render thread, and the release
+    // that the GUI thread decides reaches what that thread holds.
+    bool synthOnJack = false;
 };
 
 class SourceLeavesTest : public MidiJackTest, public ::testing::WithParamInterface<LeaveCase> { };
@@ -282,7 +288,9 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
 
     const QString chosen = c.leaverPatchedFromOutside ? staying : leaving;
     const QString patched = c.leaverPatchedFromOutside ? leaving : staying;
-    JackInputFrom in(chosen);
+    JackInputFrom in(chosen, c.synthOnJack ? SoundEngine::Output::Audio : SoundEngine::Output::Offline);
+    if (c.synthOnJack && in.engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << in.engine.AudioDriver().toStdString();
     ASSERT_GE(in.index, 0) << in.midi.MidiInputDeviceName.join(" | ").toStdString();
     ASSERT_EVENTUALLY_TRUE(in.midi.IsConnectedTo(in.index));
     const auto patch = [&] {
@@ -354,16 +362,19 @@ void DisconnectedFromOutside(QProcess&, jack_client_t* patchbay, const QString& 
     EXPECT_EQ(jack_disconnect(patchbay, source.toUtf8().constData(), "Harmovia:HV In"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaving, SourceLeavesTest,
-                         ::testing::Values(LeaveCase{"chosen sender quits", false, SenderQuits, true},
-                                           LeaveCase{"chosen sender killed", false, SenderKilled, true},
-                                           LeaveCase{"chosen sender disconnected from outside", false,
-                                                     DisconnectedFromOutside, false},
-                                           LeaveCase{"patched sender quits", true, SenderQuits, true},
-                                           LeaveCase{"patched sender killed", true, SenderKilled, true},
-                                           LeaveCase{"patched sender disconnected from outside", true,
-                                                     DisconnectedFromOutside, false}),
-                         [](const auto& info) { return hv::test::CaseName(info); });
+INSTANTIATE_TEST_SUITE_P(
+    Leaving, SourceLeavesTest,
+    ::testing::Values(
+        LeaveCase{"chosen sender quits", false, SenderQuits, true},
+        LeaveCase{"chosen sender killed", false, SenderKilled, true},
+        LeaveCase{"chosen sender disconnected from outside", false, DisconnectedFromOutside, false},
+        LeaveCase{"patched sender quits", true, SenderQuits, true},
+        LeaveCase{"patched sender killed", true, SenderKilled, true},
+        LeaveCase{"patched sender disconnected from outside", true, DisconnectedFromOutside, false},
+        LeaveCase{"chosen sender killed, synthesiser on JACK", false, SenderKilled, true, true},
+        LeaveCase{"patched sender disconnected from outside, synthesiser on JACK", true,
+                  DisconnectedFromOutside, false, true}),
+    [](const auto& info) { return hv::test::CaseName(info); });
 
 // A source of its own process, its client activated some time after its port was registered.
 class MidiSourceProcess {
@@ -948,6 +959,41 @@ TEST_F(MidiJackTest, OneClientHarmoviaHoldsTheAudioOutputsAndTheMidiInput)
     EXPECT_TRUE(engine.IsAudible()) << engine.SilentReason().toStdString();
     // The synthesiser renders at the server's rate, made at that rate from the start.
     EXPECT_EQ(engine.SampleRate(), engine.Jack().SampleRate());
+}
+
+// With the synthesiser on JACK, a received note sounds from the render-ahead thread, before the
+// period that follows: a GUI thread that handles no event meanwhile holds back only the keys.
+TEST_F(MidiJackTest, AnEchoedNoteSoundsWhileTheGuiThreadIsBusy)
+{
+    JackTestSender out("HVEchoSender", "HV Echo Keys");
+    SoundEngine engine(SoundEngine::Output::Audio);
+    if (engine.AudioDriver() != "jack")
+        GTEST_SKIP() << "a desktop sound server plays here: " << engine.AudioDriver().toStdString();
+    ASSERT_TRUE(engine.Jack().IsOpen());
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, engine, JackInput(engine));
+    midi.MD_Init();
+    ASSERT_EQ(midi.MD_LastError, 0);
+    const int index = int(midi.MidiInputDeviceName.indexOf(QRegularExpression(".*HV Echo Keys")));
+    ASSERT_GE(index, 0) << midi.MidiInputDeviceName.join(" | ").toStdString();
+    ASSERT_EQ(midi.ConnectSource(index), 0);
+    RecordingSink keyboard;
+    midi.MD_SetUpEnvironment(nullptr, &keyboard, [] { return 20; }); // a church organ sustains
+    midi.SyncEchoInstrument();
+    LetTheConnectionSettle(out);
+
+    // From here this thread runs no event until the keys are looked at.
+    using hv::test::Held;
+    out.Send({0x90, 60, 100});
+    EXPECT_TRUE(hv::test::HoldsWithoutEvents([&] { return Held(engine).size() == 1; }));
+    out.Send({0x80, 60, 0});
+    EXPECT_TRUE(hv::test::HoldsWithoutEvents([&] { return Held(engine).empty(); }));
+    EXPECT_TRUE(keyboard.events.empty());
+
+    EXPECT_EVENTUALLY_EQ(keyboard.events,
+                         (std::vector<RecordingSink::Event>{Pressed(60, 100), Released(60)}));
+    EXPECT_TRUE(Held(engine).empty());
 }
 
 // The launch's way: the client opens in the background while MIDI input starts, and the load

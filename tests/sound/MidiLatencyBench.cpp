@@ -1,5 +1,6 @@
 // Latency from a note-on sent through JACK to the keyboard view's repaint request, over
-// 1,000 notes (median and 99th percentile), and the audio period of the sound engine.
+// 1,000 notes (median and 99th percentile), and the audio period of the sound engine; and from a
+// note-on sent to the synthesiser's voice, with the echo on, while the GUI thread stalls.
 // Runs its own JACK dummy server under a name of its own and stops it by its PID.
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +116,69 @@ void BM_MidiInToRepaintRequest(benchmark::State& state)
     state.SetLabel(label);
 }
 BENCHMARK(BM_MidiInToRepaintRequest)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+bool Sounds(const SoundEngine& engine, int key)
+{
+    const std::vector<SoundEngine::Voice> voices = engine.HeldVoices();
+    return std::any_of(voices.begin(), voices.end(),
+                       [key](const SoundEngine::Voice& v) { return v.key == key; });
+}
+
+// Each note-on is sent as the GUI thread begins a stall of 150 ms (a repaint, a dialog, a flood
+// of events), in which it only looks at the synthesiser's voices; after it, it runs its events.
+void BM_MidiInToSynthNoteOnWhileGuiStalled(benchmark::State& state)
+{
+    constexpr auto kStall = std::chrono::milliseconds(150);
+    JackTestSender out("HVBenchSender", "HV Bench Keys");
+    SoundEngine audio(SoundEngine::Output::Audio);
+    Prefs prefs;
+    prefs.Pref_MD_LastMidiDeviceUsed = -1;
+    Midi_Framework midi(prefs, audio, [&audio] { return std::make_unique<JackMidiBackend>(audio.Jack()); });
+    midi.MD_Init(); // echo on
+    const int index = int(midi.MidiInputDeviceName.indexOf("HVBenchSender:HV Bench Keys"));
+    if (midi.MD_LastError != 0 || index < 0 || audio.AudioDriver() != "jack") {
+        state.SkipWithError("the JACK source was not listed, or the synthesiser plays elsewhere");
+        return;
+    }
+    midi.CurrentInputDevice = index;
+    QWidget window;
+    RepaintingSink sink;
+    MidiCCWithDevice::ShowIn(midi, &window, &sink, [] { return 20; }); // an organ sustains
+    QEventLoop settle;
+    QTimer::singleShot(100, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    std::vector<double> micros;
+    int afterStall = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            const int key = 36 + i % 48;
+            const auto sent = Clock::now();
+            out.Send({0x90, static_cast<unsigned char>(key), 100});
+            while (!Sounds(audio, key) && Clock::now() - sent < kStall)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            while (!Sounds(audio, key) && Clock::now() - sent < std::chrono::seconds(2))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const auto heard = Clock::now();
+            if (!Sounds(audio, key)) {
+                state.SkipWithError("a note was not heard");
+                return;
+            }
+            afterStall += heard - sent >= kStall;
+            micros.push_back(std::chrono::duration<double, std::micro>(heard - sent).count());
+            out.Send({0x80, static_cast<unsigned char>(key), 0});
+            const auto released = Clock::now();
+            while (Sounds(audio, key) && Clock::now() - released < std::chrono::seconds(2))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["heard_after_stall"] = afterStall;
+    state.SetLabel("GUI thread stalled 150 ms from each note-on");
+}
+BENCHMARK(BM_MidiInToSynthNoteOnWhileGuiStalled)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

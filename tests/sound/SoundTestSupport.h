@@ -4,9 +4,11 @@
 #include "sound/SoundEngine.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,20 @@ inline std::set<std::pair<int, int>> Held(const SoundEngine& engine)
     for (const auto& v : engine.HeldVoices())
         held.insert({v.channel, v.key});
     return held;
+}
+
+// Polls condition until it holds or the deadline passes, running none of this thread's events:
+// what it waits for must come from another thread (the GUI thread is busy).
+template <typename Condition>
+bool HoldsWithoutEvents(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(10))
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 // A table case's name as GoogleTest accepts it: letters and digits, anything else as "_".
