@@ -3,9 +3,11 @@
 # openbox as its window manager, a fresh home and no sound server, driven through xdotool as a
 # user drives it, each action REPEATS times in a row. The heap in use (glibc's own count, read by
 # the thread that scripts/heap-probe.c preloads into the program) is read before each action,
-# after its 10th and after its last repeat; the application's own Quit ends the run,
-# and heaptrack (unless HV_HEAP_TRACK=0) gives the peak and what was never freed.
-# Usage: scripts/heap-repeats.sh [REPEATS=100] [BUILD_DIR=build]   (HV_HEAP_ACTIONS="..." runs some)
+# after its 10th and after its last repeat, and once more after a minute idle; the application's
+# own Quit ends the run. A second run under heaptrack gives the peak and what was never freed.
+# Usage: scripts/heap-repeats.sh [REPEATS=100] [BUILD_DIR=build]
+#   HV_HEAP_ACTIONS="practice circle ..." runs some actions, HV_HEAP_PASSES="plain" or "heaptrack"
+#   one of the two runs, HV_HEAP_KEEP=DIR keeps heaptrack's data and report.
 # Needs Xvfb, openbox, xdotool, a C compiler, heaptrack; not part of CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,56 +130,65 @@ do_action() {
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "load average at the start: $(load)"
 cc -O2 -shared -fPIC -pthread -o "$dir/heap-probe.so" scripts/heap-probe.c
 mkfifo "$dir/probe"
-export HV_HEAP_PROBE=$dir/probe HV_HEAP_PROBE_NAME=harmovia LD_PRELOAD=$dir/heap-probe.so
-cd "$dir"
-if [ "${HV_HEAP_TRACK:-1}" = 1 ]; then
-  JACK_NO_START_SERVER=1 PULSE_SERVER=unix:/nonexistent heaptrack -o "$dir/heaptrack" "$exe" >"$dir/app.log" 2>&1 &
-else
-  JACK_NO_START_SERVER=1 PULSE_SERVER=unix:/nonexistent "$exe" >"$dir/app.log" 2>&1 &
-fi
-launcher_pid=$!
-unset LD_PRELOAD
-main=''
-wait_for has_main
-app_pid=$(xdotool getwindowpid "$main")
-# The no-sound notice (said once): taken away with its OK.
-wait_for shown Harmovia
-for w in $(xdotool search --onlyvisible --name '^Harmovia$'); do
-  [ "$w" = "$main" ] || keys_to "$w" Return
-done
-sleep 2
 
-printf '%-12s %12s %12s %12s %14s %14s\n' action 'start (B)' 'after 10' "after $repeats" 'grown 0-10' "a repeat 10-$repeats"
-for action in $actions; do
-  h0=$(heap)
-  for ((i = 0; i < repeats; i++)); do
-    do_action "$action" "$i"
-    if ((i == 9)); then
-      sleep 0.5
-      h10=$(heap)
-    fi
+# One launch, every action, the app's own Quit. "plain" runs the program as it is; "heaptrack"
+# under heaptrack, whose own records sit in the same heap (its figures run higher), for the peak
+# and what was never freed.
+pass() {
+  local mode=$1 w action i h0 h10 h100
+  echo "== $mode: load average at the start: $(load)"
+  rm -f "$dir/probe.out" "$dir/heaptrack".*
+  local run=(env HV_HEAP_PROBE="$dir/probe" HV_HEAP_PROBE_NAME=harmovia LD_PRELOAD="$dir/heap-probe.so"
+    JACK_NO_START_SERVER=1 PULSE_SERVER=unix:/nonexistent)
+  [ "$mode" = plain ] || run+=(heaptrack -o "$dir/heaptrack")
+  (cd "$dir" && exec "${run[@]}" "$exe") >"$dir/app.log" 2>&1 &
+  launcher_pid=$!
+  main=''
+  wait_for has_main
+  app_pid=$(xdotool getwindowpid "$main")
+  # The no-sound notice (said once): taken away with its OK.
+  wait_for shown Harmovia
+  for w in $(xdotool search --onlyvisible --name '^Harmovia$'); do
+    [ "$w" = "$main" ] || keys_to "$w" Return
   done
-  sleep 0.5
-  h100=$(heap)
-  printf '%-12s %12d %12d %12d %14d %14d\n' "$action" "$h0" "$h10" "$h100" $((h10 - h0)) \
-    $(((h100 - h10) / (repeats - 10)))
-done
-# Qt drops the names of pictures its cache no longer holds only on its flush timer (30 s).
-sleep 65
-echo "heap after a minute idle: $(heap)"
-echo "load average at the end: $(load)"
+  sleep 2
 
-# The application's own Quit, then what heaptrack saw.
-keys_to "$main" ctrl+q
-wait "$launcher_pid" || true
-launcher_pid='' app_pid=''
-if [ "${HV_HEAP_TRACK:-1}" = 1 ]; then
-  data=$(find "$dir" -maxdepth 1 -name 'heaptrack.*' | head -n 1)
-  heaptrack_print -f "$data" --print-leaks 1 -n 8 >"$dir/heaptrack.txt" 2>&1 || true
-  grep -E '^(peak heap memory consumption|peak RSS|total memory leaked|calls to allocation)' "$dir/heaptrack.txt" || true
-  sed -n '/^MEMORY LEAKS/,/^$/p' "$dir/heaptrack.txt" | head -n 60
-  [ -z "${HV_HEAP_KEEP:-}" ] || cp "$dir/heaptrack.txt" "$data" "$HV_HEAP_KEEP"/
-fi
+  printf '%-12s %12s %12s %12s %14s %14s\n' action 'start (B)' 'after 10' "after $repeats" 'grown 0-10' \
+    "a repeat 10-$repeats"
+  for action in $actions; do
+    h0=$(heap)
+    for ((i = 0; i < repeats; i++)); do
+      do_action "$action" "$i"
+      if ((i == 9)); then
+        sleep 0.5
+        h10=$(heap)
+      fi
+    done
+    sleep 0.5
+    h100=$(heap)
+    printf '%-12s %12d %12d %12d %14d %14d\n' "$action" "$h0" "$h10" "$h100" $((h10 - h0)) \
+      $(((h100 - h10) / (repeats - 10)))
+  done
+  # Qt drops the names of pictures its cache no longer holds only on its flush timer (30 s).
+  sleep 65
+  echo "heap after a minute idle: $(heap)"
+  echo "load average at the end: $(load)"
+
+  keys_to "$main" ctrl+q
+  wait "$launcher_pid" || true
+  launcher_pid='' app_pid=''
+  if [ "$mode" = heaptrack ]; then
+    local data
+    data=$(find "$dir" -maxdepth 1 -name 'heaptrack.*' | head -n 1)
+    heaptrack_print -f "$data" --print-leaks 1 -n 8 >"$dir/heaptrack.txt" 2>&1 || true
+    grep -E '^(peak heap memory consumption|total memory leaked|calls to allocation)' "$dir/heaptrack.txt" || true
+    awk '/^MEMORY LEAKS/ {on = 1} on && n++ < 60' "$dir/heaptrack.txt"
+    [ -z "${HV_HEAP_KEEP:-}" ] || cp "$dir/heaptrack.txt" "$data" "$HV_HEAP_KEEP"/
+  fi
+}
+
+for mode in ${HV_HEAP_PASSES:-plain heaptrack}; do
+  pass "$mode"
+done
