@@ -6,8 +6,33 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QVariant>
+
+namespace {
+
+// A page's icon, made once for the application object and kept on it. Qt's icon cache names the
+// pictures it draws after the picture they come from, so an icon made anew for every dialog left
+// a copy in Qt's pixmap cache each time the dialog opened (17 kB, until the cache's 10 MB were
+// full); the same icon is found there again.
+QIcon PageIcon(const char* name, const Picture& picture)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const QByteArray key = QByteArray("hvPrefPageIcon.") + name;
+    if (app) {
+        const QVariant kept = app->property(key.constData());
+        if (kept.canConvert<QIcon>())
+            return kept.value<QIcon>();
+    }
+    const QIcon icon(QPixmap::fromImage(picture.Composed()));
+    if (app)
+        app->setProperty(key.constData(), QVariant::fromValue(icon));
+    return icon;
+}
+
+} // namespace
 
 ToolbarPref::ToolbarPref(QWidget* parent) : QToolBar(parent), group_(new QActionGroup(this))
 {
@@ -41,7 +66,7 @@ QAction* ToolbarPref::AddButton(const char* name, const QString& caption, const 
     a->setCheckable(true);
     // A picture that cannot be loaded leaves the button with its caption only.
     if (!icon.isNull())
-        a->setIcon(QIcon(QPixmap::fromImage(icon.Composed())));
+        a->setIcon(PageIcon(name, icon));
     group_->addAction(a);
     addAction(a);
     // Reached with Tab like the dialog's other controls; Space shows its page.

@@ -6,20 +6,15 @@
 #include "practice/WCircle.h"
 #include "practice/WTools.h"
 #include "support/Eventually.h"
+#include "support/HeapInUse.h"
 
 #include <QPointer>
 
-#include <malloc.h>
 #include <optional>
 
 namespace {
 
-// Bytes the allocator has handed out and not taken back, in all its arenas and mappings.
-long long HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
-}
+using hvt::HeapInUse;
 
 // Opens a window with open, closes it as its close button does and waits until it is deleted.
 template <typename Open>

@@ -8,6 +8,7 @@
 #include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PopupRows.h"
 #include "prefs/PrefCycle.h"
+#include "support/HeapInUse.h"
 #include "widgets/ColorCanvas.h"
 #include "widgets/WoodSelector.h"
 
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -313,4 +315,28 @@ TEST_F(Cycle, RowsLeftUnchosenKeepTheirStoredValues)
     EXPECT_EQ(shell.settings.Pref_FirstBeatSound, 7);
     EXPECT_EQ(shell.settings.Pref_OtherBeatSound, 9);
     EXPECT_EQ(shell.settings.Pref_VibHVKeyWood, 3);
+}
+
+// Opened, painted and closed a hundred times, the dialog leaves nothing behind. Its toolbar's
+// pictures were made anew for each dialog, and the icon cache kept every one of them (17 kB a
+// dialog, until Qt's 10 MB pixmap cache was full: 2 MB here); about 1 kB a dialog stays in Qt's
+// own caches, and the bound lies between the two.
+TEST_F(Cycle, OpenedAndClosedAHundredTimesKeepsNothing)
+{
+    const auto openAndClose = [this] {
+        Run([](WPref& d) {
+            d.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+            d.repaint();
+            d.close();
+        });
+    };
+    for (int i = 0; i < 10; ++i)
+        openAndClose();
+    const long long before = hvt::HeapInUse();
+    constexpr int kCycles = 100;
+    for (int i = 0; i < kCycles; ++i)
+        openAndClose();
+    const long long growth = hvt::HeapInUse() - before;
+    EXPECT_LT(growth, 256 * 1024) << growth / kCycles << " bytes kept a dialog";
 }
