@@ -56,6 +56,8 @@ public:
 
     // Cycles that found the period not rendered yet and played silence.
     uint64_t LateCycles() const { return late_.load(std::memory_order_relaxed); }
+    // A period rendered and waiting for the next cycle.
+    bool PeriodReady() const { return state_.load() == kReady; }
 
 private:
     enum State : int { kIdle, kAsked, kReady };

@@ -68,7 +68,7 @@ TEST(RenderAheadTest, EachCyclePlaysThePeriodRenderedSinceTheLastOne)
     ahead.Start(0);
     EXPECT_EQ(Cycle(ahead), 0.0f) << "nothing rendered before the first cycle";
     for (int period = 1; period <= 5; ++period) {
-        ASSERT_EVENTUALLY_EQ(render.rendered.load(), period);
+        ASSERT_EVENTUALLY_TRUE(render.rendered.load() == period && ahead.PeriodReady());
         EXPECT_EQ(Cycle(ahead), float(period));
     }
     EXPECT_EQ(ahead.LateCycles(), 0u);
@@ -87,9 +87,9 @@ TEST(RenderAheadTest, ACycleNeverWaitsForALateRenderAndPlaysItNextTime)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_EQ(ahead.LateCycles(), 2u);
     render.Release();
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 1);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 1 && ahead.PeriodReady());
     EXPECT_EQ(Cycle(ahead), 1.0f) << "the late period is played, not dropped";
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 2);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 2 && ahead.PeriodReady());
     EXPECT_EQ(Cycle(ahead), 2.0f);
 }
 
@@ -99,9 +99,9 @@ TEST(RenderAheadTest, APeriodRenderedForAnotherSizeIsNotPlayed)
     RenderAhead ahead(&NumberedRender::Render, &render);
     ahead.Start(0);
     (void)Cycle(ahead, 128);
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 1);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 1 && ahead.PeriodReady());
     EXPECT_EQ(Cycle(ahead, 256), 0.0f) << "the server's period changed";
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 2);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 2 && ahead.PeriodReady());
     EXPECT_EQ(Cycle(ahead, 256), 2.0f);
 }
 
@@ -118,13 +118,13 @@ TEST(RenderAheadTest, ANotifyAskedByACycleIsPassedOnOnceEvenWhenTheRenderIsLate)
     ahead.Start(0);
     EXPECT_TRUE(ahead.Cycle(left.data(), right.data(), 128, true));
     ASSERT_EVENTUALLY_EQ(notified.load(), 1);
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 1);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 1 && ahead.PeriodReady());
     render.Hold();
     (void)ahead.Cycle(left.data(), right.data(), 128, false); // asks for period 2, held
     EXPECT_TRUE(ahead.Cycle(left.data(), right.data(), 128, true)) << "late: taken up after the render";
     render.Release();
     ASSERT_EVENTUALLY_EQ(notified.load(), 2);
-    ASSERT_EVENTUALLY_EQ(render.rendered.load(), 2);
+    ASSERT_EVENTUALLY_TRUE(render.rendered.load() == 2 && ahead.PeriodReady());
     EXPECT_EQ(notified.load(), 2);
 }
 
