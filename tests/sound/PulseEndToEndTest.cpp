@@ -761,12 +761,22 @@ TEST(PulseAudio, PastItsSteadyBufferAStreamGrowsOnlyForDryRunsThatComeAgain)
     ASSERT_TRUE(late.Playing());
     ServerOutput* output = late.output.get();
     late.Hold();
-    ASSERT_TRUE(hvx::WaitUntil([&] { return output->BufferFrames() == 1024; })) << output->BufferFrames();
-    const int dryBefore = output->DryRuns();
-    // Seconds later, one more late answer: the buffer stays (unless the machine ran it dry too).
+    // Seconds with no dry run at 1024 frames: one of the machine's own in them would be the first
+    // of two, and grow the buffer as the rule says (seen under the sanitizers on a loaded machine).
+    int dryBefore = output->DryRuns();
     QElapsedTimer since;
     since.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return since.elapsed() > 2500; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (output->DryRuns() != dryBefore || output->BufferFrames() != 1024) {
+                dryBefore = output->DryRuns();
+                since.restart();
+            }
+            return since.elapsed() > 2500;
+        },
+        30000))
+        << output->DryRuns() << " dry runs, " << output->BufferFrames() << " frames";
+    // Then one more late answer: the buffer stays (unless the machine ran it dry too).
     late.Hold();
     ASSERT_TRUE(hvx::WaitUntil([&] { return output->DryRuns() > dryBefore; }));
     EXPECT_FALSE(QTest::qWaitFor(
