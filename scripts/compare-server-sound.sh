@@ -12,7 +12,10 @@
 #   the note taken by its fundamental.
 # - Dry spells: DRY_SECONDS with Harmovia's metronome at 120 bpm, the times its stream ran dry
 #   (libpulse's underflow, logged by the program), against `paplay --latency-msec=46` playing a
-#   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core.
+#   tone for as long (its own "Stream underrun." lines); idle and with one busy loop a core. The
+#   metronome's spell is recorded from the sink and its clicks counted and timed
+#   (scripts/metronome-clicks.py: one a beat, spacing, holes inside a click), beside paplay
+#   playing a click track of the same tempo recorded the same way.
 # - Idle: each program left IDLE_SECONDS after 5 s of silence: its CPU and the server's from
 #   /proc, and the context switches of the program's sound thread (libpulse's "threaded-ml", or
 #   the PipeWire node's "harmovia-pw" and "data-loop" threads,
@@ -328,9 +331,10 @@ dry_spells() { # label
   start_metronome
   local before after
   before=$(grep -c "ran dry" "$work/harmovia.log" || true)
-  sleep "$dry"
+  record_clicks "$work/metronome.raw" sleep "$dry"
   after=$(grep -c "ran dry" "$work/harmovia.log" || true)
   echo "$server, $label, Harmovia's metronome ${dry} s: ran dry $((after - before)) times (load $(load_of))" | tee -a "$work/report" "$details"
+  clicks_heard "$work/metronome.raw" "Harmovia's metronome"
   # When each dry run came (seconds since the program started), beside its stream's wakes, corks
   # and changes of buffer.
   grep -E "ran dry|woken|corked|buffer" "$work/harmovia.log" | sed "s/^/  /" >> "$details" || true
@@ -339,6 +343,29 @@ dry_spells() { # label
   local underruns
   underruns=$(paplay -v --latency-msec=46 "$work/tone.wav" 2>&1 | grep -c "underrun" || true)
   echo "$server, $label, paplay --latency-msec=46 ${dry} s: ran dry $underruns times (load $(load_of))" | tee -a "$work/report"
+  sox "$work/metronome-long.wav" "$work/clicks.wav" trim 0 "$dry" 2>/dev/null
+  record_clicks "$work/peer-clicks.raw" paplay --latency-msec=46 "$work/clicks.wav"
+  clicks_heard "$work/peer-clicks.raw" "paplay --latency-msec=46, a click track at 120 bpm"
+}
+
+# The sink's monitor recorded while a command runs (the metronome's spell, a peer's clicks).
+record_clicks() { # FILE COMMAND...
+  local file=$1 recorder
+  shift
+  parec -d hvnull.monitor --format=float32le --rate=48000 --channels=1 --raw --latency-msec=10 >"$file" &
+  recorder=$!
+  "$@" || true
+  kill "$recorder" 2>/dev/null || true
+  wait "$recorder" 2>/dev/null || true
+}
+
+# Every beat heard once, on time and whole (scripts/metronome-clicks.py), the first second left
+# out: the window's click that starts the metronome.
+clicks_heard() { # FILE WHO
+  local heard
+  heard=$( (python3 "$root/scripts/metronome-clicks.py" "$1" 120 1 || true) | tee -a "$details" | tail -1)
+  [ -z "${HV_COMPARE_KEEP:-}" ] || cp "$1" "$HV_COMPARE_KEEP/$server-$label-$(basename "$1")"
+  echo "$server, $label, $2, as recorded: $heard (load $(load_of))" | tee -a "$work/report"
 }
 
 for server in $servers; do
