@@ -2,13 +2,14 @@
 """A metronome as a listener hears it: the clicks in a recording of the sink's monitor (raw 32-bit
 float mono at 48 kHz, as parec writes it with --format=float32le --channels=1 --raw).
 
-A click starts where the level rises above -40 dBFS and 6 dB above the 50 ms before (a click
-rings on under the next), and sounds until its level stays under -60 dBFS or the next begins. Printed: the clicks found against the beats the
-recording's span holds at BPM; the spacing of their onsets against 60/BPM s (median, the largest
-difference either way); a beat missed (a gap of 1.5 beats or more) or doubled (one under half a
-beat); holes, runs of exact digital silence of 3 ms or more inside a sounding click, which a
-ringing click never holds and a stream that ran dry leaves; and the spread of the clicks' peaks
-(a click whose attack was lost peaks lower), beats and accents told apart by their own levels.
+A click starts where the level rises above -40 dBFS and 6 dB above the 50 ms before (a click rings
+on under the next), and sounds until its level stays under -60 dBFS or the next begins. Printed:
+the clicks found against the beats the recording's span holds at BPM; the spacing of their onsets
+against 60/BPM s (median, the largest difference either way); a beat missed (a gap of 1.5 beats or
+more) or doubled (one under half a beat); holes, runs of exact digital silence of 3 ms or more
+inside a sounding click, which a ringing click never holds and a stream that ran dry leaves; and
+the spread of the clicks' peaks (a click whose attack was lost peaks lower), beats and accents
+told apart by their own levels.
 
 Usage: metronome-clicks.py RECORDING BPM [SKIP_SECONDS=1]
 Last line: "clicks found=… expected=… spacing_ms median=… worst_early=… worst_late=… missed=…
@@ -31,12 +32,14 @@ def clicks(samples):
     a millisecond's peak above -40 dBFS and 6 dB above every millisecond of the 50 ms before,
     100 ms at least after the last onset."""
     block = RATE // 1000
-    env = [max(abs(v) for v in samples[k:k + block]) for k in range(0, len(samples) - block + 1, block)]
+    env = [max(abs(v) for v in samples[k:k + block])
+           for k in range(0, len(samples) - block + 1, block)]
     on = 10 ** (-40 / 20)
     off = 10 ** (-60 / 20)
     onsets = []
     for b in range(len(env)):
-        if env[b] > on and env[b] > 2 * max(env[max(0, b - 50):b], default=0.0) and (not onsets or b - onsets[-1] >= 100):
+        before = max(env[max(0, b - 50):b], default=0.0)
+        if env[b] > on and env[b] > 2 * before and (not onsets or b - onsets[-1] >= 100):
             onsets.append(b)
     found = []
     for number, b in enumerate(onsets):
@@ -52,7 +55,8 @@ def clicks(samples):
                 last = k
         # To the sample: the first of the millisecond before or this one above that rise.
         rise = max(on, 2 * max(env[max(0, b - 50):max(0, b - 1)], default=0.0))
-        start = next((k for k in range(max(0, b - 1) * block, (b + 1) * block) if abs(samples[k]) > rise), b * block)
+        start = next((k for k in range(max(0, b - 1) * block, (b + 1) * block)
+                      if abs(samples[k]) > rise), b * block)
         peak = max(env[b:min(limit, b + 50)])
         found.append((start, (last + 1) * block, peak))
     return found
@@ -77,7 +81,7 @@ def holes(samples, start, end):
 
 def main():
     if len(sys.argv) < 3:
-        print(__doc__.strip().split("\n\n")[-2], file=sys.stderr)
+        print(__doc__[__doc__.index("Usage:"):].strip(), file=sys.stderr)
         return 2
     data = array.array("f")
     with open(sys.argv[1], "rb") as f:
@@ -101,7 +105,8 @@ def main():
     for number, (onset, end, _) in enumerate(found):
         for h in holes(samples, onset, end):
             all_holes.append(h)
-            print(f"click {number + 1} at {(onset + skip) / RATE:.3f} s: a hole of {h * 1000.0 / RATE:.1f} ms")
+            print(f"click {number + 1} at {(onset + skip) / RATE:.3f} s: "
+                  f"a hole of {h * 1000.0 / RATE:.1f} ms")
     for number, g in enumerate(gaps):
         if g >= 1.5 * beat or g < 0.5 * beat:
             print(f"after click {number + 1} at {(onsets[number] + skip) / RATE:.3f} s: the next came "
@@ -117,7 +122,8 @@ def main():
     print(f"clicks found={len(found)} expected={expected} spacing_ms median={median:+.2f} "
           f"worst_early={min(diffs, default=0):+.2f} worst_late={max(diffs, default=0):+.2f} "
           f"missed={missed} doubled={doubled} holes={len(all_holes)} "
-          f"longest_hole_ms={max(all_holes, default=0) * 1000.0 / RATE:.1f} peak_spread_db={spread:.2f}")
+          f"longest_hole_ms={max(all_holes, default=0) * 1000.0 / RATE:.1f} "
+          f"peak_spread_db={spread:.2f}")
     return 0
 
 
