@@ -348,7 +348,8 @@ dry_spells() { # label
   clicks_heard "$work/peer-clicks.raw" "paplay --latency-msec=46, a click track at 120 bpm"
 }
 
-# The sink's monitor recorded while a command runs (the metronome's spell, a peer's clicks).
+# The sink's monitor recorded while a command runs (the metronome's spell, a peer's clicks). As the
+# key passes' recorder, at 10 ms: under PipeWire it holds the graph at a 256-frame cycle meanwhile.
 record_clicks() { # FILE COMMAND...
   local file=$1 recorder
   shift
@@ -360,7 +361,7 @@ record_clicks() { # FILE COMMAND...
 }
 
 # Every beat heard once, on time and whole (scripts/metronome-clicks.py), the first second left
-# out: the window's click that starts the metronome.
+# out: the recorder starts while a click may already ring.
 clicks_heard() { # FILE WHO
   local heard
   heard=$( (python3 "$root/scripts/metronome-clicks.py" "$1" 120 1 || true) | tee -a "$details" | tail -1)
