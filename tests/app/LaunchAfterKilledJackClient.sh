@@ -74,6 +74,11 @@ launch_window() { # what, bound in ms
   [ "$map" -le "$2" ] || fail "$1: the main window waited on the JACK server ($map ms)"
 }
 launch_window "the first launch" 30000
+# A launch that waits on the server maps its window the server's time-out (about ten seconds)
+# after a plain one: on a machine so loaded that a plain launch takes longer than the bound, the
+# bound is the first launch's time and two seconds.
+first_map=$map
+[ $((first_map + 2000)) -le "$max_ms" ] || max_ms=$((first_map + 2000))
 kill_once_playing "the first instance"
 launch_window "the launch after a killed instance" "$max_ms"
 

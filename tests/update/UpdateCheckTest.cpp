@@ -256,6 +256,9 @@ TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory
     FloodServer flood;
     ASSERT_TRUE(flood.IsListening());
     siteRoot = flood.Root();
+    // The fixture's 400 ms would leave the request 100 ms after the stall below: under the
+    // sanitizers on a loaded machine its connection alone took longer, and it ended as too slow.
+    limits.checkTimeoutMs = 5000;
     for (bool chunked : {true, false}) {
         flood.Set({-1, chunked, false});
         PeakMemory memory;
@@ -263,7 +266,7 @@ TEST_F(UpdateFixture, AnEndlessFastVersionFileEndsInTheSizeMessageWithFlatMemory
         QSignalSpy ended(&c, &UpdateCheck::finished);
         c.TestForUpdate(true);
         // The launch check starts while the window is still being built: the GUI thread is
-        // busy for a while, and Qt's network thread reads on meanwhile.
+        // busy for a while.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_EVENTUALLY_TRUE(!ended.isEmpty()) << chunked;
         auto* box = qobject_cast<QMessageBox*>(TopLevel("UpdateCheckFailed"));
