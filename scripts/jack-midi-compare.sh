@@ -19,12 +19,13 @@ for load in quiet busy; do
       LD_PRELOAD=$out/jack-cycle-times.so QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 \
       "$test_binary" --gtest_filter='Servers/EveryEventTest.*/asynchronous' >"$out/run-$load-$run" 2>&1
     grep -A1 '^EVERY-EVENT' "$out/run-$load-$run" || { echo "run $load $run printed no figures:"; tail -20 "$out/run-$load-$run"; }
+    grep -q '^\[  FAILED  \]' "$out/run-$load-$run" && grep -B2 'Failure' "$out/run-$load-$run" | sed 's/^/  the test failed: /' | head -12
   done
   echo "== $load, $runs runs:"
   grep -h '^EVERY-EVENT' "$out"/run-$load-* | sed -E 's/.*Harmovia lost ([0-9]+) .* took ([0-9]+) twice.*the light client lost ([0-9]+) .*/\1 \2 \3/' \
     | awk '{ h += $1; d += $2; l += $3 } END { printf "Harmovia lost %d, took %d twice; the light client lost %d\n", h, d, l }'
   # Each client's cycles: the median of the runs' medians and the worst of their worsts.
-  sed -E 's/^CYCLE ([^:]+): ([0-9]+) cycles, median ([0-9.]+) us, 99th percentile ([0-9.]+) us, worst ([0-9.]+) us/\1 \3 \4 \5/' \
+  sed -nE 's/^CYCLE ([^:]+): ([0-9]+) cycles, median ([0-9.]+) us, 99th percentile ([0-9.]+) us, worst ([0-9.]+) us/\1 \3 \4 \5/p' \
     "$out/cycles-$load" | grep -v '^HVTest' | sort | awk '
       { n[$1]++; med[$1, n[$1]] = $2; p99[$1, n[$1]] = $3; if ($4 > worst[$1]) worst[$1] = $4 }
       END { for (c in n) { m = ""; q = ""; for (i = 1; i <= n[c]; i++) { m = m " " med[c, i]; q = q " " p99[c, i] }

@@ -4,9 +4,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <algorithm>
 #include <jack/jack.h>
-#include <jack/thread.h>
 #include <utility>
 
 namespace {
@@ -51,9 +49,6 @@ void JackClient::Close()
     if (opener_.joinable())
         opener_.join();
     CloseClient();
-    // No cycle asks for a period any more.
-    if (RenderAhead* renderAhead = cycle_.Renderer())
-        renderAhead->Stop();
 }
 
 bool JackClient::Open()
@@ -162,20 +157,10 @@ bool JackClient::StartAudio(RenderFunction render, void* user)
     // The owner's thread may have closed the client since the caller saw it open (server gone).
     if (!client_)
         return false;
-    if (!cycle_.Renderer()) {
-        RenderAhead& renderAhead = cycle_.MakeRenderAhead(render, user);
-        // Real-time just below JACK's client threads: the period must be ready by the next cycle,
-        // and no client's cycle waits behind it.
-        renderAhead.Start(jack_is_realtime(client_) ? std::max(1, jack_client_real_time_priority(client_) - 1)
-                                                    : 0);
-        qCInfo(
-            lcJack, "%s",
-            renderAhead.IsRendering()
-                ? renderAhead.IsRealtime()
-                    ? "the synthesiser renders a period ahead on a real-time thread of its own"
-                    : "the synthesiser renders a period ahead on a thread of its own at normal priority, as "
-                      "JACK's"
-                : "no real-time priority for a thread of the synthesiser's own: it renders in JACK's cycle");
+    if (!cycle_.HasRender()) {
+        cycle_.SetRender(render, user);
+        qCInfo(lcJack, "the synthesiser renders in JACK's cycle%s",
+               jack_is_realtime(client_) ? ", at real-time priority" : "");
     }
     audioWanted_.store(true);
     if (!ports_.RegisterAudio())
@@ -340,11 +325,11 @@ void JackClient::PortConnect(unsigned a, unsigned b, int connected, void* arg)
 void JackClient::OnWake()
 {
     queue_.TakeWake();
-    // Where no render thread hands the echo its notes, they sound from here.
-    if (!cycle_.EchoesAhead())
-        cycle_.ApplyEcho(true);
+    // Where the cycle renders for no outputs of ours, the echo's notes sound from here, a share
+    // at a time as the events are handled.
+    const bool echoesLeft = !cycle_.EchoesInCycle() && cycle_.ApplyEcho(true, true);
     // Events received before the server stopped are handled before its loss is.
-    const bool more = queue_.Drain(midiHandler_);
+    const bool more = queue_.Drain(midiHandler_) || echoesLeft;
     if (more) {
         queue_.Wake(); // the rest after the event loop has had its turn
         if (shutDown_.load())

@@ -1,8 +1,8 @@
 // The application's one JACK client "Harmovia": the synthesiser's two audio outputs, connected
 // to the physical playback ports, and the MIDI input port, read in the same process callback
 // (JackCycle, the real-time path: it queues the MIDI bytes for the owner's thread through
-// JackMidiQueue, then copies the period that RenderAhead rendered on a thread of its own into the
-// outputs; it never waits for the synthesiser). The owner's thread is woken through an event
+// JackMidiQueue, hands the echo its notes, then renders the synthesiser's period into the
+// outputs, as a plain JACK synthesiser does). The owner's thread is woken through an event
 // descriptor and reads the bytes there. When the server goes away the client says so once; when
 // a server runs again it comes back by itself with the same ports and connections
 // (JackServerWatch). At launch and on a server's return the client opens on a thread of its own
@@ -17,7 +17,6 @@
 #include "sound/JackPorts.h"
 #include "sound/JackServerWatch.h"
 #include "sound/JackSources.h"
-#include "sound/RenderAhead.h"
 
 #include <QObject>
 #include <QString>
@@ -39,9 +38,8 @@ struct _jack_port;
 class JackClient : public QObject {
     Q_OBJECT
 public:
-    // Fills both channels with frames samples; called on the render thread, a period ahead of
-    // JACK's cycle.
-    using RenderFunction = RenderAhead::RenderFunction;
+    // Fills both channels with frames samples; called in JACK's cycle.
+    using RenderFunction = JackCycle::RenderFunction;
     // A source of "HV In" as the events it sent are tagged: its port, 0 when not known.
     using MidiSource = JackMidiQueue::MidiSource;
     using MidiHandler = JackMidiQueue::MidiHandler;
@@ -85,11 +83,9 @@ public:
     bool StartAudio(RenderFunction render, void* user);
     // Number of physical playback ports our outputs are connected to now.
     int PlaybackConnections() const { return ports_.PlaybackConnections(); }
-    // Cycles that played silence because the synthesiser's period was not rendered in time.
-    uint64_t LateRenders() const { return cycle_.Renderer() ? cycle_.Renderer()->LateCycles() : 0; }
     // Events dropped because the queue to the owner's thread was full.
     uint64_t DroppedMidi() const { return cycle_.DroppedMidi(); }
-    // Cycles whose events were found again as the last cycle read them, taken once.
+    // Events found again as an earlier read took them, taken once.
     uint64_t SkippedRepeats() const { return cycle_.SkippedRepeats(); }
     double SampleRate() const { return sampleRate_.load(); }
 

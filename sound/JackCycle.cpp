@@ -29,25 +29,10 @@ void JackCycle::ClearPorts()
     midiIn_.store(nullptr);
 }
 
-RenderAhead& JackCycle::MakeRenderAhead(RenderAhead::RenderFunction render, void* user)
+void JackCycle::SetRender(RenderFunction render, void* user)
 {
     render_ = render;
     renderUser_ = user;
-    renderAhead_ = std::make_unique<RenderAhead>(
-        &JackCycle::RenderWithEcho, this, [](void* queue) { static_cast<JackMidiQueue*>(queue)->Wake(); },
-        &queue_);
-    ahead_.store(renderAhead_.get());
-    return *renderAhead_;
-}
-
-void JackCycle::RenderWithEcho(void* cycle, float* left, float* right, int frames)
-{
-    auto* self = static_cast<JackCycle*>(cycle);
-    // The render thread alone: in JACK's own cycle (no render thread kept) the echo's notes would
-    // wait on the synthesiser's lock.
-    if (self->renderAhead_->IsRendering())
-        self->ApplyEcho(false);
-    self->render_(self->renderUser_, left, right, frames);
 }
 
 void JackCycle::SetEcho(JackMidiQueue::EchoFunction echo, void* user)
@@ -62,45 +47,54 @@ void JackCycle::SetEcho(JackMidiQueue::EchoFunction echo, void* user)
     echoWanted_.store(echo != nullptr);
 }
 
-void JackCycle::ApplyEcho(bool wait)
+bool JackCycle::ApplyEcho(bool wait, bool bounded)
 {
-    // The render thread never waits: a period that finds the owner's thread at it leaves the
-    // messages for the next.
+    // The cycle never waits: a period that finds the owner's thread at it leaves the messages for
+    // the next.
     while (echoBusy_.test_and_set(std::memory_order_acquire)) {
         if (!wait)
-            return;
+            return true;
         std::this_thread::yield();
     }
-    queue_.DrainEcho(echo_, echoUser_, wait);
+    const bool more = queue_.DrainEcho(echo_, echoUser_, wait, bounded);
     echoBusy_.clear(std::memory_order_release);
-}
-
-bool JackCycle::EchoesAhead() const
-{
-    // A render thread with no output to render for is never asked for a period.
-    const RenderAhead* ahead = ahead_.load();
-    return ahead && ahead->IsRendering() && left_.load();
+    return more;
 }
 
 int JackCycle::Process(unsigned frames, void* arg)
 {
     auto* self = static_cast<JackCycle*>(arg);
+    jack_client_t* client = self->client_.load(std::memory_order_acquire);
+    const uint32_t began = client ? jack_last_frame_time(client) : 0;
+    // In step: this run comes one period after the last, which ended in its own cycle. Neither
+    // could read the other's events: this run's read is new whatever it holds.
+    const bool inStep = self->ranBefore_ && self->lastEndedInCycle_ && began - self->lastBegan_ == frames;
     // MIDI first: on an asynchronous server the next cycle begins on time even when this one is
     // late, and a source then writes that cycle's events over the ones this cycle has not read.
-    // The synthesiser renders on a thread of its own: the cycle only copies its last period.
     bool wake = false;
-    if (jack_port_t* in = self->midiIn_.load(std::memory_order_acquire))
-        wake = self->ReadMidi(in, frames);
+    jack_port_t* in = self->midiIn_.load(std::memory_order_acquire);
+    if (in)
+        wake = self->ReadMidi(in, frames, inStep);
     self->cycles_.fetch_add(1, std::memory_order_release);
     wake = wake || self->sources_.GoneWaiting();
     if (jack_port_t* left = self->left_.load(std::memory_order_acquire)) {
         jack_port_t* right = self->right_.load(std::memory_order_acquire);
         auto* l = static_cast<float*>(jack_port_get_buffer(left, frames));
         auto* r = static_cast<float*>(jack_port_get_buffer(right, frames));
-        // The render thread passes the wake on: one wake a cycle, not two.
-        if (self->renderAhead_->Cycle(l, r, int(frames), wake))
-            wake = false;
+        // The notes just read sound in this period.
+        self->ApplyEcho(false);
+        self->render_(self->renderUser_, l, r, int(frames));
     }
+    // The render took the server into its next cycle: the source may be writing that cycle's
+    // events already, and a late run of ours could find them written over. They are read now;
+    // our next run finds them again and takes them once (RepeatedReads), as this read does
+    // those of the first that the source has not written over yet.
+    const bool endedInCycle = !client || jack_last_frame_time(client) == began;
+    if (in && !endedInCycle)
+        wake = self->ReadMidi(in, frames, false) || wake;
+    self->ranBefore_ = true;
+    self->lastBegan_ = began;
+    self->lastEndedInCycle_ = endedInCycle;
     if (wake)
         self->queue_.Wake();
     return 0;
@@ -112,16 +106,23 @@ int JackCycle::Process(unsigned frames, void* arg)
 // matched against the sources' own buffers. The tag never decides whether an event is taken: one
 // that matches none (a source whose buffer already holds another cycle on a late cycle of an
 // asynchronous server) is received from an unknown source, whose notes are let go by note number.
-bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames)
+bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames, bool inStep)
 {
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
     if (count == 0)
         return false;
-    if (ReadAlready(buffer, count, frames)) {
-        skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
-        return false;
-    }
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    repeated_.Read(
+        client ? jack_last_frame_time(client) : 0, frames, count,
+        [buffer](uint32_t i, hv::RepeatedReads::Event& e) {
+            jack_midi_event_t event;
+            if (jack_midi_event_get(&event, buffer, i) != 0)
+                return false;
+            e = {event.time, event.size, event.buffer};
+            return true;
+        },
+        inStep);
     using MidiSource = JackMidiQueue::MidiSource;
     struct SourceBuffer {
         jack_port_t* port;
@@ -148,6 +149,10 @@ bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames)
         jack_midi_event_t event;
         if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
             continue;
+        if (repeated_.Repeated(i)) {
+            skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
+            continue;
+        }
         MidiSource from = whole;
         for (size_t s = 0; s < sourceCount && from == 0; ++s) {
             SourceBuffer& source = sources[s];
@@ -179,30 +184,4 @@ bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames)
         queued = true;
     }
     return queued;
-}
-
-bool JackCycle::ReadAlready(void* buffer, uint32_t count, unsigned frames)
-{
-    jack_client_t* client = client_.load(std::memory_order_acquire);
-    if (!client)
-        return false;
-    // FNV-1a over every event's time, size and bytes.
-    uint64_t hash = 0xcbf29ce484222325ull;
-    const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 0x100000001b3ull; };
-    for (uint32_t i = 0; i < count; ++i) {
-        jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) != 0)
-            continue;
-        mix(event.time);
-        mix(event.size);
-        for (size_t b = 0; b < event.size; ++b)
-            mix(event.buffer[b]);
-    }
-    const ReadCycle now{jack_last_frame_time(client), count, hash, true};
-    // A player cannot strike the same notes at the same offsets in two cycles running without
-    // releasing them in between.
-    const bool again = lastRead_.valid && now.frameTime - lastRead_.frameTime <= frames
-        && lastRead_.count == now.count && lastRead_.hash == now.hash;
-    lastRead_ = now;
-    return again;
 }

@@ -13,8 +13,10 @@ namespace {
 
 // Room for many periods of dense MIDI; an event that does not fit is dropped whole, never cut.
 constexpr size_t kMidiRingBytes = 64 * 1024;
-// The echo's messages are taken every period: a thousand of them.
-constexpr size_t kEchoRingBytes = 16 * 1024;
+// The echo's messages are taken every period, but a source held up with the whole graph (a
+// synchronous server without real-time threads on a busy machine) sends what it kept in one
+// period: room for as many notes as the queue to the owner's thread has, four thousand.
+constexpr size_t kEchoRingBytes = 64 * 1024;
 
 jack_ringbuffer_t* Ring(void* ring)
 {
@@ -70,19 +72,26 @@ bool JackMidiQueue::PushEcho(const EchoEvent& event)
     return true;
 }
 
-void JackMidiQueue::DrainEcho(EchoFunction echo, void* user, bool wait)
+bool JackMidiQueue::DrainEcho(EchoFunction echo, void* user, bool wait, bool bounded)
 {
     if (!echoRing_)
-        return;
+        return false;
     std::array<EchoEvent, 64> batch;
+    DrainBudget budget;
     while (const size_t count
            = std::min(jack_ringbuffer_read_space(Ring(echoRing_)) / sizeof(EchoEvent), batch.size())) {
         const size_t bytes = count * sizeof(EchoEvent);
         jack_ringbuffer_peek(Ring(echoRing_), reinterpret_cast<char*>(batch.data()), bytes);
         if (echo && !echo(user, batch.data(), count, wait))
-            return;
+            return true;
         jack_ringbuffer_read_advance(Ring(echoRing_), bytes);
+        bool spent = false;
+        for (size_t i = 0; i < count; ++i)
+            spent = budget.Spend() || spent;
+        if (bounded && spent)
+            return jack_ringbuffer_read_space(Ring(echoRing_)) >= sizeof(EchoEvent);
     }
+    return false;
 }
 
 void JackMidiQueue::Wake()

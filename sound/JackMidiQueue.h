@@ -40,8 +40,10 @@ public:
     // The cycle: queues a message for the echo; false when the ring is full.
     bool PushEcho(const EchoEvent& event);
     // One reader at a time (JackCycle::ApplyEcho): the echo's messages handed to echo in order,
-    // in batches, until it keeps one; without echo they are dropped. Allocates nothing.
-    void DrainEcho(EchoFunction echo, void* user, bool wait);
+    // in batches, until it keeps one; without echo they are dropped. With bounded, one pass of
+    // the owner's thread's share (DrainBudget) at most. True when messages are left. Allocates
+    // nothing.
+    bool DrainEcho(EchoFunction echo, void* user, bool wait, bool bounded = false);
     // Any thread: has the owner's thread look (the descriptor becomes readable).
     void Wake();
 

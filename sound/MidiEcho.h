@@ -1,9 +1,9 @@
 // The echo of received notes on the synthesiser, sounded on the side that receives them, so that a
-// busy GUI thread never holds a note back: RtMidi's thread (Receive), or JACK's render-ahead thread
-// with the events the cycle handed it (Take; the GUI thread's own drain where JACK keeps no such
-// thread). Which notes sound is decided here alone, by held notes of its own; the owner's thread
-// only aims it (SoundOn) and ends the notes of a source lost or switched away (Release).
-// One lock, which the render thread only tries; FluidSynth's own lock is met in each note.
+// busy GUI thread never holds a note back: RtMidi's thread (Receive), or JACK's cycle with the
+// events it read, before it renders (Take; the GUI thread's own drain where the synthesiser plays
+// elsewhere). Which notes sound is decided here alone, by held notes of its own; the owner's
+// thread only aims it (SoundOn) and ends the notes of a source lost or switched away (Release).
+// One lock, which JACK's cycle only tries; FluidSynth's own lock is met in each note.
 #pragma once
 
 #include "sound/HeldNotes.h"
@@ -32,8 +32,8 @@ public:
 
     // The receiving thread: one packet.
     void Receive(Source source, const std::vector<unsigned char>& bytes);
-    // JACK's render-ahead thread, which does not wait (false: the owner's thread holds the echo,
-    // and the events are taken in the next period), or the owner's thread, which waits.
+    // JACK's cycle, which does not wait (false: the owner's thread holds the echo, and the events
+    // are taken in the next period), or the owner's thread, which waits.
     bool Take(const JackMidiQueue::EchoEvent* events, size_t count, bool wait);
 
     // The owner's thread: ends the held notes for which release(source, channel) says so.

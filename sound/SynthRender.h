@@ -1,6 +1,6 @@
-// The synthesiser rendered for an output's thread: JACK's render-ahead thread (or JACK's cycle
-// itself where no such thread is kept) through RenderInto, the sound server stream's thread
-// through RenderInterleaved, and the silent clock while the output is down (RenderAside).
+// The synthesiser rendered for an output's thread: JACK's cycle through RenderInto, the sound
+// server stream's thread through RenderInterleaved, and the silent clock while the output is down
+// (RenderAside).
 //
 // Real-time path. What the render calls may touch: FluidSynth's render and effects switch on the
 // synthesiser, the sequencer's clock through an atomic, the effects' rest (EffectsRest) and the
@@ -40,7 +40,7 @@ public:
     // Frames of JACK's last cycle or of the last Render call.
     int LastFramesAtOnce() const { return renderedAtOnce_.load(std::memory_order_relaxed); }
 
-    // JACK's render thread (RenderAhead::RenderFunction); render is this object.
+    // JACK's cycle (JackCycle::RenderFunction); render is this object.
     static void RenderInto(void* render, float* left, float* right, int frames);
     // The sound server stream's thread (ServerOutput::Render): also says whether anything sounds
     // or is still to (the stream is corked after a spell of none).
@@ -50,7 +50,7 @@ public:
 
 private:
     _fluid_synth_t* synth_ = nullptr;
-    // The sequencer for the render thread, and the tick up to which something is queued on it.
+    // The sequencer for the rendering thread, and the tick up to which something is queued on it.
     std::atomic<_fluid_sequencer_t*> sequencer_{nullptr};
     std::atomic<unsigned int> awakeUntilTick_{0};
     // Held by whichever of the silent clock and JACK's callback renders the synthesiser.

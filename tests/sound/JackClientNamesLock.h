@@ -3,7 +3,9 @@
 // name at once, even on servers of their own, take each other's socket: one of them then reads
 // the other server's notifications (libjack crashed on them) or fails to open. The test runs of
 // every build folder open clients of the same names ("Harmovia", "HVTestProbe", ...), so each
-// holds this lock, one for all of them, while it has JACK clients open.
+// holds this lock while it has JACK clients open. It lies in /dev/shm beside the sockets it
+// keeps apart: a run in a /dev/shm of its own (tests/support/own-dev-shm.sh) shares neither
+// with any other, and waits on no other build folder's JACK tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +32,10 @@ public:
     JackClientNamesLock& operator=(const JackClientNamesLock&) = delete;
 
     // The same file for the shell tests that launch the application under JACK.
-    static std::string Path() { return "/tmp/harmovia-jack-clients-" + std::to_string(::getuid()) + ".lock"; }
+    static std::string Path()
+    {
+        return "/dev/shm/harmovia-jack-clients-" + std::to_string(::getuid()) + ".lock";
+    }
 
 private:
     int fd_;

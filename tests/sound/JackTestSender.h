@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -33,6 +34,17 @@ public:
     JackTestSender& operator=(const JackTestSender&) = delete;
 
     bool IsOpen() const { return client_ && port_; }
+    jack_client_t* Client() const { return client_; }
+
+    // From now on the server's frame time of the cycle each message went out in is kept, in the
+    // order they were sent, for as many as capacity.
+    void KeepCycles(size_t capacity)
+    {
+        cycles_.assign(capacity, 0);
+        kept_.store(0);
+    }
+    uint32_t CycleOf(size_t message) const { return message < kept_.load() ? cycles_[message] : 0; }
+    size_t CyclesKept() const { return kept_.load(); }
     // The output port is connected in the graph that this client's cycles run with.
     bool IsConnected() const { return port_ && jack_port_connected(port_) > 0; }
 
@@ -64,10 +76,17 @@ private:
             jack_ringbuffer_read_advance(self->ring_, sizeof(size));
             jack_ringbuffer_read(self->ring_, reinterpret_cast<char*>(bytes), size);
             jack_midi_event_write(buffer, 0, bytes, size);
+            if (const size_t kept = self->kept_.load(std::memory_order_relaxed);
+                kept < self->cycles_.size()) {
+                self->cycles_[kept] = jack_last_frame_time(self->client_);
+                self->kept_.store(kept + 1, std::memory_order_release);
+            }
         }
         return 0;
     }
 
+    std::vector<uint32_t> cycles_;
+    std::atomic<size_t> kept_{0};
     jack_ringbuffer_t* ring_ = nullptr;
     jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;

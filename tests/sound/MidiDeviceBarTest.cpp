@@ -16,13 +16,16 @@
 #include "sound/SoundEngine.h"
 #include "sound/SoundServices.h"
 #include "support/Eventually.h"
+#include "support/TabStops.h"
 #include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -278,6 +281,38 @@ TEST_F(MidiDeviceBarTest, SoundButtonTogglesTheEchoAndKeepsItsPlayer)
     EXPECT_TRUE(midi.NoteOn());
     EXPECT_EQ(bar->MidiSound()->toolTip(), "Midi sound off");
     EXPECT_EQ(midi.ThePlayer(), echo);
+}
+
+// The bar's buttons are reached with Tab as they are read, and Space or Return presses them as a
+// click does: the echo button turns the echo, the device button opens its menu.
+TEST_F(MidiDeviceBarTest, TabReachesTheButtonsAndTheKeyboardPressesThem)
+{
+    midi.MD_Init();
+    MidiCCWithDevice* bar = OpenWindow(window1, keyboard1);
+    window1.show();
+    QApplication::setActiveWindow(&window1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window1));
+    EXPECT_EQ(hv::test::TabWalk(bar->MenuButton()),
+              (QList<QWidget*>{bar->MenuButton(), bar->MidiSound(), bar->PMDevice()}));
+
+    for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+        const bool echo = midi.NoteOn();
+        QTest::keyClick(bar->MidiSound(), key);
+        EXPECT_EQ(midi.NoteOn(), !echo) << key;
+    }
+
+    int menus = 0;
+    QTimer dismiss;
+    QObject::connect(&dismiss, &QTimer::timeout, [&menus] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            ++menus;
+            menu->close();
+        }
+    });
+    dismiss.start(5);
+    QTest::keyClick(bar->MenuButton(), Qt::Key_Space);
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(bar->MenuButton()->MenuSelected, -1) << "a dismissed menu chooses nothing";
 }
 
 TEST_F(MidiDeviceBarTest, ActivationBindsTheActiveWindowsKeyboard)

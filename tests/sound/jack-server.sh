@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The JACK dummy server of one test run, under its own name, stopped by its own PID.
-# Usage: jack-server.sh start|stop NAME PIDFILE
+# Runs a command beside the JACK dummy server of one test run, under its own name: the server
+# started (and its clients taken), the command run, the server stopped by its own PID; the
+# command's status. Run in a /dev/shm of its own (tests/support/own-dev-shm.sh), the server
+# and the command's clients meet no other run's.
+# Usage: jack-server.sh NAME PIDFILE COMMAND [ARG...]
 set -euo pipefail
-cmd=$1
-name=$2
-pidfile=$3
+name=$1
+pidfile=$2
+shift 2
 export JACK_NO_START_SERVER=1
 export JACK_DEFAULT_SERVER=$name
 
@@ -12,24 +15,14 @@ export JACK_DEFAULT_SERVER=$name
 . "$(dirname "$0")/stop-by-pidfile.sh"
 stop() { stop_by_pidfile "$pidfile"; }
 
-case $cmd in
-start)
-    stop # a server left over by an interrupted run of this build
-    setsid jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
-    echo $! >"$pidfile"
-    # jack_wait is a client too, named alike in every build folder (JackClientNamesLock.h).
-    if ! flock "/tmp/harmovia-jack-clients-$(id -u).lock" jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
-        echo "JACK server $name did not start:" >&2
-        cat "$pidfile.log" >&2
-        stop
-        exit 1
-    fi
-    ;;
-stop)
-    stop
-    ;;
-*)
-    echo "usage: $0 start|stop NAME PIDFILE" >&2
-    exit 2
-    ;;
-esac
+stop # a server left over by an interrupted run of this build
+trap stop EXIT
+jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
+echo $! >"$pidfile"
+# jack_wait is a client too, named alike in every build folder (JackClientNamesLock.h).
+if ! flock "/dev/shm/harmovia-jack-clients-$(id -u).lock" jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
+    echo "JACK server $name did not start:" >&2
+    cat "$pidfile.log" >&2
+    exit 1
+fi
+"$@"
