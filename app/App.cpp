@@ -5,6 +5,7 @@
 #include "app/BuildingOptions.h"
 #include "app/CircleDraw.h"
 #include "app/DatabaseMessage.h"
+#include "app/EndWithin.h"
 #include "app/ErrorReport.h"
 #include "app/MainWindowStandIn.h"
 #include "app/SingleInstance.h"
@@ -16,6 +17,7 @@
 #include "platform/Exception.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
+#include "platform/HeldKeys.h"
 #include "platform/Strings.h"
 #include "practice/PracticeCommands.h"
 #include "settings/DatabaseTexts.h"
@@ -55,6 +57,9 @@ constexpr int kSettingsNotSavedStatus = 1;
 constexpr int kInstanceNotAnsweringStatus = 2;
 // A window that shows no frame by then (a busy machine) does not hold the soundfont back longer.
 constexpr std::chrono::milliseconds kLongestFirstFrame{500};
+// What is left of a quit once everything is saved and closed: the windows and the sound let go,
+// 0.1 s on a quiet machine. A JACK server that does not answer would hold it for ever.
+constexpr std::chrono::seconds kLongestEnd{5};
 
 } // namespace
 
@@ -80,6 +85,8 @@ App::App(int& argc, char** argv)
     // Every window shows the application's icon; the desktop finds the entry by this name.
     setWindowIcon(ProjectPictures::AppIcon());
     setDesktopFileName(QStringLiteral(HV_APP_ID));
+    // A held key acts once in every window, the dialogs Qt draws included.
+    new hv::HeldKeys(this);
 }
 
 App::~App()
@@ -95,6 +102,7 @@ App::~App()
     // What the launch made goes while the registry is still here: its objects' last events
     // (a watcher's children leaving it) still pass through notify().
     d_.reset();
+    endBound_.reset();
 }
 
 QString App::VersionText(int major, int minor, int fix)
@@ -253,7 +261,9 @@ int App::Run()
     if (SoundStillStarting())
         EndWithoutWaiting(status);
     Close();
-    return exitStatus_ != 0 ? exitStatus_ : status;
+    const int end = exitStatus_ != 0 ? exitStatus_ : status;
+    endBound_ = std::make_unique<hv::EndWithin>(kLongestEnd, end);
+    return end;
 }
 
 bool App::SoundStillStarting() const

@@ -25,6 +25,9 @@
 #include <memory>
 
 class AppShell;
+namespace hv {
+class EndWithin;
+}
 class CircleView;
 class FirstMidiNoteManager;
 class QMessageBox;
@@ -200,6 +203,8 @@ private:
     hv::AppNotices notices_;
     // Made by BuildWindowsAndCommands.
     std::unique_ptr<AppShell> shell_;
+    // Run's quit, once saved and closed: the rest of the end (the windows, the sound) within a bound.
+    std::unique_ptr<hv::EndWithin> endBound_;
     MainWindowFactory mainWindowFactory_;
     std::function<void()> launchFinished_;
     int exitStatus_ = 0;

@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -59,9 +60,17 @@ TEST(InstanceRealExecutable, ALaunchThatEndedOnAStoppedInstanceOpensNoWindowOnce
         box = WindowsOf(second.process);
         return !box.isEmpty();
     })) << "the launch showed no message";
-    if (!box.isEmpty())
+    // A key sent while a loaded window manager has not yet given the box the focus is lost: the
+    // key is sent again until the launch ends (one that came through ends it within a second).
+    QElapsedTimer answering;
+    answering.start();
+    bool ended = false;
+    while (!box.isEmpty() && !ended && answering.elapsed() < 30000) {
         hvx::Keys(box.first(), "Return");
-    ASSERT_TRUE(second.process.waitForFinished(15000)) << "the second launch did not end";
+        ended = second.process.waitForFinished(3000);
+    }
+    ASSERT_TRUE(ended || second.process.waitForFinished(15000))
+        << "the second launch did not end; it said: " << second.process.readAllStandardError().toStdString();
     EXPECT_EQ(second.process.exitCode(), 2);
     const QString said = QString::fromUtf8(second.process.readAllStandardError());
     EXPECT_TRUE(said.contains("does not answer, so this launch ends")) << said.toStdString();

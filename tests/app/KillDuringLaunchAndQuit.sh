@@ -40,6 +40,7 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 log="$home/launch.log"
 start() {
+  started=$(now_ms)
   "$exe" 2>"$log" 3>&- &
   pid=$!
   pids+=("$pid")
@@ -75,7 +76,12 @@ wait_main() {
     done
     [ -n "$main" ] || sleep 0.02
   done
+  # How long the launches took to their window: the run's time is theirs.
+  local took=$(($(now_ms) - started))
+  launches=$((launches + 1)) launched_ms=$((launched_ms + took))
+  [ "$took" -le "$slowest_ms" ] || { slowest_ms=$took; slowest="$1"; }
 }
+launches=0 launched_ms=0 slowest_ms=0 slowest=
 
 # A reference launch measures how long a first launch takes to its window.
 rm -rf "$settings"
@@ -127,4 +133,5 @@ for round in $(seq 1 "$rounds"); do
 done
 kill_now
 echo "quit: $rounds kills, $quits_hit of them while the process was still quitting"
+echo "$launches launches to the main window: $((launched_ms / launches)) ms on average, the slowest $slowest_ms ms ($slowest)"
 echo "ok"

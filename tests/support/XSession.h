@@ -109,7 +109,9 @@ inline void Keys(const QString& window, const QString& keys)
 
 // Opens the menu bar with Alt and walks it with the keys, until opened() holds: a key sent while
 // the window is still settling can be lost, so a walk that opened nothing is tried again (three
-// times at most, Escape first to close a half-open menu).
+// times at most, Escape first to close a half-open menu). Each lost walk waits out the 12 s below:
+// on two busy processors the first walk after a launch was lost at times, two to four a test
+// (the tool windows' test took 48 to 69 s then, against 18 to 26 s with none lost).
 inline bool ChooseFromMenu(const QString& window, const QStringList& keys,
                            const std::function<bool()>& opened)
 {
@@ -125,6 +127,7 @@ inline bool ChooseFromMenu(const QString& window, const QStringList& keys,
         // retry's Escape would close a window that came late.
         if (QTest::qWaitFor(opened, 12000))
             return true;
+        std::printf("the menu walk %s opened nothing within 12 s\n", qPrintable(keys.join(' ')));
     }
     return false;
 }
@@ -177,6 +180,26 @@ struct LaunchedHarmovia {
             window = MainWindows().first();
         else
             ADD_FAILURE() << "no main window appeared";
+        if (!window.isEmpty())
+            CloseSoundNotice();
+    }
+    // Without an audio output (as here, with no sound server) the application says so in a
+    // notice a moment after its window shows, and the window manager gives the notice the focus:
+    // keys sent to the window meanwhile reach the notice (a menu walk was lost after each launch,
+    // and waited out its 12 s). It is closed as a user closes it, once it has come; where sound
+    // opens, none comes and the wait ends at its deadline.
+    void CloseSoundNotice()
+    {
+        const auto notices
+            = [] { return WindowsTitled(QStringLiteral("^Harmovia$")).size() - MainWindows().size(); };
+        if (!QTest::qWaitFor([&] { return notices() > 0; }, 10000))
+            return;
+        const QStringList all = WindowsTitled(QStringLiteral("^Harmovia$"));
+        for (const QString& id : all)
+            if (!MainWindows().contains(id))
+                Keys(id, "Return");
+        if (!QTest::qWaitFor([&] { return notices() == 0; }, 10000))
+            ADD_FAILURE() << "the launch's notice did not close";
     }
     // Ctrl+Q, and the process ends normally with status 0.
     void Quit()
