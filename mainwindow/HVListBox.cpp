@@ -77,17 +77,10 @@ void HVListBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && event->text() == QLatin1String(" ")) {
         // Space starts and stops the arpeggio: a held one would flicker it at the repeat rate.
-        if (repeats_.IsOwnPress(event))
+        if (!event->isAutoRepeat())
             emit SpacePressed();
         event->accept();
         return;
     }
     QListWidget::keyPressEvent(event);
-}
-
-void HVListBox::keyReleaseEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Space)
-        repeats_.Released(event);
-    QListWidget::keyReleaseEvent(event);
 }

@@ -3,8 +3,6 @@
 // list), and the alternating row colours of the interface settings.
 #pragma once
 
-#include "widgets/KeyRepeats.h"
-
 #include <QColor>
 #include <QListWidget>
 
@@ -22,17 +20,16 @@ public:
 signals:
     // The selected row after a change, -1 when none.
     void Change(int row);
-    // The space bar, once however long it is held; the list does not move its selection for it.
+    // The space bar (once however long it is held: hv::HeldKeys drops its repeats); the list
+    // does not move its selection for it.
     void SpacePressed();
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    KeyRepeats repeats_;
     bool withAlternate_ = false;
     QColor alternateColour_;
 };

@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -139,8 +140,12 @@ void wMain::Layout()
     content_->setMinimumSize(kWidth, kHeight);
     content_->setMaximumSize(32000, 32000);
     content_->setAutoFillBackground(true);
-    // Where the screen is smaller than the window's design size, the content scrolls.
-    setCentralWidget(new hv::ContentScroller(content_, this));
+    // Where the screen is smaller than the window's design size, the content scrolls; what
+    // belongs to the view rather than to the content follows it (ApplyAnchors).
+    scroller_ = new hv::ContentScroller(content_, this);
+    setCentralWidget(scroller_);
+    connect(scroller_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &wMain::ApplyAnchors);
+    connect(scroller_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &wMain::CentreModeTabs);
     // The layout gives the content its size only when the window shows; controls anchored to
     // its right and bottom edges (the MIDI device bar) are placed before that.
     content_->resize(kWidth, kHeight);
@@ -241,6 +246,8 @@ void wMain::CreateControls()
     textSuggestedChord_ = new QPlainTextEdit(page2);
     textSuggestedChord_->setObjectName(QStringLiteral("suggestedChords"));
     textSuggestedChord_->setReadOnly(true);
+    // Read only, but a Tab stop whose text the keyboard selects, to be copied.
+    textSuggestedChord_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     textSuggestedChord_->setFont(SystemFont(11));
     textSuggestedChord_->setFrameShape(QFrame::NoFrame);
     textSuggestedChord_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -400,11 +407,11 @@ void wMain::CreateControls()
     connect(voicingTimer_, &QTimer::timeout, this, &wMain::VoicingTimer_Action);
 
     degreePanel_->raise();
-    SetTabOrder();
 }
 
 // Tab walks the window in reading order: the spelling toggle and the mode tabs, the key list,
-// the page's own controls, the degree panel, then the keyboard's control strip left to right.
+// the page's own controls, the degree panel, the keyboard's control strip left to right, then
+// what the application adds below the keyboard (the MIDI device bar) as it is read.
 void wMain::SetTabOrder()
 {
     QList<QWidget*> order{btnDiese_,       btnBemol_, modeTabs_, listBoxTonalite_,   lbGamme_, lbChords_,
@@ -416,6 +423,10 @@ void wMain::SetTabOrder()
     order << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
           << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
           << strip->RadioButton1() << strip->RadioButton2() << strip->RadioButton3();
+    for (QWidget* w : hv::TabStopsInReadingOrder(content_)) {
+        if (!order.contains(w))
+            order << w;
+    }
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -469,6 +480,7 @@ void wMain::Event_Open()
 
     if (shell_.prefs().Pref_MD_LoadMidiDeviceOnLaunch)
         shell_.ShowMidiDeviceBar(content_, &k, [this] { return keyboardPanel_->Instrument(); });
+    SetTabOrder();
     ApplyAnchors();
 }
 
@@ -477,12 +489,19 @@ void wMain::ApplyAnchors()
     QWidget* content = content_;
     const int dx = content->width() - kWidth;
     const int dy = content->height() - kHeight;
+    // What a window narrower than its content (a small screen) keeps out of view at the right.
+    const int hidden = std::max(0, content->width() - scroller_->viewport()->width());
+    const int suggestionWidth = textSuggestedChord_ ? textSuggestedChord_->width() : 0;
     for (const Anchored& a : std::as_const(anchored_)) {
         QRect r = a.windowRect;
         if (a.right)
             r.setWidth(r.width() + dx);
         if (a.bottom)
             r.setHeight(r.height() + dy);
+        // The suggestion ends as far from the view's right edge as from the content's, so that
+        // its lines wrap in view.
+        if (a.widget == textSuggestedChord_)
+            r.setWidth(r.width() - hidden);
         if (a.centred)
             r.translate(hv::Int(dx / 2.0), 0);
         QPoint origin;
@@ -490,8 +509,18 @@ void wMain::ApplyAnchors()
             origin += p->pos();
         a.widget->setGeometry(r.translated(-origin));
     }
-    // Centred on the content once the content has its size, which comes after the window's.
-    modeTabs_->PanelPlacement();
+    if (textSuggestedChord_ && textSuggestedChord_->width() != suggestionWidth)
+        FitSuggestionText();
+    // Placed once the content has its size, which comes after the window's.
+    CentreModeTabs();
+}
+
+void wMain::CentreModeTabs()
+{
+    if (!modeTabs_)
+        return;
+    const QRect seen = scroller_->VisibleContent();
+    modeTabs_->CentreOn(seen.left(), seen.width());
 }
 
 void wMain::Event_Resized()

@@ -38,6 +38,9 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QToolButton;
 class DegreeHighlightTimer;
+namespace hv {
+class ContentScroller;
+}
 
 class wMain : public QMainWindow, public DegreePanelHost, public CircleKeySource, private ArpeggioHost {
     Q_OBJECT
@@ -130,6 +133,8 @@ public:
     int HighlightedCell() const override;
     // The custom page's "Found in" caption and the suggestion text beside it.
     void ShowSuggestedChords(bool visible, const QString& text);
+    // The suggestion's text size for its box as it is now (shown).
+    void FitSuggestionText();
     PrintTexts PrintHeaderTexts() const override;
     hv::PrintSession& ThePrintSession() override;
 
@@ -163,6 +168,8 @@ private:
     void Place(QWidget* w, const QRect& windowRect, const char* anchors);
     void SetTabOrder();
     void ApplyAnchors();
+    // The mode bar in the middle of what is seen of the content, which a small screen scrolls.
+    void CentreModeTabs();
     void Event_Resized();
 
     // ArpeggioHost (wMainPlayback.cpp).
@@ -217,6 +224,7 @@ private:
     // What the window shows below its menu bar, at its design size or larger; it scrolls in a
     // window that a small screen keeps smaller.
     QWidget* content_ = nullptr;
+    hv::ContentScroller* scroller_ = nullptr;
     QGroupBox* groupBox1_ = nullptr;
     QStackedWidget* tabPanel1_ = nullptr;
     HVListBox* lbGamme_ = nullptr;

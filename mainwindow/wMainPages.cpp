@@ -51,7 +51,10 @@ void wMain::ModeTabs_Action()
     RepaintKeyboard();
     degreePanel_->SetRelativeText();
     degreePanel_->Redraw();
-    listBoxTonalite_->setFocus();
+    // A click on a tab leaves the keys to the key list; Left and Right keep them on the tabs, so
+    // that the next arrow goes on.
+    if (!modeTabs_->hasFocus())
+        listBoxTonalite_->setFocus();
 }
 
 void wMain::TabPanel1_Change()
@@ -79,6 +82,7 @@ void wMain::TabPanel1_Change()
         if (!textSuggestedChord_->toPlainText().isEmpty()) {
             textSuggestedChord_->show();
             stSuggestedChord_->show();
+            FitSuggestionText();
         }
         break;
     }
@@ -115,10 +119,18 @@ void wMain::CustumGetStrToShow()
 
 void wMain::ShowSuggestedChords(bool visible, const QString& text)
 {
-    QFont font = textSuggestedChord_->font();
-    font.setPixelSize(FittingPixelSize(*textSuggestedChord_, text));
-    textSuggestedChord_->setFont(font);
     textSuggestedChord_->setPlainText(text);
     textSuggestedChord_->setVisible(visible);
     stSuggestedChord_->setVisible(visible);
+    FitSuggestionText();
+}
+
+void wMain::FitSuggestionText()
+{
+    // Hidden, the box's inside may not have followed its size yet; it is fitted as it shows.
+    if (!textSuggestedChord_->isVisible())
+        return;
+    QFont font = textSuggestedChord_->font();
+    font.setPixelSize(FittingPixelSize(*textSuggestedChord_, textSuggestedChord_->toPlainText()));
+    textSuggestedChord_->setFont(font);
 }

@@ -67,7 +67,7 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
     switch (Page()) {
     case 0: {
         const int i = lbGamme_->currentRow();
-        if (!Commun::IsTableRow(i))
+        if (!Commun::IsScaleRow(i))
             break;
         relativeType_ = Commun::TabScaleRelativeType[static_cast<std::size_t>(i)];
         next.degrees
@@ -79,7 +79,7 @@ void wMain::GetStringToShow(const SelectionEdit& alongWith)
     case 1: {
         const int i = lbChords_->currentRow();
         textScales_->setText(QString());
-        if (!Commun::IsTableRow(i))
+        if (!Commun::IsChordRow(i))
             break;
         chordRow = i;
         const auto row = static_cast<std::size_t>(i);

@@ -166,6 +166,15 @@ void MidiCCWithDevice::CreateControls()
     statusLabel_ = new LabelCanvas(rectangle_);
     statusLabel_->SetBackdrop(ProjectPictures::WhiteBK());
     statusLabel_->setGeometry(364, 5, 130, 20);
+
+    // Tab reaches the bar's controls as they are read, and Space or Return presses a button.
+    menuButton_->setObjectName(QStringLiteral("midiDeviceMenu"));
+    soundButton_->setObjectName(QStringLiteral("midiEcho"));
+    popup_->setObjectName(QStringLiteral("midiSource"));
+    menuButton_->PressableFromKeyboard();
+    soundButton_->PressableFromKeyboard();
+    setTabOrder(menuButton_, soundButton_);
+    setTabOrder(soundButton_, popup_);
 }
 
 void MidiCCWithDevice::Event_Open()

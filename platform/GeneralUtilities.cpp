@@ -3,9 +3,11 @@
 #include "platform/ReadableColours.h"
 #include "theory/Numbers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -335,32 +338,153 @@ bool IsPressKey(const QKeyEvent* key)
     return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
-void TabInReadingOrder(QWidget* window)
+namespace {
+
+// A part of a page as it is read: one control, or a frame (a group box, a stack of pages) with
+// the controls inside it already in their order.
+struct ReadUnit {
+    QRect place;
+    QList<QWidget*> stops;
+};
+
+QList<QWidget*> Joined(const QList<ReadUnit>& units)
+{
+    QList<QWidget*> stops;
+    for (const ReadUnit& u : units)
+        stops << u.stops;
+    return stops;
+}
+
+// The order a reader takes: bands from the top wherever a line crosses no unit, else columns
+// from the left split at the widest gap between them, else rows (units whose tops lie within a
+// few pixels share one) each from the left.
+QList<QWidget*> CutInReadingOrder(QList<ReadUnit> units)
 {
     constexpr int kRowSlack = 8;
-    struct Stop {
-        QWidget* w;
-        QPoint at;
-    };
-    QList<Stop> stops;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        // A control of a popup that a child owns (a combo box's list) lies in another window.
-        if ((w->focusPolicy() & Qt::TabFocus) && w->window() == window && !w->focusProxy())
-            stops.append({w, w->mapTo(window, QPoint(0, 0))});
+    if (units.size() < 2)
+        return Joined(units);
+    std::stable_sort(units.begin(), units.end(),
+                     [](const ReadUnit& a, const ReadUnit& b) { return a.place.top() < b.place.top(); });
+    for (qsizetype i = 1, bottom = units[0].place.bottom(); i < units.size(); ++i) {
+        if (units[i].place.top() > bottom)
+            return CutInReadingOrder(units.mid(0, i)) + CutInReadingOrder(units.mid(i));
+        bottom = std::max<qsizetype>(bottom, units[i].place.bottom());
     }
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
-    // Rows by their first control's top, then each row left to right.
-    for (qsizetype start = 0; start < stops.size();) {
+    QList<ReadUnit> byLeft = units;
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [](const ReadUnit& a, const ReadUnit& b) { return a.place.left() < b.place.left(); });
+    qsizetype cut = 0;
+    int widest = 0;
+    for (qsizetype i = 1, right = byLeft[0].place.right(); i < byLeft.size(); ++i) {
+        if (byLeft[i].place.left() - right > widest) {
+            widest = byLeft[i].place.left() - right;
+            cut = i;
+        }
+        right = std::max<qsizetype>(right, byLeft[i].place.right());
+    }
+    if (cut > 0)
+        return CutInReadingOrder(byLeft.mid(0, cut)) + CutInReadingOrder(byLeft.mid(cut));
+    QList<QWidget*> stops;
+    for (qsizetype start = 0; start < units.size();) {
         qsizetype end = start + 1;
-        while (end < stops.size() && stops[end].at.y() - stops[start].at.y() <= kRowSlack)
+        while (end < units.size() && units[end].place.top() - units[start].place.top() <= kRowSlack)
             ++end;
-        std::stable_sort(stops.begin() + start, stops.begin() + end,
-                         [](const Stop& a, const Stop& b) { return a.at.x() < b.at.x(); });
+        QList<ReadUnit> row = units.mid(start, end - start);
+        std::stable_sort(row.begin(), row.end(), [](const ReadUnit& a, const ReadUnit& b) {
+            return a.place.left() < b.place.left();
+        });
+        stops << Joined(row);
         start = end;
     }
+    return stops;
+}
+
+// Qt moves Tab among the buttons of a group (or auto-exclusive siblings) to the one last given
+// the focus: the others lose it until then, and are Tab stops all the same.
+bool TabMovesAmong(const QWidget* w)
+{
+    const auto* button = qobject_cast<const QAbstractButton*>(w);
+    return button && button->isCheckable() && (button->group() || button->autoExclusive())
+        && button->focusPolicy() != Qt::NoFocus;
+}
+
+bool TakesTab(const QWidget* w, const QWidget* window)
+{
+    // A control of a popup that a child owns (a combo box's list) lies in another window.
+    return ((w->focusPolicy() & Qt::TabFocus) || TabMovesAmong(w)) && w->window() == window
+        && !w->focusProxy();
+}
+
+// The controls as read where frames (group boxes) gather the controls that lie within them:
+// each outermost frame is read whole, its own inner frames in turn, where it stands.
+QList<QWidget*> FramedInReadingOrder(QList<ReadUnit> controls, const QList<QRect>& frames)
+{
+    QList<ReadUnit> units;
+    for (qsizetype f = 0; f < frames.size(); ++f) {
+        bool inner = false;
+        for (qsizetype g = 0; g < frames.size(); ++g)
+            inner = inner || (g != f && frames[g].contains(frames[f]) && (frames[g] != frames[f] || g < f));
+        if (inner)
+            continue;
+        QList<ReadUnit> within;
+        for (qsizetype i = 0; i < controls.size();) {
+            if (frames[f].contains(controls[i].place.center()))
+                within << controls.takeAt(i);
+            else
+                ++i;
+        }
+        QList<QRect> innerFrames;
+        for (qsizetype g = 0; g < frames.size(); ++g) {
+            if (g != f && frames[f].contains(frames[g]))
+                innerFrames << frames[g];
+        }
+        units << ReadUnit{frames[f], FramedInReadingOrder(within, innerFrames)};
+    }
+    return CutInReadingOrder(units + controls);
+}
+
+// The Tab stops within area, as read. A group box frames the controls that lie inside it, its
+// children or not; a stack's pages lie at one place and are read one after the other.
+QList<QWidget*> ReadingOrderIn(QWidget* area, const QWidget* window)
+{
+    const auto place = [area](const QWidget* w) { return QRect(w->mapTo(area, QPoint(0, 0)), w->size()); };
+    QList<ReadUnit> controls;
+    QList<QRect> frames;
+    QList<const QStackedWidget*> stacks;
+    for (QWidget* w : area->findChildren<QWidget*>()) {
+        bool inStack = false;
+        for (const QStackedWidget* stack : std::as_const(stacks))
+            inStack = inStack || stack->isAncestorOf(w);
+        // findChildren lists a parent before its children.
+        if (inStack || w->isWindow())
+            continue;
+        if (auto* stack = qobject_cast<QStackedWidget*>(w)) {
+            ReadUnit pages{place(stack), {}};
+            for (int i = 0; i < stack->count(); ++i)
+                pages.stops << ReadingOrderIn(stack->widget(i), window);
+            controls << pages;
+            stacks << stack;
+        } else if (qobject_cast<QGroupBox*>(w)) {
+            frames << place(w);
+        } else if (TakesTab(w, window)) {
+            controls << ReadUnit{place(w), {w}};
+        }
+    }
+    return FramedInReadingOrder(controls, frames);
+}
+
+} // namespace
+
+QList<QWidget*> TabStopsInReadingOrder(QWidget* area)
+{
+    return ReadingOrderIn(area, area->window());
+}
+
+void TabInReadingOrder(QWidget* window)
+{
+    const QList<QWidget*> stops = ReadingOrderIn(window, window);
     for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1].w, stops[i].w);
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 QString WithLineBreaks(QString text)

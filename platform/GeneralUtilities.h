@@ -76,9 +76,14 @@ bool CommandClose(const QKeyEvent* key, QWidget* w);
 bool IsPressKey(const QKeyEvent* key);
 
 // Orders Tab through the controls of window that take the focus from Tab as a page is read:
-// rows from the top (controls whose tops lie within a few pixels share a row), each row from
-// the left. Run again after controls move.
+// bands from the top, columns from the left where parts stand side by side (two columns of group
+// boxes, a button beside two rows), rows from the left within them. A group box is read whole,
+// with the controls that lie within it; a stack's pages are read one after the other. Each button
+// of a radio group has its place, whichever of them takes Tab at the time. Run again after
+// controls move.
 void TabInReadingOrder(QWidget* window);
+// The controls within area (of its window) that take the focus from Tab, in the order above.
+QList<QWidget*> TabStopsInReadingOrder(QWidget* area);
 
 // The window's frame as the window manager draws it now (QWidget::frameGeometry can keep the
 // margins it read before the window was framed, none at all).

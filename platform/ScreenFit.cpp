@@ -22,9 +22,14 @@ ContentScroller::ContentScroller(QWidget* content, QWidget* parent) : QScrollAre
     setWidget(content);
     // Tab alone scrolls a scroll area to the control it reaches; the arrow keys among radio
     // buttons, a mnemonic or a window's own focus moves do not. A click is left alone: it lands
-    // where the user sees, and a scroll under a pressed button would lose its release.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && widget() && widget()->isAncestorOf(now) && QGuiApplication::mouseButtons() == Qt::NoButton)
+    // where the user sees, and a scroll under a pressed button would lose its release. So is the
+    // focus a closing popup gives back (a combo box's list chosen from or escaped): it returns to
+    // the control the user opened it from, and bringing a half-hidden one whole into view slid
+    // the whole content away from under the pointer.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool fromPopup = old && old->window()->windowType() == Qt::Popup;
+        if (now && !fromPopup && widget() && widget()->isAncestorOf(now)
+            && QGuiApplication::mouseButtons() == Qt::NoButton)
             ensureWidgetVisible(now);
     });
 }
@@ -41,6 +46,13 @@ void ContentScroller::FitScrollBars()
     const Qt::ScrollBarPolicy policy = fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     setHorizontalScrollBarPolicy(policy);
     setVerticalScrollBarPolicy(policy);
+}
+
+QRect ContentScroller::VisibleContent() const
+{
+    if (!widget())
+        return {};
+    return QRect(-widget()->pos(), viewport()->size()).intersected(widget()->rect());
 }
 
 void ContentScroller::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 // the room the screen gives them, so that every control can still be reached.
 #pragma once
 
+#include <QRect>
 #include <QScrollArea>
 #include <QSize>
 
@@ -14,8 +15,8 @@ namespace hv {
 // Holds a window's content at its own size wherever the window is as large as it (no frame,
 // no background, no scroll bar: the window looks as without it), and lets it be scrolled where
 // the window is smaller. It never takes the focus, brings the focused control into view however
-// the focus came to it (Tab, arrow keys, mnemonics) but a click, and leaves the arrow and page
-// keys to the window.
+// the focus came to it (Tab, arrow keys, mnemonics) but a click or a popup closing, and leaves
+// the arrow and page keys to the window.
 class ContentScroller : public QScrollArea {
 public:
     explicit ContentScroller(QWidget* content, QWidget* parent = nullptr);
@@ -23,6 +24,9 @@ public:
     // Scroll bars only where the content is larger than the scroller's own size: a window with
     // room for its content never shows one, even for a moment while both change size.
     void FitScrollBars();
+
+    // The part of the content in view, in the content's own coordinates.
+    QRect VisibleContent() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -20,6 +20,13 @@ constexpr int kRequestFrames = 1024;
 constexpr int kBufferFrames = 4 * kRequestFrames;
 // Until what the server holds has been heard after the last of it went to the server.
 constexpr int kPlayOutMs = int(1000LL * kBufferFrames / DecodedAudioPlayer::kSampleRate) + 50;
+// PulseAudio mixes a new stream into a sink that already plays (the synthesiser's stream, another
+// program's) by rewinding the sink, and what the sink's monitor had passed on of the stretch
+// rewound is not passed on again: up to a few milliseconds of the stream's start went missing
+// there, and a recording of a Play after a pause began with a step (7 to 20 % of full level)
+// instead of the fade-in. The sink's latency, which the server rewinds at most, is at most the
+// stream's buffer less two requests; that much silence first, so that only silence is lost.
+constexpr int kLeadFrames = kBufferFrames - 2 * kRequestFrames;
 
 // The decoded samples as interleaved stereo floats.
 void AppendStereo(std::vector<float>& out, const QByteArray& data, const QAudioFormat& format)
@@ -198,7 +205,7 @@ bool DecodedAudioPlayer::OpenOutput()
     StopOutput();
     if (playhead_.Position() >= playhead_.Frames())
         playhead_.SetPosition(0);
-    playhead_.FadeInFromSilence();
+    playhead_.FadeInFromSilence(kLeadFrames);
     ended_.store(false);
     output_ = ServerOutput::Open("Favourite", kSampleRate, {kBufferFrames, kRequestFrames},
                                  &DecodedAudioPlayer::Render, this, [this] {

@@ -6,7 +6,8 @@
 // is said once (noOutput) and tried again at the next Play, while the server is looked for as
 // often, so that outputBack says it is back without another Play. A pause fades out over 5 ms
 // where the stream plays (the stream is closed once the fade has been heard) and the next Play
-// fades in from the frame where the sound stopped (Playhead).
+// fades in from the frame where the sound stopped (Playhead); a new stream begins with 46 ms of
+// silence, which is all a server may leave out of its start.
 #pragma once
 
 #include "practice/Playhead.h"
@@ -41,6 +42,9 @@ public:
     // Fades out; what sounds is over within the stream's buffer and 5 ms.
     void Pause();
     bool IsPlaying() const { return playing_; }
+    // A stream to the server is open: while it plays, and after a pause until its fade has been
+    // heard.
+    bool HasStream() const { return output_ != nullptr; }
 
     void SetLoop(bool loop);
     // 0 to 1.

@@ -27,10 +27,12 @@ public:
             silenceTold_.store(false);
         sounding_.store(sounding);
     }
-    // Silent now and fading in at the next Render: for a stream that has yet to start.
-    void FadeInFromSilence()
+    // Silent now, then leadFrames more of silence, then fading in: for a stream that has yet to
+    // start, whose first frames a sound server may not pass on whole.
+    void FadeInFromSilence(int leadFrames = 0)
     {
         gain_.store(0.0f);
+        lead_.store(leadFrames);
         sounding_.store(true);
     }
 
@@ -52,6 +54,8 @@ private:
     std::atomic<size_t> position_{0};
     std::atomic<float> volume_{1.0f};
     std::atomic<float> gain_{0.0f};
+    // Silent frames still to come before the fade-in.
+    std::atomic<int> lead_{0};
     std::atomic<bool> sounding_{true};
     std::atomic<bool> silenceTold_{true};
     std::atomic<bool> loop_{false};

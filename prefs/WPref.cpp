@@ -2,6 +2,7 @@
 // The General, Update and Metronome pages are in WPrefPages.cpp.
 #include "prefs/WPref.h"
 
+#include "platform/GeneralUtilities.h"
 #include "platform/ScreenFit.h"
 #include "platform/Strings.h"
 #include "prefs/KeyboardPrefsPage.h"
@@ -45,6 +46,9 @@ WPref::WPref(const PrefServices& services, QWidget* parent) : QDialog(parent), s
     SetContentHeight(kHeight);
     hv::FitOnScreenChange(this, [this] { SetContentHeight(content_->height()); });
     Event_Open();
+    // Tab goes as the dialog is read: the page buttons, the page shown (column by column where
+    // it has two), then Cancel and OK as they stand.
+    hv::TabInReadingOrder(this);
 }
 
 WPref::~WPref() = default;

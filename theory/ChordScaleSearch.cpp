@@ -11,8 +11,6 @@ namespace Commun {
 
 namespace {
 
-using Column = std::array<std::string_view, kTableRows>;
-
 // The pitch classes above the root (0 to 11) that a degree list sounds, whatever their octave.
 std::array<bool, 12> PitchClasses(std::string_view degrees)
 {
@@ -31,11 +29,13 @@ bool HoldsAll(std::string_view composition, const std::vector<std::string>& note
     });
 }
 
-std::vector<std::string> NamesHolding(const Column& names, const Column& compositions,
+template <std::size_t Rows>
+std::vector<std::string> NamesHolding(const std::array<std::string_view, Rows>& names,
+                                      const std::array<std::string_view, Rows>& compositions,
                                       const std::vector<std::string>& notes)
 {
     std::vector<std::string> found;
-    for (int row = 0; row < kTableRows; ++row) {
+    for (std::size_t row = 0; row < Rows; ++row) {
         if (HoldsAll(compositions[row], notes))
             found.emplace_back(names[row]);
     }

@@ -1,6 +1,6 @@
 // The scale and chord tables: 23 scales and 23 chords as degree lists with the interval of every
-// degree, their types and, for chords, the major keys they belong to. Read-only constants,
-// indexed in parallel by row.
+// degree, their types and, for chords, the major keys they belong to. Read-only constants: the
+// scale tables indexed in parallel by row, and the chord tables likewise.
 #pragma once
 
 #include <array>
@@ -8,7 +8,11 @@
 
 namespace Commun {
 
-inline constexpr int kTableRows = 23;
+// The rows of every scale table, and of every chord table: each table takes its size from its
+// own rows, and the compiler checks it against its kind's count (below), so that a row added to
+// one table and not to the others of its kind, or a count changed alone, does not build.
+inline constexpr int kScaleRows = 23;
+inline constexpr int kChordRows = 23;
 
 // Type of a scale or chord: which relative key the degree panel shows.
 inline constexpr int kTypeMajor = 0; // relative minor: the note 9 semitones up, then "m"
@@ -16,7 +20,7 @@ inline constexpr int kTypeMinor = 1; // relative major: the note 3 semitones up
 inline constexpr int kTypeNeither = -1; // no relative key
 
 // clang-format off
-inline constexpr std::array<std::string_view, kTableRows> TabScaleName {
+inline constexpr auto TabScaleName = std::to_array<std::string_view>({
     "Major",
     "Harmonic Minor",
     "Melodic Minor (Ascending)",
@@ -40,10 +44,10 @@ inline constexpr std::array<std::string_view, kTableRows> TabScaleName {
     "Augmented",
     "Dominant 9 Pentatonic",
     "Diminished (W-T) Altered",
-};
+});
 
 // Stored exactly as shipped: "Harmonic Major" keeps its blanks, which readers ignore.
-inline constexpr std::array<std::string_view, kTableRows> TabScaleComposition {
+inline constexpr auto TabScaleComposition = std::to_array<std::string_view>({
     "1,3,5,6,8,10,12",
     "1,3,4,6,8,9,12",
     "1,3,4,6,8,10,12",
@@ -67,11 +71,11 @@ inline constexpr std::array<std::string_view, kTableRows> TabScaleComposition {
     "1,4,5,8,9,12",
     "1,3,5,8,11",
     "1,2,4,5,7,9,11",
-};
+});
 
 // The interval (quality and number) of every degree of each scale, in the composition's order.
 // It gives each note its letter: a diminished fifth is a fifth, an augmented fourth a fourth.
-inline constexpr std::array<std::string_view, kTableRows> TabScaleIntervals {
+inline constexpr auto TabScaleIntervals = std::to_array<std::string_view>({
     "P1,M2,M3,P4,P5,M6,M7",                    // Major
     "P1,M2,m3,P4,P5,m6,M7",                    // Harmonic Minor
     "P1,M2,m3,P4,P5,M6,M7",                    // Melodic Minor (Ascending)
@@ -95,19 +99,19 @@ inline constexpr std::array<std::string_view, kTableRows> TabScaleIntervals {
     "P1,A2,M3,P5,A5,M7",                       // Augmented
     "P1,M2,M3,P5,m7",                          // Dominant 9 Pentatonic
     "P1,m2,m3,M3,d5,m6,m7",                    // Diminished (W-T) Altered
-};
+});
 
-inline constexpr std::array<int, kTableRows> TabScaleRelativeType {
+inline constexpr auto TabScaleRelativeType = std::to_array<int>({
     0, 1, 1, 1, 0, 0, 0, 1, 1, -1, 1, 1, 0, 1, 1, 0, 0, 1, 1, 0, -1, 0, -1,
-};
+});
 
 // Chord names spell sharp and flat with the plain characters "#" and "b".
-inline constexpr std::array<std::string_view, kTableRows> TabChordName {
+inline constexpr auto TabChordName = std::to_array<std::string_view>({
     "Major", "7", "7M", "6", "9", "b9", "#9", "b5", "#5", "11#", "13", "4",
     "Minor", "m7", "m7b5", "m7M", "m6", "m9", "m4", "m11", "dim", "dim7", "aug",
-};
+});
 
-inline constexpr std::array<std::string_view, kTableRows> TabChordComposition {
+inline constexpr auto TabChordComposition = std::to_array<std::string_view>({
     "1,5,8",
     "1,5,8,11",
     "1,5,8,12",
@@ -131,10 +135,10 @@ inline constexpr std::array<std::string_view, kTableRows> TabChordComposition {
     "1,4,7",
     "1,4,7,10",
     "1,5,9",
-};
+});
 
 // The interval of every degree of each chord, in the composition's order.
-inline constexpr std::array<std::string_view, kTableRows> TabChordIntervals {
+inline constexpr auto TabChordIntervals = std::to_array<std::string_view>({
     "P1,M3,P5",          // Major
     "P1,M3,P5,m7",       // 7
     "P1,M3,P5,M7",       // 7M
@@ -158,24 +162,38 @@ inline constexpr std::array<std::string_view, kTableRows> TabChordIntervals {
     "P1,m3,d5",          // dim
     "P1,m3,d5,d7",       // dim7
     "P1,M3,A5",          // aug
-};
+});
 
-inline constexpr std::array<int, kTableRows> TabChordType {
+inline constexpr auto TabChordType = std::to_array<int>({
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1,
-};
+});
 
 // Semitone offsets from the chord's root to the major keys it occurs in; empty when unknown.
-inline constexpr std::array<std::string_view, kTableRows> TabChordRelativeScale {
+inline constexpr auto TabChordRelativeScale = std::to_array<std::string_view>({
     "", "5", "0,7", "", "", "", "", "", "", "", "", "",
     "", "10,8,3", "1", "", "", "", "", "", "", "", "",
-};
+});
 
 // clang-format on
 
-// True for a row index the tables hold; callers pass list selections, which may be -1.
-constexpr bool IsTableRow(int row)
+static_assert(int(TabScaleName.size()) == kScaleRows && int(TabScaleComposition.size()) == kScaleRows
+                  && int(TabScaleIntervals.size()) == kScaleRows
+                  && int(TabScaleRelativeType.size()) == kScaleRows,
+              "every scale table holds kScaleRows rows");
+static_assert(int(TabChordName.size()) == kChordRows && int(TabChordComposition.size()) == kChordRows
+                  && int(TabChordIntervals.size()) == kChordRows && int(TabChordType.size()) == kChordRows
+                  && int(TabChordRelativeScale.size()) == kChordRows,
+              "every chord table holds kChordRows rows");
+
+// True for a row index the scale tables, or the chord tables, hold; callers pass list
+// selections, which may be -1.
+constexpr bool IsScaleRow(int row)
 {
-    return row >= 0 && row < kTableRows;
+    return row >= 0 && row < kScaleRows;
+}
+constexpr bool IsChordRow(int row)
+{
+    return row >= 0 && row < kChordRows;
 }
 
 } // namespace Commun

@@ -61,20 +61,13 @@ void DrawnControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     // A held key presses once: a repeated tap would measure the keyboard's repeat rate.
-    if (repeats_.IsOwnPress(event)) {
+    if (!event->isAutoRepeat()) {
         const int x = width() / 2;
         const int y = height() / 2;
         PressAt(x, y);
         ReleaseAt(x, y);
     }
     event->accept();
-}
-
-void DrawnControl::keyReleaseEvent(QKeyEvent* event)
-{
-    if (keyPresses_ && hv::IsPressKey(event))
-        repeats_.Released(event);
-    QWidget::keyReleaseEvent(event);
 }
 
 bool DrawnControl::Event_MouseDown(int, int)

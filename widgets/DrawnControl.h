@@ -4,8 +4,6 @@
 // the drag and the release that follow come to the control.
 #pragma once
 
-#include "widgets/KeyRepeats.h"
-
 #include <QWidget>
 
 class Graphics;
@@ -29,7 +27,8 @@ public:
     void ReleaseAt(int x, int y);
 
     // Makes the control a Tab stop on which Space and Return press and release it at its centre,
-    // as a click does, once however long the key is held; a click leaves the focus where it was.
+    // as a click does; a click leaves the focus where it was. The application's hv::HeldKeys
+    // keeps a held key's repeats from it.
     void PressableFromKeyboard();
 
 protected:
@@ -48,11 +47,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     bool opened_ = false;
     bool keyPresses_ = false;
     bool claimed_ = false;
-    KeyRepeats repeats_;
 };

@@ -6,7 +6,6 @@
 #include "widgets/ProjectPictures.h"
 #include "widgets/SegmentGeometry.h"
 
-#include <QCursor>
 #include <QMenu>
 
 GradientButton::GradientButton(QWidget* parent) : GradientSegments(parent) { }
@@ -41,7 +40,7 @@ bool GradientButton::Event_MouseDown(int x, int y)
         return false;
     if (!HasMenu.isEmpty()) {
         SetState(1);
-        DisplayMenu(x, y);
+        DisplayMenu();
         SetState(0);
         return false;
     }
@@ -79,13 +78,12 @@ QString GradientButton::PopUpMenu(const QStringList& items, const QPoint& screen
     return chosen ? chosen->text() : QString();
 }
 
-void GradientButton::DisplayMenu(int x, int y)
+void GradientButton::DisplayMenu()
 {
     if (nbMenu_ <= 0)
         return;
-    // The control's left edge, 3 pixels below its bottom edge.
-    const QPoint mouse = QCursor::pos();
-    const QString chosen = PopUpMenu(TabMenu, QPoint(mouse.x() - x, mouse.y() - y + height() + 3));
+    // The control's left edge, 3 pixels below its bottom edge, whether a click or a key opened it.
+    const QString chosen = PopUpMenu(TabMenu, mapToGlobal(QPoint(0, height() + 3)));
     if (chosen.isNull()) {
         MenuSelected = -1;
         return;

@@ -45,7 +45,7 @@ private:
     void BuildPic(Graphics& g, unsigned lineColor, unsigned textColor, bool maskPass);
     void BuildPicPanel();
     void DrawArrowAndIcon(Graphics& face);
-    void DisplayMenu(int x, int y);
+    void DisplayMenu();
 
     int nbMenu_ = 0;
 };

@@ -157,6 +157,10 @@ void GradientTabBar::keyPressEvent(QKeyEvent* event)
 void GradientTabBar::PanelPlacement()
 {
     const QWidget* holder = parentWidget();
-    const int holderWidth = holder ? holder->width() : 0;
-    move(hv::Int((holderWidth - width()) / 2.0), y());
+    CentreOn(0, holder ? holder->width() : 0);
+}
+
+void GradientTabBar::CentreOn(int left, int width)
+{
+    move(left + hv::Int((width - this->width()) / 2.0), y());
 }

@@ -20,6 +20,8 @@ public:
     virtual void InitPic();
     // Centres the bar horizontally in the widget that holds it; moves it only.
     virtual void PanelPlacement();
+    // Centres it on the span of its holder from left, width wide (the part of it in view).
+    void CentreOn(int left, int width);
 
     Picture NormalPic() const { return pic_; }
 

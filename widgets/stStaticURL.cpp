@@ -89,16 +89,9 @@ void stStaticURL::keyPressEvent(QKeyEvent* event)
         QLabel::keyPressEvent(event);
         return;
     }
-    if (repeats_.IsOwnPress(event))
+    if (!event->isAutoRepeat())
         ShowURL(URL.isEmpty() ? text() : URL);
     event->accept();
-}
-
-void stStaticURL::keyReleaseEvent(QKeyEvent* event)
-{
-    if (hv::IsPressKey(event))
-        repeats_.Released(event);
-    QLabel::keyReleaseEvent(event);
 }
 
 void stStaticURL::ShowURL(const QString& address)

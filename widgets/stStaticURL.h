@@ -3,8 +3,6 @@
 // Tab reaches it, and Space or Return then opens it as the click does, once however long held.
 #pragma once
 
-#include "widgets/KeyRepeats.h"
-
 #include <QLabel>
 
 class stStaticURL : public QLabel {
@@ -31,12 +29,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void SetTextColor(QColor colour);
 
     QColor colour_;
     bool opened_ = false;
-    KeyRepeats repeats_;
 };

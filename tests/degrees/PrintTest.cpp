@@ -464,9 +464,10 @@ TEST(Print, NoScaleOrChordPageOverprints)
     QList<PrintPageContent> contents;
     for (const bool flats : {false, true}) {
         for (int key = 0; key < 12; ++key) {
-            for (int row = 0; row < Commun::kTableRows; ++row) {
-                contents << RowPage(kPageScales, row, key, flats) << RowPage(kPageChords, row, key, flats);
-            }
+            for (int row = 0; row < Commun::kScaleRows; ++row)
+                contents << RowPage(kPageScales, row, key, flats);
+            for (int row = 0; row < Commun::kChordRows; ++row)
+                contents << RowPage(kPageChords, row, key, flats);
             contents << CustomPage(key, flats);
         }
     }

@@ -135,8 +135,7 @@ template <typename Names, typename Compositions, typename Intervals>
 void ExpectEveryKeyAndSpelling(const std::map<std::string_view, QString>& expected, const Names& rowNames,
                                const Compositions& compositions, const Intervals& intervals)
 {
-    for (int row = 0; row < Commun::kTableRows; ++row) {
-        const auto r = static_cast<std::size_t>(row);
+    for (std::size_t r = 0; r < rowNames.size(); ++r) {
         ASSERT_TRUE(expected.contains(rowNames[r])) << rowNames[r];
         const QStringList degrees = expected.at(rowNames[r]).split(u' ');
         for (const bool flats : {false, true}) {
@@ -159,13 +158,14 @@ void ExpectEveryKeyAndSpelling(const std::map<std::string_view, QString>& expect
 
 QString ShownNames(std::string_view chordOrScale, bool chord, int key, bool flats)
 {
-    const auto& names = chord ? Commun::TabChordName : Commun::TabScaleName;
-    const auto row
-        = static_cast<std::size_t>(std::find(names.begin(), names.end(), chordOrScale) - names.begin());
-    return chord ? ShownFor(Commun::TabChordComposition[row], Commun::TabChordIntervals[row], key, flats)
-                       .names.join(u' ')
-                 : ShownFor(Commun::TabScaleComposition[row], Commun::TabScaleIntervals[row], key, flats)
-                       .names.join(u' ');
+    // The scale and chord tables count their rows apart: one call for either kind.
+    const auto shown = [&](const auto& names, const auto& compositions, const auto& intervals) {
+        const auto row
+            = static_cast<std::size_t>(std::find(names.begin(), names.end(), chordOrScale) - names.begin());
+        return ShownFor(compositions[row], intervals[row], key, flats).names.join(u' ');
+    };
+    return chord ? shown(Commun::TabChordName, Commun::TabChordComposition, Commun::TabChordIntervals)
+                 : shown(Commun::TabScaleName, Commun::TabScaleComposition, Commun::TabScaleIntervals);
 }
 
 } // namespace

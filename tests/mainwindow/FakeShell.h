@@ -6,8 +6,10 @@
 #include "mainwindow/MainWindowShell.h"
 #include "settings/Prefs.h"
 
+#include <QComboBox>
 #include <QString>
 #include <QStringList>
+#include <QToolButton>
 
 class FakeShell : public MainWindowShell {
 public:
@@ -25,9 +27,26 @@ public:
     int OpenMainWindowCount() const override { return count; }
     void WriteWindowPosition(QWidget*) override { calls << "WriteWindowPosition"; }
     void Quit() override { calls << "Quit"; }
-    void ShowMidiDeviceBar(QWidget*, MidiNoteSink*, std::function<int()>) override
+    // Stands in for the MIDI device bar: a strip at the bottom right of the window whose Tab stops
+    // (the device menu button, the echo button, the source popup) are made in another order than
+    // they are read.
+    void ShowMidiDeviceBar(QWidget* window, MidiNoteSink*, std::function<int()>) override
     {
         calls << "ShowMidiDeviceBar";
+        auto* bar = new QWidget(window);
+        bar->setGeometry(window->width() - 520, window->height() - 31, 500, 30);
+        auto* source = new QComboBox(bar);
+        source->setObjectName(QStringLiteral("midiSource"));
+        source->setGeometry(162, 5, 150, 20);
+        auto* echo = new QToolButton(bar);
+        echo->setObjectName(QStringLiteral("midiEcho"));
+        echo->setGeometry(134, 5, 20, 20);
+        auto* menu = new QToolButton(bar);
+        menu->setObjectName(QStringLiteral("midiDeviceMenu"));
+        menu->setGeometry(6, 5, 120, 20);
+        for (QToolButton* button : {echo, menu})
+            button->setFocusPolicy(Qt::TabFocus);
+        bar->show();
     }
     hv::PrintSession& ThePrintSession() override { return printSession; }
     QString ProductLine() const override { return "Harmovia 1.0"; }

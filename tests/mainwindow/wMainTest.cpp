@@ -13,6 +13,7 @@
 #include "mainwindow/MenuBar.h"
 #include "mainwindow/Mnemonics.h"
 #include "mainwindow/NotePlayerVoice.h"
+#include "platform/HeldKeys.h"
 #include "sound/MyNotePlayer.h"
 #include "sound/SoundEngine.h"
 #include "support/Eventually.h"
@@ -88,12 +89,19 @@ QString TonicCell(const wMain* w)
 struct Window {
     FakeShell shell;
     wMain* w;
-    Window() : w(new wMain(shell))
+    // With the MIDI device bar the settings open it with.
+    enum Bar { NoMidiBar, WithMidiBar };
+    explicit Window(Bar bar = NoMidiBar) : w(Open(shell, bar))
     {
         shell.count = 1;
         w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     ~Window() { delete w; }
+    static wMain* Open(FakeShell& shell, Bar bar)
+    {
+        shell.settings.Pref_MD_LoadMidiDeviceOnLaunch = bar == WithMidiBar;
+        return new wMain(shell);
+    }
     KeyBoard& k() { return *PanelOf(w)->TheKeyBoard(); }
     const hv::Selection& s() const { return w->TheSelection().Current(); }
     QString degrees() const { return hv::DegreesText(s().degrees); }
@@ -630,6 +638,7 @@ TEST(wMainPlayback, SpaceInAListStartsAndStopsTheArpeggio)
 // in turn (nine of them, or the three Qt leaves unmarked, would leave it stopped).
 TEST(wMainPlayback, AHeldSpaceInAListStartsTheArpeggioOnce)
 {
+    const hv::HeldKeys heldKeys(qApp); // the application's rule, as the application installs it
     NoteLog log; // outlives the window, whose closing stops the arpeggio
     Window win;
     win.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
@@ -824,21 +833,29 @@ void ShowActive(wMain& w)
 
 } // namespace
 
+// Tab reaches every control of each page, in the order the page is read and nothing else: the
+// MIDI device bar below the keyboard last, and the custom page's suggestions, which are then
+// selected from the keyboard to be copied.
 TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
 {
-    Window a;
+    Window a(Window::WithMidiBar);
     ShowActive(*a.w);
     KeyboardPanel* strip = PanelOf(a.w);
-    const auto expectWalk = [&a](const QList<QWidget*>& expected, const char* page) {
+    DegreePanel* degrees = a.w->TheDegreePanel();
+    const auto names = [](const QList<QWidget*>& controls) {
+        QStringList n;
+        for (const QWidget* c : controls)
+            n << hv::test::StopName(c);
+        return n.join(QStringLiteral(", ")).toStdString();
+    };
+    const auto expectWalk = [&](QList<QWidget*> expected, const char* page) {
+        expected << strip->PMInstrument() << strip->PMOctave() << strip->LButton() << strip->RButton()
+                 << strip->PopupMenu1() << strip->PlayButton() << strip->SliderContainer1()->TheSlider()
+                 << strip->RadioButton1();
+        for (const char* bar : {"midiDeviceMenu", "midiEcho", "midiSource"})
+            expected << hv::test::Child<QWidget>(a.w, bar);
         const QList<QWidget*> walk = hv::test::TabWalk(SharpSpelling(a.w));
-        qsizetype from = 0;
-        for (QWidget* control : expected) {
-            const qsizetype at = walk.indexOf(control, from);
-            EXPECT_GE(at, 0) << page << ": " << control->metaObject()->className() << " '"
-                             << control->toolTip().toStdString() << "' not reached in order";
-            if (at >= 0)
-                from = at + 1;
-        }
+        EXPECT_EQ(names(walk), names(expected)) << page;
         for (QWidget* w : walk) {
             const QRect place(w->mapTo(a.w, QPoint(0, 0)), w->size());
             EXPECT_TRUE(a.w->rect().contains(place))
@@ -852,10 +869,7 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     });
     ASSERT_TRUE(strip->LButton()->isEnabled() && strip->RButton()->isEnabled());
 
-    expectWalk({SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), ScaleList(a.w),
-                a.w->TheDegreePanel()->PrintButton(), strip->PMInstrument(), strip->PMOctave(),
-                strip->LButton(), strip->RButton(), strip->PopupMenu1(), strip->PlayButton(),
-                strip->SliderContainer1()->TheSlider(), strip->RadioButton1()},
+    expectWalk({SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), ScaleList(a.w), degrees->PrintButton()},
                "scales");
     ChooseTab(*a.w, 2);
     // A chord that can go both ways and be voiced close: every voicing control enabled.
@@ -863,14 +877,24 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     a.Change([](hv::Selection& s) { s.voicingSource = {1, 5, 8, 15}; });
     ASSERT_TRUE(CloseVoicing(a.w)->isEnabled() && hv::test::Child<QToolButton>(a.w, "invertDown")->isEnabled()
                 && hv::test::Child<QToolButton>(a.w, "invertUp")->isEnabled());
-    expectWalk({ModeTabs(a.w), KeyList(a.w), ChordList(a.w), CloseVoicing(a.w),
+    expectWalk({SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), ChordList(a.w), CloseVoicing(a.w),
                 hv::test::Child<QToolButton>(a.w, "invertDown"),
-                hv::test::Child<QToolButton>(a.w, "invertUp"), a.w->TheDegreePanel()->PrintButton()},
+                hv::test::Child<QToolButton>(a.w, "invertUp"), degrees->PrintButton()},
                "chords");
     ChooseTab(*a.w, 3);
-    expectWalk({KeyList(a.w), a.w->TheDegreePanel()->CBCustom(0), a.w->TheDegreePanel()->CBCustom(11),
-                a.w->TheDegreePanel()->PrintButton()},
-               "custom");
+    for (const int degree : {0, 4, 7})
+        degrees->CBCustom(degree)->click();
+    auto* suggestions = hv::test::Child<QPlainTextEdit>(a.w, "suggestedChords");
+    QList<QWidget*> custom{SharpSpelling(a.w), ModeTabs(a.w), KeyList(a.w), suggestions};
+    for (int i = 0; i < 12; ++i)
+        custom << degrees->CBCustom(i);
+    expectWalk(custom << degrees->PrintButton(), "custom");
+
+    suggestions->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY_TRUE(suggestions->hasFocus());
+    QTest::keyClick(suggestions, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_FALSE(suggestions->textCursor().selectedText().isEmpty()) << "no selection from the keyboard";
+    EXPECT_TRUE(suggestions->isReadOnly());
 }
 
 TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
@@ -903,20 +927,21 @@ TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
     EXPECT_EQ(a.w->menuBar()->activeAction(), a.w->menuBar()->actions().first());
     a.w->menuBar()->setActiveAction(nullptr);
 
-    // The mode tabs: arrows choose the page; the focused tab is framed.
+    // The mode tabs: arrows choose the page and keep the focus, so that the next arrow goes on;
+    // the focused tab is framed.
     GradientTabBar* tabs = ModeTabs(a.w);
     const QImage unfocused = tabs->grab().toImage();
     tabs->setFocus(Qt::TabFocusReason);
     ASSERT_EVENTUALLY_TRUE(tabs->hasFocus());
     EXPECT_NE(tabs->grab().toImage(), unfocused) << "no focus frame on the tabs";
-    QTest::keyClick(tabs, Qt::Key_Right);
-    EXPECT_EQ(a.w->Page(), 1);
-    QTest::keyClick(tabs, Qt::Key_Right);
-    EXPECT_EQ(a.w->Page(), 2);
-    QTest::keyClick(tabs, Qt::Key_Right);
-    EXPECT_EQ(a.w->Page(), 2) << "no tab beyond Custom";
-    QTest::keyClick(tabs, Qt::Key_Left);
-    EXPECT_EQ(a.w->Page(), 1);
+    const std::pair<Qt::Key, int> arrows[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 2},
+                                              {Qt::Key_Left, 1},  {Qt::Key_Left, 0},  {Qt::Key_Right, 1}};
+    for (const auto& [arrow, page] : arrows) {
+        QTest::keyClick(QApplication::focusWidget(), arrow);
+        EXPECT_EQ(a.w->Page(), page) << "after " << QKeySequence(arrow).toString().toStdString();
+        EXPECT_TRUE(tabs->hasFocus()) << "the focus left the tabs for "
+                                      << hv::test::StopName(QApplication::focusWidget()).toStdString();
+    }
 
     // The velocity slider: arrows and Home/End, framed while focused.
     CustomSlider* slider = strip->SliderContainer1()->TheSlider();

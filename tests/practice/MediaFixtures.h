@@ -66,15 +66,15 @@ inline void AppendLittleEndian(QByteArray& out, uint32_t value, int bytes)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-// A mono 16-bit 44.1 kHz WAV file of a 440 Hz tone.
-inline QByteArray WavTone(int milliseconds)
+// A mono 16-bit 44.1 kHz WAV file of a tone, by default 440 Hz at 8000 of 32768.
+inline QByteArray WavTone(int milliseconds, double hertz = 440.0, double amplitude = 8000)
 {
     constexpr int kRate = 44100;
     const int frames = kRate * milliseconds / 1000;
     QByteArray data;
     for (int i = 0; i < frames; ++i)
-        AppendLittleEndian(data, uint32_t(uint16_t(int16_t(8000 * std::sin(2 * M_PI * 440.0 * i / kRate)))),
-                           2);
+        AppendLittleEndian(
+            data, uint32_t(uint16_t(int16_t(amplitude * std::sin(2 * M_PI * hertz * i / kRate)))), 2);
     QByteArray file("RIFF");
     AppendLittleEndian(file, uint32_t(36 + data.size()), 4);
     file.append("WAVEfmt ");

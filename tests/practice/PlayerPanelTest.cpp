@@ -5,7 +5,9 @@
 #include "MediaFixtures.h"
 
 #include "practice/AudioFiles.h"
+#include "practice/DecodedAudioPlayer.h"
 #include "practice/FavoritesPlayer.h"
+#include "sound/ServerOutput.h"
 #include "sound/SoundEngine.h"
 #include "support/AudioAnalysis.h"
 #include "support/DialogAnswerer.h"
@@ -738,6 +740,81 @@ TEST_F(AudioFileTest, PauseAndPlayFadeAndTheToneIsHeardWhole)
         largestStep = std::max(largestStep, std::fabs(heard[i] - heard[i - 1]));
     const double sineStep = 2 * M_PI * 440.0 / kRecordingRate * std::sqrt(2 * loudest);
     EXPECT_LT(largestStep, 1.3 * sineStep) << "the wave was cut";
+}
+
+// Played again after a pause long enough for its stream to close, beside another stream that
+// keeps the sink playing (the synthesiser's, in the application): each new stream's sound rises
+// from silence through its fade-in, recorded with no step beyond the fade's and the wave's own.
+// A server mixing a new stream into a playing sink rewinds it, and its monitor lost the first
+// few milliseconds of the stream: the fade began at 7 to 20 % of full level.
+TEST_F(AudioFileTest, APlayAfterAPauseRisesFromSilenceWhileAnotherStreamPlays)
+{
+    if (QMediaDevices::audioOutputs().isEmpty() || !OnTheTestSoundServer())
+        GTEST_SKIP() << "needs the test sound server";
+    // A low tone at half scale steps little from sample to sample: a cut fade stands out.
+    constexpr double kHertz = 50.0;
+    const QString tone = dir_.filePath(QStringLiteral("low.wav"));
+    ASSERT_TRUE(hv::test::WriteFile(tone, hv::test::WavTone(4000, kHertz, 16000)));
+    DecodedAudioPlayer player;
+    QSignalSpy decoded(&player, &DecodedAudioPlayer::decoded);
+    player.Load(tone);
+    ASSERT_EVENTUALLY_TRUE(decoded.count() == 1);
+    const auto silence = [](void*, float* interleaved, int frames) {
+        std::fill(interleaved, interleaved + 2 * frames, 0.0f);
+        return true;
+    };
+    const auto beside
+        = ServerOutput::Open("Beside", DecodedAudioPlayer::kSampleRate, {1024, 256}, silence, nullptr, {});
+    ASSERT_NE(beside, nullptr);
+    hv::test::PulseRecorder recorder({}, kRecordingRate);
+    ASSERT_TRUE(recorder.Started());
+    ASSERT_EVENTUALLY_TRUE(recorder.Received() > 0);
+
+    const auto loudFrames = [&] {
+        const std::vector<float>& heard = recorder.Take();
+        return std::count_if(heard.begin(), heard.end(), [](float s) { return std::fabs(s) > 0.3f; });
+    };
+    const auto quietAtTheEnd = [&] {
+        const std::vector<float>& heard = recorder.Take();
+        const long n = long(heard.size()), tail = kRecordingRate / 5;
+        return n > tail && hv::test::PeakDbfs(heard, n - tail, n) < -60.0;
+    };
+    constexpr int kPlays = 4;
+    for (int play = 0; play < kPlays; ++play) {
+        const auto before = loudFrames();
+        player.Play();
+        ASSERT_TRUE(player.HasStream());
+        ASSERT_EVENTUALLY_TRUE(loudFrames() > before + kRecordingRate / 10);
+        player.Pause();
+        ASSERT_EVENTUALLY_TRUE(!player.HasStream() && quietAtTheEnd());
+    }
+    const std::vector<float> heard = recorder.Stop();
+
+    // Where each play begins: the first sound after a silence, and the steps around it.
+    const float peak = std::fabs(*std::max_element(
+        heard.begin(), heard.end(), [](float a, float b) { return std::fabs(a) < std::fabs(b); }));
+    const float fadeStep = peak / float(DecodedAudioPlayer::kSampleRate * 5 / 1000);
+    const float waveStep = float(2 * M_PI * kHertz / kRecordingRate) * peak;
+    int onsets = 0;
+    // The recording begins in silence, however little of it was recorded.
+    long quiet = kRecordingRate;
+    for (long i = 0; i < long(heard.size()); ++i) {
+        if (std::fabs(heard[size_t(i)]) <= peak / 1000) {
+            ++quiet;
+            continue;
+        }
+        if (quiet > kRecordingRate / 20) {
+            ++onsets;
+            float largest = 0;
+            for (long j = std::max(1L, i - 30); j < std::min(long(heard.size()), i + 60); ++j)
+                largest = std::max(largest, std::fabs(heard[size_t(j)] - heard[size_t(j - 1)]));
+            EXPECT_LT(largest, 1.5f * (fadeStep + waveStep))
+                << "play " << onsets << " at " << double(i) / kRecordingRate << " s stepped by "
+                << largest / peak << " of full level";
+        }
+        quiet = 0;
+    }
+    EXPECT_EQ(onsets, kPlays);
 }
 
 TEST_F(AudioFileTest, WithoutAnAudioOutputThePlayerSaysSoOnce)

@@ -109,6 +109,51 @@ TEST(Playhead, PauseAndPlayFadeAndTheSoundGoesOnFromWhereItStopped)
     }
 }
 
+// A new stream's lead: silence as long as asked, the position held, then the fade-in from its
+// first step; a pause within the lead is silent at once, says so, and a play after it finishes
+// the lead before the fade.
+TEST(Playhead, ALeadOfSilenceComesBeforeTheFadeIn)
+{
+    const struct {
+        const char* what;
+        int lead;
+        int block;
+        int pausedAfter; // frames; 0: no pause
+    } cases[] = {
+        {"a stream's lead", 2048, 1024, 0},
+        {"blocks of odd sizes", 100, 37, 0},
+        {"a pause within the lead", 2048, 256, 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playhead playhead(kFade);
+        FillWithASine(playhead);
+        // From a frame where the sine is near its peak: a cut fade would step by most of it.
+        const size_t start = kRate / 4 / size_t(kHertz);
+        playhead.SetPosition(start);
+        playhead.FadeInFromSilence(c.lead);
+        std::vector<float> out;
+        if (c.pausedAfter > 0) {
+            EXPECT_EQ(Render(playhead, c.pausedAfter, c.block, out), 0);
+            playhead.Fade(false);
+            EXPECT_EQ(Render(playhead, 1000, c.block, out), 1);
+            playhead.Fade(true);
+        }
+        // What is left of the lead, then the fade.
+        Render(playhead, c.lead - c.pausedAfter + 2 * kFade, c.block, out);
+        const size_t lead = out.size() - size_t(2 * kFade);
+        for (size_t i = 0; i < lead; ++i)
+            ASSERT_EQ(out[i], 0.0f) << "frame " << i << " of the lead";
+        // The fade's first frame, then its steps, from the frame where the lead began.
+        for (int i = 0; i < 2 * kFade; ++i) {
+            const float gain = std::min(1.0f, float(i + 1) / kFade);
+            ASSERT_NEAR(out[lead + size_t(i)], playhead.Samples()[2 * (start + size_t(i))] * kVolume * gain,
+                        1e-4f)
+                << "frame " << i << " of the fade";
+        }
+    }
+}
+
 // A pause before anything has sounded (a stream opened and paused at once) is silent at once and
 // says so, so that the stream is closed all the same.
 TEST(Playhead, APauseBeforeAnySoundIsToldAsSilence)

@@ -1,20 +1,26 @@
 // The dialog's frame: toolbar items, page switch with its height bounce, OK and Cancel.
 #include "PrefTestSupport.h"
 
+#include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PageHeights.h"
 #include "prefs/ToolbarPref.h"
 #include "support/Eventually.h"
 #include "support/TabStops.h"
 #include "widgets/ColorCanvas.h"
+#include "widgets/WoodSelector.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QMap>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -154,9 +160,62 @@ TEST(WPref, OnlyOkReportsOne)
     }
 }
 
+// The controls of each page as the page is read: a column at a time where it has two, each
+// group box top to bottom, a row from the left (of two exclusive choices, the one chosen).
+QMap<QString, QList<QWidget*>> PagesAsRead(WPref& d)
+{
+    const KeyboardPrefsPage& k = *d.KeyboardPage();
+    const auto button = [&d](const QString& text) {
+        for (auto* b : d.findChildren<QPushButton*>()) {
+            if (b->text() == text)
+                return b;
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return static_cast<QPushButton*>(nullptr);
+    };
+    // First beat's and the other beats' sound previews.
+    const QList<QToolButton*> previews = d.findChildren<QToolButton*>(QStringLiteral("previewButton"));
+    if (previews.size() != 2) {
+        ADD_FAILURE() << previews.size() << " preview buttons";
+        return {};
+    }
+    return {
+        {"Keyboard",
+         QList<QWidget*>{k.HVFontPM(), k.HVFontSizePM(), k.CBShowNote(), k.CBShowNumber(),
+                         k.BBackGroundColor(), Child<QComboBox>(&d, "firstPianoKey"),
+                         Child<QComboBox>(&d, "firstMalletKey"), k.RBHVw(), k.TheWoodSelector(),
+                         k.BKeyColor(), k.FontPM(), k.FontSizePM(), k.BSelectionColor2(), k.RBC(),
+                         k.CBShowMidi(), k.RBDisPiano()}},
+        {"Metro",
+         QList<QWidget*>{Child<QRadioButton>(&d, "standardClick"), previews[0], d.PopupMenu1(), previews[1],
+                         d.PopupMenu2()}},
+        {"General",
+         QList<QWidget*>{d.CBWinColorOn(), d.WinColor2(), d.CBListColorOn(), d.ListColor2(),
+                         button(QStringLiteral("Revert to defaults"))}},
+        {"Update", QList<QWidget*>{d.CheckBox1(), button(QStringLiteral("Check for update now !"))}},
+    };
+}
+
+// Each control with the place it is read at, so that a walk out of order shows whether the
+// places or their reading were wrong.
+std::string Names(const QList<QWidget*>& controls)
+{
+    QStringList names;
+    for (const QWidget* c : controls) {
+        if (!c) {
+            names << QStringLiteral("(none)");
+            continue;
+        }
+        const QPoint at = c->mapTo(c->window(), QPoint(0, 0));
+        names << QStringLiteral("%1 @%2,%3").arg(hv::test::StopName(c)).arg(at.x()).arg(at.y());
+    }
+    return names.join(QStringLiteral(", ")).toStdString();
+}
+
 // Every page is reached from the keyboard: Tab walks onto each page button, whose Space shows
-// the page, and onto the page's colour wells, whose Space and Return open the colour choice; Ctrl+Tab and
-// Ctrl+PgDn go round the pages forwards, Ctrl+Shift+Tab and Ctrl+PgUp back.
+// the page, then the page's controls as the page is read, Cancel and OK as they stand; Space
+// and Return on the page's colour wells open the colour choice; Ctrl+Tab and Ctrl+PgDn go
+// round the pages forwards, Ctrl+Shift+Tab and Ctrl+PgUp back.
 TEST(WPref, EveryPageIsReachedFromTheKeyboard)
 {
     PrefWorld world;
@@ -164,22 +223,33 @@ TEST(WPref, EveryPageIsReachedFromTheKeyboard)
     d->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     const QStringList pages{"Keyboard", "Metro", "General", "Update"};
+    const QMap<QString, QList<QWidget*>> asRead = PagesAsRead(*d);
 
-    const QList<QWidget*> walk = hv::test::TabWalk(Child<QPushButton>(d.get(), "okButton"));
+    auto* ok = Child<QPushButton>(d.get(), "okButton");
+    const QList<QWidget*> walk = hv::test::TabWalk(ok);
     QMap<QString, int> wells;
     auto* toolbar = Child<ToolbarPref>(d.get(), "MyToolbarPref");
+    QList<QWidget*> pageButtons;
     for (const QString& page : pages) {
         QAction* action = toolbar->findChild<QAction*>(page);
         ASSERT_NE(action, nullptr) << page.toStdString();
-        QWidget* button = toolbar->widgetForAction(action);
+        pageButtons << toolbar->widgetForAction(action);
+    }
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const QString& page = pages[i];
+        QWidget* button = pageButtons[i];
         ASSERT_TRUE(walk.contains(button)) << "Tab never reaches " << page.toStdString();
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
         EXPECT_EVENTUALLY_EQ(d->Inside().selectedPref, page);
         ASSERT_TRUE(
             QTest::qWaitFor([&d] { return !d->Inside().bounceTimer.isActive(); }, hvt::kEventuallyMs));
-        // Tab reaches the page's colour wells, and Space or Return on one opens the colour choice.
-        const QList<QWidget*> pageWalk = hv::test::TabWalk(Child<QPushButton>(d.get(), "okButton"));
+        const QList<QWidget*> pageWalk = hv::test::TabWalk(ok);
+        const QList<QWidget*> read = QList<QWidget*>{ok} + pageButtons + asRead[page]
+            + QList<QWidget*>{Child<QPushButton>(d.get(), "cancelButton")};
+        EXPECT_EQ(Names(pageWalk), Names(read)) << page.toStdString();
+        EXPECT_TRUE(pageWalk == read) << page.toStdString();
+        // Space or Return on a colour well opens the colour choice.
         for (ColorCanvas* well : d->findChildren<ColorCanvas*>()) {
             if (!well->isVisibleTo(d.get()))
                 continue;

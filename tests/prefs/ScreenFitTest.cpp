@@ -6,6 +6,7 @@
 #include "PrefTestSupport.h"
 
 #include "../mainwindow/FakeShell.h"
+#include "degrees/DegreePanel.h"
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/wMain.h"
 #include "platform/GeneralUtilities.h"
@@ -15,7 +16,11 @@
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
 
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -118,8 +123,8 @@ void ExpectReachable(QWidget* window, const QSize& design, const char* page)
     }
 }
 
-// A main window shown and active on the test's screen, checked on each of its mode pages.
-void OnEveryModePage(const std::function<void(wMain&, const char* page)>& check)
+// A main window shown and active on the test's screen.
+void WithMainWindow(const std::function<void(wMain&)>& check)
 {
     FakeShell shell;
     shell.count = 1;
@@ -128,11 +133,27 @@ void OnEveryModePage(const std::function<void(wMain&, const char* page)>& check)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    auto* pages = hv::test::Child<QStackedWidget>(&w, "modePages");
-    for (int page = 0; page < pages->count(); ++page) {
-        pages->setCurrentIndex(page);
-        check(w, QStringLiteral("mode page %1").arg(page).toUtf8().constData());
-    }
+    check(w);
+}
+
+// The same, checked on each of its mode pages.
+void OnEveryModePage(const std::function<void(wMain&, const char* page)>& check)
+{
+    WithMainWindow([&](wMain& w) {
+        auto* pages = hv::test::Child<QStackedWidget>(&w, "modePages");
+        for (int page = 0; page < pages->count(); ++page) {
+            pages->setCurrentIndex(page);
+            check(w, QStringLiteral("mode page %1").arg(page).toUtf8().constData());
+        }
+    });
+}
+
+// The horizontal scroll positions a user can leave the content at: its left end, the middle and
+// its right end (all one where it is not scrolled).
+QList<int> HorizontalStops(QScrollArea* scroller)
+{
+    const QScrollBar* bar = scroller->horizontalScrollBar();
+    return {bar->minimum(), (bar->minimum() + bar->maximum()) / 2, bar->maximum()};
 }
 
 TEST(OnAnyScreen, EveryControlOfTheMainWindowCanBeReached)
@@ -206,6 +227,90 @@ TEST(OnAnyScreen, PreferencesKeepTheFocusedControlInView)
             d->Timer1_Action();
         ExpectFocusFollowed(d.get(), page);
     }
+}
+
+// The mode bar stands in the middle of what the user sees, wherever the content is scrolled
+// to, and not in the middle of content that a small screen shows only in part.
+TEST(OnAnyScreen, TheModeBarStandsInTheMiddleOfTheView)
+{
+    WithMainWindow([](wMain& w) {
+        auto* scroller = w.findChild<QScrollArea*>("contentScroller");
+        const QWidget* bar = hv::test::Child<QWidget>(&w, "modeTabs");
+        for (const int x : HorizontalStops(scroller)) {
+            scroller->horizontalScrollBar()->setValue(x);
+            const QRect seen(bar->mapTo(scroller->viewport(), QPoint()), bar->size());
+            EXPECT_NEAR(seen.left() + seen.width() / 2.0, scroller->viewport()->width() / 2.0, 2.0)
+                << "scrolled to " << x << " of " << scroller->horizontalScrollBar()->maximum();
+        }
+    });
+}
+
+// A combo box the view shows only in part (the content scrolled to its other end), its list
+// chosen from with the mouse or closed with Escape: the content stays where it was. Only the
+// focus that Tab and the keys move is brought into view (TheMainWindowKeepsTheFocusedControlInView).
+TEST(OnAnyScreen, AComboBoxListClosesWithoutMovingTheContent)
+{
+    WithMainWindow([](wMain& w) {
+        auto* scroller = w.findChild<QScrollArea*>("contentScroller");
+        QComboBox* box = w.findChild<KeyboardPanel*>()->PMInstrument();
+        QAbstractItemView* list = box->view();
+        const struct {
+            const char* how;
+            int row;
+        } closes[] = {{"chosen with the mouse", 3}, {"escaped", -1}};
+        for (const auto& close : closes) {
+            SCOPED_TRACE(close.how);
+            scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+            scroller->verticalScrollBar()->setValue(0);
+            const QPoint before = scroller->widget()->pos();
+            const int chosenBefore = box->currentIndex();
+            // Opened with a click on the part in view.
+            const QRect boxSeen = QRect(box->mapTo(scroller->viewport(), QPoint()), box->size())
+                                      .intersected(scroller->viewport()->rect());
+            ASSERT_FALSE(boxSeen.isEmpty());
+            QTest::mouseClick(box, Qt::LeftButton, {}, box->mapFrom(scroller->viewport(), boxSeen.center()));
+            ASSERT_EVENTUALLY_TRUE(list->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), list);
+            if (close.row >= 0) {
+                const QPoint item = list->visualRect(list->model()->index(close.row, 0)).center();
+                // The list takes no release within the double-click time of its opening.
+                ASSERT_EVENTUALLY_TRUE(
+                    (QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item), !list->isVisible()));
+                EXPECT_EQ(box->currentIndex(), close.row);
+            } else {
+                QTest::keyClick(list, Qt::Key_Escape);
+                ASSERT_EVENTUALLY_TRUE(!list->isVisible());
+                EXPECT_EQ(box->currentIndex(), chosenBefore);
+            }
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(scroller->widget()->pos(), before);
+        }
+    });
+}
+
+// The custom page's suggestion ("Found in" its scales and chords) wraps inside the view: its box
+// lies whole in view wherever the content is scrolled to, and no line needs scrolling sideways.
+TEST(OnAnyScreen, TheSuggestionWrapsInTheView)
+{
+    WithMainWindow([](wMain& w) {
+        auto* scroller = w.findChild<QScrollArea*>("contentScroller");
+        hv::test::Child<QStackedWidget>(&w, "modePages")->setCurrentIndex(2);
+        for (const int degree : {0, 4, 7})
+            w.TheDegreePanel()->CBCustom(degree)->setChecked(true);
+        w.TheDegreePanel()->CBCustom_Action();
+        auto* area = hv::test::Child<QPlainTextEdit>(&w, "suggestedChords");
+        ASSERT_TRUE(area->isVisible());
+        ASSERT_TRUE(area->toPlainText().contains(QStringLiteral("Lydian")));
+        // The box near the content's top: in view whenever the content is scrolled to its top.
+        scroller->verticalScrollBar()->setValue(0);
+        for (const int x : HorizontalStops(scroller)) {
+            SCOPED_TRACE(x);
+            scroller->horizontalScrollBar()->setValue(x);
+            ExpectInView(scroller, area);
+        }
+        EXPECT_EQ(area->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "support/Eventually.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QList>
 #include <QStringList>
@@ -16,13 +17,16 @@
 
 namespace hv::test {
 
-// A control's name for a failure message: its object name, else its class and its parent's name.
+// A control's name for a failure message: its object name, else its class and its caption or
+// its parent's name.
 inline QString StopName(const QWidget* stop)
 {
     if (!stop->objectName().isEmpty())
         return stop->objectName();
-    return QString::fromLatin1(stop->metaObject()->className()) + u' '
-        + (stop->parentWidget() ? stop->parentWidget()->objectName() : QString());
+    const QString className = QString::fromLatin1(stop->metaObject()->className());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(stop); button && !button->text().isEmpty())
+        return className + QStringLiteral(" '") + button->text() + u'\'';
+    return className + u' ' + (stop->parentWidget() ? stop->parentWidget()->objectName() : QString());
 }
 
 inline QList<QWidget*> TabStops(QWidget* window)

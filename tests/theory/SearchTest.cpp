@@ -101,7 +101,7 @@ TEST(ChordScaleSearch, ADegreeGivenTwiceCountsOnce)
 TEST(ChordScaleSearch, EveryChordIsFoundFromItsNotesTickedWithinOneOctave)
 {
     for (int key = 0; key < 12; ++key) {
-        for (int row = 0; row < Commun::kTableRows; ++row) {
+        for (int row = 0; row < Commun::kChordRows; ++row) {
             std::array<bool, 12> ticked{};
             for (const int degree : hv::ParseNumberList(Commun::TabChordComposition[size_t(row)])) {
                 const int sounding = hv::PieceToPitchClass(key, degree);

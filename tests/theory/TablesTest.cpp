@@ -17,7 +17,7 @@ namespace {
 template <typename Column>
 void ExpectWellFormedDegreeLists(const Column& compositions, int highestPiece)
 {
-    for (int row = 0; row < kTableRows; ++row) {
+    for (std::size_t row = 0; row < compositions.size(); ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const auto text = compositions[row];
         const auto values = hv::ParseNumberList(text);
@@ -64,7 +64,7 @@ TEST(Tables, ChordRowsAreWellFormedAndRelativeKeysAreOffsets)
     ExpectWellFormedDegreeLists(TabChordComposition, 22);
     ExpectUniqueNames(TabChordName);
     EXPECT_TRUE(std::all_of(TabChordType.begin(), TabChordType.end(), IsType));
-    for (int row = 0; row < kTableRows; ++row) {
+    for (int row = 0; row < kChordRows; ++row) {
         SCOPED_TRACE("row " + std::to_string(row));
         const auto offsets = hv::ParseNumberList(TabChordRelativeScale[row]);
         EXPECT_EQ(offsets.size(), hv::SplitList(TabChordRelativeScale[row]).size());
@@ -80,9 +80,9 @@ TEST(Tables, ChordRowsAreWellFormedAndRelativeKeysAreOffsets)
 // Each degree's written interval sounds the composition's semitones, degree for degree.
 TEST(Tables, IntervalsMatchTheDegreesTheyName)
 {
-    for (const auto& [compositions, intervals] : {std::pair{TabScaleComposition, TabScaleIntervals},
-                                                  std::pair{TabChordComposition, TabChordIntervals}}) {
-        for (int row = 0; row < kTableRows; ++row) {
+    // The scale and chord tables count their rows apart: one walk for either kind.
+    const auto expectMatching = [](const auto& compositions, const auto& intervals) {
+        for (std::size_t row = 0; row < compositions.size(); ++row) {
             SCOPED_TRACE("row " + std::to_string(row));
             const auto pieces = hv::ParseNumberList(compositions[row]);
             const auto written = hv::SplitList(intervals[row]);
@@ -93,7 +93,9 @@ TEST(Tables, IntervalsMatchTheDegreesTheyName)
                 EXPECT_EQ(interval->semitones, pieces[i] - 1) << written[i];
             }
         }
-    }
+    };
+    expectMatching(TabScaleComposition, TabScaleIntervals);
+    expectMatching(TabChordComposition, TabChordIntervals);
     for (const char* wrong : {"M5", "P3", "5", "m", "x3", "m0"})
         EXPECT_FALSE(hv::ParseInterval(wrong).has_value()) << wrong;
 }
@@ -127,10 +129,13 @@ TEST(Tables, ThirteenthChordSoundsAboveTheOctaveInC)
 
 TEST(Tables, RowGuardRejectsSelectionsOutsideTheTable)
 {
-    EXPECT_TRUE(IsTableRow(0));
-    EXPECT_TRUE(IsTableRow(22));
-    EXPECT_FALSE(IsTableRow(-1));
-    EXPECT_FALSE(IsTableRow(23));
+    for (const auto& [isRow, rows] :
+         {std::pair{&IsScaleRow, kScaleRows}, std::pair{&IsChordRow, kChordRows}}) {
+        EXPECT_TRUE(isRow(0));
+        EXPECT_TRUE(isRow(rows - 1));
+        EXPECT_FALSE(isRow(-1));
+        EXPECT_FALSE(isRow(rows));
+    }
 }
 
 TEST(ListFillers, ScaleAndChordListsShowEveryRowInTableOrder)

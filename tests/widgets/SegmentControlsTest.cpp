@@ -3,6 +3,8 @@
 #include "widgets/GradientTabBar.h"
 #include "widgets/SegmentGeometry.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -50,12 +52,14 @@ public:
     QString answer;
     int stateWhileOpen = -1;
     QStringList shown;
+    QPoint shownAt;
 
 protected:
-    QString PopUpMenu(const QStringList& items, const QPoint&) override
+    QString PopUpMenu(const QStringList& items, const QPoint& at) override
     {
         stateWhileOpen = State();
         shown = items;
+        shownAt = at;
         return answer;
     }
 };
@@ -165,6 +169,26 @@ TEST(GradientButton, MenuReportsTheFirstMatchingItemOrDismissal)
     EXPECT_EQ(button.MenuSelected, -1);
     EXPECT_EQ(change.count(), 2);
     EXPECT_EQ(action.count(), 0);
+}
+
+// The menu opens under the button's left edge wherever the pointer is, and from the keyboard.
+TEST(GradientButton, MenuOpensUnderTheButton)
+{
+    QWidget window;
+    auto* button = new ScriptedButton;
+    button->setParent(&window);
+    button->setGeometry(30, 40, 120, 20);
+    button->HasMenu = QStringLiteral("Reset");
+    button->PressableFromKeyboard();
+    window.show();
+    const QPoint under = window.mapToGlobal(QPoint(30, 40 + 20 + 3));
+
+    button->PressAt(100, 5);
+    EXPECT_EQ(button->shownAt, under) << "opened by a click";
+    button->shownAt = {};
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(button, &space);
+    EXPECT_EQ(button->shownAt, under) << "opened by Space";
 }
 
 TEST(GradientButton, MenuSetAfterOpeningShowsNoMenu)

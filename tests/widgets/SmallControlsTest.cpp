@@ -1,5 +1,6 @@
 // Colour well, disclosure arrow, change-filtering popup, status and link labels, picture
 // utilities, the highlight timer's repaint rule and the placeholder window.
+#include "platform/HeldKeys.h"
 #include "support/HeldKey.h"
 #include "widgets/ColorCanvas.h"
 #include "widgets/DegreeHighlightTimer.h"
@@ -259,6 +260,7 @@ TEST(KeyboardPress, SpaceAndReturnPressTheDrawnControlsAndTheLinkOnce)
 // next press of the same key presses again.
 TEST(KeyboardPress, AHeldKeyPressesTheDrawnControlsAndTheLinkOnce)
 {
+    const hv::HeldKeys heldKeys(qApp); // the application's rule, as the application installs it
     Pressables pressables;
     quint64 at = 1000;
     for (const auto& [control, presses] : pressables.Each()) {
