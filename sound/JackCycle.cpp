@@ -66,8 +66,9 @@ int JackCycle::Process(unsigned frames, void* arg)
     auto* self = static_cast<JackCycle*>(arg);
     jack_client_t* client = self->client_.load(std::memory_order_acquire);
     const uint32_t began = client ? jack_last_frame_time(client) : 0;
-    // In step: this run comes one period after the last, which ended in its own cycle. Neither
-    // could read the other's events: this run's read is new whatever it holds.
+    // In step: this run comes one period after the last, which ended in its own cycle. As a rule
+    // its read is new whatever it holds; a run woken late for the cycle before can still begin so
+    // (RepeatedReads).
     const bool inStep = self->ranBefore_ && self->lastEndedInCycle_ && began - self->lastBegan_ == frames;
     // MIDI first: on an asynchronous server the next cycle begins on time even when this one is
     // late, and a source then writes that cycle's events over the ones this cycle has not read.
@@ -110,19 +111,11 @@ bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames, bool inStep)
 {
     void* buffer = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buffer);
+    jack_client_t* client = client_.load(std::memory_order_acquire);
+    // An empty read is compared too: the source has written its buffer since the last.
+    repeated_.Begin(client ? jack_last_frame_time(client) : 0, frames, inStep);
     if (count == 0)
         return false;
-    jack_client_t* client = client_.load(std::memory_order_acquire);
-    repeated_.Read(
-        client ? jack_last_frame_time(client) : 0, frames, count,
-        [buffer](uint32_t i, hv::RepeatedReads::Event& e) {
-            jack_midi_event_t event;
-            if (jack_midi_event_get(&event, buffer, i) != 0)
-                return false;
-            e = {event.time, event.size, event.buffer};
-            return true;
-        },
-        inStep);
     using MidiSource = JackMidiQueue::MidiSource;
     struct SourceBuffer {
         jack_port_t* port;
@@ -145,11 +138,21 @@ bool JackCycle::ReadMidi(jack_port_t* in, unsigned frames, bool inStep)
             sources[sourceCount++] = {port, own, events, 0};
     }
     bool queued = false;
+    // Each event is looked at once, in a copy: a source writing its next cycle into the buffer can
+    // change it between two looks. Longer events (system exclusive) are taken as they stand.
+    std::array<unsigned char, 256> copy;
     for (uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event;
-        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0)
+        if (jack_midi_event_get(&event, buffer, i) != 0 || event.size == 0) {
+            repeated_.Repeated(nullptr);
             continue;
-        if (repeated_.Repeated(i)) {
+        }
+        if (event.size <= copy.size()) {
+            std::memcpy(copy.data(), event.buffer, event.size);
+            event.buffer = copy.data();
+        }
+        const hv::RepeatedReads::Event read{event.time, event.size, event.buffer};
+        if (repeated_.Repeated(&read)) {
             skippedRepeats_.fetch_add(1, std::memory_order_relaxed);
             continue;
         }

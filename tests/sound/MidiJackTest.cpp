@@ -929,7 +929,11 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     ASSERT_EVENTUALLY_TRUE(engine.IsReady());
     hv::test::SynthCallLog::PadRenders(std::chrono::microseconds(1333));
     const auto unpadded = qScopeGuard([] { hv::test::SynthCallLog::PadRenders({}); });
-    ASSERT_EQ(fluid_synth_set_polyphony(engine.Synth(), kHeldChordChannels * kHeldChordNotes), FLUID_OK);
+    // Room for the chord (a voice a note) and the pairs' own notes beside it: at the chord's count
+    // alone each pair's note took a voice of another, and a key whose note-off a late cycle lost
+    // could go silent while it stayed lit.
+    ASSERT_EQ(fluid_synth_set_polyphony(engine.Synth(), kHeldChordChannels * kHeldChordNotes + 2 * kNotes),
+              FLUID_OK);
     std::vector<int> organs;
     for (int i = 0; i < kHeldChordChannels; ++i) {
         organs.push_back(engine.LeaseChannel(kHeldChordInstrument));

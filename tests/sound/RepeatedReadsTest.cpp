@@ -19,17 +19,13 @@ using Buffer = std::vector<Ev>;
 std::vector<int> Taken(hv::RepeatedReads& reads, uint32_t frameTime, const Buffer& buffer,
                        bool inStep = false)
 {
-    reads.Read(
-        frameTime, 128, uint32_t(buffer.size()),
-        [&](uint32_t i, hv::RepeatedReads::Event& e) {
-            e = {buffer[i].time, buffer[i].bytes.size(), buffer[i].bytes.data()};
-            return true;
-        },
-        inStep);
+    reads.Begin(frameTime, 128, inStep);
     std::vector<int> taken;
-    for (uint32_t i = 0; i < buffer.size(); ++i)
-        if (!reads.Repeated(i))
+    for (size_t i = 0; i < buffer.size(); ++i) {
+        const hv::RepeatedReads::Event e{buffer[i].time, buffer[i].bytes.size(), buffer[i].bytes.data()};
+        if (!reads.Repeated(&e))
             taken.push_back(int(i));
+    }
     return taken;
 }
 
@@ -89,7 +85,24 @@ INSTANTIATE_TEST_SUITE_P(
         // same places in two periods running, read by runs in step: both are new.
         ReadCase{
             "next_cycle_the_same_events_in_step", 1280, {kOnA, kOffA}, 1408, {kOnA, kOffA}, {0, 1}, true},
-        ReadCase{"two_cycles_on_the_same_buffer", 1280, {kOnA, kOffA}, 1536, {kOnA, kOffA}, {0, 1}}),
+        // A run woken late for the cycle before began just after the next one, in step, before the
+        // source wrote it: the note it struck still holds, and found again it is not struck twice.
+        ReadCase{"next_cycle_a_held_note_again_in_step", 1280, {kOnA}, 1408, {kOnA, kOnB}, {1}, true},
+        ReadCase{"two_cycles_on_the_same_buffer", 1280, {kOnA, kOffA}, 1536, {kOnA, kOffA}, {0, 1}},
+        // A read after a long render took the next cycle, and the next run came periods later.
+        ReadCase{"a_few_cycles_later_a_held_note_again", 1280, {kOnB, kOffA}, 1664, {kOnB, kOffA}, {}},
+        // The machine held the source up: a late run found its buffer as the last read took it.
+        ReadCase{"far_apart_a_held_note_again", 1280, {kOnB}, 1280 + 40 * 128, {kOnB}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A read that found the buffer empty: the source wrote it since, and the same press after it is
+// the source's again.
+TEST(RepeatedReadsAfterAnEmptyRead, TheSameNoteAgainIsTaken)
+{
+    hv::RepeatedReads reads;
+    Taken(reads, 1280, {kOnB});
+    Taken(reads, 1408, {});
+    EXPECT_EQ(Taken(reads, 1536, {kOnB}, true), std::vector<int>{0});
+}
 
 } // namespace
