@@ -2,7 +2,9 @@
 # MIDI input on an asynchronous JACK server, Harmovia beside a light client and a fluidsynth on the
 # same source port in the same run: RUNS runs of 20,000 quick note pairs on a quiet machine and as
 # many with one busy loop a core, each client's process callback timed. Prints each run's losses
-# and the sums, then each client's cycle times. Usage: scripts/jack-midi-compare.sh [RUNS] [BUILD_DIR]
+# and the sums, then each client's cycle times. HV_EVERY_EVENT_PEER=chord has fluidsynth hold
+# Harmovia's chord too, so that both render as many voices (the late cycles of two synthesisers
+# alike). Usage: scripts/jack-midi-compare.sh [RUNS] [BUILD_DIR]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -15,7 +17,7 @@ cc -O2 -shared -fPIC -o "$out/jack-cycle-times.so" scripts/jack-cycle-times.c -l
 echo "machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 for load in quiet busy; do
   for run in $(seq "$runs"); do
-    HV_EVERY_EVENT_LOAD=$load HV_EVERY_EVENT_PEER=1 HV_CYCLE_TIMES_FILE=$out/cycles-$load \
+    HV_EVERY_EVENT_LOAD=$load HV_EVERY_EVENT_PEER=${HV_EVERY_EVENT_PEER:-1} HV_CYCLE_TIMES_FILE=$out/cycles-$load \
       LD_PRELOAD=$out/jack-cycle-times.so QT_QPA_PLATFORM=offscreen JACK_NO_START_SERVER=1 \
       "$test_binary" --gtest_filter='Servers/EveryEventTest.*/asynchronous' >"$out/run-$load-$run" 2>&1
     grep -A1 '^EVERY-EVENT' "$out/run-$load-$run" || { echo "run $load $run printed no figures:"; tail -20 "$out/run-$load-$run"; }

@@ -790,7 +790,8 @@ private:
 // For runs that measure rather than test: HV_EVERY_EVENT_LOAD=quiet keeps the cores idle all
 // through, =busy busy all through (by default the middle third); HV_EVERY_EVENT_PEER=1 connects a
 // fluidsynth that renders in its own JACK cycle to the same source, as another synthesiser a
-// player runs beside.
+// player runs beside; =chord has it hold the application's chord too, on channels of its own, so
+// that both render as many voices.
 enum class Load { MiddleThird, Quiet, Busy };
 Load LoadAsked()
 {
@@ -808,9 +809,18 @@ public:
         env.insert("JACK_DEFAULT_SERVER", server);
         peer_.setProcessEnvironment(env);
         peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer_.start("fluidsynth",
-                    {"-a", "jack", "-m", "jack", "-j", "-r", "48000", "-g", "0.2", "-o",
-                     "midi.jack.id=HVPeer", "-o", "audio.jack.id=HVPeer", SoundEngine::FindSoundFont()});
+        peer_.start("fluidsynth", {"-a", "jack", "-m", "jack", "-j", "-r", "48000", "-g", "0.2", "-o",
+                                   "midi.jack.id=HVPeer", "-o", "audio.jack.id=HVPeer", "-o",
+                                   "synth.polyphony=1024", SoundEngine::FindSoundFont()});
+    }
+    // Holds notes on instrument on channels 1 to channels, through its shell.
+    void HoldChord(int instrument, int channels, int lowest, int notes)
+    {
+        for (int channel = 1; channel <= channels; ++channel) {
+            peer_.write(QStringLiteral("prog %1 %2\n").arg(channel).arg(instrument).toUtf8());
+            for (int note = lowest; note < lowest + notes; ++note)
+                peer_.write(QStringLiteral("noteon %1 %2 100\n").arg(channel).arg(note).toUtf8());
+        }
     }
     ~RenderingPeer()
     {
@@ -910,11 +920,13 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     ASSERT_EQ(midi.MD_LastError, 0);
     RecordingSink keyboard;
     QObject bar;
-    midi.MD_SetUpEnvironment(&bar, &keyboard, [] { return 1; });
+    // The echo on the chord's organ too, whose notes sound as long as they are held: a key whose
+    // note-off a late cycle lost stays lit and still sounds at the end (a piano's dies away).
+    midi.MD_SetUpEnvironment(&bar, &keyboard, [] { return kHeldChordInstrument; });
     ASSERT_EQ(midi.ConnectSource(int(midi.MidiInputDeviceName.indexOf("HVTestPairs:HV Pairs"))), 0);
     ASSERT_EQ(light.ConnectFrom("HVTestPairs:HV Pairs"), 0);
     std::optional<RenderingPeer> peer;
-    if (qgetenv("HV_EVERY_EVENT_PEER") == "1") {
+    if (const QByteArray asked = qgetenv("HV_EVERY_EVENT_PEER"); asked == "1" || asked == "chord") {
         peer.emplace(server.Name());
         ASSERT_TRUE(peer->Started());
         ASSERT_EVENTUALLY_EQ(JackPorts("HVPeer:.*midi.*").size(), 1);
@@ -949,6 +961,8 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
         }
     };
     auto chordHeld = qScopeGuard(releaseChord);
+    if (peer && qgetenv("HV_EVERY_EVENT_PEER") == "chord")
+        peer->HoldChord(kHeldChordInstrument, kHeldChordChannels, kHeldChordLowest, kHeldChordNotes);
 
     // The schedule: every pair's note-on at its moment, its note-off 5 to 10 ms later. The k-th
     // pair of a key has velocity 1 + k % 127 and release velocity k % 128.
