@@ -809,9 +809,10 @@ public:
         env.insert("JACK_DEFAULT_SERVER", server);
         peer_.setProcessEnvironment(env);
         peer_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        peer_.start("fluidsynth", {"-a", "jack", "-m", "jack", "-j", "-r", "48000", "-g", "0.2", "-o",
-                                   "midi.jack.id=HVPeer", "-o", "audio.jack.id=HVPeer", "-o",
-                                   "synth.polyphony=1024", SoundEngine::FindSoundFont()});
+        peer_.start("fluidsynth",
+                    {"-a", "jack", "-m", "jack", "-j", "-r", "48000", "-g", "0.2", "-o",
+                     "midi.jack.id=HVPeer", "-o", "audio.jack.id=HVPeer", "-o", "synth.polyphony=1024",
+                     SoundEngine::FindSoundFont()});
     }
     // Holds notes on instrument on channels 1 to channels, through its shell.
     void HoldChord(int instrument, int channels, int lowest, int notes)
