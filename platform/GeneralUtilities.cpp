@@ -333,9 +333,12 @@ bool CommandClose(const QKeyEvent* key, QWidget* w)
 
 bool IsPressKey(const QKeyEvent* key)
 {
-    if (!key || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
-    return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return key && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && IsPressKey(key->key());
+}
+
+bool IsPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 namespace {

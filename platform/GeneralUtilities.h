@@ -74,6 +74,8 @@ bool CommandClose(const QKeyEvent* key, QWidget* w);
 // Space, Return or Enter with no modifier: the keys that press the focused control as a click
 // does.
 bool IsPressKey(const QKeyEvent* key);
+// Space, Return or Enter, whatever the modifiers.
+bool IsPressKey(int key);
 
 // Orders Tab through the controls of window that take the focus from Tab as a page is read:
 // bands from the top, columns from the left where parts stand side by side (two columns of group

@@ -1,5 +1,7 @@
 #include "platform/HeldKeys.h"
 
+#include "platform/GeneralUtilities.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -40,11 +42,6 @@ HeldKeys::HeldKeys(QObject* app) : QObject(app)
 }
 
 HeldKeys::~HeldKeys() = default;
-
-bool HeldKeys::IsActivationKey(int key)
-{
-    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
 {
@@ -114,7 +111,7 @@ bool HeldKeys::JudgeRelease(QWidget* to, const QKeyEvent* key)
     held.releasedAt = key->timestamp();
     if (key->isAutoRepeat())
         return DropsRepeat(to, code);
-    if (!IsActivationKey(code) || key->timestamp() == 0)
+    if (!IsPressKey(code) || key->timestamp() == 0)
         return false;
     // The key's last release, or the first half of a repeat that Qt left unmarked: what comes
     // next tells.
@@ -139,7 +136,7 @@ bool HeldKeys::DropsRepeat(const QWidget* to, int key) const
     // Its press went to another window: the window it opened or closed acts on no repeat.
     if (held == held_.cend() || held->window != WindowOf(to))
         return true;
-    if (!IsActivationKey(key))
+    if (!IsPressKey(key))
         return false;
     // Space types in a text field, repeated as a letter is.
     return key != Qt::Key_Space || !to->testAttribute(Qt::WA_InputMethodEnabled);

@@ -43,8 +43,8 @@ public:
     // two events are made together and reach the application within a few milliseconds.
     static constexpr int kPairWaitMs = 60;
 
-    // Space, Return or Enter, whatever the modifiers: the keys that press a control.
-    static bool IsActivationKey(int key);
+    // A release of Space, Return or Enter waits for the press of its pair (kPairWaitMs at most).
+    bool HoldsRelease() const { return heldRelease_ != nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

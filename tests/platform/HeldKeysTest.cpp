@@ -137,7 +137,7 @@ TEST_F(HeldKeysTest, APairsLatePressClicksNoMore)
     hv::test::SendKey(button, QEvent::KeyPress, Qt::Key_Space, false, 1500);
     const quint64 at = hv::test::Repeat(button, Qt::Key_Space, 1540, 6);
     hv::test::SendKey(button, QEvent::KeyRelease, Qt::Key_Space, false, at);
-    QTest::qWait(hv::HeldKeys::kPairWaitMs * 3);
+    ASSERT_EVENTUALLY_TRUE(!keys_->HoldsRelease()) << "the last release was never let go";
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(button->isDown());
 
@@ -211,7 +211,7 @@ TEST_F(HeldKeysTest, AKeyWhosePressOpensADialogDoesNothingInIt)
     WhenDialogIsUp<QColorDialog> colourStep([&](QColorDialog* dialog) {
         at = hv::test::Repeat(nullptr, Qt::Key_Return, at + 500);
         hv::test::SendKey(nullptr, QEvent::KeyRelease, Qt::Key_Return, false, at);
-        QTest::qWait(hv::HeldKeys::kPairWaitMs * 3);
+        EXPECT_EVENTUALLY_TRUE(!keys_->HoldsRelease()) << "the last release was never let go";
         colourOpen = dialog->isVisible();
         shown = dialog->currentColor();
         dialog->reject();
@@ -229,7 +229,7 @@ TEST_F(HeldKeysTest, AKeyWhosePressOpensADialogDoesNothingInIt)
         hv::test::SendKey(nullptr, QEvent::KeyPress, Qt::Key_Space, false, 20500);
         const quint64 t = hv::test::Repeat(nullptr, Qt::Key_Space, 20540);
         hv::test::SendKey(nullptr, QEvent::KeyRelease, Qt::Key_Space, false, t);
-        QTest::qWait(hv::HeldKeys::kPairWaitMs * 3);
+        EXPECT_EVENTUALLY_TRUE(!keys_->HoldsRelease()) << "the last release was never let go";
         for (auto* field : dialog->findChildren<QLineEdit*>()) {
             if (field->isVisible())
                 name = field->text();
