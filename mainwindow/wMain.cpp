@@ -178,8 +178,12 @@ bool wMain::eventFilter(QObject* watched, QEvent* event)
 void wMain::Place(QWidget* w, const QRect& windowRect, const char* anchors)
 {
     const QString a = QString::fromLatin1(anchors);
-    const Anchored entry{w, windowRect, a.contains('R'), a.contains('B'),
-                         !a.contains('L') && !a.contains('R')};
+    const Anchored entry{w,
+                         windowRect,
+                         a.contains('R'),
+                         a.contains('B'),
+                         !a.contains('L') && !a.contains('R'),
+                         a.contains('V')};
     const auto same
         = std::find_if(anchored_.begin(), anchored_.end(), [w](const Anchored& x) { return x.widget == w; });
     if (same != anchored_.end())
@@ -256,7 +260,7 @@ void wMain::CreateControls()
     textSuggestedChord_->document()->setDocumentMargin(0);
     textSuggestedChord_->viewport()->setAutoFillBackground(false);
     textSuggestedChord_->setAutoFillBackground(false);
-    Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTR");
+    Place(textSuggestedChord_, QRect(440, 103, 371, 70), "LTRV");
 
     stSuggestedChord_ = new QLabel(Strings::SuggestedChord(), page2);
     stSuggestedChord_->setObjectName(QStringLiteral("suggestedChordsCaption"));
@@ -498,9 +502,7 @@ void wMain::ApplyAnchors()
             r.setWidth(r.width() + dx);
         if (a.bottom)
             r.setHeight(r.height() + dy);
-        // The suggestion ends as far from the view's right edge as from the content's, so that
-        // its lines wrap in view.
-        if (a.widget == textSuggestedChord_)
+        if (a.toView)
             r.setWidth(r.width() - hidden);
         if (a.centred)
             r.translate(hv::Int(dx / 2.0), 0);

@@ -165,6 +165,8 @@ private:
     void FitOnScreen();
     void CreateControls();
     void Event_Open();
+    // Places w at windowRect of the design size; anchors: L, R, T, B the edges it keeps its
+    // distance from as the content grows (neither L nor R: centred), V the view's right edge too.
     void Place(QWidget* w, const QRect& windowRect, const char* anchors);
     void SetTabOrder();
     void ApplyAnchors();
@@ -205,6 +207,9 @@ private:
         bool right;
         bool bottom;
         bool centred;
+        // Its right edge as far from the view's right edge as from the content's: what wraps its
+        // lines wraps them in view where a small screen keeps part of the content out of it.
+        bool toView;
     };
 
     MainWindowShell& shell_;
