@@ -2,10 +2,10 @@
 // (/dev/shm/jack_<client>_<uid>_0), not after its server. Two processes opening clients of one
 // name at once, even on servers of their own, take each other's socket: one of them then reads
 // the other server's notifications (libjack crashed on them) or fails to open. The test runs of
-// every build folder open clients of the same names ("Harmovia", "HVTestProbe", ...), so each
-// holds this lock while it has JACK clients open. It lies in /dev/shm beside the sockets it
-// keeps apart: a run in a /dev/shm of its own (tests/support/own-dev-shm.sh) shares neither
-// with any other, and waits on no other build folder's JACK tests.
+// every build folder open clients of the same names ("Harmovia", "HVTestSender", jack_lsp's "lsp", ...), so
+// each holds this lock while it has JACK clients open. It lies in /dev/shm beside the sockets it keeps apart:
+// a run in a /dev/shm of its own (tests/support/own-dev-shm.sh) shares neither with any other, and waits on
+// no other build folder's JACK tests.
 #pragma once
 
 #include <gtest/gtest.h>

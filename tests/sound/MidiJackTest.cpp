@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
@@ -49,6 +50,7 @@
 #include <functional>
 #include <iostream>
 #include <jack/jack.h>
+#include <linux/capability.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,8 @@
 #include <set>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -106,22 +110,42 @@ struct JackInputFrom {
     int index = -1;
 };
 
-// What a patchbay shows of the graph: the ports matching pattern, or the ports one is connected to.
+// What a patchbay shows of the graph: the ports matching pattern, or the ports one is connected
+// to. Asked of jack_lsp, a client in a process of its own: libjack's close cancels a client's
+// notification thread wherever it is, and one cancelled while it took in another client's arrival
+// left libjack's lock of all the clients of the process held for ever (a probe opened and closed
+// in this process on every poll, while a source registered, hung the next close). A jack_lsp that
+// does not answer is ended and the poll asks again.
 QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
 {
-    jack_client_t* probe = jack_client_open("HVTestProbe", JackNoStartServer, nullptr);
-    if (!probe)
+    QProcess lsp;
+    lsp.start(QStringLiteral("jack_lsp"), connectedTo.isEmpty() ? QStringList{} : QStringList{"-c"});
+    if (!lsp.waitForFinished(10000)) {
+        lsp.kill();
+        lsp.waitForFinished(2000);
+        return {"(jack_lsp did not answer)"};
+    }
+    if (lsp.exitStatus() != QProcess::NormalExit)
+        return {"(jack_lsp failed)"};
+    const QStringList lines = QString::fromUtf8(lsp.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty())
         return {"(no server)"};
-    const char** ports = nullptr;
-    if (connectedTo.isEmpty())
-        ports = jack_get_ports(probe, pattern, nullptr, 0);
-    else if (jack_port_t* port = jack_port_by_name(probe, connectedTo.toUtf8().constData()))
-        ports = jack_port_get_all_connections(probe, port);
     QStringList names;
-    for (const char** p = ports; p && *p; ++p)
-        names << QString::fromUtf8(*p);
-    jack_free(ports);
-    jack_client_close(probe);
+    if (connectedTo.isEmpty()) {
+        const QRegularExpression match(pattern ? QString::fromUtf8(pattern) : QString());
+        for (const QString& line : lines)
+            if (!line.startsWith(' ') && match.match(line).hasMatch())
+                names << line;
+    } else {
+        // A port's connections follow it, indented.
+        bool inPort = false;
+        for (const QString& line : lines) {
+            if (!line.startsWith(' '))
+                inPort = line == connectedTo;
+            else if (inPort)
+                names << line.trimmed();
+        }
+    }
     names.sort();
     return names;
 }
@@ -1262,6 +1286,108 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
               (QStringList{"HVTogether:HV In", "HVTogether:left", "HVTogether:right"}));
     EXPECT_EQ(JackPorts(nullptr, "HVTogether:left"), QStringList{"system:playback_1"});
 }
+
+// What the log says of the synthesiser's thread is what the kernel gave it: a server that runs
+// real-time does not make this process's JACK thread so (an ordinary user without real-time
+// rights), and one that runs without real-time gives it none.
+struct PriorityCase {
+    const char* name;
+    PrivateJackServer::Mode mode;
+    bool withoutRights; // the process may not raise a thread to real-time
+    friend void PrintTo(const PriorityCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class PriorityLogTest : public MidiJackTest, public ::testing::WithParamInterface<PriorityCase> { };
+
+// Whether a thread of this process may take real-time priority now.
+bool MayRunRealTime()
+{
+    bool may = false;
+    std::thread([&may] {
+        sched_param param{};
+        param.sched_priority = 1;
+        may = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+    }).join();
+    return may;
+}
+
+// Takes CAP_SYS_NICE out of this thread's effective capabilities (root's way past the real-time
+// limit) and sets that limit to none while it lives: threads made meanwhile inherit both.
+class NoRealTimeRights {
+public:
+    NoRealTimeRights()
+    {
+        getrlimit(RLIMIT_RTPRIO, &limit_);
+        const rlimit none{0, limit_.rlim_max};
+        setrlimit(RLIMIT_RTPRIO, &none);
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        syscall(SYS_capget, &header_, kept_);
+        __user_cap_data_struct lowered[2] = {kept_[0], kept_[1]};
+        lowered[CAP_TO_INDEX(CAP_SYS_NICE)].effective &= ~CAP_TO_MASK(CAP_SYS_NICE);
+        syscall(SYS_capset, &header_, lowered);
+    }
+    ~NoRealTimeRights()
+    {
+        syscall(SYS_capset, &header_, kept_);
+        setrlimit(RLIMIT_RTPRIO, &limit_);
+    }
+    NoRealTimeRights(const NoRealTimeRights&) = delete;
+    NoRealTimeRights& operator=(const NoRealTimeRights&) = delete;
+
+private:
+    rlimit limit_{};
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct kept_[2]{};
+};
+
+TEST_P(PriorityLogTest, TheLogSaysThePriorityTheCycleGot)
+{
+    const PriorityCase& c = GetParam();
+    PrivateJackServer server(QStringLiteral("hvprio_%1").arg(getpid()), {}, c.mode);
+    OwnServer own(server);
+    ASSERT_TRUE(server.Start());
+    std::optional<NoRealTimeRights> noRights;
+    if (c.withoutRights)
+        noRights.emplace();
+    const bool realTime = c.mode == PrivateJackServer::Mode::Default && MayRunRealTime();
+    if (c.mode == PrivateJackServer::Mode::Default && !c.withoutRights && !realTime)
+        GTEST_SKIP() << "this process may not run a thread at real-time priority here";
+
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler kept
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+              if (QByteArray(context.category) == "harmovia.jack")
+                  messages << text;
+          });
+    const auto restore = qScopeGuard([kept] { qInstallMessageHandler(kept); });
+    JackClient jack(QStringLiteral("HVPriority"));
+    ASSERT_TRUE(jack.Open());
+    constexpr auto silence = [](void*, float* left, float* right, int frames) {
+        std::fill_n(left, frames, 0.0f);
+        std::fill_n(right, frames, 0.0f);
+    };
+    ASSERT_TRUE(jack.StartAudio(silence, nullptr));
+    const QStringList said = messages.filter("renders in JACK's cycle");
+    ASSERT_EQ(said.size(), 1) << messages.join(" | ").toStdString();
+    if (c.mode == PrivateJackServer::Mode::Synchronous)
+        EXPECT_TRUE(said.front().endsWith("at normal priority (the JACK server runs without real-time)"))
+            << said.front().toStdString();
+    else if (realTime)
+        EXPECT_TRUE(said.front().contains(QRegularExpression("at real-time priority \\d+ \\(SCHED_FIFO\\)$")))
+            << said.front().toStdString();
+    else
+        EXPECT_TRUE(
+            said.front().contains("at normal priority: the JACK server runs real-time, but this process"))
+            << said.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PriorityLogTest,
+    ::testing::Values(PriorityCase{"WithoutRealTime", PrivateJackServer::Mode::Synchronous, false},
+                      PriorityCase{"RealTime", PrivateJackServer::Mode::Default, false},
+                      PriorityCase{"RealTimeWithoutRights", PrivateJackServer::Mode::Default, true}),
+    [](const ::testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)
 {
