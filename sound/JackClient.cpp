@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include <jack/jack.h>
+#include <pthread.h>
+#include <sched.h>
 #include <utility>
 
 namespace {
@@ -15,6 +17,25 @@ void JackMessage(const char* text)
 {
     // libjack prints to the terminal by default; keep its chatter in a debug category.
     qCDebug(lcJack, "%s", text);
+}
+
+// The priority JACK's thread of this process has, as the kernel holds it: a server that runs
+// real-time does not mean that this process got it (an ordinary user without real-time rights).
+QString CyclePriority(jack_client_t* client)
+{
+    if (!jack_is_realtime(client))
+        return QStringLiteral("at normal priority (the JACK server runs without real-time)");
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    const jack_native_thread_t thread = jack_client_thread_id(client);
+    if (thread == jack_native_thread_t{} || pthread_getschedparam(thread, &policy, &param) != 0)
+        return QStringLiteral("at a priority not known (its thread could not be asked)");
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+        return QStringLiteral("at real-time priority %1 (%2)")
+            .arg(param.sched_priority)
+            .arg(policy == SCHED_FIFO ? "SCHED_FIFO" : "SCHED_RR");
+    return QStringLiteral("at normal priority: the JACK server runs real-time, but this process was not "
+                          "given it (no real-time rights)");
 }
 
 } // namespace
@@ -153,20 +174,37 @@ void JackClient::FinishBackgroundOpen()
 
 bool JackClient::StartAudio(RenderFunction render, void* user)
 {
-    const std::lock_guard lock(requestsMutex_);
-    // The owner's thread may have closed the client since the caller saw it open (server gone).
-    if (!client_)
-        return false;
-    if (!cycle_.HasRender()) {
-        cycle_.SetRender(render, user);
-        qCInfo(lcJack, "the synthesiser renders in JACK's cycle%s",
-               jack_is_realtime(client_) ? ", at real-time priority" : "");
+    bool renderSet = false;
+    {
+        const std::lock_guard lock(requestsMutex_);
+        // The owner's thread may have closed the client since the caller saw it open (server gone).
+        if (!client_)
+            return false;
+        if (!cycle_.HasRender()) {
+            cycle_.SetRender(render, user);
+            renderSet = true;
+        }
+        audioWanted_.store(true);
+        if (!ports_.RegisterAudio())
+            return false;
+        ports_.ConnectPlayback();
     }
-    audioWanted_.store(true);
-    if (!ports_.RegisterAudio())
-        return false;
-    ports_.ConnectPlayback();
+    if (renderSet)
+        SayCyclePriority();
     return true;
+}
+
+// JACK's thread takes its priority as it begins, after the activation has returned: it is asked
+// once a cycle has run (for a bounded time: a server that runs no cycle is not waited for).
+void JackClient::SayCyclePriority()
+{
+    const uint64_t before = cycle_.Cycles();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (cycle_.Cycles() == before && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const std::lock_guard lock(requestsMutex_);
+    if (jack_client_t* client = client_.load())
+        qCInfo(lcJack, "the synthesiser renders in JACK's cycle, %s", qUtf8Printable(CyclePriority(client)));
 }
 
 bool JackClient::OpenMidiInput(const QString& portName, MidiHandler handler)

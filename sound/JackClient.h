@@ -135,6 +135,8 @@ signals:
 
 private:
     bool OpenClient();
+    // Logs the priority JACK's thread of this process runs at.
+    void SayCyclePriority();
     _jack_client* ConnectToServer();
     void FinishBackgroundOpen();
     // Every port and the client handle let go (the caller holds requestsMutex_).
