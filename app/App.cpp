@@ -279,8 +279,12 @@ void App::EndWithoutWaiting(int status)
 {
     Close();
     // The process's end frees all its memory first, which takes a while for a large soundfont on
-    // a busy machine: the moment the quit was done is told apart from it.
-    qCDebug(lcQuit, "saved and closed; ending without waiting for the sound to start");
+    // a busy machine: the moment the quit was done is told apart from it. What was still under
+    // way at that moment is said too: a quit that had waited for it would find it ended.
+    const SoundEngine& engine = d_->sound->Engine();
+    qCDebug(lcQuit, "saved and closed%s%s; ending without waiting for the sound to start",
+            engine.IsLoading() ? " while the soundfont still loads" : "",
+            engine.WaitsOnServer() ? " while the sound server has not answered" : "");
     std::fflush(nullptr);
     std::_Exit(exitStatus_ != 0 ? exitStatus_ : status);
 }
