@@ -57,4 +57,32 @@ QList<Item> Named(const QString& folder, const QString& name)
     return named;
 }
 
+Watcher::Watcher(QObject* parent) : QObject(parent)
+{
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    // Each change starts the wait again: the folder is read once it is still.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_, qOverload<>(&QTimer::start));
+    connect(&settle_, &QTimer::timeout, this, &Watcher::changed);
+}
+
+void Watcher::Follow(const QString& folder)
+{
+    const QStringList followed = watcher_.directories();
+    if (followed == QStringList{folder})
+        return;
+    if (!followed.isEmpty())
+        watcher_.removePaths(followed);
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        watcher_.addPath(folder);
+}
+
+void Watcher::Stop()
+{
+    settle_.stop();
+    const QStringList followed = watcher_.directories();
+    if (!followed.isEmpty())
+        watcher_.removePaths(followed);
+}
+
 } // namespace FavoritesFolder

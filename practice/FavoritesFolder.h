@@ -1,10 +1,14 @@
 // What the favourites folder holds, as the favourites menu shows it. The folder keeps links
 // to files elsewhere and whatever the user puts there; a row is tied to its file by name only
-// and shows the name as it is (a Qt popup row has no shortcut marks to escape).
+// and shows the name as it is (a Qt popup row has no shortcut marks to escape). Watcher tells
+// when the folder's content changed, so that an open list follows it.
 #pragma once
 
+#include <QFileSystemWatcher>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace FavoritesFolder {
 
@@ -21,5 +25,26 @@ QList<Item> List(const QString& folder);
 
 // The items named name (letter case ignored), in the order of List.
 QList<Item> Named(const QString& folder, const QString& name);
+
+// Says once a burst of changes in the folder has settled (a copy, a file manager's moves, many
+// files at once), so that the folder is read again once for them all, not for each.
+class Watcher : public QObject {
+    Q_OBJECT
+public:
+    // How long the folder must stay still before changed is said.
+    static constexpr int kSettleMs = 300;
+
+    explicit Watcher(QObject* parent = nullptr);
+    // Follows folder from now on, in place of any other (nothing when it is empty or missing).
+    void Follow(const QString& folder);
+    void Stop();
+
+signals:
+    void changed();
+
+private:
+    QFileSystemWatcher watcher_;
+    QTimer settle_;
+};
 
 } // namespace FavoritesFolder

@@ -56,11 +56,13 @@ QString ChooseWithDialog(QWidget* parent)
 
 PlayerPanel::PlayerPanel(QWidget* window, SoundEngine* engine, std::function<QString()> favoritesFolder)
     : QObject(window), window_(window), favoritesFolder_(std::move(favoritesFolder)),
-      chooseFile_(&ChooseWithDialog), player_(new FavoritesPlayer(engine, this))
+      chooseFile_(&ChooseWithDialog), player_(new FavoritesPlayer(engine, this)),
+      watcher_(new FavoritesFolder::Watcher(this))
 {
     setObjectName(QStringLiteral("playerPanel"));
     player_->setObjectName(QStringLiteral("favoritesPlayer"));
     CreateControls();
+    connect(watcher_, &FavoritesFolder::Watcher::changed, this, &PlayerPanel::FollowFolder);
     connect(player_, &FavoritesPlayer::playingChanged, this,
             [this](bool playing) { pushButton3_->setText(playing ? Strings::kPause() : Strings::kPlay()); });
     connect(player_, &FavoritesPlayer::silentNotice, this,
@@ -127,6 +129,7 @@ void PlayerPanel::Open()
     sndSlider_->TheSlider()->SetValue(127);
     player_->SetVolume(127);
     RefreshFavoriteMenu();
+    watcher_->Follow(Folder());
     if (puFavorites_->count() > 0) {
         const QSignalBlocker quiet(puFavorites_);
         puFavorites_->setCurrentIndex(0);
@@ -136,6 +139,7 @@ void PlayerPanel::Open()
 
 void PlayerPanel::Close()
 {
+    watcher_->Stop();
     player_->Release();
     ForgetCurrentFile();
 }
@@ -149,17 +153,42 @@ void PlayerPanel::MoveControlsBy(int dy)
 
 void PlayerPanel::RefreshFavoriteMenu()
 {
+    ShowFavorites(FavoritesFolder::List(Folder()));
+}
+
+void PlayerPanel::ShowFavorites(const QList<FavoritesFolder::Item>& items)
+{
     const QSignalBlocker quiet(puFavorites_);
     puFavorites_->clear();
     // A long name is shortened in its middle, where the start and the file type stay readable;
     // the row keeps the whole name, shown as its tooltip.
     const QFontMetrics metrics(puFavorites_->font());
-    for (const FavoritesFolder::Item& item : FavoritesFolder::List(Folder())) {
+    for (const FavoritesFolder::Item& item : items) {
         puFavorites_->addItem(metrics.elidedText(item.name, Qt::ElideMiddle, kFavoriteRowWidth), item.name);
         puFavorites_->setItemData(puFavorites_->count() - 1, item.name, Qt::ToolTipRole);
     }
     // The caller selects a row.
     puFavorites_->setCurrentIndex(-1);
+}
+
+void PlayerPanel::FollowFolder()
+{
+    const QString folder = Folder();
+    // The folder is asked afresh: followed where it now is.
+    watcher_->Follow(folder);
+    const QList<FavoritesFolder::Item> items = FavoritesFolder::List(folder);
+    bool same = items.size() == puFavorites_->count();
+    for (qsizetype row = 0; same && row < items.size(); ++row)
+        same = puFavorites_->itemData(int(row)).toString() == items[row].name;
+    // A change that leaves the names as they are (a file's attributes) leaves an open list alone.
+    if (same)
+        return;
+    const QString selected
+        = puFavorites_->currentIndex() >= 0 ? puFavorites_->currentData().toString() : QString();
+    ShowFavorites(items);
+    // Quietly: reselecting is no user's choice, so nothing loads, starts or stops.
+    const QSignalBlocker quiet(puFavorites_);
+    puFavorites_->setCurrentIndex(selected.isEmpty() ? -1 : puFavorites_->findData(selected));
 }
 
 int PlayerPanel::FavoriteRow(const QString& name) const

@@ -4,6 +4,8 @@
 // The controls keep their object names; the player inside is "favoritesPlayer".
 #pragma once
 
+#include "practice/FavoritesFolder.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -30,10 +32,11 @@ public:
     ~PlayerPanel() override;
 
     // The window's opening: volume at its maximum, the favourites listed and the first one
-    // loaded, not playing.
+    // loaded, not playing. From then on the list follows the folder.
     void Open();
 
-    // The window closes: the player stops and lets go of the sound for good.
+    // The window closes: the player stops and lets go of the sound for good, and the folder is
+    // no longer followed.
     void Close();
     // Moves the seven controls down (or up) with the window's lower part.
     void MoveControlsBy(int dy);
@@ -62,6 +65,11 @@ public:
 
 private:
     void CreateControls();
+    // Lists items, no row selected.
+    void ShowFavorites(const QList<FavoritesFolder::Item>& items);
+    // The folder changed while the window is open: the list follows it, keeping the selected row
+    // where its file is still there; what is loaded or playing is left alone.
+    void FollowFolder();
     // Loads the first playable favourite named name. A user's choice also starts it, says why
     // when none loads, and refreshes the menu when none of that name is left in the folder;
     // the window's opening only loads, without a word.
@@ -84,6 +92,7 @@ private:
     FileChooser chooseFile_;
     FolderOpener openFolder_;
     FavoritesPlayer* player_;
+    FavoritesFolder::Watcher* watcher_;
     bool currentIsFavorite_ = false;
     // A chosen audio file, linked into the favourites once it has been decoded.
     QString linkWhenPlayable_;

@@ -410,6 +410,48 @@ TEST_F(PlayerPanelTest, AFavouriteThatVanishedIsReportedAndTheMenuRefreshed)
     EXPECT_EQ(Caption(), QStringLiteral("Play"));
 }
 
+// While the panel is open the list follows its folder: a file copied in shows, one removed
+// goes, without reopening; the selected row stays selected while its file is there, and what
+// plays plays on through every change, also when its own file goes.
+TEST_F(PlayerPanelTest, TheListFollowsItsFolderWhileOpen)
+{
+    Midi(QStringLiteral("a.mid"));
+    Midi(QStringLiteral("c.mid"));
+    QComboBox* menu = Control<QComboBox>("PUFavorites");
+    menu->setCurrentIndex(menu->findData(QStringLiteral("c.mid")));
+    ASSERT_TRUE(Player().IsPlaying());
+    const auto listed = [menu] {
+        QStringList names;
+        for (int row = 0; row < menu->count(); ++row)
+            names << menu->itemData(row).toString();
+        return names;
+    };
+    const auto stillPlayingC = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(Player().IsPlaying());
+        EXPECT_EQ(Caption(), QStringLiteral("Pause"));
+        EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("c.mid"));
+    };
+
+    // Copied in as a file manager does, sorted in before the selected row.
+    ASSERT_TRUE(QFile::copy(Midi(QStringLiteral("b.mid"), dir_.path()), QDir(folder_).filePath("b.mid")));
+    EXPECT_EVENTUALLY_EQ(listed(), (QStringList{"a.mid", "b.mid", "c.mid"}));
+    EXPECT_EQ(menu->currentData().toString(), QStringLiteral("c.mid"));
+    stillPlayingC("after a file was added");
+
+    ASSERT_TRUE(QFile::remove(QDir(folder_).filePath("a.mid")));
+    EXPECT_EVENTUALLY_EQ(listed(), (QStringList{"b.mid", "c.mid"}));
+    EXPECT_EQ(menu->currentData().toString(), QStringLiteral("c.mid"));
+    stillPlayingC("after another file was removed");
+
+    // The playing file's own row goes; nothing else is selected in its place.
+    ASSERT_TRUE(QFile::remove(QDir(folder_).filePath("c.mid")));
+    EXPECT_EVENTUALLY_EQ(listed(), QStringList{"b.mid"});
+    EXPECT_EQ(menu->currentIndex(), -1);
+    stillPlayingC("after its own file was removed");
+    EXPECT_TRUE(answerer_.texts.isEmpty()) << answerer_.texts.join(" | ").toStdString();
+}
+
 class AudioFileTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "practice/FavoritesPlayer.h"
 #include "practice/PlayerPanel.h"
 #include "support/DialogAnswerer.h"
+#include "support/Eventually.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/PopArrow.h"
 #include "widgets/SliderContainer.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -82,6 +84,34 @@ TEST_F(PracticeTest, OpensWithTheFirstFavouriteLoadedAndTheWindowSilencesIt)
     w->close();
     EXPECT_FALSE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
     EXPECT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->CurrentFile().isEmpty());
+}
+
+// A file put into the favourites folder (as "Open Favorites Folder" lets the user do) shows in
+// the open window's list, and one taken out goes, while the favourite chosen plays on.
+TEST_F(PracticeTest, TheFavouritesListFollowsItsFolderWhilePracticeIsOpen)
+{
+    const QDir folder(app_->FavoritesFolder);
+    ASSERT_TRUE(hv::test::WriteFile(folder.filePath("Autumn Leaves.mid"), hv::test::MidiFile({60, 62, 64})));
+    WTools* w = PracticeCommands::MenuWinMetro_Action(app_->ForPractice());
+    auto* menu = Child<QComboBox>(w, "PUFavorites");
+    ASSERT_EQ(menu->count(), 1);
+    QTest::mouseClick(Child<QPushButton>(w, "PushButton3"), Qt::LeftButton);
+    ASSERT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
+
+    const QTemporaryDir elsewhere;
+    const QString copied = QDir(elsewhere.path()).filePath("Blue Bossa.mid");
+    ASSERT_TRUE(hv::test::WriteFile(copied, hv::test::MidiFile({67})));
+    ASSERT_TRUE(QFile::copy(copied, folder.filePath("Blue Bossa.mid")));
+    EXPECT_EVENTUALLY_EQ(menu->findData(QStringLiteral("Blue Bossa.mid")), 1);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Autumn Leaves.mid"));
+    EXPECT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
+    EXPECT_EQ(Child<QPushButton>(w, "PushButton3")->text(), QStringLiteral("Pause"));
+
+    ASSERT_TRUE(QFile::remove(folder.filePath("Blue Bossa.mid")));
+    EXPECT_EVENTUALLY_EQ(menu->count(), 1);
+    EXPECT_EQ(menu->currentText(), QStringLiteral("Autumn Leaves.mid"));
+    EXPECT_TRUE(Child<FavoritesPlayer>(w, "favoritesPlayer")->IsPlaying());
+    w->close();
 }
 
 // Each dialog the window opens (the file dialog, the "no file" message, the "no file manager"
