@@ -219,6 +219,26 @@ TEST_F(MetronomeWindowTest, Arrows)
     EXPECT_EQ(w_->Inside().metronome->Tempo(), 101);
 }
 
+// Return and the keypad's Enter press Start and tick "First beat" as Space does.
+TEST_F(MetronomeWindowTest, ReturnAndEnterPressStartAndFirstBeat)
+{
+    auto* start = Child<QPushButton>(w_, "PushButton1");
+    auto* firstBeat = Child<QCheckBox>(w_, "CBBeat");
+    const bool ticked = firstBeat->isChecked();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), Qt::KeypadModifier | Qt::Key_Enter}) {
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(w_->IsRunning()) << key.key();
+        QTest::keyClick(start, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(w_->IsRunning()) << key.key();
+        firstBeat->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(firstBeat, key.key(), key.keyboardModifiers());
+        EXPECT_NE(firstBeat->isChecked(), ticked) << key.key();
+        QTest::keyClick(firstBeat, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(firstBeat->isChecked(), ticked) << key.key();
+    }
+}
+
 TEST_F(MetronomeWindowTest, StopSoundsAndClosingSilenceTheMetronome)
 {
     Child<QPushButton>(w_, "PushButton1")->click();
