@@ -2,8 +2,11 @@
 
 #include "platform/GeneralUtilities.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <utility>
 
@@ -28,6 +31,16 @@ QWidget* WindowOf(const QWidget* to)
         && window->focusProxy()->window() != window)
         return window->focusProxy()->window();
     return window;
+}
+
+// A focused control that Qt presses with Space only and that leaves Return to its window.
+bool PressesAsSpace(const QObject* to, const QKeyEvent* key)
+{
+    if (!IsPressKey(key) || key->key() == Qt::Key_Space)
+        return false;
+    if (const auto* push = qobject_cast<const QPushButton*>(to))
+        return !push->autoDefault() && !push->isDefault();
+    return qobject_cast<const QToolButton*>(to) || qobject_cast<const QCheckBox*>(to);
 }
 
 } // namespace
@@ -66,11 +79,16 @@ bool HeldKeys::eventFilter(QObject* watched, QEvent* event)
             event->accept();
         return seen_.drop;
     }
-    const bool drop = Judge(static_cast<QWidget*>(watched), key);
-    seen_ = {event, type, key->key(), key->timestamp(), key->isAutoRepeat(), drop};
-    if (drop)
+    auto* to = static_cast<QWidget*>(watched);
+    const bool drop = Judge(to, key);
+    // The button takes the key in Space's place: no shortcut of the window's has it first.
+    const bool asSpace = !drop && PressesAsSpace(to, key);
+    seen_ = {event, type, key->key(), key->timestamp(), key->isAutoRepeat(), drop || asSpace};
+    if (asSpace && type != QEvent::ShortcutOverride)
+        Deliver(to, *key);
+    if (drop || asSpace)
         event->accept();
-    return drop;
+    return drop || asSpace;
 }
 
 bool HeldKeys::Judge(QWidget* to, QKeyEvent* key)
@@ -149,9 +167,20 @@ void HeldKeys::SendHeldRelease()
     const QPointer<QWidget> to = std::exchange(heldReleaseTo_, nullptr);
     if (!release || !to)
         return;
+    Deliver(to, *release);
+}
+
+void HeldKeys::Deliver(QWidget* to, const QKeyEvent& key)
+{
+    std::unique_ptr<QKeyEvent> sent(key.clone());
+    if (PressesAsSpace(to, &key)) {
+        sent = std::make_unique<QKeyEvent>(key.type(), Qt::Key_Space, key.modifiers() & ~Qt::KeypadModifier,
+                                           QStringLiteral(" "), key.isAutoRepeat());
+        sent->setTimestamp(key.timestamp());
+    }
     // The control's answer may open a dialog and run its event loop meanwhile.
-    const QKeyEvent* outer = std::exchange(resending_, release.get());
-    QCoreApplication::sendEvent(to, release.get());
+    const QKeyEvent* outer = std::exchange(resending_, sent.get());
+    QCoreApplication::sendEvent(to, sent.get());
     resending_ = outer;
 }
 

@@ -17,6 +17,11 @@
 //   kPairWaitMs): when that is the press of its pair, both go, so that a button clicks when the
 //   key comes up, not at its first unmarked repeat.
 // Events made by a program carry no time (0) and are presses of their own unless marked.
+//
+// Return and Enter press the focused button, tool button or check box as Space does (Qt's own
+// take Space only), where the button has no Return of its own: a dialog's default button and
+// its auto-default push buttons click at the press, as Qt has them; the dialog's default
+// answers Return where the focus is on any other control that leaves Return to it.
 #pragma once
 
 #include <QEvent>
@@ -74,6 +79,8 @@ private:
     bool DropsRepeat(const QWidget* to, int key) const;
     // Hands the release held back to its control.
     void SendHeldRelease();
+    // Sends key to `to` past this filter, as Space where Return presses the control as Space.
+    void Deliver(QWidget* to, const QKeyEvent& key);
 
     QHash<int, Held> held_;
     Seen seen_;

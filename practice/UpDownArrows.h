@@ -1,5 +1,5 @@
 // A pair of small arrow buttons, one step up and one step down; it never takes the focus, so
-// the field it steps keeps it.
+// the field it steps keeps it, and Up and Down in that field step as the arrows do.
 #pragma once
 
 #include <QWidget>
@@ -14,12 +14,16 @@ public:
     QToolButton* UpButton() const { return up_; }
     QToolButton* DownButton() const { return down_; }
 
+    // Up and Down pressed in field step as the arrows do, held ones at the keyboard's repeat.
+    void StepFromKeysOf(QWidget* field);
+
 signals:
     void Up();
     void Down();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* up_;

@@ -135,6 +135,7 @@ void WTools::CreateControls()
     Place(upDownArrows1_, groupBox1_, 139, 41, 13, 23);
     connect(upDownArrows1_, &UpDownArrows::Down, this, [this] { UpDownArrows1_Step(-1); });
     connect(upDownArrows1_, &UpDownArrows::Up, this, [this] { UpDownArrows1_Step(1); });
+    upDownArrows1_->StepFromKeysOf(editField1_);
 
     staticText1_ = new QLabel(WToolsTexts::kBPM(), groupBox1_);
     staticText1_->setObjectName("StaticText1");

@@ -61,9 +61,7 @@ ColorCanvas* Well(QWidget* parent, const QRect& place)
 
 QPushButton* Button(QWidget* parent, const QString& text, const QRect& place)
 {
-    auto* b = Placed(new QPushButton(text, parent), place);
-    b->setAutoDefault(false);
-    return b;
+    return Placed(new QPushButton(text, parent), place);
 }
 
 void Exclusive(QWidget* owner, QRadioButton* a, QRadioButton* b)

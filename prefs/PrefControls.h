@@ -22,7 +22,7 @@ QCheckBox* Check(QWidget* parent, const QString& text, const QRect& place);
 QRadioButton* Radio(QWidget* parent, const QString& text, const QRect& place);
 QComboBox* Popup(QWidget* parent, const QRect& place);
 ColorCanvas* Well(QWidget* parent, const QRect& place);
-// A page's push button: Return stays with the dialog's OK.
+// A page's push button, auto-default: while it has the focus, Return presses it, not OK.
 QPushButton* Button(QWidget* parent, const QString& text, const QRect& place);
 // Makes two radio buttons a pair of which at most one is on.
 void Exclusive(QWidget* owner, QRadioButton* a, QRadioButton* b);

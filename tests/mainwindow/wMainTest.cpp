@@ -897,6 +897,31 @@ TEST(wMainKeyboard, TabWalksEveryControlInReadingOrder)
     EXPECT_TRUE(suggestions->isReadOnly());
 }
 
+// Return and the keypad's Enter press Play and a spelling side as Space does.
+TEST(wMainKeyboard, ReturnAndEnterPressPlayAndTheSpelling)
+{
+    const hv::HeldKeys heldKeys(qApp); // the application's rule, as the application installs it
+    NoteLog log;
+    Window a;
+    a.w->SetVoiceFactory([&log](int) { return std::make_unique<RecordingVoice>(log); });
+    a.w->SetShiftQuery([] { return false; });
+    ShowActive(*a.w);
+    QToolButton* play = PanelOf(a.w)->PlayButton();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), Qt::KeypadModifier | Qt::Key_Enter}) {
+        play->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(play, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(a.w->PlaybackMachinery().arpeggio.IsRunning()) << key.key();
+        QTest::keyClick(play, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(a.w->PlaybackMachinery().arpeggio.IsRunning()) << key.key();
+
+        hv::test::Child<QToolButton>(a.w, "flatSpelling")->click();
+        ASSERT_TRUE(a.w->SpellsWithFlats());
+        SharpSpelling(a.w)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SharpSpelling(a.w), key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(a.w->SpellsWithFlats()) << key.key();
+    }
+}
+
 TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)
 {
     Window a;

@@ -29,19 +29,23 @@ using hv::test::Marks;
 
 namespace {
 
-// A dialog holding the given controls one under the other, shown and active.
-class Window : public QDialog {
+// A window (a dialog, or a plain one as the main and practice windows are) holding the given
+// controls one under the other, shown and active.
+template <class Base>
+class Shown : public Base {
 public:
-    explicit Window(const QList<QWidget*>& controls)
+    explicit Shown(const QList<QWidget*>& controls)
     {
         auto* column = new QVBoxLayout(this);
         for (QWidget* c : controls)
             column->addWidget(c);
-        show();
+        this->show();
         QApplication::setActiveWindow(this);
         EXPECT_TRUE(QTest::qWaitForWindowActive(this));
     }
 };
+using Window = Shown<QDialog>;
+using PlainWindow = Shown<QWidget>;
 
 // Runs `step` once the modal dialog of the given class is up and active, from within its own
 // event loop; `done` is set after the step.
@@ -116,6 +120,71 @@ TEST_F(HeldKeysTest, ActivationKeysActOnceOnQtsControls)
         EXPECT_EVENTUALLY_EQ(clicks, 1) << c.name;
         if (qobject_cast<QCheckBox*>(button)) {
             EXPECT_TRUE(button->isChecked()) << c.name;
+        }
+        at += 1000;
+    }
+}
+
+// Return and Enter press the focused push button, tool button or check box as Space does: once
+// when the key comes up, however long held, in a plain window as in a dialog; there the dialog's
+// default answers them only from a control that leaves them to it (a text field).
+TEST_F(HeldKeysTest, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
+{
+    struct Case {
+        const char* name;
+        bool inDialog;
+        std::function<QWidget*()> make;
+        int key;
+        Marks marks;
+    };
+    const auto push = [] {
+        auto* b = new QPushButton(QStringLiteral("Start"));
+        // As a dialog's button that does not become its default from the focus.
+        b->setAutoDefault(false);
+        return b;
+    };
+    const auto tool = [] { return new QToolButton; };
+    const auto check = [] { return new QCheckBox(QStringLiteral("First beat")); };
+    const auto field = [] { return new QLineEdit; };
+    const Case cases[] = {
+        {"window, push button, Return", false, push, Qt::Key_Return, Marks::Some},
+        {"window, push button, Enter, no repeat marked", false, push, Qt::Key_Enter, Marks::None},
+        {"window, tool button, Return", false, tool, Qt::Key_Return, Marks::None},
+        {"window, check box, Return", false, check, Qt::Key_Return, Marks::Some},
+        {"window, check box, Enter", false, check, Qt::Key_Enter, Marks::None},
+        {"dialog, push button, Return", true, push, Qt::Key_Return, Marks::None},
+        {"dialog, tool button, Enter", true, tool, Qt::Key_Enter, Marks::Some},
+        {"dialog, check box, Return", true, check, Qt::Key_Return, Marks::Some},
+        {"dialog, text field, Return", true, field, Qt::Key_Return, Marks::Some},
+    };
+    quint64 at = 1000;
+    for (const Case& c : cases) {
+        QWidget* control = c.make();
+        auto* ok = new QPushButton(QStringLiteral("OK"));
+        ok->setDefault(true);
+        std::unique_ptr<QWidget> window;
+        if (c.inDialog)
+            window = std::make_unique<Window>(QList<QWidget*>{control, ok});
+        else
+            window = std::make_unique<PlainWindow>(QList<QWidget*>{control});
+        int clicks = 0;
+        int oks = 0;
+        auto* button = qobject_cast<QAbstractButton*>(control);
+        if (button)
+            QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+        QObject::connect(ok, &QPushButton::clicked, [&oks] { ++oks; });
+        control->setFocus(Qt::TabFocusReason);
+        at = hv::test::PressAndRepeat(control, c.key, at, 12, c.marks);
+        EXPECT_EQ(clicks, 0) << c.name << ": while the key is down";
+        hv::test::SendKey(control, QEvent::KeyRelease, c.key, false, at);
+        ASSERT_EVENTUALLY_TRUE(!keys_->HoldsRelease()) << c.name << ": the last release was never let go";
+        if (button) {
+            EXPECT_EQ(clicks, 1) << c.name;
+            EXPECT_EQ(oks, 0) << c.name << ": the dialog's default took the key";
+            EXPECT_EQ(button->isChecked(), qobject_cast<QCheckBox*>(button) != nullptr) << c.name;
+            EXPECT_FALSE(button->isDown()) << c.name;
+        } else {
+            EXPECT_EQ(oks, 1) << c.name << ": the dialog's default did not answer";
         }
         at += 1000;
     }

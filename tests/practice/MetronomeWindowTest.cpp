@@ -5,6 +5,7 @@
 
 #include "practice/Metronome.h"
 #include "practice/UpDownArrows.h"
+#include "support/HeldKey.h"
 #include "widgets/CustomSlider.h"
 #include "widgets/SliderContainer.h"
 
@@ -217,6 +218,66 @@ TEST_F(MetronomeWindowTest, Arrows)
     EXPECT_EQ(Child<QLineEdit>(w_, "EditField1")->text(), QStringLiteral("101"));
     Child<QPushButton>(w_, "PushButton1")->click();
     EXPECT_EQ(w_->Inside().metronome->Tempo(), 101);
+}
+
+// Up and Down in the tempo field step it as the arrows do, one a press, never below 1, the
+// keypad's too; held (the application's rule for held keys lets arrows repeat), one a repeat.
+TEST_F(MetronomeWindowTest, UpAndDownInTheTempoFieldStepAsTheArrows)
+{
+    auto* field = Child<QLineEdit>(w_, "EditField1");
+    field->setFocus(Qt::TabFocusReason);
+    struct Case {
+        const char* from;
+        QKeyCombination key;
+        int presses;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"119", Qt::Key_Up, 1, "120"},
+        {"120", Qt::Key_Down, 3, "117"},
+        {"3", Qt::Key_Down, 5, "1"},
+        {"60", Qt::KeypadModifier | Qt::Key_Up, 2, "62"},
+        {"60", Qt::KeypadModifier | Qt::Key_Down, 1, "59"},
+    };
+    for (const Case& c : cases) {
+        field->setText(QString::fromLatin1(c.from));
+        for (int i = 0; i < c.presses; ++i)
+            QTest::keyClick(field, c.key.key(), c.key.keyboardModifiers());
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.to)) << c.from << " " << c.presses;
+        EXPECT_EQ(w_->Inside().tempo, QString::fromLatin1(c.to).toInt()) << c.from;
+    }
+    // Stepped while running: the metronome stops, as after an arrow.
+    field->setText("100");
+    Child<QPushButton>(w_, "PushButton1")->click();
+    QTest::keyClick(field, Qt::Key_Up);
+    EXPECT_FALSE(w_->IsRunning());
+    EXPECT_EQ(field->text(), QStringLiteral("101"));
+
+    field->setText("100");
+    hv::test::HoldKey(field, Qt::Key_Up, 1000, 12);
+    EXPECT_EQ(field->text(), QStringLiteral("113"));
+    hv::test::HoldKey(field, Qt::Key_Down, 5000, 12, hv::test::Marks::None);
+    EXPECT_EQ(field->text(), QStringLiteral("100"));
+}
+
+// Return and the keypad's Enter press Start and tick "First beat" as Space does.
+TEST_F(MetronomeWindowTest, ReturnAndEnterPressStartAndFirstBeat)
+{
+    auto* start = Child<QPushButton>(w_, "PushButton1");
+    auto* firstBeat = Child<QCheckBox>(w_, "CBBeat");
+    const bool ticked = firstBeat->isChecked();
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), Qt::KeypadModifier | Qt::Key_Enter}) {
+        start->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(start, key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(w_->IsRunning()) << key.key();
+        QTest::keyClick(start, key.key(), key.keyboardModifiers());
+        EXPECT_FALSE(w_->IsRunning()) << key.key();
+        firstBeat->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(firstBeat, key.key(), key.keyboardModifiers());
+        EXPECT_NE(firstBeat->isChecked(), ticked) << key.key();
+        QTest::keyClick(firstBeat, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(firstBeat->isChecked(), ticked) << key.key();
+    }
 }
 
 TEST_F(MetronomeWindowTest, StopSoundsAndClosingSilenceTheMetronome)

@@ -1,6 +1,7 @@
 // The dialog's frame: toolbar items, page switch with its height bounce, OK and Cancel.
 #include "PrefTestSupport.h"
 
+#include "platform/HeldKeys.h"
 #include "prefs/KeyboardPrefsPage.h"
 #include "prefs/PageHeights.h"
 #include "prefs/ToolbarPref.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -157,6 +160,64 @@ TEST(WPref, OnlyOkReportsOne)
         EXPECT_EQ(d->ButtonPushed, c.expected) << c.way;
         EXPECT_FALSE(d->isVisible()) << c.way;
         EXPECT_EQ(d->CheckForUpdateAsked(), way == "update");
+    }
+}
+
+// Return and Enter press the focused button (the application's rule for held keys installed, as
+// the application has it): "Revert to defaults" reverts and the dialog stays, "Check for update
+// now !" asks for the check, a check box toggles; OK answers them only from a control that leaves
+// them to the dialog, such as a popup.
+TEST(WPref, ReturnPressesTheFocusedButtonAndOkOnlyFromOtherControls)
+{
+    const hv::HeldKeys keys(qApp);
+    struct Case {
+        const char* name;
+        QString page;
+        std::function<QWidget*(WPref&)> control;
+        Qt::Key key;
+        bool open;
+        int pushed;
+    };
+    const auto named = [](const QString& text) {
+        return [text](WPref& d) -> QWidget* {
+            for (auto* b : d.findChildren<QPushButton*>()) {
+                if (b->text() == text)
+                    return b;
+            }
+            return nullptr;
+        };
+    };
+    const Case cases[] = {
+        {"Revert to defaults, Return", "General", named("Revert to defaults"), Qt::Key_Return, true, 0},
+        {"Revert to defaults, Enter", "General", named("Revert to defaults"), Qt::Key_Enter, true, 0},
+        {"Check for update now !, Return", "Update", named("Check for update now !"), Qt::Key_Return, false,
+         0},
+        {"automatic check box, Return", "Update", [](WPref& d) { return d.CheckBox1(); }, Qt::Key_Return,
+         true, 0},
+        {"first beat popup, Return", "Metro", [](WPref& d) { return d.PopupMenu1(); }, Qt::Key_Return, false,
+         1},
+    };
+    for (const Case& c : cases) {
+        PrefWorld world;
+        world.prefs.Pref_Interface_Window_Background_Color = hv::RgbColor(0x123456);
+        world.prefs.Pref_AutoUpdate = false;
+        auto d = world.Dialog();
+        d->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d.get())) << c.name;
+        d->MyToolbarPref_Action(c.page);
+        QWidget* control = c.control(*d);
+        ASSERT_NE(control, nullptr) << c.name;
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_EVENTUALLY_TRUE(control->hasFocus()) << c.name;
+        QTest::keyClick(control, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(d->isVisible(), c.open) << c.name;
+        EXPECT_EQ(d->ButtonPushed, c.pushed) << c.name;
+        const QString name = c.name;
+        EXPECT_EQ(hv::RgbValue(world.prefs.Pref_Interface_Window_Background_Color),
+                  name.startsWith("Revert") ? 0xD3EBFCu : 0x123456u)
+            << c.name;
+        EXPECT_EQ(d->CheckForUpdateAsked(), name.startsWith("Check for update")) << c.name;
+        EXPECT_EQ(d->CheckBox1()->isChecked(), name.startsWith("automatic")) << c.name;
     }
 }
 

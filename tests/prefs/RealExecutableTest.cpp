@@ -1,6 +1,7 @@
 // The real executable on a virtual X server (run under xvfb-run): Ctrl+, opens one
-// preferences dialog whose content below the toolbar is 850 x 530, Escape closes it, and the
-// menu commands it locked work again afterwards (Ctrl+N opens a second main window).
+// preferences dialog whose content below the toolbar is 850 x 530, Return on its focused
+// "Revert to defaults" leaves it open, Escape closes it, and the menu commands it locked work
+// again afterwards (Ctrl+N opens a second main window).
 #include "Eventually.h"
 #include "XSession.h"
 
@@ -47,6 +48,22 @@ TEST(RealExecutable, PreferencesOpenCloseAndReleaseTheMenus)
     // The toolbar of page buttons sits above the 530 pixels of content.
     EXPECT_GT(g.height(), 530 + 30);
     EXPECT_LT(g.height(), 530 + 120);
+
+    // The General page (Keyboard, Metronome, General), whose bounce ends 41 below its 215; its
+    // "Revert to defaults" at 376, 63, 110 x 22 of the content, given the focus by a click.
+    const int toolbar = g.height() - 530;
+    Keys(dialog, "ctrl+Tab");
+    Keys(dialog, "ctrl+Tab");
+    ASSERT_TRUE(WaitUntil([&] { return Geometry(dialog).height() == toolbar + 215 - 41; }))
+        << "Ctrl+Tab twice did not show the General page: " << Geometry(dialog).height() << " high";
+    Xdotool({"mousemove", "--window", dialog, "431", QString::number(toolbar + 74)});
+    Xdotool({"click", "1"});
+    Keys(dialog, "Return");
+    // Still open once the next key has come: Ctrl+Tab shows the Update page (260).
+    Keys(dialog, "ctrl+Tab");
+    EXPECT_TRUE(WaitUntil([&] { return Geometry(dialog).height() == toolbar + 260 - 41; }))
+        << "Return on the focused \"Revert to defaults\" closed the dialog";
+    ASSERT_EQ(PreferencesDialogs().size(), 1);
 
     Keys(dialog, "Escape");
     ASSERT_TRUE(WaitForDialogCount(0)) << "Escape did not close the dialog";
