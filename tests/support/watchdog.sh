@@ -100,11 +100,13 @@ report() {
     rm -rf "$work" # the clean-up below does not run after ctest's SIGKILL
 }
 
+# Reports at the test's deadline less the margin. Its sleep ends with it, whatever ends it: ctest
+# waits for every holder of the test's output to let go.
 watch() {
     local sleeper
     sleep $((timeout - margin)) &
     sleeper=$!
-    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM INT HUP QUIT
     wait "$sleeper" || exit 0
     kill -0 "$top" 2>/dev/null && report >&2
 }
