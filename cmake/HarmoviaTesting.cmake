@@ -8,9 +8,38 @@ find_package(benchmark QUIET)
 set(HV_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
+# Every test's command starts with this: tests/support/watchdog.sh reports a test that runs out
+# of time (its GoogleTest case, every process's threads' stacks) shortly before ctest ends it.
+set(HV_WATCHDOG bash ${PROJECT_SOURCE_DIR}/tests/support/watchdog.sh)
+
+# Run at the end of a tests folder (hv_watch_tests_here schedules it): gives each test's watchdog
+# the test's name and its TIMEOUT as it stands once the folder is read, so that the two cannot
+# drift apart, and refuses a test without a TIMEOUT (ctest's own default is 10^7 s, which holds
+# a CI run to its limit).
+function(hv_watch_tests)
+  get_directory_property(tests TESTS)
+  foreach(test IN LISTS tests)
+    get_test_property(${test} TIMEOUT timeout)
+    if(NOT timeout)
+      message(FATAL_ERROR "test ${test} has no TIMEOUT")
+    endif()
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "HV_TEST_NAME=${test}" "HV_TEST_TIMEOUT=${timeout}")
+  endforeach()
+endfunction()
+
+# Once a folder: hv_watch_tests at its end.
+function(hv_watch_tests_here)
+  get_directory_property(scheduled HV_WATCH_TESTS_SCHEDULED)
+  if(NOT scheduled)
+    set_directory_properties(PROPERTIES HV_WATCH_TESTS_SCHEDULED TRUE)
+    cmake_language(DEFER CALL hv_watch_tests)
+  endif()
+endfunction()
+
 # hv_add_gtest(NAME test_x SOURCES a.cpp ... LIBS hv_x ... LABELS unit|gui|midi|sound [FIXTURES fixture])
 # GUI tests run on Qt's offscreen platform; every test gets its own temporary HOME so that
-# nothing touches the developer's real settings file.
+# nothing touches the developer's real settings file. Its time-out is 300 s, what
+# scripts/run-tests.sh gave every test without one.
 function(hv_add_gtest)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -20,12 +49,13 @@ function(hv_add_gtest)
   endif()
   # One CTest test an executable: the environment list reaches it whole (gtest_discover_tests
   # keeps only the first entry of a list-valued ENVIRONMENT), and fixtures are honoured.
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}"
+  add_test(NAME ${T_NAME} COMMAND ${HV_WATCHDOG} $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HV_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;JACK_NO_START_SERVER=1;${HV_SANITIZER_ENV}")
   if(T_FIXTURES)
     set_tests_properties(${T_NAME} PROPERTIES FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
+  hv_watch_tests_here()
 endfunction()
 
 # hv_add_benchmark(NAME bench_x SOURCES ... LIBS ...): reports, never fails the build; run with `make bench`.
@@ -85,10 +115,11 @@ function(hv_add_x_test)
       endif()
     endif()
     add_test(NAME ${name}
-      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh ${size}x24 $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
+      COMMAND ${HV_WATCHDOG} sh ${PROJECT_SOURCE_DIR}/tests/support/with-x.sh ${size}x24 $<TARGET_FILE:${X_NAME}> $<TARGET_FILE:${X_EXECUTABLE}> ${X_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS gui TIMEOUT 120
       ENVIRONMENT "JACK_NO_START_SERVER=1;HV_TEST_SCALE=${scale};${HV_SANITIZER_ENV}")
   endforeach()
+  hv_watch_tests_here()
 endfunction()
 
 # hv_add_app_executable(NAME x UPDATE_URL url): the real executable again, with its update site

@@ -37,7 +37,8 @@ build_run=(
 # The tests and benchmarks: test libraries, their own sound and JACK servers, a virtual X
 # server and its tools, the validators of the installed files, the layout check, and
 # the reader of printed pages (pdftotext), the encoder of the player's test files (ffmpeg), and
-# a synthesiser to run beside the application on the same JACK server (fluidsynth).
+# a synthesiser to run beside the application on the same JACK server (fluidsynth), and gdb, with
+# which the tests' watchdog prints the stacks of a test that runs out of time.
 tests=(
   libgtest-dev
   libgmock-dev
@@ -68,6 +69,7 @@ tests=(
   poppler-utils
   ffmpeg
   fluidsynth
+  gdb
 )
 # The Debian package: dpkg-shlibdeps and file (cpack), lintian.
 package=(

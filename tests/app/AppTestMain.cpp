@@ -3,6 +3,7 @@
 #include "UnwritablePlaces.h"
 
 #include "support/OffscreenScreen.h"
+#include "support/WatchedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[])
 {
+    hv::test::WatchCases();
     hv::test::EnterOwnMountNamespace(); // before any thread starts
     hv::test::UseTestScreen();
     ::testing::InitGoogleTest(&argc, argv);

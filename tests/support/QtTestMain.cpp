@@ -1,6 +1,7 @@
 // GoogleTest main for tests that need a QApplication. Each run gets a fresh temporary home
 // folder, so settings files, favourites folders and the like never touch the real ones.
 #include "OffscreenScreen.h"
+#include "WatchedCases.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[])
 {
+    hv::test::WatchCases();
     QTemporaryDir home;
     if (!home.isValid())
         return 2;

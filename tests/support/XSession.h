@@ -3,6 +3,8 @@
 // them and taking their pixels from the screen.
 #pragma once
 
+#include "WatchedCases.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -218,6 +220,7 @@ struct LaunchedHarmovia {
 template <class Application = QGuiApplication>
 int RunTests(int argc, char* argv[], QString& executable)
 {
+    hv::test::WatchCases();
     qputenv("QT_QPA_PLATFORM", "xcb");
     Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
