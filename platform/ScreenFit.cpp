@@ -93,20 +93,36 @@ protected:
                 }
             } else if (event->type() == QEvent::ScreenChangeInternal) {
                 fit_();
+            } else if (framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+                       && FrameMargins(window_) != fitted_) {
+                // Some window managers report the frame only after the window is exposed (or
+                // never, and Qt reads it from the window tree once reparented): fitted again
+                // with the frame as it is.
+                FitFramed();
             }
         } else if (watched == handle_ && !framed_ && event->type() == QEvent::Expose
                    && handle_->isExposed()) {
             framed_ = true;
-            fit_();
+            FitFramed();
         }
         return false;
     }
 
 private:
+    // Fitted to the room the frame leaves, then moved whole onto the screen's available area:
+    // window managers place a new window where they like, some partly past the screen's foot.
+    void FitFramed()
+    {
+        fitted_ = FrameMargins(window_);
+        fit_();
+        KeepOnScreen(window_, window_->size());
+    }
+
     QWidget* window_;
     std::function<void()> fit_;
     QPointer<QWindow> handle_;
     bool framed_ = false;
+    QMargins fitted_;
 };
 
 } // namespace

@@ -38,7 +38,9 @@ protected:
 QSize RoomOnScreen(const QWidget* window);
 
 // Calls fit when the window shows, once the window manager has framed it (only then is the
-// room on screen known exactly) and whenever it changes screens.
+// room on screen known exactly), again if the frame it reports then changes, and whenever it
+// changes screens. Once framed and fitted, the window is moved whole onto its screen's
+// available area.
 void FitOnScreenChange(QWidget* window, std::function<void()> fit);
 
 } // namespace hv

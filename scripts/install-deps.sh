@@ -60,6 +60,7 @@ tests=(
   libx11-dev
   libxtst-dev
   openbox
+  icewm
   x11-utils
   desktop-file-utils
   appstream

@@ -1,6 +1,6 @@
-// The real executable under a real window manager (openbox) on a virtual X server: the window
-// manager started and stopped by the test, the program launched in a home of its own, and its
-// tool windows opened from the Tools menu.
+// The real executable under a real window manager (openbox, or the one the test is given: icewm)
+// on a virtual X server: the window manager started and stopped by the test, the program
+// launched in a home of its own, and its tool windows opened from the Tools menu.
 #pragma once
 
 #include "XSession.h"
