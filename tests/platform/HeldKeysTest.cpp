@@ -167,6 +167,9 @@ TEST_F(HeldKeysTest, ReturnAndEnterPressTheFocusedButtonAsSpaceDoes)
             window = std::make_unique<Window>(QList<QWidget*>{control, ok});
         else
             window = std::make_unique<PlainWindow>(QList<QWidget*>{control});
+        // Out of a plain window's layout, hidden, but owned by it.
+        if (!c.inDialog)
+            ok->setParent(window.get());
         int clicks = 0;
         int oks = 0;
         auto* button = qobject_cast<QAbstractButton*>(control);
