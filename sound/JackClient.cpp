@@ -189,19 +189,24 @@ bool JackClient::StartAudio(RenderFunction render, void* user)
             return false;
         ports_.ConnectPlayback();
     }
-    if (renderSet)
-        SayCyclePriority();
+    // Said from the owner's thread: the sound's start never waits for it.
+    if (renderSet) {
+        const uint64_t before = cycle_.Cycles();
+        QMetaObject::invokeMethod(
+            this, [this, before] { SayCyclePriority(before, kPriorityTries); }, Qt::QueuedConnection);
+    }
     return true;
 }
 
 // JACK's thread takes its priority as it begins, after the activation has returned: it is asked
-// once a cycle has run (for a bounded time: a server that runs no cycle is not waited for).
-void JackClient::SayCyclePriority()
+// once a cycle has run since the render was set, looked for every 10 ms for a second at most (a
+// server that runs no cycle is not waited for).
+void JackClient::SayCyclePriority(uint64_t before, int triesLeft)
 {
-    const uint64_t before = cycle_.Cycles();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (cycle_.Cycles() == before && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (cycle_.Cycles() == before && triesLeft > 0) {
+        QTimer::singleShot(10, this, [this, before, triesLeft] { SayCyclePriority(before, triesLeft - 1); });
+        return;
+    }
     const std::lock_guard lock(requestsMutex_);
     if (jack_client_t* client = client_.load())
         qCInfo(lcJack, "the synthesiser renders in JACK's cycle, %s", qUtf8Printable(CyclePriority(client)));

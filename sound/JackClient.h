@@ -135,8 +135,10 @@ signals:
 
 private:
     bool OpenClient();
-    // Logs the priority JACK's thread of this process runs at.
-    void SayCyclePriority();
+    // Logs the priority JACK's thread of this process runs at, on the owner's thread once a
+    // cycle has begun after the before-th.
+    static constexpr int kPriorityTries = 100;
+    void SayCyclePriority(uint64_t before, int triesLeft);
     _jack_client* ConnectToServer();
     void FinishBackgroundOpen();
     // Every port and the client handle let go (the caller holds requestsMutex_).

@@ -1368,8 +1368,10 @@ TEST_P(PriorityLogTest, TheLogSaysThePriorityTheCycleGot)
         std::fill_n(right, frames, 0.0f);
     };
     ASSERT_TRUE(jack.StartAudio(silence, nullptr));
+    // Said on this thread once a cycle has run.
+    ASSERT_EVENTUALLY_EQ(messages.filter("renders in JACK's cycle").size(), 1)
+        << messages.join(" | ").toStdString();
     const QStringList said = messages.filter("renders in JACK's cycle");
-    ASSERT_EQ(said.size(), 1) << messages.join(" | ").toStdString();
     if (c.mode == PrivateJackServer::Mode::Synchronous)
         EXPECT_TRUE(said.front().endsWith("at normal priority (the JACK server runs without real-time)"))
             << said.front().toStdString();
