@@ -3,6 +3,7 @@
 #include "app/DatabaseMessage.h"
 #include "app/WindowRegistry.h"
 #include "platform/GeneralUtilities.h"
+#include "platform/NormalGeometry.h"
 #include "settings/Prefs.h"
 #include "settings/WindowPositions.h"
 
@@ -47,6 +48,8 @@ void WindowPlaces::SetWindowPosition(QWidget* w)
         frame = FrameMargins(front);
     // Whatever place it gets, the window comes whole onto its screen once it is framed.
     KeepOnScreenOnceFramed(w);
+    // What is saved of it is its normal place, also when it is maximised then.
+    TrackNormalGeometry(w);
     const auto placed = PlacedPosition(kind, saved, QRect(w->pos(), w->size()), screens_->Screens(), frame);
     if (!placed)
         return;
@@ -80,11 +83,12 @@ void WindowPlaces::WriteWindowPosition(QWidget* w)
         return;
     // Closing the last main window quits: its place waits for the quit's writes.
     if (!writes_.quitting && which == SavedWindow::Main && windows_.WindowsOf(WindowKind::Main).size() <= 1) {
-        lastMainWindowPlace_ = w->geometry().topLeft();
+        lastMainWindowPlace_ = NormalGeometry(w).topLeft();
         return;
     }
-    // The inside's place, which SetWindowPosition puts back exactly whatever the frame.
-    const QPoint place = w->geometry().topLeft();
+    // The inside's place, which SetWindowPosition puts back exactly whatever the frame; a
+    // maximised window's from before it was maximised.
+    const QPoint place = NormalGeometry(w).topLeft();
     const DbResult written = DB::WriteWindowPosition(db_, which, place.y(), place.x());
     if (written.ok())
         return;

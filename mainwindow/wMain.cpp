@@ -11,6 +11,7 @@
 #include "mainwindow/MenuBar.h"
 #include "platform/GeneralUtilities.h"
 #include "platform/HVStrings.h"
+#include "platform/NormalGeometry.h"
 #include "platform/ScreenFit.h"
 #include "platform/Strings.h"
 #include "platform/Texts.h"
@@ -528,6 +529,8 @@ void wMain::CentreModeTabs()
 void wMain::Event_Resized()
 {
     Prefs& p = shell_.prefs();
-    p.Pref_WinHeight = height();
-    p.Pref_WinWidth = width();
+    // A maximised window's size from before: the next launch opens at it.
+    const QSize size = hv::NormalGeometry(this).size();
+    p.Pref_WinHeight = size.height();
+    p.Pref_WinWidth = size.width();
 }

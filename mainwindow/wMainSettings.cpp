@@ -59,8 +59,7 @@ void wMain::Pref_FromZQToApp()
     p.Pref_NoteShape = look_.NoteShape;
     p.Pref_SelectionColor = look_.SelectionColor;
     p.Pref_Volume = keyboardPanel_->Velocity();
-    p.Pref_WinHeight = height();
-    p.Pref_WinWidth = width();
+    Event_Resized();
 }
 
 void wMain::Event_ContentsChanged()

@@ -71,6 +71,14 @@ QSize RoomOnScreen(const QWidget* window)
 
 namespace {
 
+// A maximised or full-screen window is the window manager's to place: a fit then (a minimum size
+// grown to the maximised room, a move) is taken by some window managers as the window's normal
+// place, which a restore then gives back.
+bool InNormalState(const QWidget* window)
+{
+    return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
 class ScreenWatch : public QObject {
 public:
     ScreenWatch(QWidget* window, std::function<void()> fit)
@@ -83,46 +91,70 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == window_) {
-            if (event->type() == QEvent::Show) {
-                fit_();
+            switch (event->type()) {
+            case QEvent::Show:
+                Fit();
                 // The frame is known once the window is exposed.
                 if (QWindow* handle = window_->windowHandle(); handle && handle != handle_) {
                     handle_ = handle;
                     framed_ = false;
                     handle->installEventFilter(this);
                 }
-            } else if (event->type() == QEvent::ScreenChangeInternal) {
-                fit_();
-            } else if (framed_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-                       && FrameMargins(window_) != fitted_) {
-                // Some window managers report the frame only after the window is exposed (or
-                // never, and Qt reads it from the window tree once reparented): fitted again
-                // with the frame as it is.
-                FitFramed();
+                break;
+            case QEvent::ScreenChangeInternal:
+                Fit();
+                break;
+            case QEvent::WindowStateChange:
+                if (unfitted_ && InNormalState(window_))
+                    Fit();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                // Some window managers report the frame only after the window is exposed: fitted
+                // once more when it comes. Only then: later frame changes are the window
+                // manager's own (openbox frames a maximised window differently), and what the
+                // user has done since is theirs.
+                if (frameLate_ && InNormalState(window_) && !FrameMargins(window_).isNull()) {
+                    frameLate_ = false;
+                    FitFramed();
+                }
+                break;
+            default:
+                break;
             }
         } else if (watched == handle_ && !framed_ && event->type() == QEvent::Expose
                    && handle_->isExposed()) {
             framed_ = true;
+            frameLate_ = FrameMargins(window_).isNull();
             FitFramed();
         }
         return false;
     }
 
 private:
+    // Fitted now, or once the window manager gives the window back to the user's placing.
+    void Fit()
+    {
+        unfitted_ = !InNormalState(window_);
+        if (!unfitted_)
+            fit_();
+    }
+
     // Fitted to the room the frame leaves, then moved whole onto the screen's available area:
     // window managers place a new window where they like, some partly past the screen's foot.
     void FitFramed()
     {
-        fitted_ = FrameMargins(window_);
-        fit_();
-        KeepOnScreen(window_, window_->size());
+        Fit();
+        if (!unfitted_)
+            KeepOnScreen(window_, window_->size());
     }
 
     QWidget* window_;
     std::function<void()> fit_;
     QPointer<QWindow> handle_;
     bool framed_ = false;
-    QMargins fitted_;
+    bool frameLate_ = false;
+    bool unfitted_ = false;
 };
 
 } // namespace

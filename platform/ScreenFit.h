@@ -38,9 +38,11 @@ protected:
 QSize RoomOnScreen(const QWidget* window);
 
 // Calls fit when the window shows, once the window manager has framed it (only then is the
-// room on screen known exactly), again if the frame it reports then changes, and whenever it
-// changes screens. Once framed and fitted, the window is moved whole onto its screen's
-// available area.
+// room on screen known exactly), once more if the frame was not yet known then and is
+// reported later, and whenever it changes screens. Once framed and fitted, the window is moved
+// whole onto its screen's available area. Nothing is fitted or moved while the window is
+// maximised, full screen or minimised (a fit asked for then waits for its return), nor when
+// the user moves or resizes it.
 void FitOnScreenChange(QWidget* window, std::function<void()> fit);
 
 } // namespace hv

@@ -61,6 +61,7 @@ tests=(
   libxtst-dev
   openbox
   icewm
+  wmctrl
   x11-utils
   desktop-file-utils
   appstream
