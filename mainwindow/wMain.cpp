@@ -22,6 +22,7 @@
 #include "widgets/CustomSlider.h"
 #include "widgets/DegreeHighlightTimer.h"
 #include "widgets/GradientTabBar.h"
+#include "widgets/GroupedToolButton.h"
 #include "widgets/ProjectPictures.h"
 #include "widgets/ReadableIconButton.h"
 #include "widgets/SliderContainer.h"
@@ -284,17 +285,20 @@ void wMain::CreateControls()
     cbCloseVoicing_->setFocusPolicy(Qt::StrongFocus);
     connect(cbCloseVoicing_, &QCheckBox::clicked, this, &wMain::CBCloseVoicing_Action);
 
-    bbl_ = BevelButton(groupBox2_);
+    bbl_ = BevelButton<GroupedToolButton>(groupBox2_);
     bbl_->setObjectName(QStringLiteral("invertDown"));
     bbl_->setToolTip(HVStrings::kRotate());
     bbl_->setGeometry(inGroup2(QRect(324, 116, 22, 22)));
     connect(bbl_, &QToolButton::clicked, this, &wMain::BBL_Action);
 
-    bbr_ = BevelButton(groupBox2_);
+    bbr_ = BevelButton<GroupedToolButton>(groupBox2_);
     bbr_->setObjectName(QStringLiteral("invertUp"));
     bbr_->setToolTip(HVStrings::kRotate());
     bbr_->setGeometry(inGroup2(QRect(361, 116, 22, 22)));
     connect(bbr_, &QToolButton::clicked, this, &wMain::BBR_Action);
+    // An arrow pressed from the keyboard until it disables itself leaves the focus on the other,
+    // not on Print.
+    GroupedToolButton::Group({bbl_, bbr_});
 
     // The degree panel stays a child of the window, above the page panel, so that its cells
     // get their clicks; it keeps its place under the group box that frames it.

@@ -31,6 +31,7 @@ class HVListBox;
 class KeyboardPanel;
 class MainWindowShell;
 class GradientTabBar;
+class GroupedToolButton;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -240,8 +241,8 @@ private:
     QLabel* stSuggestedChord_ = nullptr;
     QGroupBox* groupBox2_ = nullptr;
     QCheckBox* cbCloseVoicing_ = nullptr;
-    QToolButton* bbl_ = nullptr;
-    QToolButton* bbr_ = nullptr;
+    GroupedToolButton* bbl_ = nullptr;
+    GroupedToolButton* bbr_ = nullptr;
     DegreePanel* degreePanel_ = nullptr;
     HVListBox* listBoxTonalite_ = nullptr;
     HeldNote* heldNote_ = nullptr;

@@ -4,9 +4,9 @@
 #include "keyboard/KeyboardPanel.h"
 #include "mainwindow/DegreeLists.h"
 #include "mainwindow/wMain.h"
+#include "widgets/GroupedToolButton.h"
 
 #include <QCheckBox>
-#include <QToolButton>
 
 void wMain::CBCloseVoicing_Action()
 {

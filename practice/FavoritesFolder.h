@@ -27,7 +27,9 @@ QList<Item> List(const QString& folder);
 QList<Item> Named(const QString& folder, const QString& name);
 
 // Says once a burst of changes in the folder has settled (a copy, a file manager's moves, many
-// files at once), so that the folder is read again once for them all, not for each.
+// files at once), so that the folder is read again once for them all, not for each. The folder
+// above it is watched too: a folder removed, moved away (to the trash) or made again in its
+// place is seen there, and followed again.
 class Watcher : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +37,8 @@ public:
     static constexpr int kSettleMs = 300;
 
     explicit Watcher(QObject* parent = nullptr);
-    // Follows folder from now on, in place of any other (nothing when it is empty or missing).
+    // Follows folder from now on, in place of any other (nothing when it is empty); a missing
+    // folder is followed from when it is made.
     void Follow(const QString& folder);
     void Stop();
 
@@ -43,6 +46,24 @@ signals:
     void changed();
 
 private:
+    // Where the followed folder stands: the folder that is at its path, if any, and the nearest
+    // folder above it that exists.
+    struct Place {
+        QString above;
+        bool there = false;
+        qulonglong device = 0;
+        qulonglong inode = 0;
+        bool SameFolder(const Place& other) const;
+        bool operator==(const Place& other) const = default;
+    };
+    Place Look() const;
+    // Watches the folder and the folder above it as they now are.
+    void Watch();
+    void OnDirectoryChanged(const QString& path);
+
+    // Absolute and clean, as the watcher names it back; empty when nothing is followed.
+    QString folder_;
+    Place watched_;
     QFileSystemWatcher watcher_;
     QTimer settle_;
 };

@@ -44,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -920,6 +921,50 @@ TEST(wMainKeyboard, ReturnAndEnterPressPlayAndTheSpelling)
         QTest::keyClick(SharpSpelling(a.w), key.key(), key.keyboardModifiers());
         EXPECT_FALSE(a.w->SpellsWithFlats()) << key.key();
     }
+}
+
+// Return on an inversion arrow until the arrow disables itself leaves the focus on the other
+// arrow, not on the next command of the Tab chain (Print), where one more Return would open the
+// page setup; with both arrows disabled the focus goes on as Qt has it.
+TEST(wMainKeyboard, AnArrowThatDisablesItselfLeavesTheFocusOnTheOther)
+{
+    const hv::HeldKeys heldKeys(qApp); // the application's rule, as the application installs it
+    Window a;
+    ShowActive(*a.w);
+    ChooseTab(*a.w, 2);
+    auto* down = hv::test::Child<QToolButton>(a.w, "invertDown");
+    auto* up = hv::test::Child<QToolButton>(a.w, "invertUp");
+    QToolButton* print = a.w->TheDegreePanel()->PrintButton();
+    QSignalSpy printed(print, &QToolButton::clicked);
+    const auto returnKey = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+
+    up->setFocus(Qt::TabFocusReason);
+    ASSERT_EVENTUALLY_TRUE(up->hasFocus());
+    for (const auto& [from, to] : {std::pair{up, down}, std::pair{down, up}}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        ASSERT_EQ(QApplication::focusWidget(), from);
+        for (int press = 0; press < 8 && from->isEnabled(); ++press)
+            returnKey();
+        ASSERT_FALSE(from->isEnabled());
+        ASSERT_EQ(QApplication::focusWidget(), to)
+            << "the focus went to " << QApplication::focusWidget()->toolTip().toStdString();
+        // The other arrow takes the next Return: it turns the chord back, and opens nothing.
+        const QString before = a.degrees();
+        returnKey();
+        EXPECT_NE(a.degrees(), before);
+        EXPECT_TRUE(from->isEnabled());
+        EXPECT_EQ(printed.count(), 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // Close voicing disables both arrows at once.
+    ASSERT_TRUE(up->hasFocus());
+    a.Change([](hv::Selection& s) {
+        s.voicingSource = {1, 5, 8, 15};
+        s.closeVoicing = true;
+    });
+    ASSERT_FALSE(down->isEnabled() || up->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), print);
 }
 
 TEST(wMainKeyboard, DrawnControlsAnswerKeysAndShowTheFocus)

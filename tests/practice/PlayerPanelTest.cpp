@@ -89,6 +89,23 @@ protected:
     }
     FavoritesPlayer& Player() { return *hv::test::Child<FavoritesPlayer>(&Panel(), "favoritesPlayer"); }
     QString Caption() { return Control<QPushButton>("PushButton3")->text(); }
+    // The names the favourites menu lists, in its order.
+    QStringList Listed()
+    {
+        const QComboBox* menu = Control<QComboBox>("PUFavorites");
+        QStringList names;
+        for (int row = 0; row < menu->count(); ++row)
+            names << menu->itemData(row).toString();
+        return names;
+    }
+    // The file named name plays on and shows as playing.
+    void ExpectPlaying(const QString& name, const char* when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(Player().IsPlaying());
+        EXPECT_EQ(Caption(), QStringLiteral("Pause"));
+        EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), name);
+    }
     // Lets the synthesiser play on (and so the MIDI file) for ms, then the player notice it.
     void PlayOn(int ms)
     {
@@ -420,35 +437,62 @@ TEST_F(PlayerPanelTest, TheListFollowsItsFolderWhileOpen)
     QComboBox* menu = Control<QComboBox>("PUFavorites");
     menu->setCurrentIndex(menu->findData(QStringLiteral("c.mid")));
     ASSERT_TRUE(Player().IsPlaying());
-    const auto listed = [menu] {
-        QStringList names;
-        for (int row = 0; row < menu->count(); ++row)
-            names << menu->itemData(row).toString();
-        return names;
-    };
-    const auto stillPlayingC = [&](const char* when) {
-        SCOPED_TRACE(when);
-        EXPECT_TRUE(Player().IsPlaying());
-        EXPECT_EQ(Caption(), QStringLiteral("Pause"));
-        EXPECT_EQ(Control<QLineEdit>("SndEditFiled")->text(), QStringLiteral("c.mid"));
-    };
+    const QString c = QStringLiteral("c.mid");
 
     // Copied in as a file manager does, sorted in before the selected row.
     ASSERT_TRUE(QFile::copy(Midi(QStringLiteral("b.mid"), dir_.path()), QDir(folder_).filePath("b.mid")));
-    EXPECT_EVENTUALLY_EQ(listed(), (QStringList{"a.mid", "b.mid", "c.mid"}));
+    EXPECT_EVENTUALLY_EQ(Listed(), (QStringList{"a.mid", "b.mid", "c.mid"}));
     EXPECT_EQ(menu->currentData().toString(), QStringLiteral("c.mid"));
-    stillPlayingC("after a file was added");
+    ExpectPlaying(c, "after a file was added");
 
     ASSERT_TRUE(QFile::remove(QDir(folder_).filePath("a.mid")));
-    EXPECT_EVENTUALLY_EQ(listed(), (QStringList{"b.mid", "c.mid"}));
+    EXPECT_EVENTUALLY_EQ(Listed(), (QStringList{"b.mid", "c.mid"}));
     EXPECT_EQ(menu->currentData().toString(), QStringLiteral("c.mid"));
-    stillPlayingC("after another file was removed");
+    ExpectPlaying(c, "after another file was removed");
 
     // The playing file's own row goes; nothing else is selected in its place.
     ASSERT_TRUE(QFile::remove(QDir(folder_).filePath("c.mid")));
-    EXPECT_EVENTUALLY_EQ(listed(), QStringList{"b.mid"});
+    EXPECT_EVENTUALLY_EQ(Listed(), QStringList{"b.mid"});
     EXPECT_EQ(menu->currentIndex(), -1);
-    stillPlayingC("after its own file was removed");
+    ExpectPlaying(c, "after its own file was removed");
+    EXPECT_TRUE(answerer_.texts.isEmpty()) << answerer_.texts.join(" | ").toStdString();
+}
+
+// The list follows its folder also when the folder goes and is made again while the panel is
+// open, however it went: a file copied into the new folder shows, and what plays plays on.
+TEST_F(PlayerPanelTest, TheListFollowsItsFolderMadeAgain)
+{
+    folder_ = dir_.filePath(QStringLiteral("music/Harmovia Favorites"));
+    ASSERT_TRUE(QDir().mkpath(folder_));
+    Midi(QStringLiteral("a.mid"));
+    Midi(QStringLiteral("c.mid"));
+    QComboBox* menu = Control<QComboBox>("PUFavorites");
+    menu->setCurrentIndex(menu->findData(QStringLiteral("c.mid")));
+    ASSERT_TRUE(Player().IsPlaying());
+    const QString copied = Midi(QStringLiteral("b.mid"), dir_.path());
+
+    const struct {
+        const char* way;
+        // The folder that goes: the favourites' own or the one above it.
+        QString gone;
+        bool movedAway;
+    } cases[] = {
+        {"removed", folder_, false},
+        {"moved away, as to the trash", folder_, true},
+        {"removed with the folder above it", dir_.filePath(QStringLiteral("music")), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        ASSERT_FALSE(Listed().isEmpty());
+        ASSERT_TRUE(c.movedAway ? QDir().rename(c.gone, dir_.filePath(QStringLiteral("Trash")))
+                                : QDir(c.gone).removeRecursively());
+        EXPECT_EVENTUALLY_EQ(Listed(), QStringList{});
+
+        ASSERT_TRUE(QDir().mkpath(folder_));
+        ASSERT_TRUE(QFile::copy(copied, QDir(folder_).filePath(QStringLiteral("b.mid"))));
+        EXPECT_EVENTUALLY_EQ(Listed(), QStringList{"b.mid"});
+        ExpectPlaying(QStringLiteral("c.mid"), "after the folder was made again");
+    }
     EXPECT_TRUE(answerer_.texts.isEmpty()) << answerer_.texts.join(" | ").toStdString();
 }
 
