@@ -55,7 +55,7 @@ own_x_start_once() {
                 own_x_why="named no display within $own_x_seconds s"
             fi
         elif [ -s "$own_x_dir/display" ] &&
-            timeout -s KILL "$((own_x_left / 1000)).$(printf '%03d' $((own_x_left % 1000)))" \
+            timeout -k 2 "$((own_x_left / 1000)).$(printf '%03d' $((own_x_left % 1000)))" \
                 xprop -display ":$(head -n 1 "$own_x_dir/display")" -root >/dev/null 2>&1; then
             DISPLAY=":$(head -n 1 "$own_x_dir/display")"
             export DISPLAY
@@ -78,7 +78,7 @@ own_x_start_once() {
 # own_x_bounded COMMAND [ARG...]: a client of the server that cannot hang on it, ended after
 # HV_OWN_X_SECONDS (15). own_x_check_answers: where the server answers no request within that
 # time, says that the test's harness failed; for a test's failure report.
-own_x_bounded() { timeout -s KILL "${HV_OWN_X_SECONDS:-15}" "$@"; }
+own_x_bounded() { timeout -k 2 "${HV_OWN_X_SECONDS:-15}" "$@"; }
 own_x_check_answers() {
     own_x_bounded xprop -root >/dev/null 2>&1 ||
         echo "FAIL: the test's X server ($DISPLAY) answers no request within ${HV_OWN_X_SECONDS:-15} s: the harness failed, whatever follows"
