@@ -13,7 +13,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-export HV_REAL_XVFB=$real HV_OWN_X_SECONDS=4
+export HV_REAL_XVFB=$real HV_OWN_X_SECONDS=4 HV_TEST_NAME=a_test
 failed=0
 
 # Waits (5 s at most) until process $1 has ended: gone, or a zombie not yet reaped.
@@ -28,8 +28,8 @@ gone() {
 # name mode bad_starts tries expected_status expected_starts expected_retries expected_text
 cases=(
   "stalls_once     stall 1 3 0 2 1 answered"
-  "stalls_always   stall 9 2 1 2 1 FAIL: the test's X server did not start: took display :[0-9]* but answered no request within 4 s, and was ended (try 2 of 2)"
-  "fails_at_start  exit  9 3 1 3 2 FAIL: the test's X server did not start: ended (status 1) before it answered (try 3 of 3)"
+  "stalls_always   stall 9 2 1 2 1 FAIL: the test's X server did not start (a_test): took display :[0-9]* but answered no request within 4 s, and was ended (try 2 of 2)"
+  "fails_at_start  exit  9 3 1 3 2 FAIL: the test's X server did not start (a_test): ended (status 1) before it answered (try 3 of 3)"
 )
 for row in "${cases[@]}"; do
   read -r name mode bad tries want_status want_starts want_retries want_text <<<"$row"

@@ -22,7 +22,7 @@ start_own_x() {
     while :; do
         own_x_start_once "$1" && return 0
         if [ "$own_x_try" -ge "$own_x_tries" ]; then
-            echo "FAIL: the test's X server did not start: $own_x_why (try $own_x_try of $own_x_tries); its log:"
+            echo "FAIL: the test's X server did not start${HV_TEST_NAME:+ ($HV_TEST_NAME)}: $own_x_why (try $own_x_try of $own_x_tries); its log:"
             cat "$own_x_dir/xvfb.log"
             return 1
         fi
@@ -81,7 +81,7 @@ own_x_start_once() {
 own_x_bounded() { timeout -k 2 "${HV_OWN_X_SECONDS:-15}" "$@"; }
 own_x_check_answers() {
     own_x_bounded xprop -root >/dev/null 2>&1 ||
-        echo "FAIL: the test's X server ($DISPLAY) answers no request within ${HV_OWN_X_SECONDS:-15} s: the harness failed, whatever follows"
+        echo "FAIL: the test's X server answers no request${HV_TEST_NAME:+ ($HV_TEST_NAME)}: $DISPLAY answered none within ${HV_OWN_X_SECONDS:-15} s, so the harness failed, whatever follows"
 }
 
 own_x_now_ms() { echo $(($(date +%s%N) / 1000000)); }
