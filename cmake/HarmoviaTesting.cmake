@@ -66,6 +66,8 @@ function(hv_add_benchmark)
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  # tests/support/OwnXServer.h starts X servers through it.
+  target_compile_definitions(${B_NAME} PRIVATE HV_WITH_X="${PROJECT_SOURCE_DIR}/tests/support/with-x.sh")
   set_property(GLOBAL APPEND PROPERTY HV_BENCHMARKS ${B_NAME})
 endfunction()
 

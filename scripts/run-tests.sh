@@ -34,6 +34,14 @@ if [ -n "$reruns" ]; then
 else
   echo "Re-run after a failure (label server): none"
 fi
+# A test whose own X server did not come up or stopped answering failed in the harness, not in
+# Harmovia (tests/support/own-x.sh says so, naming the test): listed apart.
+harness=$(grep -hE "^FAIL: the test's X server " "$logs/first" "$logs/server" || true)
+if [ -n "$harness" ]; then
+  echo
+  echo "Failures of the tests' own X servers (the harness, not Harmovia):"
+  while IFS= read -r line; do echo "HARNESS: ${line#FAIL: }"; done <<<"$harness"
+fi
 if [ "$total" -gt 0 ]; then
   echo
   echo "$(((total - failed) * 100 / total))% tests passed, $failed tests failed out of $total"

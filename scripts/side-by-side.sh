@@ -1,13 +1,13 @@
 # Pieces the side-by-side comparisons share (sourced by compare-startup.sh and
 # compare-server-sound.sh): an X display of the script's own, one busy loop a core, the load.
 
-# Starts Xvfb on a free display, its PID in xvfb_pid and DISPLAY set for it. Usage: own_x_display WORK_DIR
+# Starts Xvfb on a free display as the tests do (tests/support/own-x.sh), its PID in xvfb_pid and
+# DISPLAY set for it; ends the script when none comes up. Usage: own_x_display WORK_DIR
 own_x_display() {
-  exec 3> "$1/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$1/display")"
+  # shellcheck source=../tests/support/own-x.sh
+  . tests/support/own-x.sh
+  start_own_x 1600x1200x24 "$1" >&2 || exit 1
+  xvfb_pid=$own_x_pid
 }
 
 # One busy loop a core (their PIDs in busy_pids), and their end; extra_load is what they add to

@@ -1,5 +1,5 @@
-// The real executable on a virtual X server (run under xvfb-run): a launch that ended because the
-// running instance did not answer (stopped) leaves nothing that the instance acts on once it runs
+// The real executable on a virtual X server (its own, through tests/support/with-x.sh): a launch that ended
+// because the running instance did not answer (stopped) leaves nothing that the instance acts on once it runs
 // again, and the instance still takes the next launch.
 #include "XSession.h"
 

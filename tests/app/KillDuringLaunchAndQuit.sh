@@ -26,6 +26,7 @@ export QT_QPA_PLATFORM=xcb JACK_NO_START_SERVER=1
 settings="$XDG_DATA_HOME/com.Quorvane.Harmovia"
 
 fail() {
+  own_x_check_answers
   echo "FAIL: $*"
   echo "--- its error output:"
   tail -n 30 "$log"
@@ -70,8 +71,8 @@ wait_main() {
       fail "$1: the launch ended without a main window"
     fi
     [ "$(now_ms)" -lt "$deadline" ] || fail "$1: no main window within 60 s (a database error?)"
-    for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
-      w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    for id in $(own_x_bounded xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
+      w=$(own_x_bounded xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
       if [ -n "$w" ] && [ "$w" -ge 850 ]; then main=$id; width=$w; fi
     done
     [ -n "$main" ] || sleep 0.02
@@ -118,8 +119,8 @@ for round in $(seq 1 "$rounds"); do
   [ "$new" -ne "$stored" ] || new=$((new + 1))
   # The window is set up before it takes its size and its close request.
   sleep 0.1
-  xdotool windowsize --sync "$main" "$new" 700 >/dev/null 2>&1
-  "$close_window" "$main" >/dev/null 2>&1
+  own_x_bounded xdotool windowsize --sync "$main" "$new" 700 >/dev/null 2>&1
+  own_x_bounded "$close_window" "$main" >/dev/null 2>&1
   at=$((RANDOM % 80))
   sleep_ms "$at"
   kill -0 "$pid" 2>/dev/null && quits_hit=$((quits_hit + 1))

@@ -15,6 +15,7 @@ source "$(dirname "$0")/OwnXSession.sh"
 fail() {
   # A stopped server would hold the cleanup's wait for it.
   [ -z "$jackd_pid" ] || kill -CONT "$jackd_pid" 2>/dev/null
+  own_x_check_answers
   echo "FAIL: $*"
   echo "--- the launch's error output:"
   grep -v "^Cannot\|^CheckRes\|^Could not\|ClientNotify" "$work/launch.log" 2>/dev/null | tail -n 20
@@ -47,8 +48,8 @@ kill_once_playing() {
 main_window() {
   local id w
   main=
-  for id in $(xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
-    w=$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
+  for id in $(own_x_bounded xdotool search --onlyvisible --pid "$pid" --name '^Harmovia$' 2>/dev/null); do
+    w=$(own_x_bounded xdotool getwindowgeometry --shell "$id" 2>/dev/null | sed -n 's/^WIDTH=//p')
     [ -n "$w" ] && [ "$w" -ge 850 ] && main=$id && return 0
   done
   return 1
@@ -101,7 +102,7 @@ close_until_ended() {
   while kill -0 "$pid" 2>/dev/null; do
     [ $(($(now_ms) - t0)) -lt 30000 ] || fail "$1"
     if [ $(($(now_ms) - asked)) -ge 500 ]; then
-      "$close_window" "$main" >/dev/null 2>&1
+      own_x_bounded "$close_window" "$main" >/dev/null 2>&1
       asked=$(now_ms)
     fi
     sleep 0.02

@@ -3,6 +3,7 @@
 // JACK cycle that carries the note-on to the key's pixels changed on the X server.
 // Goal: a median within one JACK period plus 1 ms.
 #include "../sound/PrivateJackServer.h"
+#include "../support/OwnXServer.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -16,10 +17,9 @@ namespace {
 
 void BM_NoteOnToPixels(benchmark::State& state)
 {
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-    if (!xvfb.waitForStarted(5000) || !xvfb.waitForReadyRead(10000)) {
-        state.SkipWithError("no Xvfb");
+    const OwnXServer x;
+    if (x.Display().isEmpty()) {
+        state.SkipWithError("the benchmark's X server did not start");
         return;
     }
     PrivateJackServer jackd(QStringLiteral("hvpixel_%1").arg(getpid()));
@@ -29,7 +29,7 @@ void BM_NoteOnToPixels(benchmark::State& state)
     }
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromUtf8(xvfb.readLine()).trimmed());
+    env.insert("DISPLAY", x.Display());
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
     env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
@@ -60,8 +60,6 @@ void BM_NoteOnToPixels(benchmark::State& state)
         else if (kv[0] == "period_ms")
             period = kv[1].toDouble();
     }
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
     if (median < 0) {
         state.SkipWithError("the key never lit (no window, no MIDI input port, or no change on screen)");
         return;

@@ -1,6 +1,6 @@
-// The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
-// the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second
-// window, Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
+// The real executable on a virtual X server (its own, through tests/support/with-x.sh) with an empty home
+// folder: the first window shows the C major scale marked on its keyboard, Ctrl+N opens a second window,
+// Ctrl+Q quits with status 0, and the next launch reopens at the stored place.
 #include "Eventually.h"
 #include "XSession.h"
 

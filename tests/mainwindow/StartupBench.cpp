@@ -1,6 +1,8 @@
 // The real executable's start, as a user sees it: from launch to its main window being mapped
 // on an X display (a virtual one of the benchmark's own when none is set), with the settings
 // file already there from an earlier launch. startup_probe launches and waits for MapNotify.
+#include "../support/OwnXServer.h"
+
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -8,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -37,14 +40,14 @@ void BM_StartToMainWindowMapped(benchmark::State& state)
     env.insert("JACK_NO_START_SERVER", "1");
     env.remove("QT_QPA_PLATFORM");
 
-    QProcess xvfb;
+    std::optional<OwnXServer> x;
     if (env.value("DISPLAY").isEmpty()) {
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"});
-        if (!xvfb.waitForReadyRead(10000)) {
-            state.SkipWithError("no X display and no Xvfb");
+        x.emplace();
+        if (x->Display().isEmpty()) {
+            state.SkipWithError("no X display, and the benchmark's X server did not start");
             return;
         }
-        env.insert("DISPLAY", ":" + QString::fromUtf8(xvfb.readLine()).trimmed());
+        env.insert("DISPLAY", x->Display());
     }
     // The first launch creates the settings file; the measured ones open it.
     if (LaunchOnce(env) < 0) {
@@ -61,10 +64,7 @@ void BM_StartToMainWindowMapped(benchmark::State& state)
         ms.push_back(one);
         state.SetIterationTime(one / 1000);
     }
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.terminate();
-        xvfb.waitForFinished(5000);
-    }
+    x.reset();
     if (ms.empty())
         return;
     std::sort(ms.begin(), ms.end());

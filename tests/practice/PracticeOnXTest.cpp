@@ -1,7 +1,6 @@
-// The real executable on a virtual X server (run under xvfb-run) with an empty home folder:
-// Tools > Practice opens one window titled "Practice" of 310 x 374 that has the focus, a second
-// Tools > Practice opens no other, and after quit and relaunch the window reopens where it was
-// closed.
+// The real executable on a virtual X server (its own, through tests/support/with-x.sh) with an empty home
+// folder: Tools > Practice opens one window titled "Practice" of 310 x 374 that has the focus, a second Tools
+// > Practice opens no other, and after quit and relaunch the window reopens where it was closed.
 #include "XSession.h"
 
 #include <QTemporaryDir>

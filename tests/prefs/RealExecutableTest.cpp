@@ -1,4 +1,4 @@
-// The real executable on a virtual X server (run under xvfb-run): Ctrl+, opens one
+// The real executable on a virtual X server (its own, through tests/support/with-x.sh): Ctrl+, opens one
 // preferences dialog whose content below the toolbar is 850 x 530, Return on its focused
 // "Revert to defaults" leaves it open, Escape closes it, and the menu commands it locked work
 // again afterwards (Ctrl+N opens a second main window).

@@ -1,7 +1,6 @@
-// The real executable on a virtual X server (run under xvfb-run): a FIFO where the kept settings
-// key belongs is passed over, and the launch reaches its window in the usual time; a FIFO in
-// place of the settings file itself is refused at once, as a damaged file is, and nothing is
-// read from it.
+// The real executable on a virtual X server (its own, through tests/support/with-x.sh): a FIFO where the kept
+// settings key belongs is passed over, and the launch reaches its window in the usual time; a FIFO in place
+// of the settings file itself is refused at once, as a damaged file is, and nothing is read from it.
 #include "XSession.h"
 
 #include <QDir>

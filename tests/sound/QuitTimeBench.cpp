@@ -3,6 +3,8 @@
 // own, and with no sound server at all. Goal: well under a second.
 #include "PrivateJackServer.h"
 
+#include "../support/OwnXServer.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -112,19 +114,15 @@ BENCHMARK_CAPTURE(BM_QuitToProcessExit, no_sound_server, false)->Iterations(3)->
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QProcess xvfb;
-    xvfb.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1600x1200x24"});
-    if (!xvfb.waitForStarted(5000) || !xvfb.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "bench_quit_time: Xvfb could not be started\n");
+    const OwnXServer x;
+    if (x.Display().isEmpty()) {
+        std::fprintf(stderr, "bench_quit_time: the benchmark's X server did not start\n");
         return 0;
     }
-    g_display = ':' + QString::fromLatin1(xvfb.readLine()).trimmed();
+    g_display = x.Display();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    xvfb.terminate();
-    xvfb.waitForFinished(5000);
     return 0;
 }

@@ -1,8 +1,8 @@
 // The real executable, built with its update site root on this test's loopback server, on a
-// virtual X server (run under xvfb-run) with an empty home folder: the launch check asks for
-// the version file and, finding the same version, says nothing; Help > Check for update...
-// asks again and, for a newer version, opens the window "Update" with the release notes, which
-// Ctrl+W closes while the main window stays.
+// virtual X server (its own, through tests/support/with-x.sh) with an empty home folder: the launch check
+// asks for the version file and, finding the same version, says nothing; Help > Check for update... asks
+// again and, for a newer version, opens the window "Update" with the release notes, which Ctrl+W closes while
+// the main window stays.
 #include "TestHttpServer.h"
 #include "XSession.h"
 
