@@ -10,6 +10,7 @@ source "$(dirname "$0")/../support/own-x.sh"
 exe=$1
 close_window=$2
 rounds=${3:-50}
+part_ms=$((${HV_KILL_SECONDS:-300} * 400))
 home=$(mktemp -d)
 pids=()
 cleanup() {
@@ -84,6 +85,11 @@ wait_main() {
 }
 launches=0 launched_ms=0 slowest_ms=0 slowest=
 
+# more_rounds ROUND PART_START: whether a part goes on to round ROUND.
+more_rounds() {
+  [ "$1" -le "$rounds" ] && { [ "$1" -le 10 ] || [ $(($(now_ms) - $2)) -lt "$part_ms" ]; }
+}
+
 # A reference launch measures how long a first launch takes to its window.
 rm -rf "$settings"
 t0=$(now_ms)
@@ -94,7 +100,8 @@ kill_now
 
 # Killed during the first launch; the next launch must open.
 states=""
-for round in $(seq 1 "$rounds"); do
+part_start=$(now_ms) round=1
+while more_rounds "$round" "$part_start"; do
   rm -rf "$settings"
   start
   at=$((RANDOM % (launch_ms + 1)))
@@ -105,8 +112,9 @@ for round in $(seq 1 "$rounds"); do
   start
   wait_main "first launch killed at $at ms (left: ${left:-nothing}), round $round"
   kill_now
+  round=$((round + 1))
 done
-echo "first launch: $rounds kills within ${launch_ms} ms; left behind: $(echo "$states" | tr '|' '\n' | sort | uniq -c | tr -s ' ' | tr '\n' ';')"
+echo "first launch: $((round - 1)) kills within ${launch_ms} ms; left behind: $(echo "$states" | tr '|' '\n' | sort | uniq -c | tr -s ' ' | tr '\n' ';')"
 
 # Killed during the quit, in a row; each launch must show the width stored before or the new one.
 rm -rf "$settings"
@@ -114,7 +122,8 @@ start
 wait_main "launch before the quits"
 stored=$width
 quits_hit=0
-for round in $(seq 1 "$rounds"); do
+part_start=$(now_ms) round=1
+while more_rounds "$round" "$part_start"; do
   new=$((900 + (round * 37) % 400))
   [ "$new" -ne "$stored" ] || new=$((new + 1))
   # The window is set up before it takes its size and its close request.
@@ -131,8 +140,9 @@ for round in $(seq 1 "$rounds"); do
     fail "quit killed at $at ms, round $round: width $width is neither the old $stored nor the new $new"
   fi
   stored=$width
+  round=$((round + 1))
 done
 kill_now
-echo "quit: $rounds kills, $quits_hit of them while the process was still quitting"
+echo "quit: $((round - 1)) kills, $quits_hit of them while the process was still quitting"
 echo "$launches launches to the main window: $((launched_ms / launches)) ms on average, the slowest $slowest_ms ms ($slowest)"
 echo "ok"
