@@ -58,11 +58,16 @@ private:
     QRect normal_;
 };
 
+const NormalGeometryTracker* TrackerOf(const QWidget* window)
+{
+    return window->findChild<NormalGeometryTracker*>(QLatin1String(kTrackerName), Qt::FindDirectChildrenOnly);
+}
+
 } // namespace
 
 void TrackNormalGeometry(QWidget* window)
 {
-    if (window && !window->findChild<NormalGeometryTracker*>(QLatin1String(kTrackerName), Qt::FindDirectChildrenOnly))
+    if (window && !TrackerOf(window))
         new NormalGeometryTracker(window);
 }
 
@@ -72,8 +77,7 @@ QRect NormalGeometry(const QWidget* window)
         return {};
     if (!(window->windowState() & kNotNormal))
         return window->geometry();
-    const auto* tracker
-        = window->findChild<NormalGeometryTracker*>(QLatin1String(kTrackerName), Qt::FindDirectChildrenOnly);
+    const NormalGeometryTracker* tracker = TrackerOf(window);
     const QRect normal = tracker ? tracker->Normal() : window->normalGeometry();
     return normal.isValid() ? normal : window->geometry();
 }

@@ -51,7 +51,8 @@ void DoubleClickTitleBar(const QString& window)
 {
     const QRect frame = Frame(window);
     const int titleBar = Inside(window).top() - frame.top();
-    hvx::Xdotool({"mousemove", QString::number(frame.center().x()), QString::number(frame.top() + titleBar / 2)});
+    hvx::Xdotool(
+        {"mousemove", QString::number(frame.center().x()), QString::number(frame.top() + titleBar / 2)});
     hvx::Xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
@@ -113,7 +114,8 @@ TEST(MaximiseOnX, RestoredWindowComesBackWhereItWasAlsoPartlyOffTheScreen)
     }
 
     // Moved so that its lower-right part lies off the screen: it stays there, and comes back there.
-    const QPoint partlyOff(screen.width() - Frame(main).width() / 2, screen.height() - Frame(main).height() / 2);
+    const QPoint partlyOff(screen.width() - Frame(main).width() / 2,
+                           screen.height() - Frame(main).height() / 2);
     const QRect off = MoveTo(main, partlyOff);
     EXPECT_FALSE(screen.contains(Frame(main))) << "the window was moved back onto the screen: " << Text(off);
     EXPECT_EQ(Text(SettledInside(main)), Text(off));
