@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTimer>
@@ -31,6 +32,9 @@ constexpr int kButtonBottomGap = 12;
 constexpr int kOkRightGap = 20;
 constexpr int kCancelLeftOfOk = 40;
 constexpr QSize kButtonSize(100, 20);
+// Below content that scrolls, OK and Cancel stand in a row of their own, as far from its
+// scroll bar as from the dialog's bottom.
+constexpr int kButtonRowHeight = kButtonBottomGap + kButtonSize.height() + kButtonBottomGap;
 } // namespace
 
 WPref::WPref(const PrefServices& services, QWidget* parent) : QDialog(parent), services_(services)
@@ -77,10 +81,11 @@ void WPref::CreateControls()
     timer1_->setInterval(hv::kFirstTickMs);
     timer1_->setTimerType(Qt::PreciseTimer);
 
-    btnOK_ = new QPushButton(PrefTexts::kOK(), content_);
+    // The dialog's own children, not the content's: where the content scrolls, they do not.
+    btnOK_ = new QPushButton(PrefTexts::kOK(), this);
     btnOK_->setObjectName(QStringLiteral("okButton"));
     btnOK_->setDefault(true);
-    btnCancel_ = new QPushButton(Strings::MCancel(), content_);
+    btnCancel_ = new QPushButton(Strings::MCancel(), this);
     btnCancel_->setObjectName(QStringLiteral("cancelButton"));
 
     connect(toolbar_, &ToolbarPref::Action, this, &WPref::MyToolbarPref_Action);
@@ -115,14 +120,23 @@ void WPref::SetContentHeight(int height)
     content_->setGeometry(0, toolbarHeight, kWidth, height);
     const QSize design(kWidth, toolbarHeight + height);
     sheet_->setFixedSize(design);
-    // The whole dialog where the screen has room for it; a scrolled part of it where it has not.
+    // The whole dialog where the screen has room for it, OK and Cancel over the content's foot
+    // as designed. Where it has not, the content scrolls above a row that holds them, so that a
+    // mouse finds them without scrolling.
     const QSize room = hv::RoomOnScreen(this);
-    const QSize size = room.isValid() ? design.boundedTo(room) : design;
-    scroller_->setGeometry(QRect(QPoint(), size));
+    if (!room.isValid() || (design.width() <= room.width() && design.height() <= room.height())) {
+        scroller_->setGeometry(QRect(QPoint(), design));
+        setFixedSize(design);
+    } else {
+        const int bar
+            = design.width() > room.width() ? scroller_->horizontalScrollBar()->sizeHint().height() : 0;
+        const QSize size = (design + QSize(0, bar + kButtonRowHeight)).boundedTo(room);
+        scroller_->setGeometry(0, 0, size.width(), size.height() - kButtonRowHeight);
+        setFixedSize(size);
+    }
     scroller_->FitScrollBars();
-    setFixedSize(size);
-    const int top = height - kButtonBottomGap - kButtonSize.height();
-    const int okLeft = kWidth - kOkRightGap - kButtonSize.width();
+    const int top = this->height() - kButtonBottomGap - kButtonSize.height();
+    const int okLeft = this->width() - kOkRightGap - kButtonSize.width();
     btnOK_->setGeometry(QRect(QPoint(okLeft, top), kButtonSize));
     btnCancel_->setGeometry(QRect(QPoint(okLeft - kCancelLeftOfOk - kButtonSize.width(), top), kButtonSize));
     btnOK_->raise();

@@ -102,7 +102,7 @@ private:
     ToolbarPref* toolbar_ = nullptr;
     QWidget* content_ = nullptr;
     // The toolbar and the content at their design size; they scroll in a dialog that a small
-    // screen keeps smaller.
+    // screen keeps smaller, above OK and Cancel, which are the dialog's own.
     QWidget* sheet_ = nullptr;
     hv::ContentScroller* scroller_ = nullptr;
     QStackedWidget* pagePanel1_ = nullptr;

@@ -5,8 +5,12 @@
 #include <QTimer>
 
 #include <jack/jack.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -19,8 +23,26 @@ void JackMessage(const char* text)
     qCDebug(lcJack, "%s", text);
 }
 
-// The priority JACK's thread of this process has, as the kernel holds it: a server that runs
-// real-time does not mean that this process got it (an ordinary user without real-time rights).
+// Why a thread the JACK server asked to run real-time runs at normal priority, as far as this
+// process can know: that it has no real-time rights (no CAP_SYS_NICE, a real-time limit of none)
+// where so, else only that real-time was asked for.
+QString NotRealTimeReason()
+{
+    const QString asked = QStringLiteral("the JACK server asked for real-time");
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
+    const bool mayRaise = syscall(SYS_capget, &header, caps) == 0
+        && (caps[CAP_TO_INDEX(CAP_SYS_NICE)].effective & CAP_TO_MASK(CAP_SYS_NICE)) != 0;
+    rlimit limit{};
+    if (!mayRaise && getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur == 0)
+        return asked + QStringLiteral("; this process has no real-time rights");
+    return asked;
+}
+
+// The priority JACK's thread of this process has, as the kernel holds it, and what is known of
+// why it is not real-time. jack_is_realtime says what the server was started for, not what it
+// got: a server run with -R by a user without real-time rights runs every thread at normal
+// priority, and a client cannot tell.
 QString CyclePriority(jack_client_t* client)
 {
     if (!jack_is_realtime(client))
@@ -34,8 +56,7 @@ QString CyclePriority(jack_client_t* client)
         return QStringLiteral("at real-time priority %1 (%2)")
             .arg(param.sched_priority)
             .arg(policy == SCHED_FIFO ? "SCHED_FIFO" : "SCHED_RR");
-    return QStringLiteral("at normal priority: the JACK server runs real-time, but this process was not "
-                          "given it (no real-time rights)");
+    return QStringLiteral("at normal priority (%1)").arg(NotRealTimeReason());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The real executable under openbox on the screen its CTest entry gives it (1024 x 768,
 // 800 x 600, 1024 x 600, and 2560 x 1600 with the program at scale 1.5): the main window,
-// Practice, Circle with its key table revealed, and Preferences lie within the screen; the tool
-// windows cover neither the main window's title and menu bar nor each other.
+// Practice, Circle with its key table revealed, and Preferences (OK and Cancel whole on each
+// page) lie within the screen; the tool windows cover neither the main window's title and menu
+// bar nor each other.
 #include "OpenboxSession.h"
 
 namespace {
@@ -56,20 +57,56 @@ TEST(SmallScreenOnX, EveryWindowLiesOnTheScreenAndTheRevealedKeyTableCoversNeith
     expectClear("key table revealed");
 }
 
+// Preferences lies on the screen on each of its pages, and shows OK and Cancel whole there without
+// scrolling: a click a few pixels inside the pair's far corners (OK's bottom right, Cancel's top
+// left), each in a dialog of its own, closes the dialog. On 800 x 600 they were below the Keyboard
+// page's fold and past the right edge on the others.
 TEST(SmallScreenOnX, PreferencesLieOnTheScreen)
 {
     Session session;
     ASSERT_TRUE(session.manager.managing) << "openbox did not start";
     const QString main = session.Main();
     ASSERT_FALSE(main.isEmpty());
-    hvx::Keys(main, "ctrl+comma");
-    ASSERT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().size() == 1; })) << "Ctrl+, opened no dialog";
-    const QString dialog = PreferencesDialogs().first();
-    ASSERT_TRUE(WaitUntilSettled(dialog));
-    EXPECT_TRUE(hvx::WaitUntil([&] { return Screen().contains(Frame(dialog)); }))
-        << "Preferences " << Text(Frame(dialog)) << " on " << Text(Screen());
-    hvx::Keys(dialog, "Escape");
-    EXPECT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().isEmpty(); }));
+    const double scale = hvx::ProgramScale();
+    // From the bottom right of the dialog's inside, in the program's pixels.
+    const struct {
+        const char* button;
+        QPoint fromBottomRight;
+    } corners[] = {{"OK", {25, 17}}, {"Cancel", {255, 27}}};
+    // The pages as Ctrl+Tab reaches them from the Keyboard page, where the dialog opens.
+    const char* pages[] = {"Keyboard", "Metronome", "General", "Update"};
+    for (int page = 0; page < 4; ++page) {
+        for (const auto& corner : corners) {
+            SCOPED_TRACE(std::string(pages[page]) + " page, " + corner.button);
+            hvx::Keys(main, "ctrl+comma");
+            ASSERT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().size() == 1; }))
+                << "Ctrl+, opened no dialog";
+            const QString dialog = PreferencesDialogs().first();
+            ASSERT_TRUE(WaitUntilSettled(dialog));
+            for (int step = 0; step < page; ++step) {
+                const int before = hvx::Geometry(dialog).height();
+                hvx::Keys(dialog, "ctrl+Tab");
+                // Each page has a height of its own.
+                ASSERT_TRUE(hvx::WaitUntil([&] { return hvx::Geometry(dialog).height() != before; }))
+                    << "Ctrl+Tab showed no other page";
+                ASSERT_TRUE(WaitUntilSettled(dialog));
+            }
+            EXPECT_TRUE(hvx::WaitUntil([&] { return Screen().contains(Frame(dialog)); }))
+                << "Preferences " << Text(Frame(dialog)) << " on " << Text(Screen());
+            const QRect inside = Inside(dialog);
+            const QPoint at(inside.width() - int(corner.fromBottomRight.x() * scale),
+                            inside.height() - int(corner.fromBottomRight.y() * scale));
+            hvx::Xdotool({"mousemove", "--window", dialog, QString::number(at.x()), QString::number(at.y())});
+            hvx::Xdotool({"click", "1"});
+            EXPECT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().isEmpty(); }))
+                << "a click at " << at.x() << "," << at.y() << " of the dialog's " << Text(inside)
+                << " pressed no " << corner.button;
+            if (!PreferencesDialogs().isEmpty()) {
+                hvx::Keys(dialog, "Escape");
+                ASSERT_TRUE(hvx::WaitUntil([] { return PreferencesDialogs().isEmpty(); }));
+            }
+        }
+    }
 }
 
 } // namespace

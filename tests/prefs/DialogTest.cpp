@@ -120,10 +120,9 @@ TEST(WPref, PageSwitchBouncesToEachPagesHeight)
         EXPECT_FALSE(d->Inside().bounceTimer.isActive());
         EXPECT_EQ(d->Inside().bounceTimer.interval(), hv::kLaterTickMs);
         // OK and Cancel follow the bottom edge.
-        EXPECT_EQ(Child<QPushButton>(d.get(), "okButton")->geometry(),
-                  QRect(730, c.heights.last() - 32, 100, 20));
+        EXPECT_EQ(Child<QPushButton>(d.get(), "okButton")->geometry(), QRect(730, d->height() - 32, 100, 20));
         EXPECT_EQ(Child<QPushButton>(d.get(), "cancelButton")->geometry(),
-                  QRect(590, c.heights.last() - 32, 100, 20));
+                  QRect(590, d->height() - 32, 100, 20));
     }
 }
 

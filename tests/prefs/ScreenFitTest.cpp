@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -123,6 +124,25 @@ void ExpectReachable(QWidget* window, const QSize& design, const char* page)
     }
 }
 
+// The Preferences page shown, its height bounce run to its end.
+void ShowPage(WPref& d, const char* page)
+{
+    d.MyToolbarPref_Action(QString::fromLatin1(page));
+    for (int tick = 0; tick < hv::kBounceTicks && d.Inside().bounceTimer.isActive(); ++tick)
+        d.Timer1_Action();
+}
+
+// The part of a widget its window shows, in the window's coordinates: its rectangle cut by each
+// widget it lies in (a scroll area's viewport among them).
+QRect ShownPart(const QWidget* w)
+{
+    const QWidget* window = w->window();
+    QRect shown(w->mapTo(window, QPoint()), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint()), p->size());
+    return shown & window->rect();
+}
+
 // A main window shown and active on the test's screen.
 void WithMainWindow(const std::function<void(wMain&)>& check)
 {
@@ -204,10 +224,7 @@ TEST(OnAnyScreen, EveryControlOfPreferencesCanBeReached)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
     // The dialog opens on the Keyboard page; then each page, the Keyboard page again last.
     for (const char* page : {"Keyboard", "General", "Update", "Metro", "Keyboard"}) {
-        d->MyToolbarPref_Action(QString::fromLatin1(page));
-        // The height bounce, run to its end.
-        for (int tick = 0; tick < hv::kBounceTicks && d->Inside().bounceTimer.isActive(); ++tick)
-            d->Timer1_Action();
+        ShowPage(*d, page);
         // The design size: the toolbar and the page's content, all of it.
         const QSize design = d->findChild<QScrollArea*>("contentScroller")->widget()->size();
         ExpectReachable(d.get(), design, page);
@@ -222,10 +239,36 @@ TEST(OnAnyScreen, PreferencesKeepTheFocusedControlInView)
     d->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(d.get()));
     for (const char* page : {"Keyboard", "General", "Update", "Metro"}) {
-        d->MyToolbarPref_Action(QString::fromLatin1(page));
-        for (int tick = 0; tick < hv::kBounceTicks && d->Inside().bounceTimer.isActive(); ++tick)
-            d->Timer1_Action();
+        ShowPage(*d, page);
         ExpectFocusFollowed(d.get(), page);
+    }
+}
+
+// OK and Cancel lie whole in the dialog, and so on the screen, on every page and wherever the
+// content is scrolled to: a mouse finds them without scrolling (on 800 x 600 they were below the
+// Keyboard page's fold, and past the right edge on the others).
+TEST(OnAnyScreen, PreferencesShowOKAndCancelWholeOnEveryPage)
+{
+    PrefWorld world;
+    auto d = world.Dialog();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    auto* scroller = d->findChild<QScrollArea*>("contentScroller");
+    ASSERT_NE(scroller, nullptr);
+    const QRect area = d->screen()->availableGeometry();
+    for (const char* page : {"Keyboard", "General", "Update", "Metro", "Keyboard"}) {
+        ShowPage(*d, page);
+        EXPECT_TRUE(area.contains(hv::FrameOf(d.get()))) << page << ": " << Text(hv::FrameOf(d.get()));
+        for (const bool end : {false, true}) {
+            ScrollTo(scroller, end);
+            for (const char* name : {"okButton", "cancelButton"}) {
+                const auto* button = Child<QPushButton>(d.get(), name);
+                const QRect whole(button->mapTo(d.get(), QPoint()), button->size());
+                EXPECT_TRUE(button->isVisible()) << page << " " << name;
+                EXPECT_EQ(Text(ShownPart(button)), Text(whole))
+                    << page << ", content scrolled to its " << (end ? "end" : "start") << ": " << name;
+            }
+        }
     }
 }
 

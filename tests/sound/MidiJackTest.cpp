@@ -24,6 +24,7 @@
 #include "widgets/GradientButton.h"
 #include "widgets/LabelCanvas.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -1287,13 +1288,17 @@ TEST_F(MidiJackTest, TheLoaderAndTheWindowTalkingToTheServerAtOnceEachGetTheirOw
     EXPECT_EQ(JackPorts(nullptr, "HVTogether:left"), QStringList{"system:playback_1"});
 }
 
-// What the log says of the synthesiser's thread is what the kernel gave it: a server that runs
-// real-time does not make this process's JACK thread so (an ordinary user without real-time
-// rights), and one that runs without real-time gives it none.
+// What the log says of the synthesiser's thread is what the kernel gave it, and of the reason
+// only what this process can know: a server started for real-time may not have got it (jackd
+// -R run by a user without real-time rights runs every thread at normal priority), so where
+// this process's thread runs at normal priority the log says the server asked for real-time and
+// what this process's own rights are, never that the server runs real-time.
 struct PriorityCase {
     const char* name;
     PrivateJackServer::Mode mode;
-    bool withoutRights; // the process may not raise a thread to real-time
+    bool serverWithoutRights; // the server started without real-time rights
+    bool withoutRights; // this process may not raise a thread to real-time
+    const char* said; // the end of the log line, a pattern
     friend void PrintTo(const PriorityCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -1309,6 +1314,19 @@ bool MayRunRealTime()
         may = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
     }).join();
     return may;
+}
+
+// The threads of a process that run at real-time priority, as "tid:policy".
+QStringList RealTimeThreads(qint64 pid)
+{
+    QStringList found;
+    for (const QString& tid :
+         QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int policy = sched_getscheduler(tid.toInt());
+        if (policy == SCHED_FIFO || policy == SCHED_RR)
+            found << QStringLiteral("%1:%2").arg(tid).arg(policy);
+    }
+    return found;
 }
 
 // Takes CAP_SYS_NICE out of this thread's effective capabilities (root's way past the real-time
@@ -1340,17 +1358,18 @@ private:
     __user_cap_data_struct kept_[2]{};
 };
 
-TEST_P(PriorityLogTest, TheLogSaysThePriorityTheCycleGot)
+TEST_P(PriorityLogTest, TheLogSaysThePriorityTheCycleGotAndOnlyWhatItKnowsOfWhy)
 {
     const PriorityCase& c = GetParam();
     PrivateJackServer server(QStringLiteral("hvprio_%1").arg(getpid()), {}, c.mode);
+    if (c.serverWithoutRights)
+        server.WithoutRealTimeRights();
     OwnServer own(server);
     ASSERT_TRUE(server.Start());
     std::optional<NoRealTimeRights> noRights;
     if (c.withoutRights)
         noRights.emplace();
-    const bool realTime = c.mode == PrivateJackServer::Mode::Default && MayRunRealTime();
-    if (c.mode == PrivateJackServer::Mode::Default && !c.withoutRights && !realTime)
+    else if (c.mode == PrivateJackServer::Mode::Default && !MayRunRealTime())
         GTEST_SKIP() << "this process may not run a thread at real-time priority here";
 
     static QStringList messages;
@@ -1371,24 +1390,30 @@ TEST_P(PriorityLogTest, TheLogSaysThePriorityTheCycleGot)
     // Said on this thread once a cycle has run.
     ASSERT_EVENTUALLY_EQ(messages.filter("renders in JACK's cycle").size(), 1)
         << messages.join(" | ").toStdString();
-    const QStringList said = messages.filter("renders in JACK's cycle");
-    if (c.mode == PrivateJackServer::Mode::Synchronous)
-        EXPECT_TRUE(said.front().endsWith("at normal priority (the JACK server runs without real-time)"))
-            << said.front().toStdString();
-    else if (realTime)
-        EXPECT_TRUE(said.front().contains(QRegularExpression("at real-time priority \\d+ \\(SCHED_FIFO\\)$")))
-            << said.front().toStdString();
-    else
-        EXPECT_TRUE(
-            said.front().contains("at normal priority: the JACK server runs real-time, but this process"))
-            << said.front().toStdString();
+    const QString said = messages.filter("renders in JACK's cycle").front();
+    EXPECT_TRUE(said.contains(
+        QRegularExpression(QStringLiteral("JACK's cycle, %1$").arg(QString::fromLatin1(c.said)))))
+        << said.toStdString();
+    // The case is what it says: no thread of that server runs real-time.
+    if (c.serverWithoutRights) {
+        EXPECT_EQ(RealTimeThreads(server.Pid()), QStringList()) << "the server's threads got real-time";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, PriorityLogTest,
-    ::testing::Values(PriorityCase{"WithoutRealTime", PrivateJackServer::Mode::Synchronous, false},
-                      PriorityCase{"RealTime", PrivateJackServer::Mode::Default, false},
-                      PriorityCase{"RealTimeWithoutRights", PrivateJackServer::Mode::Default, true}),
+    ::testing::Values(
+        PriorityCase{"WithoutRealTime", PrivateJackServer::Mode::Synchronous, false, false,
+                     R"(at normal priority \(the JACK server runs without real-time\))"},
+        PriorityCase{"RealTime", PrivateJackServer::Mode::Default, false, false,
+                     R"(at real-time priority \d+ \(SCHED_FIFO\))"},
+        PriorityCase{
+            "RealTimeWithoutRights", PrivateJackServer::Mode::Default, false, true,
+            R"(at normal priority \(the JACK server asked for real-time; this process has no real-time rights\))"},
+        // jackd -R as an ordinary user: no thread of the server is real-time either.
+        PriorityCase{
+            "ServerWithoutRights", PrivateJackServer::Mode::Default, true, true,
+            R"(at normal priority \(the JACK server asked for real-time; this process has no real-time rights\))"}),
     [](const ::testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MidiJackTest, WithNoPlaybackPortToConnectToTheUserIsToldOnce)

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <linux/capability.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 class PrivateJackServer {
 public:
     // Synchronous waits for every client's cycle to end before the next begins (-S), without
@@ -23,6 +27,18 @@ public:
     ~PrivateJackServer() { Stop(); }
 
     const QString& Name() const { return name_; }
+    qint64 Pid() const { return jackd_.processId(); }
+
+    // The server started as an ordinary user without real-time rights starts it: no real-time
+    // limit, and no CAP_SYS_NICE even for root (taken out of the bounding set of its process).
+    void WithoutRealTimeRights()
+    {
+        jackd_.setChildProcessModifier([] {
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_RTPRIO, &none);
+            prctl(PR_CAPBSET_DROP, CAP_SYS_NICE, 0, 0, 0);
+        });
+    }
 
     // Starts the server (128 frames at 48 kHz, as a low-latency desktop runs) and waits until
     // it takes clients.
