@@ -9,8 +9,13 @@ set(HV_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 
 # Every test's command starts with this: tests/support/watchdog.sh reports a test that runs out
-# of time (its GoogleTest case, every process's threads' stacks) shortly before ctest ends it.
-set(HV_WATCHDOG bash ${PROJECT_SOURCE_DIR}/tests/support/watchdog.sh)
+# of time (its GoogleTest case, every process's threads' stacks) shortly before ctest ends it;
+# the test runs in a /dev/shm of its own (tests/support/own-dev-shm.sh). libjack keeps a
+# database of every JACK client of the user there, whose lock a client killed while it opens
+# holds for ever: every later open of any process of the user then waits for ever (a test that
+# kills launches poisoned it for every test after it).
+set(HV_WATCHDOG bash ${PROJECT_SOURCE_DIR}/tests/support/watchdog.sh
+    bash ${PROJECT_SOURCE_DIR}/tests/support/own-dev-shm.sh)
 
 # Run at the end of a tests folder (hv_watch_tests_here schedules it): gives each test's watchdog
 # the test's name and its TIMEOUT as it stands once the folder is read, so that the two cannot
