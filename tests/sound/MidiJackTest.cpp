@@ -1,10 +1,11 @@
 // MIDI input and sound end to end through a JACK dummy server that the test fixture runs: an
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
-// its own.
+// its own. A case that the test's own JACK clients failed runs again (JackHarnessTries.h).
 #include "EventTally.h"
 #include "JackClientNamesLock.h"
 #include "JackEventCounter.h"
+#include "JackHarnessTries.h"
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
@@ -150,7 +151,7 @@ QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
     return names;
 }
 
-class MidiJackTest : public ::testing::Test {
+class MidiJackTest : public JackHarnessTries {
 protected:
     static void SetUpTestSuite()
     {
@@ -292,8 +293,7 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
     JackTestSender stayer("HVTestStaying", "HV Stay Keys");
     LeaveNotice notice;
     notice.clock.start();
-    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> patchbayClient(
-        jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr), &jack_client_close);
+    OwnJackClient patchbayClient("HVTestPatchbay");
     jack_client_t* patchbay = patchbayClient.get();
     ASSERT_NE(patchbay, nullptr);
     jack_set_port_connect_callback(
@@ -310,7 +310,7 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
                 static_cast<LeaveNotice*>(self)->Record();
         },
         &notice);
-    ASSERT_EQ(jack_activate(patchbay), 0);
+    ASSERT_TRUE(patchbayClient.Activate());
     ASSERT_EVENTUALLY_TRUE(jack_port_by_name(patchbay, leaving.toUtf8().constData()) != nullptr);
 
     const QString chosen = c.leaverPatchedFromOutside ? staying : leaving;
@@ -661,15 +661,23 @@ TEST_F(MidiJackTest, TheSameNoteStruckEveryPeriodIsTakenEveryTime)
         for (int p = 0; p < kPeriods && !abandoned.load(); ++p) {
             out.Send({0x90, 60, 100});
             out.Send({0x80, 60, 100});
-            // The next pair goes out once this one is written: as a rule in the next period.
-            while (out.CyclesKept() < size_t(2 * p + 2) && !abandoned.load())
+            // The next pair goes out once this one is written: as a rule in the next period. A
+            // sender whose own cycles stopped (the harness says so) never writes it: the case
+            // runs again rather than wait for a last event that cannot come.
+            while (out.CyclesKept() < size_t(2 * p + 2) && !abandoned.load()) {
+                if (JackHarness::Failing()) {
+                    std::cout << "the sender stopped at pair " << p + 1 << " of " << kPeriods
+                              << ": its own client's cycles stopped\n";
+                    return;
+                }
                 std::this_thread::yield();
+            }
         }
         out.Send({0x9F, 127, 1});
     });
     const auto lastArrived
         = [&] { return !in.keyboard.events.empty() && in.keyboard.events.back() == Pressed(127, 1, 15); };
-    (void)QTest::qWaitFor(lastArrived, hvt::kEventuallyMs);
+    (void)QTest::qWaitFor([&] { return lastArrived() || JackHarness::Failing(); }, hvt::kEventuallyMs);
     abandoned.store(true);
     sender.join();
     ASSERT_TRUE(lastArrived());
@@ -763,11 +771,11 @@ private:
 
 bool ConnectPorts(const QString& source, const QString& destination)
 {
-    jack_client_t* patch = jack_client_open("HVTestPatch", JackNoStartServer, nullptr);
+    const OwnJackClient patch("HVTestPatch");
     if (!patch)
         return false;
-    const int result = jack_connect(patch, source.toUtf8().constData(), destination.toUtf8().constData());
-    jack_client_close(patch);
+    const int result
+        = jack_connect(patch.get(), source.toUtf8().constData(), destination.toUtf8().constData());
     return result == 0 || result == EEXIST;
 }
 
