@@ -751,6 +751,31 @@ double ChanceOfAtLeast(int heads, int tosses)
     return sum;
 }
 
+// Something the application and the light client each did to some events (lost one the other
+// got, misread one), counted by the second of the run the events were sent in, and judged by the
+// rule above.
+struct SecondBySecond {
+    std::map<int, int> ours, theirs;
+    int oursWorse = 0, theirsWorse = 0;
+    double chance = 1.0;
+    void Judge(int seconds)
+    {
+        for (int second = 0; second <= seconds; ++second) {
+            const int o = ours.contains(second) ? ours[second] : 0;
+            const int t = theirs.contains(second) ? theirs[second] : 0;
+            oursWorse += o > t ? 1 : 0;
+            theirsWorse += t > o ? 1 : 0;
+        }
+        chance = ChanceOfAtLeast(oursWorse, oursWorse + theirsWorse);
+    }
+    bool Fair() const { return oursWorse <= theirsWorse + kSecondsAllowed || chance >= kChanceAllowed; }
+    friend std::ostream& operator<<(std::ostream& out, const SecondBySecond& s)
+    {
+        return out << "seconds worse for Harmovia " << s.oursWorse << ", for the light client "
+                   << s.theirsWorse << " (by chance: " << s.chance << ")";
+    }
+};
+
 // The GUI thread held up, as painting a large window or opening one holds it: the MIDI that comes
 // meanwhile waits in the JACK client's queue. Every interval, for stall.
 class GuiStalls {
@@ -1088,20 +1113,28 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     struct Sum {
         int lost = 0, doubled = 0, stray = 0, lostByTheOtherToo = 0;
     } app, peerClient;
-    // Events lost by one receiver alone, by the second of the run they were sent in.
-    std::map<int, int> oursAlone, theirsAlone;
+    // Events lost by one receiver alone, and those misread, by the second of the run they were
+    // sent in (a misread, the event the receiver had reached).
+    SecondBySecond lostAlone, misread;
     for (int key = 0; key < kNotes; ++key) {
         const EventTally a = EventTally::OfKey(sentByKey[key], ours[key]);
         const EventTally b = EventTally::OfKey(sentByKey[key], theirs[key]);
+        const auto secondOf = [&](size_t i) {
+            i = std::min(i, sentByKey[key].size() - 1);
+            return int((kSpacing * (int(i / 2) * kNotes + key)) / std::chrono::seconds(1));
+        };
         for (size_t i = 0; i < sentByKey[key].size(); ++i) {
             if (!a.received[i] && !b.received[i]) {
                 ++app.lostByTheOtherToo;
                 ++peerClient.lostByTheOtherToo;
             } else if (a.received[i] != b.received[i]) {
-                const int second = int((kSpacing * (int(i / 2) * kNotes + key)) / std::chrono::seconds(1));
-                ++(a.received[i] ? theirsAlone : oursAlone)[second];
+                ++(a.received[i] ? lostAlone.theirs : lostAlone.ours)[secondOf(i)];
             }
         }
+        for (size_t i : a.strayAt)
+            ++misread.ours[secondOf(i)];
+        for (size_t i : b.strayAt)
+            ++misread.theirs[secondOf(i)];
         app.lost += a.lost;
         app.doubled += a.doubled;
         app.stray += a.stray;
@@ -1129,7 +1162,13 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     // the source writes its next cycle, as the light client does (it took up to 14 twice in five
     // runs).
     EXPECT_LE(app.doubled, peerClient.doubled + 8);
-    EXPECT_EQ(app.stray, 0);
+    // A late source's buffer read while it is written gives any client events it never sent (on a
+    // loaded machine the light client misread 4,570 and the application 4,551): what is the
+    // graph's is misread by both, second by second, as losses are judged below.
+    misread.Judge(runMs / 1000);
+    std::cout << "  misread: " << misread << "\n";
+    EXPECT_TRUE(misread.Fair()) << "misread by Harmovia: " << app.stray
+                                << ", by the light client: " << peerClient.stray << "; " << misread;
     // A note sounds in the cycle that read it, not a period later: the cycle that reads it strikes
     // it before it renders. Most notes are read in the server cycle their source sent them in.
     EXPECT_GT(latency.matched, int(schedule.size()) / 4);
@@ -1144,26 +1183,20 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     EXPECT_EQ(strikes.noteOns, keyNoteOns);
     EXPECT_EQ(strikes.struckTwice, 0);
     EXPECT_EQ(strikes.releasedTwice, 0);
+    // A synchronous server runs no cycle over a late one: nothing is lost, and no buffer is read
+    // while it is written.
     if (!asynchronous) {
         EXPECT_EQ(app.lost, 0);
         EXPECT_EQ(peerClient.lost, 0);
+        EXPECT_EQ(app.stray, 0);
     }
     // What only we lost against what only the light client lost, in the same run.
-    int oursWorse = 0, theirsWorse = 0;
-    for (int second = 0; second <= runMs / 1000; ++second) {
-        const int o = oursAlone.contains(second) ? oursAlone[second] : 0;
-        const int t = theirsAlone.contains(second) ? theirsAlone[second] : 0;
-        oursWorse += o > t ? 1 : 0;
-        theirsWorse += t > o ? 1 : 0;
-    }
-    const double chance = ChanceOfAtLeast(oursWorse, oursWorse + theirsWorse);
-    std::cout << "  seconds in which Harmovia lost more alone: " << oursWorse
-              << ", the light client: " << theirsWorse << " (by chance: " << chance << ")\n";
-    EXPECT_TRUE(oursWorse <= theirsWorse + kSecondsAllowed || chance >= kChanceAllowed)
-        << "seconds lost more by Harmovia alone: " << oursWorse
-        << ", by the light client alone: " << theirsWorse
-        << "; lost by Harmovia alone: " << app.lost - app.lostByTheOtherToo
-        << ", by the light client alone: " << peerClient.lost - peerClient.lostByTheOtherToo;
+    lostAlone.Judge(runMs / 1000);
+    std::cout << "  lost alone: " << lostAlone << "\n";
+    EXPECT_TRUE(lostAlone.Fair()) << lostAlone
+                                  << "; lost by Harmovia alone: " << app.lost - app.lostByTheOtherToo
+                                  << ", by the light client alone: "
+                                  << peerClient.lost - peerClient.lostByTheOtherToo;
     if (app.lost == 0) {
         EXPECT_TRUE(keyboard.LitKeys().empty()) << "a note-off was not taken";
     }
