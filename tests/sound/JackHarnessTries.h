@@ -4,9 +4,16 @@
 // A try's failures are held while it runs (and printed as they come, so that a hang still shows
 // them) and reported as the case's own when its harness held; a try whose harness failed is
 // thrown away, pass or fail, since a light client that stalled makes Harmovia look better too.
+// A JACK program of the test's own (a sequencer, a source process) that ends with an error of
+// its own is the harness's failure too.
 #pragma once
 
 #include "OwnJackClient.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -57,6 +64,29 @@ private:
 };
 } // namespace jack_harness_detail
 
+// A program of the test's own that fails to start or ends with a status other than 0 (one that
+// cannot open its JACK client ends so) is said as the harness's failure; ended by a signal, the
+// test ended it. Its last line of errors is said with it.
+inline void WatchOwnJackProgram(QProcess& program)
+{
+    const auto said = [&program](const QString& how) {
+        const QStringList errors
+            = QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        JackHarness::Fault("the test's own JACK program " + program.program().toStdString() + " "
+                           + how.toStdString() + " ("
+                           + (errors.isEmpty() ? QString() : errors.last()).toStdString()
+                           + "): the harness's failure, not Harmovia's");
+    };
+    QObject::connect(&program, &QProcess::errorOccurred, [said](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            said(QStringLiteral("did not start"));
+    });
+    QObject::connect(&program, &QProcess::finished, [said](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code != 0)
+            said(QStringLiteral("ended with status %1").arg(code));
+    });
+}
+
 class JackHarnessTries : public ::testing::Test {
 public:
     static constexpr int kTries = 3;
@@ -79,7 +109,8 @@ protected:
             const std::string name = CaseName();
             if (try_ == kTries) {
                 ADD_FAILURE() << name << ": the harness failed in each of " << kTries
-                              << " tries, so Harmovia was not tested; the last try's harness: " << faults.front();
+                              << " tries, so Harmovia was not tested; the last try's harness: "
+                              << faults.front();
                 return;
             }
             ++try_;

@@ -288,6 +288,7 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
     const QString leaving = "HVTestLeaving:out";
     const QString staying = "HVTestStaying:HV Stay Keys";
     QProcess sender;
+    WatchOwnJackProgram(sender);
     sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
     ASSERT_TRUE(sender.waitForStarted(5000));
     JackTestSender stayer("HVTestStaying", "HV Stay Keys");
@@ -408,6 +409,7 @@ class MidiSourceProcess {
 public:
     MidiSourceProcess(const QString& client, int activateAfterMs, const QStringList& chordOnConnect = {})
     {
+        WatchOwnJackProgram(process_);
         process_.start(QStringLiteral(HV_JACK_MIDI_SOURCE),
                        QStringList{client, QStringLiteral("keys"), QString::number(activateAfterMs)}
                            + chordOnConnect);

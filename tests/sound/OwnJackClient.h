@@ -196,7 +196,8 @@ inline void JackHarness::LookAtCycles()
             } else if (!w.reported && double(frames - w.framesThen) >= kStallSeconds * w.client->rate_) {
                 w.reported = true;
                 stalled.push_back(w.client->Who() + " got no cycle while its server ran "
-                                  + std::to_string(frames - w.framesThen) + " frames" + OwnJackClient::kNotHarmovia);
+                                  + std::to_string(frames - w.framesThen) + " frames"
+                                  + OwnJackClient::kNotHarmovia);
             }
         }
     }
