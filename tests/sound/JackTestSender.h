@@ -1,7 +1,7 @@
 // A MIDI keyboard stand-in on JACK: one client with one output port that sends each message
-// as one JACK event in the next period. It takes a message from its queue only once all of it
-// is there, so that no message is lost or cut between the sending thread and JACK's. Its client is
-// one of the test's own (OwnJackClient.h): refused, dropped or left without cycles, it says so.
+// as one JACK event in the next period that has room for it. It takes a message from its queue only once all
+// of it is there, so that no message is lost or cut between the sending thread and JACK's. Its client is one
+// of the test's own (OwnJackClient.h): refused, dropped or left without cycles, it says so.
 #pragma once
 
 #include "OwnJackClient.h"
@@ -70,6 +70,10 @@ private:
         while (jack_ringbuffer_read_space(ring) >= sizeof(size)) {
             jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&size), sizeof(size));
             if (size > sizeof(bytes) || jack_ringbuffer_read_space(ring) < sizeof(size) + size)
+                break;
+            // A period's buffer holds a few dozen short events: after a stall of this thread the
+            // rest wait for the next period rather than be lost to every receiver alike.
+            if (size > jack_midi_max_event_size(buffer) && jack_midi_get_event_count(buffer) > 0)
                 break;
             jack_ringbuffer_read_advance(ring, sizeof(size));
             jack_ringbuffer_read(ring, reinterpret_cast<char*>(bytes), size);

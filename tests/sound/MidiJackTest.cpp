@@ -116,12 +116,16 @@ struct JackInputFrom {
 // notification thread wherever it is, and one cancelled while it took in another client's arrival
 // left libjack's lock of all the clients of the process held for ever (a probe opened and closed
 // in this process on every poll, while a source registered, hung the next close). A jack_lsp that
-// does not answer is ended and the poll asks again.
+// does not answer is ended and the poll asks again; that, or one that cannot open its client,
+// is the harness's failure.
 QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
 {
     QProcess lsp;
+    WatchOwnJackProgram(lsp); // one that cannot open its client is the harness's failure
     lsp.start(QStringLiteral("jack_lsp"), connectedTo.isEmpty() ? QStringList{} : QStringList{"-c"});
     if (!lsp.waitForFinished(10000)) {
+        JackHarness::Fault(
+            "the test's own jack_lsp did not answer in 10 s: the harness's failure, not Harmovia's");
         lsp.kill();
         lsp.waitForFinished(2000);
         return {"(jack_lsp did not answer)"};
