@@ -3,7 +3,8 @@
 # Two passes: the tests that record through a real sound server (label "server": PulseAudio,
 # PipeWire), whose own dropouts can move a recorded note, may run once more after a failure;
 # every other test counts at its first run. Each re-run is listed at the end, so that a pass
-# that needed one is seen.
+# that needed one is seen; so is each case that a JACK test ran again inside its own run because
+# its own harness failed (tests/sound/JackHarnessTries.h), which ctest shows only on a failure.
 set -uo pipefail
 build=${1:-build}
 export QT_QPA_PLATFORM=offscreen
@@ -18,6 +19,8 @@ trap 'rm -rf "$logs"' EXIT
 
 status=0
 ctest --output-on-failure --timeout 300 -j "$(nproc)" -LE server 2>&1 | tee "$logs/first" || status=1
+# ctest keeps every test's output, passed or not, in its last log.
+reruns_in_tests=$(grep -h '^HARNESS RE-RUN: ' Testing/Temporary/LastTest.log 2>/dev/null || true)
 ctest --output-on-failure --timeout 300 -L server --repeat until-pass:2 2>&1 | tee "$logs/server" || status=1
 
 # ctest prints a repeated run's result without the "n/m" counter in front.
@@ -33,6 +36,12 @@ if [ -n "$reruns" ]; then
   done <<<"$reruns"
 else
   echo "Re-run after a failure (label server): none"
+fi
+if [ -n "$reruns_in_tests" ]; then
+  echo "Run again inside a test after its own harness failed:"
+  echo "$reruns_in_tests"
+else
+  echo "Run again inside a test after its own harness failed: none"
 fi
 # A test whose own X server did not come up or stopped answering failed in the harness, not in
 # Harmovia (tests/support/own-x.sh says so, naming the test): listed apart.

@@ -15,6 +15,7 @@ struct EventTally {
     int doubled = 0;
     int stray = 0; // matches nothing sent near it: misread
     std::vector<bool> received; // by sent index
+    std::vector<size_t> strayAt; // for each misread, the sent index the receiver had reached
 
     // Velocities repeat after 127 events of a key: a receiver that lost more than that many of
     // one key in a row is counted as having got strays.
@@ -41,7 +42,12 @@ struct EventTally {
             bool earlier = false;
             for (size_t i = next; i > 0 && next - i < kWindow; --i)
                 earlier = earlier || (tally.received[i - 1] && sent[i - 1] == event);
-            ++(earlier ? tally.doubled : tally.stray);
+            if (earlier) {
+                ++tally.doubled;
+            } else {
+                ++tally.stray;
+                tally.strayAt.push_back(next);
+            }
         }
         tally.lost += int(sent.size() - next);
         return tally;

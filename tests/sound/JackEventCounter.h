@@ -1,8 +1,11 @@
 // The lightest JACK MIDI client there is: one input port whose events are copied, first three
 // bytes each, into memory made beforehand, and nothing else in its cycle. Connected to the same
 // source beside the application, it shows in the same run what the machine let any client get:
-// an event it received and the application did not is the application's loss.
+// an event it received and the application did not is the application's loss. Its client is one
+// of the test's own (OwnJackClient.h): refused, dropped or left without cycles, it says so.
 #pragma once
+
+#include "OwnJackClient.h"
 
 #include <algorithm>
 #include <array>
@@ -16,32 +19,23 @@ class JackEventCounter {
 public:
     using Bytes = std::array<unsigned char, 3>;
 
-    JackEventCounter(const std::string& client, size_t capacity) : events_(capacity)
+    JackEventCounter(const std::string& client, size_t capacity) : events_(capacity), client_(client)
     {
-        client_ = jack_client_open(client.c_str(), JackNoStartServer, nullptr);
         if (!client_)
             return;
-        port_ = jack_port_register(client_, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-        jack_set_process_callback(client_, &JackEventCounter::Process, this);
-        if (!port_ || jack_activate(client_) != 0) {
-            jack_client_close(client_);
-            client_ = nullptr;
-        }
-    }
-    ~JackEventCounter()
-    {
-        if (client_)
-            jack_client_close(client_);
+        port_ = jack_port_register(client_.get(), "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_set_process_callback(client_.get(), &JackEventCounter::Process, this);
+        active_ = port_ && client_.Activate();
     }
     JackEventCounter(const JackEventCounter&) = delete;
     JackEventCounter& operator=(const JackEventCounter&) = delete;
 
-    bool IsOpen() const { return client_ != nullptr; }
+    bool IsOpen() const { return active_; }
     std::string PortName() const { return port_ ? jack_port_name(port_) : std::string(); }
     // Connects source to our input: 0, or the server's error.
     int ConnectFrom(const std::string& source) const
     {
-        return client_ ? jack_connect(client_, source.c_str(), jack_port_name(port_)) : -1;
+        return active_ ? jack_connect(client_.get(), source.c_str(), jack_port_name(port_)) : -1;
     }
     // Our own cycle runs with the connection.
     bool IsConnected() const { return port_ && jack_port_connected(port_) > 0; }
@@ -57,6 +51,7 @@ private:
     static int Process(jack_nframes_t frames, void* arg)
     {
         auto* self = static_cast<JackEventCounter*>(arg);
+        self->client_.Cycled();
         void* buffer = jack_port_get_buffer(self->port_, frames);
         const uint32_t count = jack_midi_get_event_count(buffer);
         size_t next = self->count_.load(std::memory_order_relaxed);
@@ -74,6 +69,8 @@ private:
 
     std::vector<Bytes> events_;
     std::atomic<size_t> count_{0};
-    jack_client_t* client_ = nullptr;
     jack_port_t* port_ = nullptr;
+    bool active_ = false;
+    // Last, so that it is closed first: its cycle writes into the events above.
+    OwnJackClient client_;
 };

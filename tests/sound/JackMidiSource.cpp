@@ -60,9 +60,10 @@ int main(int argc, char** argv)
     for (int i = 4; i < argc; ++i)
         g_chord.push_back(static_cast<unsigned char>(std::atoi(argv[i])));
     g_ring = jack_ringbuffer_create(16 * 1024);
-    jack_client_t* client = jack_client_open(argv[1], JackNoStartServer, nullptr);
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(argv[1], JackNoStartServer, &status);
     if (!client) {
-        std::cerr << "no JACK server\n";
+        std::cerr << "its JACK client could not open (status 0x" << std::hex << unsigned(status) << ")\n";
         return 1;
     }
     g_port = jack_port_register(client, argv[2], JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);

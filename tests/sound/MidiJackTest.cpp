@@ -1,10 +1,11 @@
 // MIDI input and sound end to end through a JACK dummy server that the test fixture runs: an
 // output port of the test sends notes, the application's client lists it, connects, and the
 // keyboard view stand-in sees the keys go down and up. One test stops and starts a server of
-// its own.
+// its own. A case that the test's own JACK clients failed runs again (JackHarnessTries.h).
 #include "EventTally.h"
 #include "JackClientNamesLock.h"
 #include "JackEventCounter.h"
+#include "JackHarnessTries.h"
 #include "JackTestSender.h"
 #include "PrivateJackServer.h"
 #include "RecordingSink.h"
@@ -116,12 +117,16 @@ struct JackInputFrom {
 // notification thread wherever it is, and one cancelled while it took in another client's arrival
 // left libjack's lock of all the clients of the process held for ever (a probe opened and closed
 // in this process on every poll, while a source registered, hung the next close). A jack_lsp that
-// does not answer is ended and the poll asks again.
+// does not answer is ended and the poll asks again; that, or one that cannot open its client,
+// is the harness's failure.
 QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
 {
     QProcess lsp;
+    WatchOwnJackProgram(lsp); // one that cannot open its client is the harness's failure
     lsp.start(QStringLiteral("jack_lsp"), connectedTo.isEmpty() ? QStringList{} : QStringList{"-c"});
     if (!lsp.waitForFinished(10000)) {
+        JackHarness::Fault(
+            "the test's own jack_lsp did not answer in 10 s: the harness's failure, not Harmovia's");
         lsp.kill();
         lsp.waitForFinished(2000);
         return {"(jack_lsp did not answer)"};
@@ -151,7 +156,7 @@ QStringList JackPorts(const char* pattern, const QString& connectedTo = {})
     return names;
 }
 
-class MidiJackTest : public ::testing::Test {
+class MidiJackTest : public JackHarnessTries {
 protected:
     static void SetUpTestSuite()
     {
@@ -288,13 +293,13 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
     const QString leaving = "HVTestLeaving:out";
     const QString staying = "HVTestStaying:HV Stay Keys";
     QProcess sender;
+    WatchOwnJackProgram(sender);
     sender.start("jack_midiseq", {"HVTestLeaving", "96000", "0", "60", "94000"});
     ASSERT_TRUE(sender.waitForStarted(5000));
     JackTestSender stayer("HVTestStaying", "HV Stay Keys");
     LeaveNotice notice;
     notice.clock.start();
-    const std::unique_ptr<jack_client_t, int (*)(jack_client_t*)> patchbayClient(
-        jack_client_open("HVTestPatchbay", JackNoStartServer, nullptr), &jack_client_close);
+    OwnJackClient patchbayClient("HVTestPatchbay");
     jack_client_t* patchbay = patchbayClient.get();
     ASSERT_NE(patchbay, nullptr);
     jack_set_port_connect_callback(
@@ -311,7 +316,7 @@ TEST_P(SourceLeavesTest, ItsNotesAndKeysAreReleasedAtOnceAndTheOtherSourcesStay)
                 static_cast<LeaveNotice*>(self)->Record();
         },
         &notice);
-    ASSERT_EQ(jack_activate(patchbay), 0);
+    ASSERT_TRUE(patchbayClient.Activate());
     ASSERT_EVENTUALLY_TRUE(jack_port_by_name(patchbay, leaving.toUtf8().constData()) != nullptr);
 
     const QString chosen = c.leaverPatchedFromOutside ? staying : leaving;
@@ -409,6 +414,7 @@ class MidiSourceProcess {
 public:
     MidiSourceProcess(const QString& client, int activateAfterMs, const QStringList& chordOnConnect = {})
     {
+        WatchOwnJackProgram(process_);
         process_.start(QStringLiteral(HV_JACK_MIDI_SOURCE),
                        QStringList{client, QStringLiteral("keys"), QString::number(activateAfterMs)}
                            + chordOnConnect);
@@ -662,15 +668,23 @@ TEST_F(MidiJackTest, TheSameNoteStruckEveryPeriodIsTakenEveryTime)
         for (int p = 0; p < kPeriods && !abandoned.load(); ++p) {
             out.Send({0x90, 60, 100});
             out.Send({0x80, 60, 100});
-            // The next pair goes out once this one is written: as a rule in the next period.
-            while (out.CyclesKept() < size_t(2 * p + 2) && !abandoned.load())
+            // The next pair goes out once this one is written: as a rule in the next period. A
+            // sender whose own cycles stopped (the harness says so) never writes it: the case
+            // runs again rather than wait for a last event that cannot come.
+            while (out.CyclesKept() < size_t(2 * p + 2) && !abandoned.load()) {
+                if (JackHarness::Failing()) {
+                    std::cout << "the sender stopped at pair " << p + 1 << " of " << kPeriods
+                              << ": its own client's cycles stopped\n";
+                    return;
+                }
                 std::this_thread::yield();
+            }
         }
         out.Send({0x9F, 127, 1});
     });
     const auto lastArrived
         = [&] { return !in.keyboard.events.empty() && in.keyboard.events.back() == Pressed(127, 1, 15); };
-    (void)QTest::qWaitFor(lastArrived, hvt::kEventuallyMs);
+    (void)QTest::qWaitFor([&] { return lastArrived() || JackHarness::Failing(); }, hvt::kEventuallyMs);
     abandoned.store(true);
     sender.join();
     ASSERT_TRUE(lastArrived());
@@ -744,6 +758,31 @@ double ChanceOfAtLeast(int heads, int tosses)
     return sum;
 }
 
+// Something the application and the light client each did to some events (lost one the other
+// got, misread one), counted by the second of the run the events were sent in, and judged by the
+// rule above.
+struct SecondBySecond {
+    std::map<int, int> ours, theirs;
+    int oursWorse = 0, theirsWorse = 0;
+    double chance = 1.0;
+    void Judge(int seconds)
+    {
+        for (int second = 0; second <= seconds; ++second) {
+            const int o = ours.contains(second) ? ours[second] : 0;
+            const int t = theirs.contains(second) ? theirs[second] : 0;
+            oursWorse += o > t ? 1 : 0;
+            theirsWorse += t > o ? 1 : 0;
+        }
+        chance = ChanceOfAtLeast(oursWorse, oursWorse + theirsWorse);
+    }
+    bool Fair() const { return oursWorse <= theirsWorse + kSecondsAllowed || chance >= kChanceAllowed; }
+    friend std::ostream& operator<<(std::ostream& out, const SecondBySecond& s)
+    {
+        return out << "seconds worse for Harmovia " << s.oursWorse << ", for the light client "
+                   << s.theirsWorse << " (by chance: " << s.chance << ")";
+    }
+};
+
 // The GUI thread held up, as painting a large window or opening one holds it: the MIDI that comes
 // meanwhile waits in the JACK client's queue. Every interval, for stall.
 class GuiStalls {
@@ -764,11 +803,11 @@ private:
 
 bool ConnectPorts(const QString& source, const QString& destination)
 {
-    jack_client_t* patch = jack_client_open("HVTestPatch", JackNoStartServer, nullptr);
+    const OwnJackClient patch("HVTestPatch");
     if (!patch)
         return false;
-    const int result = jack_connect(patch, source.toUtf8().constData(), destination.toUtf8().constData());
-    jack_client_close(patch);
+    const int result
+        = jack_connect(patch.get(), source.toUtf8().constData(), destination.toUtf8().constData());
     return result == 0 || result == EEXIST;
 }
 
@@ -1081,20 +1120,28 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     struct Sum {
         int lost = 0, doubled = 0, stray = 0, lostByTheOtherToo = 0;
     } app, peerClient;
-    // Events lost by one receiver alone, by the second of the run they were sent in.
-    std::map<int, int> oursAlone, theirsAlone;
+    // Events lost by one receiver alone, and those misread, by the second of the run they were
+    // sent in (a misread, the event the receiver had reached).
+    SecondBySecond lostAlone, misread;
     for (int key = 0; key < kNotes; ++key) {
         const EventTally a = EventTally::OfKey(sentByKey[key], ours[key]);
         const EventTally b = EventTally::OfKey(sentByKey[key], theirs[key]);
+        const auto secondOf = [&](size_t i) {
+            i = std::min(i, sentByKey[key].size() - 1);
+            return int((kSpacing * (int(i / 2) * kNotes + key)) / std::chrono::seconds(1));
+        };
         for (size_t i = 0; i < sentByKey[key].size(); ++i) {
             if (!a.received[i] && !b.received[i]) {
                 ++app.lostByTheOtherToo;
                 ++peerClient.lostByTheOtherToo;
             } else if (a.received[i] != b.received[i]) {
-                const int second = int((kSpacing * (int(i / 2) * kNotes + key)) / std::chrono::seconds(1));
-                ++(a.received[i] ? theirsAlone : oursAlone)[second];
+                ++(a.received[i] ? lostAlone.theirs : lostAlone.ours)[secondOf(i)];
             }
         }
+        for (size_t i : a.strayAt)
+            ++misread.ours[secondOf(i)];
+        for (size_t i : b.strayAt)
+            ++misread.theirs[secondOf(i)];
         app.lost += a.lost;
         app.doubled += a.doubled;
         app.stray += a.stray;
@@ -1122,7 +1169,13 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     // the source writes its next cycle, as the light client does (it took up to 14 twice in five
     // runs).
     EXPECT_LE(app.doubled, peerClient.doubled + 8);
-    EXPECT_EQ(app.stray, 0);
+    // A late source's buffer read while it is written gives any client events it never sent (on a
+    // loaded machine the light client misread 4,570 and the application 4,551): what is the
+    // graph's is misread by both, second by second, as losses are judged below.
+    misread.Judge(runMs / 1000);
+    std::cout << "  misread: " << misread << "\n";
+    EXPECT_TRUE(misread.Fair()) << "misread by Harmovia: " << app.stray
+                                << ", by the light client: " << peerClient.stray << "; " << misread;
     // A note sounds in the cycle that read it, not a period later: the cycle that reads it strikes
     // it before it renders. Most notes are read in the server cycle their source sent them in.
     EXPECT_GT(latency.matched, int(schedule.size()) / 4);
@@ -1137,26 +1190,20 @@ TEST_P(EveryEventTest, NoEventIsLostThatALightClientOnTheSameSourceGetsAndNoneIs
     EXPECT_EQ(strikes.noteOns, keyNoteOns);
     EXPECT_EQ(strikes.struckTwice, 0);
     EXPECT_EQ(strikes.releasedTwice, 0);
+    // A synchronous server runs no cycle over a late one: nothing is lost, and no buffer is read
+    // while it is written.
     if (!asynchronous) {
         EXPECT_EQ(app.lost, 0);
         EXPECT_EQ(peerClient.lost, 0);
+        EXPECT_EQ(app.stray, 0);
     }
     // What only we lost against what only the light client lost, in the same run.
-    int oursWorse = 0, theirsWorse = 0;
-    for (int second = 0; second <= runMs / 1000; ++second) {
-        const int o = oursAlone.contains(second) ? oursAlone[second] : 0;
-        const int t = theirsAlone.contains(second) ? theirsAlone[second] : 0;
-        oursWorse += o > t ? 1 : 0;
-        theirsWorse += t > o ? 1 : 0;
-    }
-    const double chance = ChanceOfAtLeast(oursWorse, oursWorse + theirsWorse);
-    std::cout << "  seconds in which Harmovia lost more alone: " << oursWorse
-              << ", the light client: " << theirsWorse << " (by chance: " << chance << ")\n";
-    EXPECT_TRUE(oursWorse <= theirsWorse + kSecondsAllowed || chance >= kChanceAllowed)
-        << "seconds lost more by Harmovia alone: " << oursWorse
-        << ", by the light client alone: " << theirsWorse
-        << "; lost by Harmovia alone: " << app.lost - app.lostByTheOtherToo
-        << ", by the light client alone: " << peerClient.lost - peerClient.lostByTheOtherToo;
+    lostAlone.Judge(runMs / 1000);
+    std::cout << "  lost alone: " << lostAlone << "\n";
+    EXPECT_TRUE(lostAlone.Fair()) << lostAlone
+                                  << "; lost by Harmovia alone: " << app.lost - app.lostByTheOtherToo
+                                  << ", by the light client alone: "
+                                  << peerClient.lost - peerClient.lostByTheOtherToo;
     if (app.lost == 0) {
         EXPECT_TRUE(keyboard.LitKeys().empty()) << "a note-off was not taken";
     }

@@ -1,6 +1,9 @@
 // A JACK dummy server of a test's or benchmark's own: its own name (so stopping it touches
-// nobody else's), started and stopped by its own PID.
+// nobody else's), started and stopped by its own PID. One that does not start, and the clients
+// that end because the test stopped it, are told apart from Harmovia's doing (OwnJackClient.h).
 #pragma once
+
+#include "OwnJackClient.h"
 
 #include <QByteArray>
 #include <QProcess>
@@ -49,11 +52,15 @@ public:
         jackd_.start(QStringLiteral("jackd"),
                      QStringList{"-n", name_} + mode + QStringList{"-d", "dummy", "-r", "48000", "-p", "128"}
                          + driverOptions_);
-        if (!jackd_.waitForStarted(5000))
-            return false;
         QProcess wait;
-        wait.start(QStringLiteral("jack_wait"), {"-s", name_, "-w", "-t", "10"});
-        return wait.waitForFinished(15000) && wait.exitCode() == 0;
+        if (jackd_.waitForStarted(5000)) {
+            wait.start(QStringLiteral("jack_wait"), {"-s", name_, "-w", "-t", "10"});
+            if (wait.waitForFinished(15000) && wait.exitCode() == 0)
+                return true;
+        }
+        JackHarness::Fault("the test's own JACK server " + name_.toStdString()
+                           + " did not start: the harness's failure, not Harmovia's");
+        return false;
     }
 
     // What the server printed so far (its notices of late clients among it).
@@ -67,6 +74,7 @@ public:
     {
         if (jackd_.state() == QProcess::NotRunning)
             return;
+        JackHarness::ServerStoppedOnPurpose(name_.toStdString());
         jackd_.terminate(); // SIGTERM to our own server's PID
         if (!jackd_.waitForFinished(5000)) {
             jackd_.kill();
