@@ -8,12 +8,15 @@
 #     it on them.
 # Each run counts at its first try: only the sound-server tests' own re-run (scripts/run-tests.sh)
 # is allowed, and listed. Not run by CI: about an hour. Logs go to LOG_DIR (run-N.log).
-# Usage: scripts/readme-tests-under-load.sh [RUNS=3] [CPUS=0-3] [LOG_DIR=/tmp/readme-tests-under-load]
+# BESIDE=0 leaves out the second part; RUNS=0 the first (two such calls on four processors each
+# run both parts at once).
+# Usage: scripts/readme-tests-under-load.sh [RUNS=3] [CPUS=0-3] [LOG_DIR=/tmp/readme-tests-under-load] [BESIDE=1]
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 2
 runs=${1:-3}
 cpus=${2:-0-3}
 logs=${3:-/tmp/readme-tests-under-load}
+beside=${4:-1}
 source=$(pwd)
 mkdir -p "$logs"
 work=$(mktemp -d)
@@ -41,18 +44,25 @@ run_tests() {
     status=$?
     printf 'run %s: exit %s in %s s; load average at its end: %s\n' "$n" "$status" "$(($(date +%s) - start))" \
         "$(cut -d' ' -f1-3 /proc/loadavg)"
-    grep -E '^(RE-RUN:|[0-9]+% tests passed)|^\s+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Subprocess)' \
+    grep -E '^(RE-RUN:|HARNESS|[0-9]+% tests passed)|^\s+[0-9]+ - .*\((Failed|Timeout|Not Run|SEGFAULT|Subprocess)' \
         "$logs/run-$n.log" | sed 's/^/  /'
     return "$status"
 }
 
 failures=0
-git clone -q "$source" "$work/clone" || exit 2
-busy_loops 4
-for n in $(seq "$runs"); do
-    run_tests "$work/clone" "$n" || failures=$((failures + 1))
-done
-stop_busy
+if [ "$runs" -gt 0 ]; then
+    git clone -q "$source" "$work/clone" || exit 2
+    busy_loops 4
+    for n in $(seq "$runs"); do
+        run_tests "$work/clone" "$n" || failures=$((failures + 1))
+    done
+    stop_busy
+fi
+if [ "$beside" = 0 ]; then
+    echo "$((runs - failures)) of $runs runs passed at the first try"
+    [ "$failures" -eq 0 ]
+    exit
+fi
 
 git clone -q "$source" "$work/clone-beside" || exit 2
 git clone -q "$source" "$work/scratch-build" || exit 2
