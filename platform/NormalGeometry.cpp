@@ -23,7 +23,7 @@ public:
         held_.setInterval(500);
         connect(&held_, &QTimer::timeout, this, [this] { normal_ = pending_; });
         window->installEventFilter(this);
-        if (!(window->windowState() & kNotNormal))
+        if (InNormalState(window))
             normal_ = window->geometry();
     }
 
@@ -38,11 +38,11 @@ protected:
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::WindowStateChange:
-            if (window_->windowState() & kNotNormal) {
-                held_.stop();
-            } else {
+            if (InNormalState(window_)) {
                 pending_ = window_->geometry();
                 held_.start();
+            } else {
+                held_.stop();
             }
             break;
         default:
@@ -65,6 +65,11 @@ const NormalGeometryTracker* TrackerOf(const QWidget* window)
 
 } // namespace
 
+bool InNormalState(const QWidget* window)
+{
+    return !(window->windowState() & kNotNormal);
+}
+
 void TrackNormalGeometry(QWidget* window)
 {
     if (window && !TrackerOf(window))
@@ -75,7 +80,7 @@ QRect NormalGeometry(const QWidget* window)
 {
     if (!window)
         return {};
-    if (!(window->windowState() & kNotNormal))
+    if (InNormalState(window))
         return window->geometry();
     const NormalGeometryTracker* tracker = TrackerOf(window);
     const QRect normal = tracker ? tracker->Normal() : window->normalGeometry();

@@ -8,6 +8,9 @@ class QWidget;
 
 namespace hv {
 
+// Neither maximised, full screen nor minimised: where the user or the program places the window.
+bool InNormalState(const QWidget* window);
+
 // Follows the window's inside while it is neither maximised, full screen nor minimised. Once is
 // enough; again changes nothing.
 void TrackNormalGeometry(QWidget* window);

@@ -1,6 +1,7 @@
 #include "platform/ScreenFit.h"
 
 #include "platform/GeneralUtilities.h"
+#include "platform/NormalGeometry.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -73,12 +74,7 @@ namespace {
 
 // A maximised or full-screen window is the window manager's to place: a fit then (a minimum size
 // grown to the maximised room, a move) is taken by some window managers as the window's normal
-// place, which a restore then gives back.
-bool InNormalState(const QWidget* window)
-{
-    return !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
-}
-
+// place, which a restore then gives back (InNormalState guards every fit below).
 class ScreenWatch : public QObject {
 public:
     ScreenWatch(QWidget* window, std::function<void()> fit)
