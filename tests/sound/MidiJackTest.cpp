@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -237,6 +238,80 @@ double RunQueueWaitMs(pid_t thread = gettid())
         return 0.0;
     return double(waitingNs) / 1e6;
 }
+
+// How late a thread's timer of 10 ms comes by that thread's own doing: the worst gap between two
+// ticks counted, less the 10 ms and less what the thread waited for a processor meanwhile.
+class TimerLateness {
+public:
+    static constexpr int kIntervalMs = 10;
+
+    TimerLateness() { clock_.start(); }
+    void Tick(bool counted)
+    {
+        const double now = double(clock_.nsecsElapsed()) / 1e6;
+        const double waited = RunQueueWaitMs(thread_);
+        if (counted) {
+            worstWallMs_ = std::max(worstWallMs_, now - last_ - kIntervalMs);
+            worstMs_ = std::max(worstMs_, now - last_ - (waited - lastWaited_) - kIntervalMs);
+        }
+        last_ = now;
+        lastWaited_ = waited;
+    }
+    double WorstMs() const { return worstMs_; }
+    double WorstWallMs() const { return worstWallMs_; }
+
+private:
+    const pid_t thread_ = gettid();
+    QElapsedTimer clock_;
+    double last_ = 0.0;
+    double lastWaited_ = RunQueueWaitMs(thread_);
+    double worstMs_ = 0.0;
+    double worstWallMs_ = 0.0;
+};
+
+// An event loop on a thread of its own with the same precise 10 ms timer and nothing else to do,
+// measured alike while counting is set: how late the machine alone makes such a timer, in the
+// same run under the same load.
+class MinimalEventLoop {
+public:
+    explicit MinimalEventLoop(const std::atomic<bool>& counting) : counting_(counting) { thread_->start(); }
+    ~MinimalEventLoop() { Stop(); }
+    MinimalEventLoop(const MinimalEventLoop&) = delete;
+    MinimalEventLoop& operator=(const MinimalEventLoop&) = delete;
+
+    // Ends the loop at its next tick; its figures are whole after.
+    void Stop()
+    {
+        stop_.store(true);
+        thread_->wait();
+    }
+    double WorstMs() const { return worstMs_; }
+    double WorstWallMs() const { return worstWallMs_; }
+
+private:
+    void Run()
+    {
+        QEventLoop loop;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        TimerLateness lateness;
+        QObject::connect(&ticks, &QTimer::timeout, [&] {
+            lateness.Tick(counting_.load());
+            if (stop_.load())
+                loop.quit();
+        });
+        ticks.start(TimerLateness::kIntervalMs);
+        loop.exec();
+        worstMs_ = lateness.WorstMs();
+        worstWallMs_ = lateness.WorstWallMs();
+    }
+
+    const std::atomic<bool>& counting_;
+    std::atomic<bool> stop_{false};
+    double worstMs_ = 0.0;
+    double worstWallMs_ = 0.0;
+    std::unique_ptr<QThread> thread_{QThread::create([this] { Run(); })};
+};
 
 // A source that leaves our input while a note is held on it, beside another source that stays
 // connected and holds a note of its own. The leaving source is a process of its own (JACK's
@@ -555,27 +630,15 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     ASSERT_EVENTUALLY_TRUE(light.IsConnected());
 
     // A timer that should tick every 10 ms: how late it comes, less the time the machine gave
-    // this thread no processor, is how long the window would not answer.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastTick = clock.elapsed();
-    double lastWaited = RunQueueWaitMs();
-    qint64 worstGap = 0;
-    double worstOwnGap = 0.0;
+    // this thread no processor, is how long the window would not answer; a minimal event loop
+    // measured alike beside it is what the machine adds besides.
     std::atomic<bool> flooding{true};
+    MinimalEventLoop minimal(flooding);
+    TimerLateness lateness;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(10);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        const double waited = RunQueueWaitMs();
-        if (flooding.load()) {
-            worstGap = std::max(worstGap, now - lastTick);
-            worstOwnGap = std::max(worstOwnGap, double(now - lastTick) - (waited - lastWaited));
-        }
-        lastTick = now;
-        lastWaited = waited;
-    });
+    ticks.setInterval(TimerLateness::kIntervalMs);
+    QObject::connect(&ticks, &QTimer::timeout, [&] { lateness.Tick(flooding.load()); });
     ticks.start();
 
     const std::vector<unsigned char> last{0x9F, 127, 1};
@@ -631,13 +694,19 @@ TEST_P(MidiFloodTest, TheEventLoopAnswersWithinATenthOfASecond)
     };
     const long oursAlone = missing(theirs, ours);
     const long theirsAlone = missing(ours, theirs);
+    minimal.Stop();
     std::cout << c.eventsPerSecond << " events a second: " << keyboard.events.size() - 1 << " of " << events
-              << " handled, the timer at most " << worstOwnGap - 10 << " ms late by the application ("
-              << worstGap - 10 << " ms on the wall clock); lost alone " << oursAlone
+              << " handled, the timer at most " << lateness.WorstMs() << " ms late by the application ("
+              << lateness.WorstWallMs() << " ms on the wall clock), a minimal event loop's beside it "
+              << minimal.WorstMs() << " ms (" << minimal.WorstWallMs() << " ms); lost alone " << oursAlone
               << ", by the light client alone " << theirsAlone << "; queue full "
               << in.engine.Jack().DroppedMidi() << ", read again skipped "
               << in.engine.Jack().SkippedRepeats() << "\n";
-    EXPECT_LE(worstOwnGap - 10, 100.0);
+    // How late the machine made a timer with nothing else to do is not the application's: a
+    // stall that the run-queue time does not show (the thread asleep, or on a processor the
+    // machine held) stretches both alike.
+    EXPECT_LE(lateness.WorstMs() - minimal.WorstMs(), 100.0)
+        << "the application's timer later than the minimal event loop's by more than 100 ms";
     if (c.allArrive) {
         // Each event is told by its own note and velocity: those the light client got too, and
         // nothing twice.
