@@ -43,12 +43,13 @@ if [ -n "$reruns_in_tests" ]; then
 else
   echo "Run again inside a test after its own harness failed: none"
 fi
-# A test whose own X server did not come up or stopped answering failed in the harness, not in
-# Harmovia (tests/support/own-x.sh says so, naming the test): listed apart.
-harness=$(grep -hE "^FAIL: the test's X server " "$logs/first" "$logs/server" || true)
+# A test whose own X or JACK server did not come up or stopped answering failed in the harness,
+# not in Harmovia (tests/support/own-x.sh and tests/sound/jack-server.sh say so, naming the
+# test): listed apart.
+harness=$(grep -hE "^FAIL: the test's (X|JACK) server " "$logs/first" "$logs/server" || true)
 if [ -n "$harness" ]; then
   echo
-  echo "Failures of the tests' own X servers (the harness, not Harmovia):"
+  echo "Failures of the tests' own servers (the harness, not Harmovia):"
   while IFS= read -r line; do echo "HARNESS: ${line#FAIL: }"; done <<<"$harness"
 fi
 if [ "$total" -gt 0 ]; then

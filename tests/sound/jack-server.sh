@@ -17,12 +17,23 @@ stop() { stop_by_pidfile "$pidfile"; }
 
 stop # a server left over by an interrupted run of this build
 trap stop EXIT
-jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
-echo $! >"$pidfile"
-# jack_wait is a client too, named alike in every build folder (JackClientNamesLock.h).
-if ! flock "/dev/shm/harmovia-jack-clients-$(id -u).lock" jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
-    echo "JACK server $name did not start:" >&2
+# A server that does not take clients within 10 s (seen on a loaded machine: "Cannot start
+# thread") is the harness's failure: said, ended and started again, three tries in all.
+tries=3
+for try in $(seq "$tries"); do
+    jackd -n "$name" -r -S -d dummy </dev/null >"$pidfile.log" 2>&1 &
+    echo $! >"$pidfile"
+    # jack_wait is a client too, named alike in every build folder (JackClientNamesLock.h).
+    if flock "/dev/shm/harmovia-jack-clients-$(id -u).lock" jack_wait -s "$name" -w -t 10 >/dev/null 2>&1; then
+        break
+    fi
+    if [ "$try" -eq "$tries" ]; then
+        echo "FAIL: the test's JACK server $name did not start${HV_TEST_NAME:+ ($HV_TEST_NAME)} (try $try of $tries): the harness's failure, not Harmovia's; its log:" >&2
+        cat "$pidfile.log" >&2
+        exit 1
+    fi
+    echo "HARNESS RE-RUN: the test's JACK server $name did not start (try $try of $tries); starting another; its log:" >&2
     cat "$pidfile.log" >&2
-    exit 1
-fi
+    stop
+done
 "$@"
