@@ -213,7 +213,7 @@ const std::vector<int> kArpeggio{48, 50, 52, 53, 55, 57, 59};
 
 // A plain client of the same server beside the application, as a desktop's player is: the offline
 // rendering of the arpeggio played by pw-cat (a PipeWire node, as the application's stream is
-// there) or pacat into a null sink of its own, "hvpeer", and recorded from its monitor as the
+// there) or paplay into a null sink of its own, "hvpeer", and recorded from its monitor as the
 // application's sink is. What the server (or its recording) loses of its sound in the same run
 // under the same load is the machine's, and not counted against the application.
 class PeerPlayer {
@@ -254,8 +254,9 @@ public:
         // The graph's cycle the application's node asks for while it plays notes placed ahead.
         player_.start("pw-cat", {"--playback", "--target", "hvpeer", "--latency", "1024", file_});
 #else
-        // The application's buffer for notes placed ahead, about 35 ms.
-        player_.start("pacat", {"-d", "hvpeer", "--latency-msec=35", file_});
+        // The application's buffer for notes placed ahead, about 35 ms. paplay reads the file's
+        // header (pacat would play it as raw samples).
+        player_.start("paplay", {"-d", "hvpeer", "--latency-msec=35", file_});
 #endif
     }
     // Its recording once it has played to the end, and a moment of the sink's silence after it.
@@ -336,13 +337,17 @@ ArpeggioRecordings RecordTheArpeggio(const QString& window, QStringList& applica
 }
 
 // The spacing of notes found in a recording after its dropouts were taken out, against the
-// offline rendering's: positive where a note came late. Empty where not all seven were found.
+// offline rendering's: positive where a note came late. Empty where not all seven were found at
+// their pitch (a peer that played something else excuses nothing).
 std::vector<double> GapErrorsMs(const std::vector<float>& recording, const std::vector<double>& expectedGaps,
                                 double& dropoutMs)
 {
     const std::vector<hv::test::FoundNote> notes
-        = hv::test::FindNotes(WithoutDropouts(recording, dropoutMs), kRate, int(expectedGaps.size() + 1));
+        = hv::test::FindNotes(WithoutDropouts(recording, dropoutMs), kRate, int(kArpeggio.size()));
     std::vector<double> errors;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (std::abs(hv::test::MidiPitch(notes[i].frequency) - kArpeggio[i]) > 0.5)
+            return errors;
     for (size_t i = 1; i < notes.size() && notes.size() == expectedGaps.size() + 1; ++i)
         errors.push_back((notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate
                          - expectedGaps[i - 1]);
@@ -407,7 +412,7 @@ void ExpectTheArpeggio(const ArpeggioRecordings& recordings)
         peerAccount += " " + std::to_string(error).substr(0, 6);
     }
     if (peerErrors.empty())
-        peerAccount = " (its seven notes not found: nothing excused)";
+        peerAccount = " (its seven notes not found at their pitch: nothing excused)";
     double appDropoutMs = 0.0;
     const std::vector<double> errors = GapErrorsMs(recording, expectedGaps, appDropoutMs);
     double shortBeyondMs = 0.0;
