@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -66,28 +67,37 @@ inline void AppendLittleEndian(QByteArray& out, uint32_t value, int bytes)
         out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-// A mono 16-bit 44.1 kHz WAV file of a tone, by default 440 Hz at 8000 of 32768.
-inline QByteArray WavTone(int milliseconds, double hertz = 440.0, double amplitude = 8000)
+// A mono 16-bit WAV file of samples (full scale 1.0) at rate.
+inline QByteArray WavOf(const std::vector<float>& samples, int rate)
 {
-    constexpr int kRate = 44100;
-    const int frames = kRate * milliseconds / 1000;
     QByteArray data;
-    for (int i = 0; i < frames; ++i)
+    for (float sample : samples)
         AppendLittleEndian(
-            data, uint32_t(uint16_t(int16_t(amplitude * std::sin(2 * M_PI * hertz * i / kRate)))), 2);
+            data, uint32_t(uint16_t(int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767)))), 2);
     QByteArray file("RIFF");
     AppendLittleEndian(file, uint32_t(36 + data.size()), 4);
     file.append("WAVEfmt ");
     AppendLittleEndian(file, 16, 4);
     AppendLittleEndian(file, 1, 2); // PCM
     AppendLittleEndian(file, 1, 2); // mono
-    AppendLittleEndian(file, kRate, 4);
-    AppendLittleEndian(file, kRate * 2, 4);
+    AppendLittleEndian(file, uint32_t(rate), 4);
+    AppendLittleEndian(file, uint32_t(rate * 2), 4);
     AppendLittleEndian(file, 2, 2);
     AppendLittleEndian(file, 16, 2);
     file.append("data");
     AppendLittleEndian(file, uint32_t(data.size()), 4);
     return file + data;
+}
+
+// A mono 16-bit 44.1 kHz WAV file of a tone, by default 440 Hz at 8000 of 32768.
+inline QByteArray WavTone(int milliseconds, double hertz = 440.0, double amplitude = 8000)
+{
+    constexpr int kRate = 44100;
+    const int frames = kRate * milliseconds / 1000;
+    std::vector<float> samples;
+    for (int i = 0; i < frames; ++i)
+        samples.push_back(float(int16_t(amplitude * std::sin(2 * M_PI * hertz * i / kRate)) / 32767.0));
+    return WavOf(samples, kRate);
 }
 
 // The encoder the tests make compressed media files with; empty when it is not installed.

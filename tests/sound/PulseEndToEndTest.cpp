@@ -1,7 +1,8 @@
 // Sound as a desktop user hears it: the real executable on a virtual X server plays through a
 // sound server of the test's own (a null sink whose monitor is recorded): PulseAudio, or PipeWire
 // with pipewire-pulse when built with HV_TEST_PIPEWIRE. The C major arpeggio from the main window's
-// play command is found in the recording note by note, and it and a looping favourite sound again
+// play command is found in the recording note by note (judged beside a plain client of the same
+// server playing its offline rendering in the same run), and it and a looping favourite sound again
 // after the server was away. The first note after a silent spell (the synthesiser's stream
 // corked) sounds whole, and a box that said audio files cannot be heard goes once one plays again.
 #include "AudioAnalysis.h"
@@ -142,6 +143,9 @@ void WriteSettings(const QString& home)
 struct ExpectedRun {
     std::vector<double> gapsMs;
     std::vector<double> peaksDbfs;
+    // The rendering itself, mono at the synthesiser's rate.
+    std::vector<float> mono;
+    double rate = kRate;
 };
 
 ExpectedRun ExpectedArpeggio(const std::vector<int>& notes)
@@ -166,6 +170,8 @@ ExpectedRun ExpectedArpeggio(const std::vector<int>& notes)
     }
     const std::vector<hv::test::FoundNote> found = hv::test::FindNotes(mono, rate, int(notes.size()));
     ExpectedRun run;
+    run.mono = std::move(mono);
+    run.rate = rate;
     for (size_t i = 0; i < found.size(); ++i) {
         run.peaksDbfs.push_back(found[i].peakDbfs);
         if (i > 0)
@@ -203,9 +209,97 @@ std::vector<float> WithoutDropouts(const std::vector<float>& recording, double& 
     return played;
 }
 
+const std::vector<int> kArpeggio{48, 50, 52, 53, 55, 57, 59};
+
+// A plain client of the same server beside the application, as a desktop's player is: the offline
+// rendering of the arpeggio played by pw-cat (a PipeWire node, as the application's stream is
+// there) or paplay into a null sink of its own, "hvpeer", and recorded from its monitor as the
+// application's sink is. What the server (or its recording) loses of its sound in the same run
+// under the same load is the machine's, and not counted against the application.
+class PeerPlayer {
+public:
+    explicit PeerPlayer(const ExpectedRun& rendering)
+    {
+        file_ = dir_.filePath("arpeggio.wav");
+        ok_ = dir_.isValid()
+            && hv::test::WriteFile(file_, hv::test::WavOf(rendering.mono, int(rendering.rate)));
+        const QString module
+            = Pactl({"load-module", "module-null-sink", "sink_name=hvpeer", "rate=48000", "channels=2"});
+        module_ = module.trimmed();
+        ok_ = ok_ && !module_.isEmpty();
+        // The application's stream stays on the test's sink.
+        Pactl({"set-default-sink", "hvnull"});
+        recorder_.emplace(PulseServer(), 48000, "hvpeer");
+        ok_ = ok_ && recorder_->Started() && QTest::qWaitFor([&] { return recorder_->Received() > 0; }, 5000);
+    }
+    ~PeerPlayer()
+    {
+        if (player_.state() != QProcess::NotRunning) {
+            player_.kill();
+            player_.waitForFinished(5000);
+        }
+        if (recorder_)
+            recorder_->Stop();
+        if (!module_.isEmpty())
+            Pactl({"unload-module", module_});
+    }
+    bool Ready() const { return ok_; }
+    // At the moment the application is asked for the arpeggio.
+    void Play()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", PulseServer());
+        player_.setProcessEnvironment(env);
+#ifdef HV_TEST_PIPEWIRE
+        // The graph's cycle the application's node asks for while it plays notes placed ahead.
+        player_.start("pw-cat", {"--playback", "--target", "hvpeer", "--latency", "1024", file_});
+#else
+        // The application's buffer for notes placed ahead, about 35 ms. paplay reads the file's
+        // header (pacat would play it as raw samples).
+        player_.start("paplay", {"-d", "hvpeer", "--latency-msec=35", file_});
+#endif
+    }
+    // Its recording once it has played to the end, and a moment of the sink's silence after it.
+    std::vector<float> Recording()
+    {
+        if (player_.state() != QProcess::NotRunning && !player_.waitForFinished(30000))
+            return {};
+        if (player_.exitStatus() != QProcess::NormalExit || player_.exitCode() != 0)
+            std::printf("the peer's player: %s\n", player_.readAllStandardError().constData());
+        const double end = recorder_->Seconds();
+        (void)QTest::qWaitFor([&] { return recorder_->Seconds() >= end + 0.5; }, 5000);
+        return recorder_->Stop();
+    }
+
+private:
+    static QString Pactl(const QStringList& arguments)
+    {
+        QProcess pactl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", PulseServer());
+        pactl.setProcessEnvironment(env);
+        pactl.start("pactl", arguments);
+        pactl.waitForFinished(5000);
+        return QString::fromUtf8(pactl.readAllStandardOutput());
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    QString module_;
+    bool ok_ = false;
+    std::optional<hv::test::PulseRecorder> recorder_;
+    QProcess player_;
+};
+
+// What the application's sink played, and in the same run the peer's.
+struct ArpeggioRecordings {
+    std::vector<float> application;
+    std::vector<float> peer;
+};
+
 // Space in the key list plays the arpeggio of C major from the first key, 48 to 59: what the
-// sink plays meanwhile, and the applications that played on the server.
-std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applications)
+// sink plays meanwhile, the peer's beside it, and the applications that played on the server.
+ArpeggioRecordings RecordTheArpeggio(const QString& window, QStringList& applications)
 {
     hv::test::PulseRecorder recorder(PulseServer());
     if (!recorder.Started() || !QTest::qWaitFor([&] { return recorder.Received() > 0; }, 5000)) {
@@ -221,7 +315,11 @@ std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applica
         ADD_FAILURE() << "the synthesiser's stream played on through a silent spell";
     // It has been played when sound came after the key and the recording has been silent again
     // for a second.
+    PeerPlayer peer(ExpectedArpeggio(kArpeggio));
+    if (!peer.Ready())
+        ADD_FAILURE() << "the peer's sink or recording did not start";
     const long atKey = long(recorder.Take().size());
+    peer.Play();
     hvx::Keys(window, "space");
     const long second = long(kRate);
     const bool ended = QTest::qWaitFor(
@@ -232,23 +330,47 @@ std::vector<float> RecordTheArpeggio(const QString& window, QStringList& applica
                 && hv::test::PeakDbfs(r, end - second, end) < -60.0;
         },
         60000);
-    std::vector<float> recording = recorder.Stop();
+    ArpeggioRecordings recordings{recorder.Stop(), peer.Recording()};
     if (!ended)
         ADD_FAILURE() << "no arpeggio that ended in silence within a minute of recording";
-    return recording;
+    return recordings;
+}
+
+// The spacing of notes found in a recording after its dropouts were taken out, against the
+// offline rendering's: positive where a note came late. Empty where not all seven were found at
+// their pitch (a peer that played something else excuses nothing).
+std::vector<double> GapErrorsMs(const std::vector<float>& recording, const std::vector<double>& expectedGaps,
+                                double& dropoutMs)
+{
+    const std::vector<hv::test::FoundNote> notes
+        = hv::test::FindNotes(WithoutDropouts(recording, dropoutMs), kRate, int(kArpeggio.size()));
+    std::vector<double> errors;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (std::abs(hv::test::MidiPitch(notes[i].frequency) - kArpeggio[i]) > 0.5)
+            return errors;
+    for (size_t i = 1; i < notes.size() && notes.size() == expectedGaps.size() + 1; ++i)
+        errors.push_back((notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate
+                         - expectedGaps[i - 1]);
+    return errors;
 }
 
 // The seven clearest attacks, each checked for its pitch, level and place: a missing, wrong or
 // extra note shows as a wrong pitch or spacing, a note left sounding in the tail.
-void ExpectTheArpeggio(const std::vector<float>& recording)
+void ExpectTheArpeggio(const ArpeggioRecordings& recordings)
 {
+    const std::vector<float>& recording = recordings.application;
     if (const QByteArray keep = qgetenv("HV_KEEP_RECORDING"); !keep.isEmpty()) {
-        QFile file(QString::fromLocal8Bit(keep)); // raw 32-bit float mono at 48 kHz, for a person to hear
-        if (file.open(QIODevice::WriteOnly))
-            file.write(reinterpret_cast<const char*>(recording.data()),
-                       qint64(recording.size() * sizeof(float)));
+        // Raw 32-bit float mono at 48 kHz, for a person to hear; the peer's beside it.
+        for (const auto& [name, samples] :
+             {std::pair{QString::fromLocal8Bit(keep), &recording},
+              std::pair{QString::fromLocal8Bit(keep) + ".peer", &recordings.peer}}) {
+            QFile file(name);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(reinterpret_cast<const char*>(samples->data()),
+                           qint64(samples->size() * sizeof(float)));
+        }
     }
-    const std::vector<int> expected{48, 50, 52, 53, 55, 57, 59};
+    const std::vector<int>& expected = kArpeggio;
     const ExpectedRun expectedRun = ExpectedArpeggio(expected);
     const std::vector<double>& expectedGaps = expectedRun.gapsMs;
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
@@ -275,12 +397,45 @@ void ExpectTheArpeggio(const std::vector<float>& recording)
         // Each note at the synthesiser's level for it: one whose attack was lost (an output that
         // woke after the note was rendered) peaks lower, or starts late (the spacing below).
         EXPECT_NEAR(notes[i].peakDbfs - mixDb, expectedRun.peaksDbfs[i], 1.5) << "note " << i;
-        if (i > 0) {
-            const double gapMs = (notes[i].onsetFrame - notes[i - 1].onsetFrame) * 1000.0 / kRate;
-            EXPECT_NEAR(gapMs, expectedGaps[i - 1], 10.0) << "between notes " << i - 1 << " and " << i << " ("
-                                                          << dropoutMs << " ms of dropout taken out in all)";
-        }
     }
+    // Each note one step after the last, within 10 ms. A server late for its own cycles (its graph
+    // at normal priority on a busy machine) plays silence in place of some of every client's sound:
+    // a gap short by that much is the machine's where the peer lost as much in the same run. Taken
+    // together, so that a note placed late or early, or time the application's stream skipped,
+    // still fails; a gap too long is never the server's.
+    double peerDropoutMs = 0.0;
+    const std::vector<double> peerErrors = GapErrorsMs(recordings.peer, expectedGaps, peerDropoutMs);
+    double peerLostMs = 0.0;
+    std::string peerAccount;
+    for (double error : peerErrors) {
+        peerLostMs += std::max(0.0, -error);
+        peerAccount += " " + std::to_string(error).substr(0, 6);
+    }
+    if (peerErrors.empty())
+        peerAccount = " (its seven notes not found at their pitch: nothing excused)";
+    double appDropoutMs = 0.0;
+    const std::vector<double> errors = GapErrorsMs(recording, expectedGaps, appDropoutMs);
+    double shortBeyondMs = 0.0;
+    std::string account;
+    for (double error : errors) {
+        shortBeyondMs += std::max(0.0, -error - 10.0);
+        account += " " + std::to_string(error).substr(0, 6);
+    }
+    const std::string beside = "Harmovia's gaps off by (ms)" + account + ", " + std::to_string(appDropoutMs)
+        + " ms of dropout taken out; the peer's in the same run" + peerAccount + ", "
+        + std::to_string(peerDropoutMs) + " ms taken out, " + std::to_string(peerLostMs) + " ms lost";
+    std::printf("%s\n", beside.c_str());
+    ASSERT_EQ(errors.size(), 6u) << beside;
+    for (size_t i = 0; i < errors.size(); ++i)
+        EXPECT_LE(errors[i], 10.0) << "between notes " << i << " and " << i + 1 << ": late. " << beside;
+    EXPECT_LE(shortBeyondMs, peerLostMs)
+        << "gaps short by " << shortBeyondMs
+        << " ms beyond 10 ms, more than the server lost of the peer's sound: "
+        << "Harmovia's own. " << beside;
+    if (shortBeyondMs > 0.0 && shortBeyondMs <= peerLostMs)
+        std::printf("gaps short by %.2f ms beyond 10 ms, no more than the peer lost in the same run: the "
+                    "machine's, not Harmovia's\n",
+                    shortBeyondMs);
     // No note keeps sounding after the last note-off.
     const long tail = long(recording.size()) - long(0.4 * kRate);
     EXPECT_LT(hv::test::PeakDbfs(recording, tail, long(recording.size())), -60.0);
@@ -370,10 +525,10 @@ TEST(PulseAudio, TheArpeggioIsHeardNoteByNoteAndEndsInSilence)
     Launched launched;
     ASSERT_FALSE(launched.window.isEmpty());
     QStringList applications;
-    const std::vector<float> recording = RecordTheArpeggio(launched.window, applications);
+    const ArpeggioRecordings recordings = RecordTheArpeggio(launched.window, applications);
     launched.Quit();
     EXPECT_EQ(applications, QStringList{"Harmovia"});
-    ExpectTheArpeggio(recording);
+    ExpectTheArpeggio(recordings);
 }
 
 // Busy and idle time so far of the processors this process may run on, from /proc/stat (in its
@@ -692,10 +847,10 @@ static void SurviveAnOutage(int outageMs)
     ASSERT_TRUE(hvx::WaitUntil([] { return !StreamNames().contains("Favourite"); }));
 
     QStringList applications;
-    const std::vector<float> recording = RecordTheArpeggio(launched.window, applications);
+    const ArpeggioRecordings recordings = RecordTheArpeggio(launched.window, applications);
     EXPECT_EQ(NoticeCount(), 0);
     launched.Quit();
-    ExpectTheArpeggio(recording);
+    ExpectTheArpeggio(recordings);
 }
 
 #ifndef HV_TEST_PIPEWIRE

@@ -1,5 +1,5 @@
-// What reaches a PulseAudio server's null sink "hvnull", recorded from its monitor by parec as
-// 32-bit float mono samples until stopped.
+// What reaches a PulseAudio server's null sink ("hvnull" unless another is named), recorded from
+// its monitor by parec as 32-bit float mono samples until stopped.
 #pragma once
 
 #include <QByteArray>
@@ -16,14 +16,14 @@ public:
     // server: a PULSE_SERVER address; empty for the one of the environment. The recorder asks for
     // no latency of its own: a short one lowers the sink's to it, far below the application's
     // buffer, and the sink then runs dry of the application's sound whenever the machine is busy.
-    explicit PulseRecorder(const QString& server = {}, int rate = 48000)
+    explicit PulseRecorder(const QString& server = {}, int rate = 48000, const QString& sink = "hvnull")
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!server.isEmpty())
             env.insert("PULSE_SERVER", server);
         process_.setProcessEnvironment(env);
         process_.start("parec",
-                       {"-d", "hvnull.monitor", "--format=float32le", "--rate=" + QString::number(rate),
+                       {"-d", sink + ".monitor", "--format=float32le", "--rate=" + QString::number(rate),
                         "--channels=1", "--raw"});
     }
     bool Started() { return process_.waitForStarted(5000); }
