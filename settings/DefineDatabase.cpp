@@ -4,6 +4,7 @@
 #include "settings/DatabaseTexts.h"
 #include "settings/Prefs.h"
 #include "settings/PrefsRows.h"
+#include "settings/SettingsKey.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,8 +144,10 @@ DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
             CreationError(QDir::toNativeSeparators(path) + QStringLiteral(": ") + made.errorString()));
     made.close();
 
+    // The key and salt made beside the launch's start: nothing is derived here.
+    const hv::FileKey key = hv::KeyForNewFile(path, DB::GetBDDOpen());
     std::optional<QString> failure;
-    if (!db.open(made.fileName(), DB::GetBDDOpen()))
+    if (!db.open(made.fileName(), key.text))
         failure = db.errorMessage();
     else
         failure = FillNewFile(db);
@@ -153,8 +156,10 @@ DbResult DefineDatabase(SettingsDatabase& db, Prefs& prefs, const QString& path)
         failure = MoveIntoPlace(made.fileName(), path);
     if (failure)
         return DbResult::Fatal(CreationError(*failure));
-    if (!db.open(path, DB::GetBDDOpen()))
+    if (!db.open(path, key.text))
         return DbResult::Fatal(CreationError(db.errorMessage()));
+    if (key.derivedNow)
+        hv::StoreFileKey(key.salt, key.derived);
     return DbResult::Ok();
 }
 

@@ -17,6 +17,8 @@ QByteArray FileSalt(const QString& path);
 QByteArray DeriveFileKey(const QByteArray& passphrase, const QByteArray& salt);
 // The raw key as sqlite3_key takes it with the file's own salt: x'<64 hex digits>'.
 QByteArray RawKeyText(const QByteArray& key);
+// The raw key with the salt a new file is to be written with: x'<64 hex digits><32 hex digits>'.
+QByteArray RawKeyAndSaltText(const QByteArray& key, const QByteArray& salt);
 
 // The folder where derived keys are kept: "harmovia" in XDG_RUNTIME_DIR, made 0700. Empty when
 // there is no runtime folder or it (or ours) is not a folder of this user's own but a link, a
@@ -37,9 +39,14 @@ struct FileKey {
     bool derivedNow = false;
 };
 FileKey KeyForFile(const QString& path, const QByteArray& passphrase);
+// What to create the file at path with: the raw key and a new salt (prepared on the launch's
+// thread when the file was not there then, or made now), or the passphrase where no salt could
+// be made. The file opens with the passphrase as with any other.
+FileKey KeyForNewFile(const QString& path, const QByteArray& passphrase);
 
-// Starts preparing the key of the file at path on a thread of its own; KeyForFile takes its
-// result when the file's salt is still the one read. Callable before the application object
+// Starts preparing the key of the file at path on a thread of its own (a new salt and its key
+// where there is no file yet); KeyForFile takes its result when the file's salt is still the one
+// read, KeyForNewFile when there was no file. Callable before the application object
 // exists: the thread makes no QObject (the first thread that does becomes Qt's main thread).
 void PrepareKeyInBackground(const QString& path, const QByteArray& passphrase);
 

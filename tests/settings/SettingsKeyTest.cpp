@@ -155,4 +155,30 @@ TEST_F(SettingsKeyTest, AKeyPreparedInTheBackgroundServesOnlyTheFileItWasPrepare
     ASSERT_EQ(DB::OpenZQDataBase(db).state, DB::OpenState::Opened);
 }
 
+// A first launch makes the new file's salt and key beside its start (derived twice on the GUI
+// thread before): the file takes that salt, the passphrase alone opens it as any other, and the
+// key is kept for the next launch.
+TEST_F(SettingsKeyTest, ANewFileTakesTheSaltAndKeyPreparedBeforeItAndOpensWithThePassphrase)
+{
+    const QString path = DB_HV::DBPath();
+    ASSERT_FALSE(QFileInfo::exists(path));
+    hv::PrepareKeyInBackground(path, DB::GetBDDOpen());
+    const hv::FileKey first = hv::KeyForNewFile(path, DB::GetBDDOpen());
+    const hv::FileKey second = hv::KeyForNewFile(path, DB::GetBDDOpen());
+    for (const hv::FileKey& key : {first, second}) {
+        ASSERT_EQ(key.salt.size(), 16);
+        EXPECT_EQ(key.derived, hv::DeriveFileKey(DB::GetBDDOpen(), key.salt));
+        EXPECT_EQ(key.text, hv::RawKeyAndSaltText(key.derived, key.salt));
+    }
+    EXPECT_NE(first.salt, second.salt) << "every new file has a salt of its own";
+
+    hv::PrepareKeyInBackground(path, DB::GetBDDOpen());
+    ASSERT_NO_FATAL_FAILURE(Launch());
+    db.close();
+    ASSERT_TRUE(db.open(path, DB::GetBDDOpen()));
+    ASSERT_NO_FATAL_FAILURE(RowOf("select * from Prefs where Id =1"));
+    db.close();
+    EXPECT_EQ(FileBytes(KeyFile()), TrueKey().toHex());
+}
+
 } // namespace

@@ -123,6 +123,9 @@ inline QRect Screen()
 struct WindowManager {
     WindowManager()
     {
+        // The last case's window manager leaves its announcement on the root window when it is
+        // killed: read before the new one has taken over, it passed for this one's.
+        QProcess::execute(g_xprop, {"-root", "-remove", "_NET_SUPPORTING_WM_CHECK"});
         process.start(g_openbox, {});
         process.waitForStarted(10000);
         // Managing once it has announced itself on the root window.

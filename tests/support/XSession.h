@@ -5,6 +5,8 @@
 
 #include "WatchedCases.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -12,12 +14,15 @@
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace hvx {
 
@@ -147,6 +152,7 @@ class Harmovia {
 public:
     Harmovia(const QString& executable, const QString& home,
              QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels)
+        : executable_(executable)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -161,29 +167,125 @@ public:
             env.insert("QT_SCALE_FACTOR", scale);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(channels);
-        process.start(executable, {});
+        process.start(executable_, {});
     }
-    ~Harmovia()
+    ~Harmovia() { Stop(); }
+    void Stop()
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished();
         }
     }
+    // Killed and started again, as it was.
+    void Restart()
+    {
+        Stop();
+        process.start(executable_, {});
+    }
     QProcess process;
+
+private:
+    QString executable_;
 };
+
+// Visible windows of the light peer (tests/support/LightWindow.cpp).
+inline QStringList PeerWindows()
+{
+    return WindowsTitled(QStringLiteral("^Light peer$"), 700);
+}
+
+// The machine's load average over 1, 5 and 15 minutes.
+inline QString LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(' ', 0, 2);
+}
 
 // The application started in its own home folder, once its first main window is up: window is
 // that window (empty, with the test failed, when none came).
+//
+// A light peer (a plain Qt Widgets window) starts beside it on the same X server and is looked
+// for by the same search, so that a launch is judged beside what the machine and the test's X
+// server gave a program at that moment: Harmovia's window must come within 15 s, or within ten
+// times the peer's time where that is longer (its GUI thread does three to four times the peer's
+// work before its window: 0.45 to 1 s against 0.12 to 0.55 s, load 10 to 13 on four processors).
+// Where neither window comes within 20 s, the test's X server or window manager showed no window
+// at all: the harness's failure, said so, and the launch is tried again (three tries in all).
 struct LaunchedHarmovia {
+    static constexpr qint64 kWindowBoundMs = 15000;
+    static constexpr qint64 kPeerFactor = 10;
+    static constexpr qint64 kNoWindowAtAllMs = 20000;
+    static constexpr int kTries = 3;
+
     LaunchedHarmovia(const QString& executable, const QString& home) : app(executable, home)
     {
-        if (WaitForWindowCount(1))
-            window = MainWindows().first();
-        else
-            ADD_FAILURE() << "no main window appeared";
-        if (!window.isEmpty())
-            CloseSoundNotice();
+        for (int attempt = 1; attempt <= kTries; ++attempt) {
+            if (attempt > 1) {
+                std::printf("HARNESS RE-RUN: the launch of %s runs again (try %d of %d)\n",
+                            qPrintable(executable), attempt, kTries);
+                app.Restart();
+            }
+            const std::optional<bool> shown = WaitBesidePeer();
+            if (!shown)
+                continue; // the harness's failure, said
+            if (*shown) {
+                window = MainWindows().first();
+                CloseSoundNotice();
+            }
+            return;
+        }
+        ADD_FAILURE() << "HARNESS: no window of Harmovia's nor of the light peer came in " << kTries
+                      << " launches: the test's X server or window manager showed none, the "
+                         "harness's failure, not Harmovia's";
+    }
+
+    // True once Harmovia's window came within its bound beside the peer, false (the test failed)
+    // when it did not, nothing when neither window came: the harness's failure.
+    std::optional<bool> WaitBesidePeer()
+    {
+        QTemporaryDir peerHome;
+        Harmovia peer(QStringLiteral(HV_LIGHT_WINDOW), peerHome.path());
+        QElapsedTimer clock;
+        clock.start();
+        qint64 mainAt = -1, peerAt = -1;
+        const auto allowed
+            = [&] { return peerAt < 0 ? kNoWindowAtAllMs : std::max(kWindowBoundMs, kPeerFactor * peerAt); };
+        while (mainAt < 0 && clock.elapsed() < allowed() && app.process.state() != QProcess::NotRunning) {
+            if (MainWindows().size() == 1)
+                mainAt = clock.elapsed();
+            if (peerAt < 0 && PeerWindows().size() == 1)
+                peerAt = clock.elapsed();
+            if (mainAt < 0)
+                QTest::qWait(100);
+        }
+        const QString peerText = peerAt < 0 ? QStringLiteral("none within %1 ms").arg(clock.elapsed())
+                                            : QStringLiteral("%1 ms").arg(peerAt);
+        std::printf("launch: Harmovia's main window %s, the light peer's %s (load %s)\n",
+                    mainAt < 0 ? "none" : qPrintable(QStringLiteral("%1 ms").arg(mainAt)),
+                    qPrintable(peerText), qPrintable(LoadAverage()));
+        peer.Stop();
+        if (mainAt >= 0)
+            return true;
+        if (app.process.state() == QProcess::NotRunning) {
+            ADD_FAILURE() << "Harmovia ended before its main window appeared (status "
+                          << app.process.exitCode() << ")";
+            return false;
+        }
+        if (peerAt < 0) {
+            std::printf("HARNESS: neither Harmovia's window nor the light peer's came within %lld ms: the "
+                        "test's X server or window manager showed no window, the harness's failure, not "
+                        "Harmovia's\n",
+                        static_cast<long long>(kNoWindowAtAllMs));
+            return std::nullopt;
+        }
+        ADD_FAILURE() << "no main window appeared within " << allowed()
+                      << " ms of the launch, while the light peer "
+                      << "launched beside it showed its window after " << peerAt << " ms (load "
+                      << qPrintable(LoadAverage()) << ")";
+        return false;
     }
     // Without an audio output (as here, with no sound server) the application says so in a
     // notice a moment after its window shows, and the window manager gives the notice the focus:
