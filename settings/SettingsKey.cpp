@@ -113,14 +113,9 @@ QByteArray DeriveFileKey(const QByteArray& passphrase, const QByteArray& salt)
     return key;
 }
 
-QByteArray RawKeyText(const QByteArray& key)
+QByteArray RawKeyText(const QByteArray& key, const QByteArray& newFileSalt)
 {
-    return "x'" + key.toHex().toUpper() + "'";
-}
-
-QByteArray RawKeyAndSaltText(const QByteArray& key, const QByteArray& salt)
-{
-    return "x'" + key.toHex().toUpper() + salt.toHex().toUpper() + "'";
+    return "x'" + key.toHex().toUpper() + newFileSalt.toHex().toUpper() + "'";
 }
 
 QString KeyCacheFolder()
@@ -207,7 +202,7 @@ FileKey KeyForNewFile(const QString& path, const QByteArray& passphrase)
     result.salt = ready->salt;
     result.derived = ready->key;
     result.derivedNow = true;
-    result.text = RawKeyAndSaltText(result.derived, result.salt);
+    result.text = RawKeyText(result.derived, result.salt);
     return result;
 }
 

@@ -15,10 +15,9 @@ namespace hv {
 QByteArray FileSalt(const QString& path);
 // The 32-byte key SQLCipher derives from passphrase and salt.
 QByteArray DeriveFileKey(const QByteArray& passphrase, const QByteArray& salt);
-// The raw key as sqlite3_key takes it with the file's own salt: x'<64 hex digits>'.
-QByteArray RawKeyText(const QByteArray& key);
-// The raw key with the salt a new file is to be written with: x'<64 hex digits><32 hex digits>'.
-QByteArray RawKeyAndSaltText(const QByteArray& key, const QByteArray& salt);
+// The raw key as sqlite3_key takes it: with the file's own salt, x'<64 hex digits>'; with the salt
+// a new file is to be written with, x'<64 hex digits><32 hex digits>'.
+QByteArray RawKeyText(const QByteArray& key, const QByteArray& newFileSalt = {});
 
 // The folder where derived keys are kept: "harmovia" in XDG_RUNTIME_DIR, made 0700. Empty when
 // there is no runtime folder or it (or ours) is not a folder of this user's own but a link, a

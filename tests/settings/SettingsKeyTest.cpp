@@ -168,7 +168,7 @@ TEST_F(SettingsKeyTest, ANewFileTakesTheSaltAndKeyPreparedBeforeItAndOpensWithTh
     for (const hv::FileKey& key : {first, second}) {
         ASSERT_EQ(key.salt.size(), 16);
         EXPECT_EQ(key.derived, hv::DeriveFileKey(DB::GetBDDOpen(), key.salt));
-        EXPECT_EQ(key.text, hv::RawKeyAndSaltText(key.derived, key.salt));
+        EXPECT_EQ(key.text, hv::RawKeyText(key.derived, key.salt));
     }
     EXPECT_NE(first.salt, second.salt) << "every new file has a salt of its own";
 

@@ -291,10 +291,12 @@ private:
     QProcess player_;
 };
 
-// What the application's sink played, and in the same run the peer's.
+// What the application's sink played, and in the same run the peer's; the offline rendering both
+// are judged against.
 struct ArpeggioRecordings {
     std::vector<float> application;
     std::vector<float> peer;
+    ExpectedRun expected;
 };
 
 // Space in the key list plays the arpeggio of C major from the first key, 48 to 59: what the
@@ -315,7 +317,8 @@ ArpeggioRecordings RecordTheArpeggio(const QString& window, QStringList& applica
         ADD_FAILURE() << "the synthesiser's stream played on through a silent spell";
     // It has been played when sound came after the key and the recording has been silent again
     // for a second.
-    PeerPlayer peer(ExpectedArpeggio(kArpeggio));
+    ExpectedRun expected = ExpectedArpeggio(kArpeggio);
+    PeerPlayer peer(expected);
     if (!peer.Ready())
         ADD_FAILURE() << "the peer's sink or recording did not start";
     const long atKey = long(recorder.Take().size());
@@ -330,20 +333,18 @@ ArpeggioRecordings RecordTheArpeggio(const QString& window, QStringList& applica
                 && hv::test::PeakDbfs(r, end - second, end) < -60.0;
         },
         60000);
-    ArpeggioRecordings recordings{recorder.Stop(), peer.Recording()};
+    ArpeggioRecordings recordings{recorder.Stop(), peer.Recording(), std::move(expected)};
     if (!ended)
         ADD_FAILURE() << "no arpeggio that ended in silence within a minute of recording";
     return recordings;
 }
 
-// The spacing of notes found in a recording after its dropouts were taken out, against the
-// offline rendering's: positive where a note came late. Empty where not all seven were found at
-// their pitch (a peer that played something else excuses nothing).
-std::vector<double> GapErrorsMs(const std::vector<float>& recording, const std::vector<double>& expectedGaps,
-                                double& dropoutMs)
+// The spacing of the notes found in a recording (its dropouts taken out), against the offline
+// rendering's: positive where a note came late. Empty where not all seven were found at their
+// pitch (a peer that played something else excuses nothing).
+std::vector<double> GapErrorsMs(const std::vector<hv::test::FoundNote>& notes,
+                                const std::vector<double>& expectedGaps)
 {
-    const std::vector<hv::test::FoundNote> notes
-        = hv::test::FindNotes(WithoutDropouts(recording, dropoutMs), kRate, int(kArpeggio.size()));
     std::vector<double> errors;
     for (size_t i = 0; i < notes.size(); ++i)
         if (std::abs(hv::test::MidiPitch(notes[i].frequency) - kArpeggio[i]) > 0.5)
@@ -371,7 +372,7 @@ void ExpectTheArpeggio(const ArpeggioRecordings& recordings)
         }
     }
     const std::vector<int>& expected = kArpeggio;
-    const ExpectedRun expectedRun = ExpectedArpeggio(expected);
+    const ExpectedRun& expectedRun = recordings.expected;
     const std::vector<double>& expectedGaps = expectedRun.gapsMs;
     ASSERT_EQ(expectedGaps.size(), 6u) << "the offline rendering of the arpeggio holds no seven notes";
     double dropoutMs = 0.0;
@@ -404,7 +405,9 @@ void ExpectTheArpeggio(const ArpeggioRecordings& recordings)
     // together, so that a note placed late or early, or time the application's stream skipped,
     // still fails; a gap too long is never the server's.
     double peerDropoutMs = 0.0;
-    const std::vector<double> peerErrors = GapErrorsMs(recordings.peer, expectedGaps, peerDropoutMs);
+    const std::vector<double> peerErrors = GapErrorsMs(
+        hv::test::FindNotes(WithoutDropouts(recordings.peer, peerDropoutMs), kRate, int(kArpeggio.size())),
+        expectedGaps);
     double peerLostMs = 0.0;
     std::string peerAccount;
     for (double error : peerErrors) {
@@ -413,15 +416,14 @@ void ExpectTheArpeggio(const ArpeggioRecordings& recordings)
     }
     if (peerErrors.empty())
         peerAccount = " (its seven notes not found at their pitch: nothing excused)";
-    double appDropoutMs = 0.0;
-    const std::vector<double> errors = GapErrorsMs(recording, expectedGaps, appDropoutMs);
+    const std::vector<double> errors = GapErrorsMs(notes, expectedGaps);
     double shortBeyondMs = 0.0;
     std::string account;
     for (double error : errors) {
         shortBeyondMs += std::max(0.0, -error - 10.0);
         account += " " + std::to_string(error).substr(0, 6);
     }
-    const std::string beside = "Harmovia's gaps off by (ms)" + account + ", " + std::to_string(appDropoutMs)
+    const std::string beside = "Harmovia's gaps off by (ms)" + account + ", " + std::to_string(dropoutMs)
         + " ms of dropout taken out; the peer's in the same run" + peerAccount + ", "
         + std::to_string(peerDropoutMs) + " ms taken out, " + std::to_string(peerLostMs) + " ms lost";
     std::printf("%s\n", beside.c_str());
