@@ -181,15 +181,18 @@ ExpectedRun ExpectedArpeggio(const std::vector<int>& notes)
 }
 
 // The stream the application played: the recording with the server's dropouts taken out, that
-// is stretches of 2 ms or more of exact silence between the first and the last sound, which a
-// ringing note never has. A sound server short of the processor (as a test machine running much
-// at once may leave it) inserts them; left in, each would move every later note, and one inside
-// a note would look like the attack of another.
+// is stretches of 2 ms or more of exact silence between the first sound and the last above
+// -60 dBFS, which a ringing note never has. A sound server short of the processor (as a test
+// machine running much at once may leave it) inserts them; left in, each would move every later
+// note, and one inside a note would look like the attack of another. The last note's tail below
+// -60 dBFS is left as it is: the server's 16-bit samples round it to runs of zeros (80 ms of them
+// in all, counted as dropouts before).
 std::vector<float> WithoutDropouts(const std::vector<float>& recording, double& removedMs)
 {
     const auto sounding = [](float sample) { return sample != 0.0f; };
     const auto first = std::find_if(recording.begin(), recording.end(), sounding);
-    const auto last = std::find_if(recording.rbegin(), recording.rend(), sounding).base();
+    const auto audible = [](float sample) { return std::abs(sample) > 1e-3f; };
+    const auto last = std::find_if(recording.rbegin(), recording.rend(), audible).base();
     const size_t shortest = size_t(0.002 * kRate);
     std::vector<float> played(recording.begin(), first);
     size_t removed = 0;
